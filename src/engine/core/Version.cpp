@@ -1,0 +1,5 @@
+#include "engine/core/Version.h"
+
+namespace engine {
+std::string_view Version() { return REDOUBT_VERSION; }
+}
