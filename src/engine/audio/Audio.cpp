@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -57,6 +58,37 @@ struct Voice {
     int sent = -1;   // the volume last given to the mixer
 };
 
+// The last stage of the mix, on the audio thread: a peak limiter that keeps the sum of all voices under
+// -1 dBFS. It reacts at once to a peak and recovers over a tenth of a second, so it only shapes the rare
+// moments when many loud attacks meet; the crowd gain keeps the mix under it the rest of the time.
+// The mixer works in floats, which do not saturate, so the limiter sees the true sum.
+struct Limiter {
+    float ceiling = 0.89f;
+    float recovery = 1;  // per-sample factor of the envelope's decay
+    float envelope = 0;
+    std::atomic<float> lowestGain{1};
+
+    void Start(int rate) { recovery = std::exp(-1.f / (0.1f * float(rate))); }
+
+    static void Run(void* self, Uint8* stream, int bytes) {
+        auto& l = *static_cast<Limiter*>(self);
+        auto* s = reinterpret_cast<float*>(stream);
+        const int frames = bytes / int(2 * sizeof(float));
+        float lowest = 1;
+        for (int i = 0; i < frames; ++i, s += 2) {
+            const float peak = std::max(std::fabs(s[0]), std::fabs(s[1]));
+            l.envelope = std::max(peak, l.envelope * l.recovery);
+            if (l.envelope > l.ceiling) {
+                const float gain = l.ceiling / l.envelope;
+                s[0] *= gain;
+                s[1] *= gain;
+                lowest = std::min(lowest, gain);
+            }
+        }
+        if (lowest < l.lowestGain.load(std::memory_order_relaxed)) l.lowestGain.store(lowest, std::memory_order_relaxed);
+    }
+};
+
 struct Track {
     int clip = -1;
     float fade = 0;
@@ -82,10 +114,12 @@ struct Audio::Impl {
     ClipLimits limits;
     AudioStats stats;
     float crowd = 1;
+    Limiter limiter;
 
     ~Impl() {
         Unload();
         if (device) {
+            Mix_SetPostMix(nullptr, nullptr);
             Mix_CloseAudio();
             Mix_Quit();
         }
@@ -375,7 +409,7 @@ bool Audio::Init(bool enableDevice) {
     }
     m.sdlAudio = true;
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) spdlog::warn("audio: no Ogg Vorbis decoder: {}", Mix_GetError());
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
+    if (Mix_OpenAudioDevice(44100, AUDIO_F32SYS, 2, 1024, nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
         spdlog::warn("audio: cannot open the sound device: {}", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -383,6 +417,13 @@ bool Audio::Init(bool enableDevice) {
         return false;
     }
     Mix_AllocateChannels(kMusicChannels + kEffectChannels);
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    if (format == AUDIO_F32SYS && channels == 2) {
+        m.limiter.Start(rate);
+        Mix_SetPostMix(&Limiter::Run, &m.limiter);
+    }
     m.device = true;
     spdlog::info("audio: {} driver", SDL_GetCurrentAudioDriver());
     return true;
@@ -510,6 +551,7 @@ AudioStats Audio::Stats() const {
     s.musicPlaying = int(std::count_if(impl_->tracks.begin(), impl_->tracks.end(),
                                        [](const Track& t) { return t.clip >= 0; }));
     s.crowdGain = impl_->crowd;
+    s.limiterGain = impl_->limiter.lowestGain.load(std::memory_order_relaxed);
     return s;
 }
 

@@ -25,6 +25,7 @@ struct AudioStats {
     long long cut = 0;          ///< Voices ended early to make room for a newer one.
     long long missing = 0;      ///< Plays of a clip that was never loaded.
     float crowdGain = 1;        ///< Gain every effect gets now so that many at once do not clip.
+    float limiterGain = 1;      ///< Lowest gain the final limiter has applied since Init (1: never acted).
 };
 
 /// One music track as it is mixed: its cross-fade position (0 silent, 1 full) and the gain sent out.
