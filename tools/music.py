@@ -86,7 +86,7 @@ def midi_length(path):
     if abs(end - beats * division) > division / 8:
         fail(f"the notation ends off the beat (tick {end}); fill the last bar")
     ticks = beats * division
-    tempos.sort()
+    tempos.sort(key=lambda t: t[0])  # stable: a tempo at tick 0 replaces the default
     seconds, last_tick, last_tempo = 0.0, 0, tempos[0][1]
     for t, tempo in tempos:
         if t >= ticks:

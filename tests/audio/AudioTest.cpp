@@ -165,12 +165,13 @@ TEST_P(AudioTest, GroupVolumesMultiplyIntoPlayingVoices) {
     audio.SetVolume(VolumeGroup::Ui, 0.25f);
     const int sfx = audio.Play("long", 0.5f);
     const int ui = audio.Play("short", 1, VolumeGroup::Ui);
-    EXPECT_FLOAT_EQ(audio.VoiceGain(sfx), 0.5f * 0.8f * 0.5f);
-    EXPECT_FLOAT_EQ(audio.VoiceGain(ui), 0.25f * 0.5f);
+    const float e = Audio::kEffectLevel;
+    EXPECT_FLOAT_EQ(audio.VoiceGain(sfx), 0.5f * 0.8f * 0.5f * e);
+    EXPECT_FLOAT_EQ(audio.VoiceGain(ui), 0.25f * 0.5f * e);
 
     audio.SetVolume(VolumeGroup::Master, 1);
-    EXPECT_FLOAT_EQ(audio.VoiceGain(sfx), 0.5f * 0.8f);
-    EXPECT_FLOAT_EQ(audio.VoiceGain(ui), 0.25f);
+    EXPECT_FLOAT_EQ(audio.VoiceGain(sfx), 0.5f * 0.8f * e);
+    EXPECT_FLOAT_EQ(audio.VoiceGain(ui), 0.25f * e);
     audio.SetVolume(VolumeGroup::Sfx, 3);  // clamped
     EXPECT_FLOAT_EQ(audio.Volume(VolumeGroup::Sfx), 1);
 }
@@ -180,8 +181,8 @@ TEST_P(AudioTest, ManyVoicesAreTurnedDownAndRecover) {
     std::vector<int> voices;
     for (int i = 0; i < 16; ++i) voices.push_back(audio.Play("c" + std::to_string(i)));
     const float crowd = audio.Stats().crowdGain;
-    EXPECT_NEAR(crowd, std::sqrt(float(Audio::kCrowdFree) / 16), 1e-6);
-    for (int v : voices) EXPECT_FLOAT_EQ(audio.VoiceGain(v), crowd);
+    EXPECT_NEAR(crowd, std::pow(float(Audio::kCrowdFree) / 16, 0.75f), 1e-6);
+    for (int v : voices) EXPECT_FLOAT_EQ(audio.VoiceGain(v), crowd * Audio::kEffectLevel);
 
     audio.Update(1.05);  // all ended: the gain comes back up over a fraction of a second, not at once
     EXPECT_LT(audio.Stats().crowdGain, 1);
@@ -200,13 +201,13 @@ TEST_P(AudioTest, CrossFadeEndsWithOnlyTheNewTrackAtFullVolume) {
     ASSERT_EQ(tracks.size(), 2u);
     for (const auto& t : tracks) {
         EXPECT_NEAR(t.fade, 0.5, 1e-4) << t.name;
-        EXPECT_GT(t.gain, 0.3f) << t.name;  // equal power: no dip in the middle
+        EXPECT_NEAR(t.gain, 0.6f * Audio::kMusicLevel / std::sqrt(2.f), 1e-4) << t.name;  // equal power
     }
     audio.Update(0.51);
     tracks = audio.MusicTracks();
     ASSERT_EQ(tracks.size(), 1u);
     EXPECT_EQ(tracks[0].name, "b");
-    EXPECT_FLOAT_EQ(tracks[0].gain, 0.6f);
+    EXPECT_FLOAT_EQ(tracks[0].gain, 0.6f * Audio::kMusicLevel);
     EXPECT_EQ(audio.Stats().musicPlaying, 1);
 
     // Music loops: it is still there long after its length.

@@ -211,8 +211,8 @@ TEST(AudioContent, ThirtyGunsDoNotClip) {
                 20 * std::log10(peak), rmsDb, 20 * std::log10(stats.limiterGain), stats.started, stats.dropped,
                 stats.cut);
     EXPECT_LT(peak, 0.9f);
-    EXPECT_GT(rmsDb, -24);                 // still loud: the cure is not silence
-    EXPECT_GT(stats.limiterGain, 0.5f);     // and the mix is kept down before the limiter, mostly
+    EXPECT_GT(rmsDb, -24);                // still loud: the cure is not silence
+    EXPECT_GT(stats.limiterGain, 0.8f);    // and the crowd gain keeps the mix under the limiter, mostly
     EXPECT_GT(stats.dropped + stats.cut, 0);
 }
 

@@ -149,12 +149,13 @@ struct Audio::Impl {
     float Group(VolumeGroup g) const { return volumes[size_t(g)]; }
 
     float Gain(const Voice& v) const {
-        const float crowdGain = v.group == VolumeGroup::Music ? 1.f : crowd;
-        return v.volume * Group(v.group) * Group(VolumeGroup::Master) * crowdGain;
+        const float level = v.group == VolumeGroup::Music ? Audio::kMusicLevel : Audio::kEffectLevel * crowd;
+        return v.volume * Group(v.group) * Group(VolumeGroup::Master) * level;
     }
 
     float Gain(const Track& t) const {
-        return std::sin(t.fade * float(M_PI / 2)) * Group(VolumeGroup::Music) * Group(VolumeGroup::Master);
+        return std::sin(t.fade * float(M_PI / 2)) * Group(VolumeGroup::Music) * Group(VolumeGroup::Master) *
+               Audio::kMusicLevel;
     }
 
     int Channel(const Voice& v) const { return kFirstEffectChannel + int(&v - voices.data()); }
@@ -174,7 +175,7 @@ struct Audio::Impl {
 
     float CrowdTarget() const {
         const int n = CrowdSize();
-        return n <= kCrowdFree ? 1.f : std::sqrt(float(kCrowdFree) / float(n));
+        return n <= kCrowdFree ? 1.f : std::pow(float(kCrowdFree) / float(n), 0.75f);
     }
 
     bool InUse(int clip) const {
@@ -504,6 +505,13 @@ bool Audio::Playing(int voice) const {
 float Audio::VoiceGain(int voice) const {
     const Voice* v = impl_->FindVoice(voice);
     return v && v->state == VoiceState::Playing ? impl_->Gain(*v) : 0.f;
+}
+
+void Audio::Preload(std::string_view music) {
+    if (Clip* c = impl_->Find(music))
+        impl_->Decode(int(c - impl_->clips.data()));
+    else
+        impl_->Missing(music);
 }
 
 void Audio::PlayMusic(std::string_view name, float fadeSeconds, bool loop) { impl_->PlayMusic(name, fadeSeconds, loop); }

@@ -46,8 +46,12 @@ public:
     /// Effects (all groups but music tracks) that may sound at once; past this a new one takes the place of
     /// the one closest to its end.
     static constexpr int kMaxVoices = 24;
-    /// Effects that sound together before each of them is turned down.
+    /// Effects that sound together before each of them is turned down, by (kCrowdFree / n)^0.75 for n.
     static constexpr int kCrowdFree = 4;
+    /// The mix at full volume: an effect at its clip's own level, and music well under the effects, leaving
+    /// room for a few loud effects at once before the final limiter acts.
+    static constexpr float kEffectLevel = 0.7f;
+    static constexpr float kMusicLevel = 0.5f;
 
     Audio();
     ~Audio();
@@ -75,6 +79,9 @@ public:
     /// The gain the mixer applies to a voice now (0 when it is not playing).
     float VoiceGain(int voice) const;
 
+    /// Decodes a music track ahead of PlayMusic(), which otherwise decodes it on the spot (about a tenth of
+    /// a second for a minute of music); say, behind a loading screen.
+    void Preload(std::string_view music);
     /// Cross-fades from the current track to `name` over `fadeSeconds`; playing the current one again
     /// does nothing. A track that is not `loop`ed ends by itself, and then no music is current.
     void PlayMusic(std::string_view name, float fadeSeconds = 1, bool loop = true);
