@@ -27,10 +27,12 @@ public:
         std::string name;
         std::function<std::unique_ptr<Component>()> make;
         GameObject::Callbacks callbacks;
+        bool (*isA)(const Component*);  ///< Whether a component is of this class or derived from it.
     };
     template <class T>
     static bool Register(const char* name) {
-        Add(Entry{name, [] { return std::unique_ptr<Component>(new T()); }, GameObject::CallbacksOf<T>()},
+        Add(Entry{name, [] { return std::unique_ptr<Component>(new T()); }, GameObject::CallbacksOf<T>(),
+                  [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }},
             typeid(T));
         return true;
     }
