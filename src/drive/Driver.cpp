@@ -262,7 +262,33 @@ void RegisterCoreCommands() {
     };
     C["texts"] = [](auto&, auto&, Driver::Reply&) { Fail("'texts' needs the interface toolkit"); };
     C["buttons"] = [](auto&, auto&, Driver::Reply&) { Fail("'buttons' needs the interface toolkit"); };
-    C["pref"] = [](auto&, auto&, Driver::Reply&) { Fail("'pref' needs the preferences store"); };
+    C["pref"] = [](auto& a, auto& rest, Driver::Reply& r) {
+        if (a.size() < 2 || (a[0] != "int" && a[0] != "float" && a[0] != "text"))
+            Fail("expected pref int|float|text KEY [VALUE]");
+        auto& prefs = r.driver->game().prefs();
+        const std::string& key = a[1];
+        // VALUE is the rest of the line after the key.
+        size_t at = rest.find(key, rest.find(a[0]) + a[0].size());
+        std::string value = at == std::string::npos ? "" : rest.substr(at + key.size());
+        if (!value.empty() && value[0] == ' ') value.erase(0, 1);
+        bool write = a.size() > 2;
+        if (a[0] == "int") {
+            if (write) {
+                size_t used = 0;
+                long long v = 0;
+                try { v = std::stoll(value, &used); } catch (...) { used = 0; }
+                if (used == 0 || used != value.size()) Fail(fmt::format("expected a whole number, got '{}'", value));
+                prefs.SetInt(key, v);
+            }
+            r.j["value"] = prefs.HasKey(key) ? json(prefs.GetInt(key, 0)) : json(nullptr);
+        } else if (a[0] == "float") {
+            if (write) prefs.SetFloat(key, Num(a, 2, "VALUE"));
+            r.j["value"] = prefs.HasKey(key) ? json(prefs.GetFloat(key, 0)) : json(nullptr);
+        } else {
+            if (write) prefs.SetString(key, value);
+            r.j["value"] = prefs.HasKey(key) ? json(prefs.GetString(key, "")) : json(nullptr);
+        }
+    };
 }
 
 }  // namespace

@@ -39,6 +39,11 @@ bool Game::Init(std::string* error) {
         if (error) *error = fmt::format("Cannot make the player's folder {}: {}", dataDir_.string(), ec.message());
         return false;
     }
+    prefs_ = platform::PreferencesStore::Open(dataDir_ / platform::PreferencesStore::kFileName, &startNotice_);
+    if (!prefs_) {
+        if (error) *error = "Cannot keep the player's saved values, not even in memory";
+        return false;
+    }
     if (options_.clock) {
         auto t = platform::WallClock::Parse(*options_.clock);
         if (!t) {

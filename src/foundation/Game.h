@@ -8,6 +8,7 @@
 
 #include "engine/app/Engine.h"
 #include "platform/Clock.h"
+#include "platform/Preferences.h"
 
 namespace redoubt {
 
@@ -37,6 +38,10 @@ public:
 
     engine::Engine& engine() { return *engine_; }
     platform::WallClock& clock() { return clock_; }
+    /// The player's saved values; never null after Init (in memory if the folder cannot hold them).
+    platform::PreferencesStore& prefs() { return *prefs_; }
+    /// What the start-up had to say to the player (a damaged store moved aside), or empty.
+    const std::string& startNotice() const { return startNotice_; }
     const GameOptions& options() const { return options_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
@@ -49,6 +54,8 @@ private:
     std::unique_ptr<engine::Engine> engine_;
     platform::WallClock clock_;
     std::filesystem::path dataDir_;
+    std::unique_ptr<platform::PreferencesStore> prefs_;
+    std::string startNotice_;
     bool launched_ = false;
 };
 

@@ -185,6 +185,8 @@ struct Content::Impl {
                     }
                 } else if (ComponentRegistry::Find(key)) {
                     MergeComponent(spec, key, v, file);
+                } else if (!key.empty() && std::isupper((unsigned char)key[0])) {
+                    Error(file, Line(it->first), fmt::format("unknown component '{}'", key));
                 } else {
                     Error(file, Line(it->first),
                           fmt::format("unknown key '{}': expected a component class or one of base, name, position, "

@@ -5,6 +5,10 @@
 
 namespace engine {
 
+namespace {
+int Line(const YAML::Node& n) { return n.Mark().line >= 0 ? n.Mark().line + 1 : 0; }
+}  // namespace
+
 YamlFieldReader::YamlFieldReader(const YAML::Node& root, const std::string& file, std::vector<ContentError>& errors,
                                  std::string context)
     : file_(file), errors_(errors), context_(std::move(context)) {
@@ -184,7 +188,8 @@ void YamlFieldReader::ReportUnknown(Frame& f) {
     for (auto it = f.node.begin(); it != f.node.end(); ++it) {
         std::string key = it->first.Scalar();
         if (std::find(f.seen.begin(), f.seen.end(), key) == f.seen.end()) {
-            int line = it->first.Mark().line + 1;
+            // Keys may have been copied into a merged map; their value keeps the original place.
+            int line = it->first.Mark().line >= 0 ? it->first.Mark().line + 1 : Line(it->second);
             std::string where = context_ + (f.path.empty() ? "" : "." + f.path);
             errors_.push_back({file_, line, fmt::format("{}: unknown field '{}'", where, key)});
         }

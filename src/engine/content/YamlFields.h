@@ -49,7 +49,7 @@ private:
     void ReportUnknown(Frame& f);
 
     std::vector<Frame> stack_;
-    const std::string& file_;
+    std::string file_;
     std::vector<ContentError>& errors_;
     std::string context_;
 };
