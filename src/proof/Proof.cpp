@@ -39,6 +39,7 @@ const std::vector<ProofEnemy*>& ProofEnemy::All() { return gEnemies; }
 void ProofEnemy::Awake() {
     maxHealth = health;
     if (auto* b = gameObject().Find(body)) bodySprite_ = b->Get<engine::Sprite>();
+    if (auto* l = gameObject().Find(legs)) legsSprite_ = l->Get<engine::Sprite>();
     if (auto* f = gameObject().Find(bar)) {
         fill_ = f->Get<engine::Sprite>();
         barRoot_ = f->parent();
@@ -56,9 +57,9 @@ void ProofEnemy::Update() {
     Vec2 at = p->PointAt(distance, &dir);
     transform().SetPosition(Vec3{at, transform().position().z});
     transform().SetRotation(engine::MoveTowardsAngle(transform().rotation(), engine::AngleOf(dir), 540 * Time::deltaTime));
-    if (bodySprite_ && !walkFrames.empty()) {
-        walkClock_ += Time::deltaTime * walkFps * std::max(0.3f, speed);
-        bodySprite_->image = walkFrames[size_t(walkClock_) % walkFrames.size()];
+    if (legsSprite_ && !walkFrames.empty()) {
+        walkClock_ += Time::deltaTime * walkFps;
+        legsSprite_->image = walkFrames[size_t(walkClock_) % walkFrames.size()];
     }
     if (distance >= p->Length()) {
         if (ProofBase* base = ProofBase::Instance()) base->lives = std::max(0, base->lives - 1);
@@ -69,6 +70,7 @@ void ProofEnemy::Update() {
 void ProofEnemy::LateUpdate() {
     flash_ = std::max(0.f, flash_ - Time::deltaTime * 8);
     if (bodySprite_) bodySprite_->flash = flash_;
+    if (legsSprite_) legsSprite_->flash = flash_;
     if (barRoot_) {
         // The bar stays level above the enemy whichever way it faces.
         barRoot_->transform.SetRotation(0);

@@ -14,13 +14,14 @@ class ProofEnemy : public engine::Component {
 public:
     float speed = 0.9f;        ///< World units a second.
     float health = 60;
-    std::string body = "Body";  ///< The child whose sprite flashes on a hit and faces the way it walks.
+    std::string body = "Body";  ///< The child whose sprite flashes on a hit.
+    std::string legs = "Legs";  ///< The child whose sprite steps through the walk frames.
     std::string bar = "Bar/Fill";
     engine::TemplateRef deathEffect;
     engine::SoundRef deathSound;
     std::vector<engine::SpriteRef> walkFrames;
     float walkFps = 10;
-    FIELDS(speed, health, body, bar, deathEffect, deathSound, walkFrames, walkFps)
+    FIELDS(speed, health, body, legs, bar, deathEffect, deathSound, walkFrames, walkFps)
 
     engine::Ref<Path> path;
     float distance = 0;
@@ -38,6 +39,7 @@ public:
 private:
     void Die();
     engine::Sprite* bodySprite_ = nullptr;
+    engine::Sprite* legsSprite_ = nullptr;
     engine::Sprite* fill_ = nullptr;
     engine::GameObject* barRoot_ = nullptr;
     float flash_ = 0, walkClock_ = 0;
