@@ -11,3 +11,4 @@ endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/Art.cmake)
 
 add_custom_target(content ALL DEPENDS ${font_outputs} ${art_outputs})
+include(${CMAKE_CURRENT_LIST_DIR}/Audio.cmake)
