@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <spdlog/spdlog.h>
 
+#include "engine/audio/Audio.h"
 #include "engine/content/Content.h"
 #include "engine/core/Services.h"
 #include "engine/scene/Time.h"
@@ -23,6 +24,10 @@ REGISTER_COMPONENT(GunPoint)
 namespace {
 std::vector<ProofEnemy*> gEnemies;
 ProofBase* gBase = nullptr;
+
+void PlaySound(const engine::SoundRef& s, float volume = 1) {
+    if (!s.empty() && engine::Services::audio) engine::Services::audio->Play(s.name, volume);
+}
 
 engine::GameObject* Spawn(engine::Scene& scene, const engine::TemplateRef& t, Vec3 at) {
     if (t.empty()) return nullptr;
@@ -95,6 +100,7 @@ void ProofEnemy::Die() {
     health = 0;
     Vec3 at = transform().position();
     Spawn(scene(), deathEffect, Vec3{at.x, at.y, at.z - 1});
+    PlaySound(deathSound);
     gameObject().Destroy();
 }
 
@@ -161,6 +167,7 @@ engine::Routine ProofGun::IEAttack() {
         if (auto* tr = Spawn(scene(), tracer, Vec3{from, transform().position().z - 0.2f}))
             if (auto* c = tr->Get<Tracer>()) c->Shoot(from, to);
         Spawn(scene(), hitEffect, Vec3{to, t->transform().position().z - 0.1f});
+        PlaySound(fireSound, 0.8f);
         t->TakeDamage(damage);
         co_await engine::Seconds(fireInterval);
     }

@@ -36,6 +36,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(op
     Services::renderer = &renderer_;
     Services::input = &input_;
     Services::random = &random_;
+    Services::audio = audio_.get();
     Time::Reset();
 }
 
@@ -46,6 +47,7 @@ Engine::~Engine() {
     renderer_.Attach(nullptr, renderer_.width(), renderer_.height());
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (window_) SDL_DestroyWindow(window_);
+    audio_.reset();
     if (sdlStarted_) {
         IMG_Quit();
         SDL_Quit();
@@ -56,6 +58,7 @@ Engine::~Engine() {
         Services::renderer = nullptr;
         Services::input = nullptr;
         Services::random = nullptr;
+        Services::audio = nullptr;
     }
 }
 
@@ -74,6 +77,9 @@ bool Engine::Init(std::string* error) {
     Content::Get().SetRoots(options_.contentDir, options_.genDir);
     renderer_.LoadAtlases(options_.genDir);
     Content::Get().spriteExists = [this](const std::string& n) { return renderer_.HasSprite(n); };
+    audio_->Init(options_.audioDevice);
+    audio_->LoadAll(options_.genDir);
+    Content::Get().soundExists = [this](const std::string& n) { return audio_->Has(n); };
     if (options_.window) {
         Uint32 wflags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options_.fullscreen) wflags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -154,6 +160,7 @@ void Engine::Frame() {
     RunSystems(System::AfterInput);
     RunSystems(System::BeforeUpdate);
     scene_->Frame();
+    audio_->Update(Time::kStep);
     RunSystems(System::AfterFrame);
     if (!pendingScene_.empty()) {
         std::string name = std::move(pendingScene_);

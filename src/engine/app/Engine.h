@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
@@ -86,6 +87,7 @@ public:
     Input& input() { return input_; }
     Renderer& renderer() { return renderer_; }
     Random& random() { return random_; }
+    Audio& audio() { return *audio_; }
     /// The pixel size the game lays out for (the window's drawable size).
     Vec2 screenSize() const { return {float(renderer_.width()), float(renderer_.height())}; }
     /// Milliseconds the last Frame() took.
@@ -104,6 +106,7 @@ private:
     Input input_;
     Renderer renderer_;
     Random random_;
+    std::unique_ptr<Audio> audio_ = std::make_unique<Audio>();
     SDL_Window* window_ = nullptr;
     struct SDL_Renderer* sdlRenderer_ = nullptr;
     bool sdlStarted_ = false, quit_ = false;
