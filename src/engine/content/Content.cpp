@@ -66,6 +66,7 @@ struct Content::Impl {
     std::set<std::string, std::less<>> resolving;
     std::map<std::string, std::unique_ptr<DataAsset>, std::less<>> datas;
     std::vector<ContentError>* sink = nullptr;  // where errors go while checking
+    std::map<const CompSpec*, FieldSnapshot> snapshots;  // of template components, once read
 
     void Error(const File* f, int line, std::string msg) { Forward({{f ? f->path : "", line, std::move(msg)}}); }
     void Forward(const std::vector<ContentError>& errs) {
@@ -226,7 +227,8 @@ struct Content::Impl {
 
     // ---- building objects ----
 
-    GameObject* Build(Scene& scene, const ObjSpec& spec, GameObject* parent, std::vector<ContentError>& errs) {
+    GameObject* Build(Scene& scene, const ObjSpec& spec, GameObject* parent, std::vector<ContentError>& errs,
+                      bool cache = false) {
         GameObject* o = scene.CreateObject(spec.name, parent);
         if (spec.position) o->transform.localPosition = *spec.position;
         if (spec.rotation) o->transform.localRotation = *spec.rotation;
@@ -239,6 +241,11 @@ struct Content::Impl {
             auto comp = entry->make();
             Component* raw = comp.get();
             o->Attach(std::move(comp), entry->callbacks);
+            if (cache)
+                if (auto it = snapshots.find(&c); it != snapshots.end()) {
+                    it->second.ApplyTo(*raw);
+                    continue;
+                }
             // Fields may come from several files (base and overrides): read each file's share.
             std::map<const File*, YAML::Node> byFile;
             for (auto it = c.fields.begin(); it != c.fields.end(); ++it) {
@@ -252,16 +259,17 @@ struct Content::Impl {
                 raw->Fields(reader);
                 reader.ReportUnknown();
             }
+            if (cache) snapshots[&c] = FieldSnapshot::Take(*raw);
         }
-        for (auto& ch : spec.children) Build(scene, ch, o, errs);
+        for (auto& ch : spec.children) Build(scene, ch, o, errs, cache);
         if (spec.active && !*spec.active) o->SetActive(false);
         return o;
     }
 
-    GameObject* Instantiate(Scene& scene, const ObjSpec& spec, GameObject* parent) {
+    GameObject* Instantiate(Scene& scene, const ObjSpec& spec, GameObject* parent, bool cache) {
         std::vector<ContentError> errs;
         scene.BeginBuild();
-        GameObject* root = Build(scene, spec, parent, errs);
+        GameObject* root = Build(scene, spec, parent, errs, cache);
         scene.EndBuild(root);
         Forward(errs);
         return root;
@@ -296,6 +304,7 @@ void Content::SetRoots(fs::path contentDir, fs::path genDir) {
 }
 
 void Content::Reload() {
+    impl_->snapshots.clear();
     impl_->files.clear();
     impl_->templates.clear();
     impl_->datas.clear();
@@ -326,7 +335,7 @@ std::vector<std::string> Content::TemplateNames(std::string_view prefix) const {
 GameObject* Content::Instantiate(Scene& scene, std::string_view templateName, GameObject* parent) {
     const ObjSpec* spec = impl_->Resolve(templateName);
     if (!spec) return nullptr;
-    return impl_->Instantiate(scene, *spec, parent);
+    return impl_->Instantiate(scene, *spec, parent, true);
 }
 
 bool Content::HasScene(std::string_view sceneName) const {
@@ -350,7 +359,7 @@ bool Content::LoadScene(Scene& scene, std::string_view sceneName) {
         spec.file = f;
         spec.line = Line(it->second);
         impl_->Apply(spec, it->second, f, 0);
-        impl_->Instantiate(scene, spec, nullptr);
+        impl_->Instantiate(scene, spec, nullptr, false);
     }
     return true;
 }

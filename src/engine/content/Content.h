@@ -78,6 +78,22 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+/// The values of every declared field of one component, taken once and given to others of its class.
+/// Templates keep one per component, so that building a template again reads no YAML.
+class FieldSnapshot {
+public:
+    FieldSnapshot();
+    ~FieldSnapshot();
+    FieldSnapshot(FieldSnapshot&&) noexcept;
+    FieldSnapshot& operator=(FieldSnapshot&&) noexcept;
+    static FieldSnapshot Take(Component& c);
+    void ApplyTo(Component& c) const;
+
+private:
+    struct Values;
+    std::unique_ptr<Values> values_;
+};
+
 /// Copies every declared field of one component (or record) into another of the same class.
 void CopyFields(Component& from, Component& to);
 /// The declared fields as a JSON object text, for the driver and the log console.

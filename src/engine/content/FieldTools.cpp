@@ -144,6 +144,29 @@ public:
 
 }  // namespace
 
+struct FieldSnapshot::Values {
+    std::vector<Value> v;
+};
+FieldSnapshot::FieldSnapshot() = default;
+FieldSnapshot::~FieldSnapshot() = default;
+FieldSnapshot::FieldSnapshot(FieldSnapshot&&) noexcept = default;
+FieldSnapshot& FieldSnapshot::operator=(FieldSnapshot&&) noexcept = default;
+
+FieldSnapshot FieldSnapshot::Take(Component& c) {
+    Recorder r;
+    c.Fields(r);
+    FieldSnapshot s;
+    s.values_ = std::make_unique<Values>();
+    s.values_->v = std::move(r.values);
+    return s;
+}
+
+void FieldSnapshot::ApplyTo(Component& c) const {
+    if (!values_) return;
+    Player p(values_->v);
+    c.Fields(p);
+}
+
 void CopyFields(Component& from, Component& to) {
     Recorder r;
     from.Fields(r);
