@@ -1,1 +1,101 @@
-int main() { return 0; }
+// redoubt-bench: the speed and memory figures of the engine and the game, on this machine.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "drive/Driver.h"
+#include "engine/content/Content.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Time.h"
+#include "proof/Proof.h"
+
+using namespace redoubt;
+
+namespace {
+
+GameOptions BenchOptions(const char* name) {
+    GameOptions o;
+    o.data = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(o.data);
+    return o;
+}
+
+double PeakRssMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
+/// The proof scene with two guns firing and enemies on the road, stepped without drawing.
+void BM_ProofHeadlessFrame(benchmark::State& state) {
+    Driver d(BenchOptions("redoubt-bench-proof"));
+    d.Execute("start");
+    auto points = GunPoint::All(d.game().engine().scene());
+    points[0]->Build("guns/minigun1");
+    points[1]->Build("guns/minigun1");
+    d.Execute("step 6");
+    for (auto _ : state) d.game().engine().Frame();
+    state.counters["objects"] = double(d.game().engine().scene().Roots().size());
+    state.counters["peakRssMB"] = PeakRssMb();
+}
+BENCHMARK(BM_ProofHeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+/// A busy frame drawn at 1280x720 on the offscreen renderer: the map and 1,500 rotated sprites.
+void BM_BusyFrameRender(benchmark::State& state) {
+    Driver d(BenchOptions("redoubt-bench-busy"));
+    d.Execute("start");
+    auto& eng = d.game().engine();
+    auto& scene = eng.scene();
+    const char* pics[] = {"world/enemies/crawler", "world/guns/minigun2", "world/fx/spark", "world/enemies/tank",
+                          "world/gunpoint"};
+    for (int i = 0; i < 1500; ++i) {
+        auto* o = scene.CreateObject("busy");
+        o->transform.localPosition = {-8 + (i % 50) * 0.33f, -4 + (i / 50) * 0.28f, 0};
+        o->transform.localRotation = float(i * 17 % 360);
+        auto* s = o->Add<engine::Sprite>();
+        s->image.name = pics[i % 5];
+        s->sortingLayer = "Units";
+    }
+    std::string err;
+    eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-busy.png", &err);
+    for (auto _ : state) {
+        for (int i = 0; i < 8; ++i) eng.Frame();
+        eng.Render();
+        eng.renderer().SavePng({});  // waits for the frame: reading pixels back finishes the drawing
+    }
+    state.counters["drawCalls"] = eng.renderer().stats().drawCalls;
+    state.counters["triangles"] = eng.renderer().stats().triangles;
+}
+BENCHMARK(BM_BusyFrameRender)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+/// Every content file loaded and checked, as the game does at start.
+void BM_ContentLoadAndCheck(benchmark::State& state) {
+    Driver d(BenchOptions("redoubt-bench-content"));
+    for (auto _ : state) {
+        auto errors = engine::Content::Get().CheckAll();
+        benchmark::DoNotOptimize(errors);
+    }
+}
+BENCHMARK(BM_ContentLoadAndCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/// Start-up to a running proof scene: atlases, sounds, content check and scene load.
+void BM_StartUp(benchmark::State& state) {
+    for (auto _ : state) {
+        Driver d(BenchOptions("redoubt-bench-start"));
+        d.Execute("start");
+    }
+}
+BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

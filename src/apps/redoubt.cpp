@@ -1,1 +1,54 @@
-int main() { return 0; }
+// redoubt: the game in a window.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+
+#include "engine/content/Content.h"
+#include "engine/core/Log.h"
+#include "engine/core/Version.h"
+#include "foundation/Game.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Redoubt, a tower-defence game"};
+    std::string data, size = "1280x720", server;
+    bool fullscreen = false, version = false, checkContent = false, verbose = false;
+    app.add_option("--data", data, "The player's folder (default: $XDG_DATA_HOME/redoubt)");
+    app.add_option("--size", size, "The window size, WxH");
+    app.add_flag("--fullscreen", fullscreen, "Fill the screen");
+    app.add_option("--server", server, "A game server's base URL; without one the game plays offline");
+    app.add_flag("--version", version, "Print the version and exit");
+    app.add_flag("--check-content", checkContent, "Check all content, list every error, and exit");
+    app.add_flag("-v,--verbose", verbose, "Log more");
+    CLI11_PARSE(app, argc, argv);
+
+    if (version) {
+        std::cout << "redoubt " << engine::Version() << "\n";
+        return 0;
+    }
+    engine::Log::Init(verbose);
+    redoubt::GameOptions o;
+    if (sscanf(size.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 320 || o.height < 240) {
+        std::cerr << "--size: expected WxH, at least 320x240\n";
+        return 2;
+    }
+    o.data = data;
+    o.server = server;
+    o.fullscreen = fullscreen;
+    o.window = !checkContent;
+    o.audio = !checkContent;
+    redoubt::Game game(o);
+    std::string error;
+    if (!game.Init(&error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    if (checkContent) {
+        std::cout << "content: no errors\n";
+        return 0;
+    }
+    if (!game.Launch()) {
+        std::cerr << "Cannot load the first scene\n";
+        return 1;
+    }
+    return game.engine().RunWindow();
+}

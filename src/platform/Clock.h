@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <optional>
+#include <string>
 
 namespace platform {
 
@@ -18,7 +19,8 @@ public:
     void Advance(std::chrono::duration<double> by);
     bool IsSet() const { return fixed_.has_value(); }
 
-    /// Parses "2030-01-07T12:00:00Z" (UTC); nullopt when malformed.
+    /// Parses "2030-01-07T12:00:00Z" or "2030-01-07" (midnight), both UTC; nullopt when malformed, when the
+    /// date does not exist, or when the time carries no "Z".
     static std::optional<TimePoint> Parse(const std::string& iso);
     static std::string Format(TimePoint t);
 

@@ -1,0 +1,64 @@
+# Art: every content/art/<atlas>/**.svg is rendered and packed into the atlas <atlas>, and every map template
+# under content/templates/maps/ gets its background drawn and rendered as the one-sprite atlas maps-<map>.
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+add_subdirectory(${CMAKE_SOURCE_DIR}/tools ${CMAKE_BINARY_DIR}/tools)
+
+set(REDOUBT_ATLAS_DIR ${REDOUBT_GEN_DIR}/atlases)
+set(art_renders ${CMAKE_BINARY_DIR}/art)
+set(art_outputs)
+
+file(GLOB atlas_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${REDOUBT_CONTENT_DIR}/art/*)
+foreach(dir ${atlas_dirs})
+  if(NOT IS_DIRECTORY ${dir})
+    continue()
+  endif()
+  get_filename_component(atlas ${dir} NAME)
+  # The render scale is needed here, one rsvg-convert run per SVG; the packer reads the rest of atlas.yaml.
+  set(scale 1)
+  set(config)
+  if(EXISTS ${dir}/atlas.yaml)
+    set(config ${dir}/atlas.yaml)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${config})
+    file(STRINGS ${config} scale_line REGEX "^scale:")
+    if(scale_line MATCHES "^scale:[ ]*([0-9.]+)")
+      set(scale ${CMAKE_MATCH_1})
+    endif()
+  endif()
+  file(GLOB_RECURSE svgs CONFIGURE_DEPENDS ${dir}/*.svg)
+  set(pngs)
+  foreach(svg ${svgs})
+    file(RELATIVE_PATH rel ${dir} ${svg})
+    string(REGEX REPLACE "\\.svg$" ".png" rel ${rel})
+    set(png ${art_renders}/${atlas}/${rel})
+    get_filename_component(png_dir ${png} DIRECTORY)
+    add_custom_command(OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${png_dir}
+      COMMAND ${RSVG_CONVERT} --zoom ${scale} --output ${png} ${svg}
+      DEPENDS ${svg} ${config} VERBATIM)
+    list(APPEND pngs ${png})
+  endforeach()
+  set(index ${REDOUBT_ATLAS_DIR}/${atlas}.atlas)
+  add_custom_command(OUTPUT ${index}
+    COMMAND atlaspack --name ${atlas} --src ${dir} --renders ${art_renders}/${atlas} --out ${REDOUBT_ATLAS_DIR}
+    BYPRODUCTS ${REDOUBT_ATLAS_DIR}/${atlas}-0.png
+    DEPENDS atlaspack ${pngs} ${svgs} ${config}
+    COMMENT "Packing atlas ${atlas}" VERBATIM)
+  list(APPEND art_outputs ${index})
+endforeach()
+
+file(GLOB map_templates CONFIGURE_DEPENDS ${REDOUBT_CONTENT_DIR}/templates/maps/*.yaml)
+foreach(tmpl ${map_templates})
+  get_filename_component(map ${tmpl} NAME_WE)
+  string(TOLOWER ${map} map)
+  set(svg ${art_renders}/maps/${map}.svg)
+  set(index ${REDOUBT_ATLAS_DIR}/maps-${map}.atlas)
+  set(png ${REDOUBT_ATLAS_DIR}/maps-${map}-0.png)
+  add_custom_command(OUTPUT ${svg} ${index}
+    COMMAND mapart --template ${tmpl} --svg ${svg} --index ${index}
+    DEPENDS mapart ${tmpl} VERBATIM)
+  add_custom_command(OUTPUT ${png}
+    COMMAND ${RSVG_CONVERT} --output ${png} ${svg}
+    DEPENDS ${svg}
+    COMMENT "Rendering the background of ${map}" VERBATIM)
+  list(APPEND art_outputs ${index} ${png})
+endforeach()

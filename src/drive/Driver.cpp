@@ -1,0 +1,295 @@
+#include "drive/Driver.h"
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include "engine/content/Content.h"
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Time.h"
+
+namespace redoubt {
+
+using json = nlohmann::ordered_json;
+
+struct Driver::Reply {
+    json j = json::object();
+    Driver* driver = nullptr;
+};
+
+namespace {
+
+std::map<std::string, Driver::Handler>& Commands() {
+    static std::map<std::string, Driver::Handler> c;
+    return c;
+}
+
+[[noreturn]] void Fail(const std::string& why) { throw std::runtime_error(why); }
+
+float Num(const std::vector<std::string>& a, size_t i, const char* what) {
+    if (i >= a.size()) Fail(fmt::format("expected {}", what));
+    try {
+        size_t used = 0;
+        float v = std::stof(a[i], &used);
+        if (used != a[i].size()) throw std::invalid_argument("");
+        return v;
+    } catch (const std::exception&) {
+        Fail(fmt::format("expected {} as a number, got '{}'", what, a[i]));
+    }
+}
+
+json Vec(engine::Vec2 v) { return json::array({std::round(v.x * 1000) / 1000, std::round(v.y * 1000) / 1000}); }
+
+uint64_t Fnv(uint64_t h, const void* data, size_t n) {
+    auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ULL;
+    return h;
+}
+
+void RegisterCoreCommands();
+
+}  // namespace
+
+void Driver::AddCommand(const std::string& name, Handler h) { Commands()[name] = std::move(h); }
+
+Driver::Driver(GameOptions options) : options_(std::move(options)) {
+    RegisterCoreCommands();
+    game_ = std::make_unique<Game>(options_);
+    if (!game_->Init(&initError_)) spdlog::error("{}", initError_);
+}
+
+Driver::~Driver() = default;
+
+void Driver::Frame() { game_->engine().Frame(); }
+
+void Driver::EnsureLaunched(const std::string& scene) {
+    if (!initError_.empty()) Fail(initError_);
+    if (!game_->launched()) {
+        if (!game_->Launch(scene)) Fail(fmt::format("cannot load the scene '{}'", scene.empty() ? Game::FirstScene() : scene));
+    } else if (!scene.empty()) {
+        if (!game_->engine().LoadSceneNow(scene)) Fail(fmt::format("there is no scene named '{}'", scene));
+    }
+}
+
+void Driver::Press(float x, float y) {
+    if (pressed_) Release();
+    game_->engine().input().Push({engine::InputEvent::PointerDown, 0, {x, y}});
+    pressed_ = true;
+    px_ = x, py_ = y;
+    Frame();
+}
+
+void Driver::Move(float x, float y) {
+    game_->engine().input().Push({engine::InputEvent::PointerMove, 0, {x, y}});
+    px_ = x, py_ = y;
+    Frame();
+}
+
+void Driver::Release() {
+    game_->engine().input().Push({engine::InputEvent::PointerUp, 0, {px_, py_}});
+    pressed_ = false;
+    Frame();
+}
+
+void Driver::Tap(float x, float y) {
+    Move(x, y);
+    Press(x, y);
+    Frame();
+    Release();
+    Frame();
+}
+
+void Driver::Drag(float x1, float y1, float x2, float y2) {
+    Move(x1, y1);
+    Press(x1, y1);
+    const int steps = 12;
+    for (int i = 1; i <= steps; ++i) Move(x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
+    Frame();
+    Release();
+    Frame();
+}
+
+uint64_t Driver::StateHash() {
+    uint64_t h = 1469598103934665603ULL;
+    game_->engine().scene().ForEachObject([&](engine::GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        h = Fnv(h, o.name.data(), o.name.size());
+        // Quantised so that the hash speaks of the state, not of the last bit of a float.
+        engine::Vec3 p = o.transform.position();
+        int64_t q[4] = {std::llround(p.x * 1000), std::llround(p.y * 1000), std::llround(p.z * 1000),
+                        std::llround(o.transform.rotation() * 100)};
+        h = Fnv(h, q, sizeof q);
+        for (auto& c : o.components()) {
+            if (c->destroyed()) continue;
+            std::string f = engine::InspectFields(*c);
+            h = Fnv(h, f.data(), f.size());
+        }
+    });
+    return h;
+}
+
+std::string Driver::Execute(const std::string& line) {
+    std::istringstream in(line);
+    std::string cmd;
+    in >> cmd;
+    std::vector<std::string> args;
+    for (std::string w; in >> w;) args.push_back(w);
+    std::string rest;
+    {
+        size_t p = line.find(cmd);
+        p = p == std::string::npos ? line.size() : p + cmd.size();
+        while (p < line.size() && line[p] == ' ') ++p;
+        rest = line.substr(p);
+    }
+    Reply reply;
+    reply.driver = this;
+    try {
+        if (cmd.empty()) Fail("empty command");
+        auto it = Commands().find(cmd);
+        if (it == Commands().end()) Fail(fmt::format("unknown command '{}'", cmd));
+        it->second(args, rest, reply);
+        json out = {{"ok", true}};
+        for (auto& [k, v] : reply.j.items()) out[k] = v;
+        return out.dump(-1, ' ', false, json::error_handler_t::replace);
+    } catch (const std::exception& e) {
+        return json{{"ok", false}, {"error", e.what()}}.dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+}
+
+namespace {
+
+void RegisterCoreCommands() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    auto& C = Commands();
+
+    C["start"] = [](auto&, auto&, Driver::Reply& r) { r.driver->EnsureLaunched(); };
+    C["scene"] = [](auto& a, auto&, Driver::Reply& r) {
+        if (a.empty()) Fail("expected a scene name");
+        r.driver->EnsureLaunched(a[0]);
+    };
+    C["step"] = [](auto& a, auto&, Driver::Reply& r) {
+        float s = Num(a, 0, "SECONDS");
+        if (s < 0 || s > 36000) Fail("SECONDS must be between 0 and 36000");
+        if (!r.driver->launched()) Fail("the game has not launched: send start, scene or battle first");
+        r.driver->game().engine().Step(s);
+    };
+    C["press"] = [](auto& a, auto&, Driver::Reply& r) { r.driver->Press(Num(a, 0, "X"), Num(a, 1, "Y")); };
+    C["move"] = [](auto& a, auto&, Driver::Reply& r) { r.driver->Move(Num(a, 0, "X"), Num(a, 1, "Y")); };
+    C["release"] = [](auto&, auto&, Driver::Reply& r) { r.driver->Release(); };
+    C["tap"] = [](auto& a, auto&, Driver::Reply& r) { r.driver->Tap(Num(a, 0, "X"), Num(a, 1, "Y")); };
+    C["drag"] = [](auto& a, auto&, Driver::Reply& r) {
+        r.driver->Drag(Num(a, 0, "X1"), Num(a, 1, "Y1"), Num(a, 2, "X2"), Num(a, 3, "Y2"));
+    };
+    C["wheel"] = [](auto& a, auto&, Driver::Reply& r) {
+        engine::InputEvent e{engine::InputEvent::Wheel};
+        e.wheel = Num(a, 0, "N");
+        r.driver->game().engine().input().Push(e);
+        r.driver->game().engine().Frame();
+    };
+    C["key"] = [](auto& a, auto&, Driver::Reply& r) {
+        if (a.empty()) Fail("expected a key name");
+        auto& in = r.driver->game().engine().input();
+        in.Push({engine::InputEvent::KeyDown, 0, {}, 0, a[0]});
+        r.driver->game().engine().Frame();
+        in.Push({engine::InputEvent::KeyUp, 0, {}, 0, a[0]});
+    };
+    C["type"] = [](auto&, auto& rest, Driver::Reply& r) {
+        r.driver->game().engine().input().Push({engine::InputEvent::Text, 0, {}, 0, rest});
+        r.driver->game().engine().Frame();
+    };
+    C["state"] = [](auto&, auto&, Driver::Reply& r) {
+        auto& eng = r.driver->game().engine();
+        r.j["scene"] = r.driver->launched() ? eng.scene().name() : "";
+        r.j["time"] = std::round(engine::Time::unscaledTime * 1000) / 1000;
+        r.j["timeScale"] = engine::Time::timeScale;
+        r.j["errors"] = engine::Log::Errors();
+        r.j["hash"] = fmt::format("{:016x}", r.driver->StateHash());
+    };
+    C["find"] = [](auto& a, auto&, Driver::Reply& r) {
+        if (a.empty()) Fail("expected a component class name");
+        const auto* entry = engine::ComponentRegistry::Find(a[0]);
+        if (!entry) Fail(fmt::format("no component class named '{}'", a[0]));
+        json objs = json::array();
+        auto& scene = r.driver->game().engine().scene();
+        engine::Camera* cam = engine::Camera::main();
+        scene.ForEachObject([&](engine::GameObject& o) {
+            if (!o.activeInHierarchy()) return;
+            json fields = json::object();
+            bool match = false;
+            for (auto& c : o.components()) {
+                if (c->destroyed() || !entry->isA(c.get())) continue;
+                match = true;
+                fields[c->TypeName()] = json::parse(engine::InspectFields(*c), nullptr, false);
+            }
+            if (!match) return;
+            engine::Vec2 w = o.transform.position2();
+            objs.push_back({{"id", fmt::format("{}:{}", o.id().index, o.id().generation)},
+                            {"name", o.name},
+                            {"path", o.Path()},
+                            {"world", Vec(w)},
+                            {"screen", Vec(cam ? cam->WorldToScreen(w) : w)},
+                            {"fields", fields}});
+        });
+        r.j["objects"] = objs;
+    };
+    C["shot"] = [](auto& a, auto&, Driver::Reply& r) {
+        if (a.empty()) Fail("expected a file name");
+        std::string err;
+        if (!r.driver->game().engine().Shot(a[0], &err)) Fail(err);
+        r.j["file"] = a[0];
+    };
+    C["clock"] = [](auto& a, auto&, Driver::Reply& r) {
+        if (a.empty()) Fail("expected a time like 2030-01-07T12:00:00Z");
+        auto t = platform::WallClock::Parse(a[0]);
+        if (!t) Fail(fmt::format("expected a UTC time like 2030-01-07T12:00:00Z, got '{}'", a[0]));
+        r.driver->game().clock().Set(*t);
+        r.j["time"] = platform::WallClock::Format(*t);
+    };
+    for (const char* later : {"signin", "db", "request", "network"})
+        C[later] = [later](auto&, auto&, Driver::Reply&) {
+            Fail(fmt::format("'{}' needs the online database and platform services, which this build does not have yet", later));
+        };
+    C["battle"] = [](auto&, auto&, Driver::Reply&) {
+        Fail("'battle' needs the battle scene, which this build does not have yet");
+    };
+    C["autoplay"] = [](auto&, auto&, Driver::Reply&) {
+        Fail("'autoplay' needs the battle scene, which this build does not have yet");
+    };
+    C["texts"] = [](auto&, auto&, Driver::Reply&) { Fail("'texts' needs the interface toolkit"); };
+    C["buttons"] = [](auto&, auto&, Driver::Reply&) { Fail("'buttons' needs the interface toolkit"); };
+    C["pref"] = [](auto& a, auto& rest, Driver::Reply& r) {
+        if (a.size() < 2 || (a[0] != "int" && a[0] != "float" && a[0] != "text"))
+            Fail("expected pref int|float|text KEY [VALUE]");
+        auto& prefs = r.driver->game().prefs();
+        const std::string& key = a[1];
+        // VALUE is the rest of the line after the key.
+        size_t at = rest.find(key, rest.find(a[0]) + a[0].size());
+        std::string value = at == std::string::npos ? "" : rest.substr(at + key.size());
+        if (!value.empty() && value[0] == ' ') value.erase(0, 1);
+        bool write = a.size() > 2;
+        if (a[0] == "int") {
+            if (write) {
+                size_t used = 0;
+                long long v = 0;
+                try { v = std::stoll(value, &used); } catch (...) { used = 0; }
+                if (used == 0 || used != value.size()) Fail(fmt::format("expected a whole number, got '{}'", value));
+                prefs.SetInt(key, v);
+            }
+            r.j["value"] = prefs.HasKey(key) ? json(prefs.GetInt(key, 0)) : json(nullptr);
+        } else if (a[0] == "float") {
+            if (write) prefs.SetFloat(key, Num(a, 2, "VALUE"));
+            r.j["value"] = prefs.HasKey(key) ? json(prefs.GetFloat(key, 0)) : json(nullptr);
+        } else {
+            if (write) prefs.SetString(key, value);
+            r.j["value"] = prefs.HasKey(key) ? json(prefs.GetString(key, "")) : json(nullptr);
+        }
+    };
+}
+
+}  // namespace
+}  // namespace redoubt

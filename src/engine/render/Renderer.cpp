@@ -1,0 +1,233 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <spdlog/spdlog.h>
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+static_assert(sizeof(Vertex) == sizeof(SDL_Vertex), "Vertex must match SDL_Vertex");
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+    for (auto& t : textures_)
+        if (t.sdl) SDL_DestroyTexture(t.sdl);
+}
+
+void Renderer::LoadAtlases(const fs::path& genDir) {
+    fs::path dir = genDir / "atlases";
+    if (!fs::exists(dir)) {
+        spdlog::warn("No atlases in {}: the build made no art", dir.string());
+        return;
+    }
+    std::vector<fs::path> indexes;
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.path().extension() == ".atlas") indexes.push_back(e.path());
+    std::sort(indexes.begin(), indexes.end());
+    for (auto& index : indexes) {
+        std::ifstream in(index);
+        std::string line;
+        std::unordered_map<int, int> pageTexture;
+        std::string stem = index.stem().string();
+        int lineNo = 0;
+        while (std::getline(in, line)) {
+            ++lineNo;
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream ls(line);
+            SpriteFrame f;
+            int page, x, y, w, h;
+            float px, py, scale;
+            if (!(ls >> f.name >> page >> x >> y >> w >> h >> px >> py >> scale) || scale <= 0) {
+                spdlog::error("{}:{}: expected `name page x y w h pivotX pivotY scale`", index.string(), lineNo);
+                continue;
+            }
+            if (!pageTexture.count(page)) {
+                fs::path png = dir / (stem + "-" + std::to_string(page) + ".png");
+                if (!fs::exists(png)) png = dir / (stem + ".png");
+                textures_.push_back({png.string(), nullptr, 0, 0, false});
+                pageTexture[page] = int(textures_.size()) - 1;
+            }
+            f.texture = pageTexture[page];
+            f.src = {float(x), float(y), float(w), float(h)};
+            f.size = {w / scale, h / scale};
+            f.pivot = {px, py};
+            sprites_[f.name] = f;
+        }
+    }
+    spdlog::info("Loaded {} sprites from {} atlases", sprites_.size(), indexes.size());
+}
+
+const SpriteFrame* Renderer::Sprite(std::string_view name) const {
+    auto it = sprites_.find(std::string(name));
+    return it == sprites_.end() ? nullptr : &it->second;
+}
+
+void Renderer::Attach(SDL_Renderer* r, int w, int h) {
+    if (r != sdl_)
+        for (auto& t : textures_) {
+            if (t.sdl) SDL_DestroyTexture(t.sdl);
+            t.sdl = nullptr;
+            t.failed = false;
+        }
+    sdl_ = r;
+    width_ = w;
+    height_ = h;
+}
+
+SDL_Texture* Renderer::Resolve(int id) {
+    if (id < 0 || id >= int(textures_.size()) || !sdl_) return nullptr;
+    Texture& t = textures_[id];
+    if (t.sdl || t.failed) return t.sdl;
+    if (t.file.empty()) {
+        t.sdl = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
+    } else {
+        t.sdl = IMG_LoadTexture(sdl_, t.file.c_str());
+        if (t.sdl) SDL_QueryTexture(t.sdl, nullptr, nullptr, &t.w, &t.h);
+    }
+    if (!t.sdl) {
+        spdlog::error("Cannot load texture {}: {}", t.file, SDL_GetError());
+        t.failed = true;
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t.sdl, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.sdl, SDL_ScaleModeLinear);
+    return t.sdl;
+}
+
+int Renderer::CreateTexture(int w, int h, bool) {
+    textures_.push_back({"", nullptr, w, h, false});
+    return int(textures_.size()) - 1;
+}
+
+void Renderer::UpdateTexture(int id, const Rect& region, SDL_Surface* rgba) {
+    SDL_Texture* t = Resolve(id);
+    if (!t || !rgba) return;
+    SDL_Rect r{int(region.x), int(region.y), int(region.w), int(region.h)};
+    SDL_UpdateTexture(t, &r, rgba->pixels, rgba->pitch);
+}
+
+Vec2 Renderer::TextureSize(int id) const {
+    if (id < 0 || id >= int(textures_.size())) return {1, 1};
+    const Texture& t = textures_[id];
+    if (t.w == 0 && !t.file.empty()) {
+        // Not loaded yet: the page's size is in its PNG header.
+        std::ifstream in(t.file, std::ios::binary);
+        unsigned char h[24];
+        if (in.read(reinterpret_cast<char*>(h), 24)) {
+            auto be = [&](int o) { return (h[o] << 24) | (h[o + 1] << 16) | (h[o + 2] << 8) | h[o + 3]; };
+            const_cast<Texture&>(t).w = be(16);
+            const_cast<Texture&>(t).h = be(20);
+        }
+    }
+    return {float(std::max(1, t.w)), float(std::max(1, t.h))};
+}
+
+void Renderer::Queue(bool ui, int texture, Blend blend, const SortKey& key, const Vertex* v, int nv, const int* idx,
+                     int ni) {
+    if (!sdl_) return;
+    QueueData& q = ui ? ui_ : world_;
+    Item it{key, texture, blend, uint32_t(q.vertices.size()), uint32_t(nv), uint32_t(q.indices.size()), uint32_t(ni)};
+    it.key.seq = q.seq++;
+    q.vertices.insert(q.vertices.end(), v, v + nv);
+    q.indices.insert(q.indices.end(), idx, idx + ni);
+    q.items.push_back(it);
+}
+
+void Renderer::Draw(QueueData& q, bool sort) {
+    if (sort)
+        std::sort(q.items.begin(), q.items.end(), [](const Item& a, const Item& b) {
+            if (a.key.layer != b.key.layer) return a.key.layer < b.key.layer;
+            if (a.key.order != b.key.order) return a.key.order < b.key.order;
+            if (a.key.z != b.key.z) return a.key.z > b.key.z;  // farther first
+            return a.key.seq < b.key.seq;
+        });
+    size_t i = 0;
+    while (i < q.items.size()) {
+        const Item& first = q.items[i];
+        batchV_.clear();
+        batchIdx_.clear();
+        size_t j = i;
+        for (; j < q.items.size() && q.items[j].texture == first.texture && q.items[j].blend == first.blend; ++j) {
+            const Item& it = q.items[j];
+            int base = int(batchV_.size());
+            batchV_.insert(batchV_.end(), q.vertices.begin() + it.firstVertex,
+                           q.vertices.begin() + it.firstVertex + it.vertexCount);
+            for (uint32_t k = 0; k < it.indexCount; ++k) batchIdx_.push_back(base + q.indices[it.firstIndex + k]);
+        }
+        SDL_Texture* tex = Resolve(first.texture);
+        if (tex) SDL_SetTextureBlendMode(tex, first.blend == Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawBlendMode(sdl_, first.blend == Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        if (first.texture < 0 || tex)
+            SDL_RenderGeometry(sdl_, tex, reinterpret_cast<const SDL_Vertex*>(batchV_.data()), int(batchV_.size()),
+                               batchIdx_.data(), int(batchIdx_.size()));
+        stats_.drawCalls++;
+        stats_.triangles += int(batchIdx_.size() / 3);
+        i = j;
+    }
+    q.items.clear();
+    q.vertices.clear();
+    q.indices.clear();
+    q.seq = 0;
+}
+
+void Renderer::Flush(Color clear) {
+    stats_ = {};
+    if (!sdl_) return;
+    SDL_SetRenderDrawColor(sdl_, Uint8(clear.r * 255), Uint8(clear.g * 255), Uint8(clear.b * 255), 255);
+    SDL_RenderClear(sdl_);
+    Draw(world_, true);
+    Draw(ui_, false);
+}
+
+bool Renderer::SavePng(const fs::path& file) {
+    if (!sdl_) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!s) return false;
+    bool ok = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ABGR8888, s->pixels, s->pitch) == 0;
+    // The frame is opaque; the read-back alpha may not be.
+    if (ok) {
+        auto* px = static_cast<uint8_t*>(s->pixels);
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) px[y * s->pitch + x * 4 + 3] = 255;
+        if (file.has_parent_path()) fs::create_directories(file.parent_path());
+        ok = IMG_SavePNG(s, file.string().c_str()) == 0;
+    }
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+// ---- RenderContext ------------------------------------------------------------------------------
+
+void RenderContext::DrawSprite(const SpriteFrame& s, const Affine& world, Color tint, Blend blend, const SortKey& key,
+                               Vec2 fill, bool flipX, bool flipY, const Vec2* size) {
+    if (!r_.attached()) return;
+    Vec2 sz = size ? *size : s.size / 100.f;
+    // Local corners in world units, the pivot at the origin; y up.
+    float left = -s.pivot.x * sz.x, top = s.pivot.y * sz.y;
+    float right = left + sz.x * fill.x, bottom = top - sz.y * fill.y;
+    Affine m = view_ * world;
+    Vec2 ts = r_.TextureSize(s.texture);
+    float u0 = s.src.x / ts.x, v0 = s.src.y / ts.y;
+    float u1 = (s.src.x + s.src.w * fill.x) / ts.x, v1 = (s.src.y + s.src.h * fill.y) / ts.y;
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(v0, v1);
+    Vertex v[4] = {MakeVertex(m.Apply({left, top}), tint, u0, v0), MakeVertex(m.Apply({right, top}), tint, u1, v0),
+                   MakeVertex(m.Apply({right, bottom}), tint, u1, v1), MakeVertex(m.Apply({left, bottom}), tint, u0, v1)};
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    r_.Queue(ui, s.texture, blend, key, v, 4, idx, 6);
+}
+
+void RenderContext::DrawQuad(int texture, const Rect& uv, const Vec2 c[4], Color col, Blend blend, const SortKey& key) {
+    Vertex v[4] = {MakeVertex(c[0], col, uv.x, uv.y), MakeVertex(c[1], col, uv.x + uv.w, uv.y),
+                   MakeVertex(c[2], col, uv.x + uv.w, uv.y + uv.h), MakeVertex(c[3], col, uv.x, uv.y + uv.h)};
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    r_.Queue(ui, texture, blend, key, v, 4, idx, 6);
+}
+
+}  // namespace engine

@@ -1,0 +1,149 @@
+#pragma once
+// Drawing. Renderables queue textured triangles with a sort key; the renderer sorts the world's queue by
+// sorting layer, order and depth, then the interface's in the order it was queued, and sends each run of
+// equal texture and blend as one SDL_RenderGeometry call. Sprites come from atlases that the build packs.
+// Without a window (the driver between two screenshots) nothing is drawn, but sprite sizes and pivots,
+// which the game and the layout read, are known all the same.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace engine {
+
+enum class Blend : uint8_t { Alpha, Additive };
+
+/// A picture in an atlas page: its rectangle in page pixels, its size in world units (100 pixels of the
+/// source art to a unit) and its pivot (fractions of its size from the top left).
+struct SpriteFrame {
+    int texture = -1;
+    Rect src;          ///< In page pixels.
+    Vec2 size;         ///< Logical size in art pixels (divide by 100 for world units).
+    Vec2 pivot{0.5f, 0.5f};
+    std::string name;
+};
+
+/// Laid out as SDL_Vertex: screen pixels, an 8-bit colour, texture coordinates 0..1.
+struct Vertex {
+    float x, y;
+    uint8_t r, g, b, a;
+    float u, v;
+};
+inline Vertex MakeVertex(Vec2 p, const Color& c, float u, float v) {
+    auto b = [](float f) { return uint8_t(f <= 0 ? 0 : f >= 1 ? 255 : f * 255.f + 0.5f); };
+    return {p.x, p.y, b(c.r), b(c.g), b(c.b), b(c.a), u, v};
+}
+
+/// Where a queued draw goes among the others.
+struct SortKey {
+    int layer = 0;
+    int order = 0;
+    float z = 0;
+    uint64_t seq = 0;  ///< Filled by the queue: the order of queuing, the last tie-breaker.
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+
+    /// Reads every atlas index under genDir/atlases. Textures load when first drawn.
+    void LoadAtlases(const std::filesystem::path& genDir);
+    const SpriteFrame* Sprite(std::string_view name) const;
+    bool HasSprite(std::string_view name) const { return Sprite(name) != nullptr; }
+    size_t SpriteCount() const { return sprites_.size(); }
+
+    /// Draws into this SDL renderer from now on (null: draw nothing).
+    void Attach(SDL_Renderer* r, int pixelWidth, int pixelHeight);
+    bool attached() const { return sdl_ != nullptr; }
+    SDL_Renderer* sdl() const { return sdl_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void Resize(int pixelWidth, int pixelHeight) { width_ = pixelWidth, height_ = pixelHeight; }
+
+    /// A texture made at run time (glyph pages, say); the renderer owns it. Returns its id.
+    int CreateTexture(int w, int h, bool streaming = false);
+    /// Replaces a region of a run-time texture with the pixels of an RGBA32 surface.
+    void UpdateTexture(int id, const Rect& region, SDL_Surface* rgba);
+    Vec2 TextureSize(int id) const;
+
+    // The frame's queues; a renderable queues through RenderContext.
+    void Queue(bool ui, int texture, Blend blend, const SortKey& key, const Vertex* v, int nv, const int* idx, int ni);
+    /// Draws both queues (world, then interface) and empties them.
+    void Flush(Color clear);
+    /// Reads back the last drawn frame and writes it as a PNG.
+    bool SavePng(const std::filesystem::path& file);
+
+    struct Stats {
+        int drawCalls = 0, triangles = 0;
+    };
+    const Stats& stats() const { return stats_; }
+
+private:
+    struct Texture {
+        std::string file;  ///< Empty for run-time textures.
+        SDL_Texture* sdl = nullptr;
+        int w = 0, h = 0;
+        bool failed = false;
+    };
+    struct Item {
+        SortKey key;
+        int texture;
+        Blend blend;
+        uint32_t firstVertex, vertexCount, firstIndex, indexCount;
+    };
+    struct QueueData {
+        std::vector<Item> items;
+        std::vector<Vertex> vertices;
+        std::vector<int> indices;
+        uint64_t seq = 0;
+    };
+    SDL_Texture* Resolve(int texture);
+    void Draw(QueueData& q, bool sort);
+
+    SDL_Renderer* sdl_ = nullptr;
+    int width_ = 1280, height_ = 720;
+    std::vector<Texture> textures_;
+    std::unordered_map<std::string, SpriteFrame> sprites_;
+    QueueData world_, ui_;
+    Stats stats_;
+    std::vector<Vertex> batchV_;
+    std::vector<int> batchIdx_;
+};
+
+/// What a renderable draws with: the renderer and the mapping from the world (or the canvas) to screen
+/// pixels. y grows upwards in the world and downwards on the screen.
+class RenderContext {
+public:
+    RenderContext(Renderer& r, Affine worldToScreen, float pixelsPerUnit) : r_(r), view_(worldToScreen), ppu_(pixelsPerUnit) {}
+    Renderer& renderer() const { return r_; }
+    const Affine& view() const { return view_; }
+    float pixelsPerUnit() const { return ppu_; }
+    bool ui = false;
+
+    /// A sprite placed by a world matrix; `size` in world units overrides the sprite's own when set.
+    void DrawSprite(const SpriteFrame& s, const Affine& world, Color tint, Blend blend, const SortKey& key,
+                    Vec2 fill = {1, 1}, bool flipX = false, bool flipY = false, const Vec2* size = nullptr);
+    /// A quad given by its four screen corners (top-left, top-right, bottom-right, bottom-left).
+    void DrawQuad(int texture, const Rect& uv, const Vec2 corners[4], Color c, Blend blend, const SortKey& key);
+    void DrawTriangles(int texture, const Vertex* v, int nv, const int* idx, int ni, Blend blend, const SortKey& key) {
+        r_.Queue(ui, texture, blend, key, v, nv, idx, ni);
+    }
+
+private:
+    Renderer& r_;
+    Affine view_;
+    float ppu_;
+};
+
+}  // namespace engine

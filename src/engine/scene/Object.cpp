@@ -1,0 +1,210 @@
+#include "engine/scene/Object.h"
+
+#include <algorithm>
+#include <cxxabi.h>
+#include <spdlog/spdlog.h>
+
+#include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+// ---- Transform ----------------------------------------------------------------------------------
+
+Affine Transform::World() const {
+    Affine local = Affine::TRS({localPosition.x, localPosition.y}, localRotation, localScale);
+    GameObject* p = owner_ ? owner_->parent() : nullptr;
+    return p ? p->transform.World() * local : local;
+}
+
+Vec3 Transform::position() const {
+    GameObject* p = owner_ ? owner_->parent() : nullptr;
+    if (!p) return localPosition;
+    Vec2 xy = p->transform.World().Apply({localPosition.x, localPosition.y});
+    return {xy.x, xy.y, p->transform.position().z + localPosition.z};
+}
+
+void Transform::SetPosition(Vec3 world) {
+    GameObject* p = owner_ ? owner_->parent() : nullptr;
+    if (!p) {
+        localPosition = world;
+        return;
+    }
+    Vec2 xy = p->transform.World().Inverse().Apply({world.x, world.y});
+    localPosition = {xy.x, xy.y, world.z - p->transform.position().z};
+}
+
+float Transform::rotation() const {
+    GameObject* p = owner_ ? owner_->parent() : nullptr;
+    return p ? p->transform.rotation() + localRotation : localRotation;
+}
+
+void Transform::SetRotation(float worldDegrees) {
+    GameObject* p = owner_ ? owner_->parent() : nullptr;
+    localRotation = p ? worldDegrees - p->transform.rotation() : worldDegrees;
+}
+
+Vec2 Transform::lossyScale() const {
+    GameObject* p = owner_ ? owner_->parent() : nullptr;
+    return p ? p->transform.lossyScale() * localScale : localScale;
+}
+
+Vec2 Transform::right() const {
+    float r = rotation() * kDeg2Rad;
+    return {std::cos(r), std::sin(r)};
+}
+
+// ---- GameObject ---------------------------------------------------------------------------------
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (destroyed_) return;
+    UpdateActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void GameObject::UpdateActive(bool parentActive) {
+    bool now = parentActive && activeSelf_ && !destroyed_;
+    if (scene_->building()) {
+        activeInHierarchy_ = now;
+        for (auto* ch : children_) ch->UpdateActive(now);
+        return;
+    }
+    if (now == activeInHierarchy_ && awakeDone_) {
+        return;
+    }
+    activeInHierarchy_ = now;
+    if (now) {
+        awakeDone_ = true;
+        // Index loop: a callback may add components.
+        for (size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i].get();
+            if (c->destroyed_) continue;
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                c->Awake();
+                if (!activeInHierarchy_) return;  // Awake switched the object off again
+            }
+            if (c->enabled_ && !c->live_) {
+                c->live_ = true;
+                c->OnEnable();
+                if (!c->started_) scene_->QueueStart(c);
+            }
+        }
+    } else {
+        for (size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i].get();
+            if (c->live_) {
+                c->live_ = false;
+                scene_->StopRoutinesOf(c);
+                c->OnDisable();
+            }
+        }
+    }
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateActive(activeInHierarchy_);
+}
+
+void GameObject::Destroy() {
+    if (destroyed_) return;
+    scene_->QueueDestroy(this);
+}
+
+void GameObject::DontDestroyOnLoad() {
+    if (parent_) SetParent(nullptr);
+    survives_ = true;
+}
+
+void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
+    if (parent == parent_) return;
+    for (GameObject* p = parent; p; p = p->parent_)
+        if (p == this) return;  // would make a cycle
+    Vec3 worldPos = transform.position();
+    float worldRot = transform.rotation();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (keepWorldPosition) {
+        transform.SetPosition(worldPos);
+        transform.SetRotation(worldRot);
+    }
+    UpdateActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    for (auto* ch : children_) {
+        if (ch->destroyed_ || ch->name != head) continue;
+        if (slash == std::string_view::npos) return ch;
+        if (auto* found = ch->Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+std::string GameObject::Path() const { return parent_ ? parent_->Path() + "/" + name : name; }
+
+void GameObject::Attach(std::unique_ptr<Component> c, Callbacks cb) {
+    Component* raw = c.get();
+    raw->object_ = this;
+    raw->callbacks_ = cb;
+    components_.push_back(std::move(c));
+    scene_->Register(raw);
+    if (!scene_->building() && activeInHierarchy_) {
+        raw->awoken_ = true;
+        raw->Awake();
+        if (raw->enabled_ && activeInHierarchy_ && !raw->live_) {
+            raw->live_ = true;
+            raw->OnEnable();
+            scene_->QueueStart(raw);
+        }
+    }
+}
+
+// ---- Component ----------------------------------------------------------------------------------
+
+void Component::SetEnabled(bool e) {
+    if (enabled_ == e || destroyed_) return;
+    enabled_ = e;
+    if (object_->scene().building() || !object_->activeInHierarchy()) return;
+    if (e && !live_) {
+        if (!awoken_) {
+            awoken_ = true;
+            Awake();
+        }
+        live_ = true;
+        OnEnable();
+        if (!started_) object_->scene().QueueStart(this);
+    } else if (!e && live_) {
+        live_ = false;
+        object_->scene().StopRoutinesOf(this);
+        OnDisable();
+    }
+}
+
+void Component::Destroy() {
+    if (destroyed_) return;
+    object_->scene().QueueDestroy(this);
+}
+
+const char* Component::TypeName() const {
+    if (const char* n = ComponentRegistry::NameOf(typeid(*this))) return n;
+    return typeid(*this).name();
+}
+
+RoutineId Component::StartRoutine(Routine r) {
+    if (!isActiveAndEnabled()) {
+        spdlog::warn("{} on '{}' started a routine while inactive; it does not run", TypeName(), object_->Path());
+        return {};
+    }
+    return object_->scene().StartRoutine(this, std::move(r));
+}
+
+void Component::StopRoutine(RoutineId id) { object_->scene().StopRoutine(id); }
+void Component::StopAllRoutines() { object_->scene().StopRoutinesOf(this); }
+
+}  // namespace engine

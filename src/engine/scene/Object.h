@@ -1,0 +1,241 @@
+#pragma once
+// Scene objects and their components.
+//
+// A GameObject has a name, a tag, a physics layer, an active flag, a Transform and a list of Components.
+// Objects form a hierarchy; an object is active in the scene only when it and all its parents are.
+//
+// Component callbacks, in the order the engine makes them (docs/architecture.md has the whole frame):
+//   Awake      once, when the component is added to an object active in the scene, or when its
+//              object first becomes active
+//   OnEnable   each time the component becomes enabled and its object active (right after Awake)
+//   Start      once, before the component's first Update, in the frame after it was enabled
+//   Update     every frame while enabled and active
+//   LateUpdate every frame, after every Update and after the routines have run
+//   OnDisable  each time it stops being enabled and active (also before destruction)
+//   OnDestroy  once, when the component or its object is destroyed (at the end of the frame)
+// Within one phase, components are called in the order they were created.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Scene;
+class Component;
+
+/// A handle to a scene object with a generation: a stale one (the object was destroyed) is detected.
+struct ObjectId {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+    bool operator==(const ObjectId&) const = default;
+    explicit operator bool() const { return generation != 0; }
+};
+
+/// Position, rotation (degrees about the screen axis) and scale relative to the parent. z orders depth
+/// like a camera would: lower z is nearer the viewer and draws on top within a sorting order.
+class Transform {
+public:
+    Vec3 localPosition{0, 0, 0};
+    float localRotation = 0;
+    Vec2 localScale{1, 1};
+
+    Vec3 position() const;                 ///< World position; z adds up through the parents.
+    void SetPosition(Vec3 world);
+    void SetPosition(Vec2 world) { SetPosition(Vec3{world, position().z}); }
+    Vec2 position2() const { Vec3 p = position(); return {p.x, p.y}; }
+    float rotation() const;                ///< World rotation in degrees.
+    void SetRotation(float worldDegrees);
+    Vec2 lossyScale() const;
+    Affine World() const;                  ///< World matrix of x and y.
+    Vec2 right() const;                    ///< The object's +x axis in the world, unit length.
+    Vec2 TransformPoint(Vec2 local) const { return World().Apply(local); }
+    Vec2 InverseTransformPoint(Vec2 world) const { return World().Inverse().Apply(world); }
+
+    GameObject* owner() const { return owner_; }
+
+private:
+    friend class GameObject;
+    GameObject* owner_ = nullptr;
+};
+
+class GameObject {
+public:
+    std::string name;
+    std::string tag;
+    int layer = 0;
+    Transform transform;
+
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
+
+    ObjectId id() const { return id_; }
+    Scene& scene() const { return *scene_; }
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    bool destroyed() const { return destroyed_; }
+    /// Destroys this object and its children at the end of the frame.
+    void Destroy();
+    /// Keeps this root object (and its children) when another scene loads.
+    void DontDestroyOnLoad();
+    bool survivesSceneChange() const { return survives_; }
+
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    void SetParent(GameObject* parent, bool keepWorldPosition = true);
+    GameObject* Find(std::string_view path) const;  ///< A descendant by "Child/Grandchild" names.
+    std::string Path() const;                       ///< "Root/Child/This".
+
+    template <class T, class... Args>
+    T* Add(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c), CallbacksOf<T>());
+        return raw;
+    }
+    /// The first component of that class or derived from it, or null.
+    template <class T>
+    T* Get() const {
+        for (auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetAll() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* GetInChildren(bool includeInactive = false) const {
+        if (auto* t = Get<T>()) return t;
+        for (auto* ch : children_)
+            if (includeInactive || ch->activeSelf())
+                if (auto* t = ch->GetInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetAllInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        for (auto* t : GetAll<T>()) out.push_back(t);
+        for (auto* ch : children_)
+            if (includeInactive || ch->activeSelf()) ch->GetAllInChildren<T>(out, includeInactive);
+    }
+    template <class T>
+    T* GetInParent() const {
+        for (const GameObject* o = this; o; o = o->parent_)
+            if (auto* t = o->Get<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    /// Which callbacks a component class overrides, so the scene calls only those.
+    struct Callbacks {
+        bool update = true, lateUpdate = true;
+    };
+    template <class T>
+    static Callbacks CallbacksOf();
+    void Attach(std::unique_ptr<Component> c, Callbacks cb);
+
+private:
+    friend class Scene;
+    friend class Transform;
+    friend class Component;
+    GameObject(Scene* scene, ObjectId id) : scene_(scene), id_(id) { transform.owner_ = this; }
+    void UpdateActive(bool parentActive);
+
+    Scene* scene_;
+    ObjectId id_;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyed_ = false;
+    bool survives_ = false;
+    bool awakeDone_ = false;
+};
+
+class Component {
+public:
+    virtual ~Component() = default;
+
+    GameObject& gameObject() const { return *object_; }
+    Transform& transform() const { return object_->transform; }
+    Scene& scene() const { return object_->scene(); }
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool e);
+    /// Enabled, with its object active in the scene.
+    bool isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+    bool destroyed() const { return destroyed_; }
+    void Destroy();
+    /// The registered class name (as content names it), or the C++ name when unregistered.
+    const char* TypeName() const;
+
+    template <class T>
+    T* Get() const { return object_->Get<T>(); }
+
+    RoutineId StartRoutine(Routine r);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+    // Callbacks; see the top of this file for their order.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    /// The component's fields; FIELDS(...) in a subclass defines it.
+    virtual void Fields(FieldVisitor&) {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* object_ = nullptr;
+    uint64_t order_ = 0;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;  ///< OnEnable has run without a matching OnDisable.
+    bool destroyed_ = false;
+    GameObject::Callbacks callbacks_;
+};
+
+template <class T>
+GameObject::Callbacks GameObject::CallbacksOf() {
+    Callbacks cb;
+    cb.update = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    cb.lateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    return cb;
+}
+
+/// A reference to a component that knows when its object was destroyed: Get() then answers null.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(T* c);
+    T* Get() const;
+    T* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const Ref& o) const { return Get() == o.Get(); }
+
+private:
+    T* ptr_ = nullptr;
+    ObjectId id_;
+};
+
+}  // namespace engine

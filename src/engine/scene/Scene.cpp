@@ -1,0 +1,333 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+#include <spdlog/spdlog.h>
+
+#include "engine/scene/RoutineState.h"
+#include "engine/scene/Time.h"
+
+namespace engine {
+namespace {
+
+/// Every object of every scene, by slot; a slot's generation grows each time it is freed, so an old
+/// ObjectId is recognised as stale.
+struct ObjectTable {
+    struct Slot {
+        std::unique_ptr<GameObject> object;
+        uint32_t generation = 1;
+    };
+    std::vector<Slot> slots;
+    std::vector<uint32_t> free;
+};
+ObjectTable& Table() {
+    static ObjectTable t;
+    return t;
+}
+
+}  // namespace
+
+Scene::Scene(std::string name) : name_(std::move(name)) {}
+
+Scene::~Scene() { Clear(); }
+
+GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
+    auto& t = Table();
+    uint32_t index;
+    if (!t.free.empty()) {
+        index = t.free.back();
+        t.free.pop_back();
+    } else {
+        index = uint32_t(t.slots.size());
+        t.slots.emplace_back();
+    }
+    auto& slot = t.slots[index];
+    slot.object.reset(new GameObject(this, ObjectId{index, slot.generation}));
+    GameObject* o = slot.object.get();
+    o->name = std::move(name);
+    objects_.push_back(o);
+    if (parent) {
+        o->parent_ = parent;
+        parent->children_.push_back(o);
+    }
+    o->UpdateActive(parent ? parent->activeInHierarchy() : true);
+    return o;
+}
+
+bool Scene::IsAlive(ObjectId id) {
+    auto& t = Table();
+    return id.generation != 0 && id.index < t.slots.size() && t.slots[id.index].generation == id.generation &&
+           t.slots[id.index].object && !t.slots[id.index].object->destroyed();
+}
+
+GameObject* Scene::Get(ObjectId id) { return IsAlive(id) ? Table().slots[id.index].object.get() : nullptr; }
+
+GameObject* Scene::Find(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    for (auto* o : objects_) {
+        if (o->parent() || o->destroyed() || o->name != head) continue;
+        if (slash == std::string_view::npos) return o;
+        if (auto* f = o->Find(path.substr(slash + 1))) return f;
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::Roots() const {
+    std::vector<GameObject*> out;
+    for (auto* o : objects_)
+        if (!o->parent() && !o->destroyed()) out.push_back(o);
+    return out;
+}
+
+void Scene::ForEachObject(const std::function<void(GameObject&)>& fn) const {
+    for (size_t i = 0; i < objects_.size(); ++i)
+        if (!objects_[i]->destroyed()) fn(*objects_[i]);
+}
+
+void Scene::EndBuild(GameObject* root) {
+    if (--building_ > 0) return;
+    if (root) {
+        root->awakeDone_ = false;
+        // Re-run activation now that the tree is complete: parents wake before their children.
+        bool parentActive = root->parent() ? root->parent()->activeInHierarchy() : true;
+        std::function<void(GameObject*)> reset = [&](GameObject* o) {
+            o->activeInHierarchy_ = false;
+            o->awakeDone_ = false;
+            for (auto* c : o->children_) reset(c);
+        };
+        reset(root);
+        root->UpdateActive(parentActive);
+    }
+}
+
+void Scene::Register(Component* c) {
+    c->order_ = nextOrder_++;
+    if (c->callbacks_.update) updaters_.push_back(c);
+    if (c->callbacks_.lateUpdate) lateUpdaters_.push_back(c);
+}
+
+void Scene::AddRenderable(Renderable* r) { renderables_.push_back(r); }
+
+void Scene::RemoveRenderable(Renderable* r) {
+    auto it = std::find(renderables_.begin(), renderables_.end(), r);
+    if (it != renderables_.end()) {
+        *it = renderables_.back();
+        renderables_.pop_back();
+    }
+}
+
+void Scene::Frame() {
+    // Start: every component enabled since the last frame, in the order they were enabled.
+    for (size_t i = 0; i < starts_.size(); ++i) {
+        Component* c = starts_[i];
+        if (c->destroyed_ || c->started_ || !c->live_) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    starts_.clear();
+
+    for (size_t i = 0, n = updaters_.size(); i < n; ++i) {
+        Component* c = updaters_[i];
+        if (c && c->live_ && c->started_ && !c->destroyed_) c->Update();
+    }
+    RunRoutines(false);
+    for (size_t i = 0, n = lateUpdaters_.size(); i < n; ++i) {
+        Component* c = lateUpdaters_[i];
+        if (c && c->live_ && c->started_ && !c->destroyed_) c->LateUpdate();
+    }
+    RunRoutines(true);
+
+    // Destruction, at the end of the frame.
+    while (!destroyComponents_.empty() || !destroyObjects_.empty()) {
+        auto comps = std::move(destroyComponents_);
+        destroyComponents_.clear();
+        for (Component* c : comps) {
+            if (c->destroyed_) continue;
+            if (c->live_) {
+                c->live_ = false;
+                StopRoutinesOf(c);
+                c->OnDisable();
+            }
+            StopRoutinesOf(c);
+            c->OnDestroy();
+            c->destroyed_ = true;
+            compactNeeded_ = true;
+        }
+        auto objs = std::move(destroyObjects_);
+        destroyObjects_.clear();
+        for (GameObject* o : objs)
+            if (IsAlive(o->id())) DestroyNow(o);
+    }
+    if (compactNeeded_) Compact();
+}
+
+void Scene::DestroyNow(GameObject* o) {
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) {
+        (*it)->parent_ = nullptr;  // detach first: the child's removal must not edit this list
+        DestroyNow(*it);
+    }
+    o->children_.clear();
+    if (o->activeInHierarchy_) {
+        for (auto& c : o->components_)
+            if (c->live_) {
+                c->live_ = false;
+                StopRoutinesOf(c.get());
+                c->OnDisable();
+            }
+        o->activeInHierarchy_ = false;
+    }
+    for (auto& c : o->components_) {
+        if (c->destroyed_) continue;
+        StopRoutinesOf(c.get());
+        if (c->awoken_) c->OnDestroy();
+        c->destroyed_ = true;
+    }
+    o->destroyed_ = true;
+    if (o->parent_) {
+        auto& sib = o->parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+        o->parent_ = nullptr;
+    }
+    compactNeeded_ = true;
+}
+
+void Scene::Compact() {
+    compactNeeded_ = false;
+    auto dead = [](Component* c) { return c->destroyed_; };
+    updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), dead), updaters_.end());
+    lateUpdaters_.erase(std::remove_if(lateUpdaters_.begin(), lateUpdaters_.end(), dead), lateUpdaters_.end());
+    auto& t = Table();
+    std::vector<GameObject*> keep;
+    keep.reserve(objects_.size());
+    for (auto* o : objects_) {
+        if (!o->destroyed_) {
+            keep.push_back(o);
+            continue;
+        }
+        uint32_t index = o->id_.index;
+        auto& slot = t.slots[index];
+        slot.generation++;
+        slot.object.reset();
+        t.free.push_back(index);
+    }
+    objects_ = std::move(keep);
+}
+
+void Scene::Clear() {
+    for (auto* o : Roots()) DestroyNow(o);
+    for (auto& r : routines_)
+        if (r->top) r->top.destroy();
+    routines_.clear();
+    Compact();
+    starts_.clear();
+}
+
+void Scene::MoveSurvivorsTo(Scene& other) {
+    std::vector<GameObject*> keep;
+    std::function<void(GameObject*)> move = [&](GameObject* o) {
+        o->scene_ = &other;
+        other.objects_.push_back(o);
+        for (auto& c : o->components_) {
+            if (c->destroyed_) continue;
+            updaters_.erase(std::remove(updaters_.begin(), updaters_.end(), c.get()), updaters_.end());
+            lateUpdaters_.erase(std::remove(lateUpdaters_.begin(), lateUpdaters_.end(), c.get()), lateUpdaters_.end());
+            other.Register(c.get());
+            if (auto* r = dynamic_cast<Renderable*>(c.get())) {
+                if (std::find(renderables_.begin(), renderables_.end(), r) != renderables_.end()) {
+                    RemoveRenderable(r);
+                    other.AddRenderable(r);
+                }
+            }
+            for (auto& rs : routines_)
+                if (rs->owner == c.get()) other.routines_.push_back(std::move(rs));
+        }
+        for (auto* ch : o->children_) move(ch);
+    };
+    for (auto* o : Roots())
+        if (o->survives_) move(o);
+    routines_.erase(std::remove(routines_.begin(), routines_.end(), nullptr), routines_.end());
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [&](GameObject* o) { return o->scene_ != this; }),
+                   objects_.end());
+}
+
+// ---- Routines -----------------------------------------------------------------------------------
+
+RoutineId Scene::StartRoutine(Component* owner, Routine r) {
+    auto h = r.Release();
+    if (!h) return {};
+    auto s = std::make_unique<detail::RoutineState>();
+    s->id = nextRoutineId_++;
+    s->owner = owner;
+    s->top = h;
+    s->current = h;
+    s->startFrame = Time::frameCount;
+    h.promise().state = s.get();
+    RoutineId id{s->id};
+    detail::RoutineState* raw = s.get();
+    routines_.push_back(std::move(s));
+    ResumeRoutine(*raw);  // runs at once, up to its first wait
+    return id;
+}
+
+void Scene::ResumeRoutine(detail::RoutineState& s) {
+    s.wait = {};
+    s.running = true;
+    s.current.resume();
+    s.running = false;
+    if (s.done || s.failed || s.stopped) {
+        if (s.top) s.top.destroy();
+        s.top = {};
+        s.done = true;
+    }
+}
+
+void Scene::StopRoutine(RoutineId id) {
+    for (auto& s : routines_) {
+        if (!s || s->id != id.value || s->done) continue;
+        s->stopped = true;
+        if (!s->running) {
+            if (s->top) s->top.destroy();
+            s->top = {};
+            s->done = true;
+        }
+    }
+}
+
+void Scene::StopRoutinesOf(Component* owner) {
+    for (auto& s : routines_)
+        if (s && s->owner == owner && !s->done) StopRoutine(RoutineId{s->id});
+}
+
+size_t Scene::RoutineCount() const {
+    size_t n = 0;
+    for (auto& s : routines_)
+        if (s && !s->done) ++n;
+    return n;
+}
+
+void Scene::RunRoutines(bool endOfFrame) {
+    // Routines started during this pass wait for the next one.
+    size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        detail::RoutineState* s = routines_[i].get();
+        if (s->done) continue;
+        const Wait& w = s->wait;
+        bool ready = false;
+        if (endOfFrame) {
+            ready = w.kind == Wait::EndOfFrame;
+        } else if (w.frame < Time::frameCount) {
+            switch (w.kind) {
+                case Wait::Frame: ready = true; break;
+                case Wait::GameSeconds: ready = Time::time + 1e-9 >= w.until; break;
+                case Wait::RealSeconds: ready = Time::unscaledTime + 1e-9 >= w.until; break;
+                case Wait::Condition: ready = w.condition && w.condition(); break;
+                default: break;
+            }
+        }
+        if (ready && !s->done) ResumeRoutine(*s);
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& s) { return s->done; }),
+                    routines_.end());
+}
+
+}  // namespace engine

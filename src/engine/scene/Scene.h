@@ -1,0 +1,138 @@
+#pragma once
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+namespace detail {
+struct RoutineState;
+}
+
+/// Something the scene draws: sprites, texts, particles, lines. Registered while enabled.
+class Renderable {
+public:
+    virtual ~Renderable() = default;
+    virtual void Render(class RenderContext& ctx) = 0;
+    /// True for parts of a UI canvas, which draws after the world.
+    virtual bool IsUi() const { return false; }
+};
+
+/// One loaded scene: the objects, the frame's phases and the routines.
+class Scene {
+public:
+    explicit Scene(std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+
+    /// A new, empty, active object; a root unless a parent is given.
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    /// Whether the object still exists, in any scene; a stale id answers false.
+    static bool IsAlive(ObjectId id);
+    static GameObject* Get(ObjectId id);
+    /// An active root or descendant by name or by "Root/Child" path, or null.
+    GameObject* Find(std::string_view path) const;
+    std::vector<GameObject*> Roots() const;
+    /// Every live object, in creation order.
+    void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto* o : objects_)
+            if (!o->destroyed() && (includeInactive || o->activeInHierarchy()))
+                if (auto* t = o->Get<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto* o : objects_)
+            if (!o->destroyed() && (includeInactive || o->activeInHierarchy()))
+                for (auto* t : o->GetAll<T>()) out.push_back(t);
+        return out;
+    }
+
+    /// Runs one frame: Start of new components, Update, routines, LateUpdate, end-of-frame routines,
+    /// then the destruction of what was destroyed during the frame.
+    void Frame();
+
+    /// While building an object tree (a template being instantiated), callbacks wait until EndBuild.
+    void BeginBuild() { ++building_; }
+    void EndBuild(GameObject* root);
+    bool building() const { return building_ > 0; }
+
+    // Renderables register themselves while enabled.
+    void AddRenderable(Renderable* r);
+    void RemoveRenderable(Renderable* r);
+    const std::vector<Renderable*>& renderables() const { return renderables_; }
+
+    // Routines (Component::StartRoutine is the way in).
+    RoutineId StartRoutine(Component* owner, Routine r);
+    void StopRoutine(RoutineId id);
+    void StopRoutinesOf(Component* owner);
+    size_t RoutineCount() const;
+
+    /// A per-scene service (the physics world, the canvas registry), made on first use.
+    template <class T>
+    T& Ext() {
+        auto& p = ext_[std::type_index(typeid(T))];
+        if (!p) p = std::shared_ptr<void>(new T(*this), [](void* x) { delete static_cast<T*>(x); });
+        return *static_cast<T*>(p.get());
+    }
+    template <class T>
+    T* FindExt() const {
+        auto it = ext_.find(std::type_index(typeid(T)));
+        return it == ext_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    /// Moves the objects marked to survive into another scene (used by scene loading).
+    void MoveSurvivorsTo(Scene& other);
+    /// Destroys every object now, with their callbacks.
+    void Clear();
+
+private:
+    friend class GameObject;
+    friend class Component;
+    void Register(Component* c);
+    void QueueStart(Component* c) { starts_.push_back(c); }
+    void QueueDestroy(GameObject* o) { destroyObjects_.push_back(o); }
+    void QueueDestroy(Component* c) { destroyComponents_.push_back(c); }
+    void DestroyNow(GameObject* o);
+    void RunRoutines(bool endOfFrame);
+    void ResumeRoutine(detail::RoutineState& s);
+    void Compact();
+
+    std::string name_;
+    std::vector<GameObject*> objects_;  ///< Owned by the object table; in creation order.
+    std::vector<Component*> updaters_, lateUpdaters_, starts_;
+    std::vector<GameObject*> destroyObjects_;
+    std::vector<Component*> destroyComponents_;
+    std::vector<Renderable*> renderables_;
+    std::vector<std::unique_ptr<detail::RoutineState>> routines_;
+    uint64_t nextRoutineId_ = 1;
+    uint64_t nextOrder_ = 1;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> ext_;
+    int building_ = 0;
+    bool compactNeeded_ = false;
+};
+
+template <class T>
+Ref<T>::Ref(T* c) : ptr_(c) {
+    if (c) id_ = static_cast<const Component*>(c)->gameObject().id();
+}
+
+template <class T>
+T* Ref<T>::Get() const {
+    if (!ptr_ || !Scene::IsAlive(id_)) return nullptr;
+    if (static_cast<const Component*>(ptr_)->destroyed()) return nullptr;
+    return ptr_;
+}
+
+}  // namespace engine

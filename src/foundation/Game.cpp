@@ -1,0 +1,83 @@
+#include "foundation/Game.h"
+
+#include <cstdlib>
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include "engine/content/Content.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Time.h"
+
+namespace redoubt {
+
+namespace {
+std::filesystem::path DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "redoubt";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/redoubt";
+    return std::filesystem::current_path() / "redoubt-data";
+}
+}  // namespace
+
+// A set wall clock moves with the simulated frames only, so a run with --clock repeats exactly.
+REGISTER_SYSTEM(AfterFrame, 100, [](engine::Engine&) {
+    if (Game* g = Game::Get(); g && g->clock().IsSet()) g->clock().Advance(std::chrono::duration<double>(engine::Time::kStep));
+})
+
+Game::Game(GameOptions options) : options_(std::move(options)) { current_ = this; }
+
+Game::~Game() {
+    engine_.reset();
+    if (current_ == this) current_ = nullptr;
+}
+
+bool Game::Init(std::string* error) {
+    engine::Log::Init();
+    dataDir_ = options_.data.empty() ? DefaultDataDir() : options_.data;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir_, ec);
+    if (ec) {
+        if (error) *error = fmt::format("Cannot make the player's folder {}: {}", dataDir_.string(), ec.message());
+        return false;
+    }
+    prefs_ = platform::PreferencesStore::Open(dataDir_ / platform::PreferencesStore::kFileName, &startNotice_);
+    if (!prefs_) {
+        if (error) *error = "Cannot keep the player's saved values, not even in memory";
+        return false;
+    }
+    if (options_.clock) {
+        auto t = platform::WallClock::Parse(*options_.clock);
+        if (!t) {
+            if (error) *error = fmt::format("--clock: expected a UTC time like 2030-01-07T12:00:00Z, got '{}'", *options_.clock);
+            return false;
+        }
+        clock_.Set(*t);
+    }
+    engine::EngineOptions eo;
+    eo.window = options_.window;
+    eo.width = options_.width;
+    eo.height = options_.height;
+    eo.fullscreen = options_.fullscreen;
+    eo.audioDevice = options_.audio;
+    eo.seed = options_.seed;
+    engine_ = std::make_unique<engine::Engine>(eo);
+    if (!engine_->Init(error)) return false;
+    if (options_.checkContent) {
+        auto errors = engine::Content::Get().CheckAll();
+        if (!errors.empty()) {
+            std::string all = fmt::format("The game's content has {} error(s):", errors.size());
+            for (auto& e : errors) all += "\n  " + e.ToString();
+            if (error) *error = all;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Game::FirstScene() { return "Proof"; }
+
+bool Game::Launch(const std::string& scene) {
+    launched_ = true;
+    return engine_->LoadSceneNow(scene.empty() ? FirstScene() : scene);
+}
+
+}  // namespace redoubt

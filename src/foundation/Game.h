@@ -1,0 +1,62 @@
+#pragma once
+// The running game as both programs start it: the engine, the player's folder, the wall clock, the
+// content check, and the first scene.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/app/Engine.h"
+#include "platform/Clock.h"
+#include "platform/Preferences.h"
+
+namespace redoubt {
+
+struct GameOptions {
+    std::filesystem::path data;       ///< The player's folder; empty: the default one.
+    bool window = false;
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    bool audio = false;
+    uint64_t seed = 1;
+    std::optional<std::string> clock; ///< A fixed start for the wall clock, moving only with the frames.
+    std::string server;               ///< Base URL of a game server; empty: play offline.
+    bool checkContent = true;         ///< Refuse to start on broken content.
+};
+
+class Game {
+public:
+    explicit Game(GameOptions options);
+    ~Game();
+    static Game* Get() { return current_; }
+
+    /// Starts the engine and checks all content; false with every problem in `error`.
+    bool Init(std::string* error);
+    /// Loads the first scene of the game.
+    bool Launch(const std::string& scene = "");
+    bool launched() const { return launched_; }
+
+    engine::Engine& engine() { return *engine_; }
+    platform::WallClock& clock() { return clock_; }
+    /// The player's saved values; never null after Init (in memory if the folder cannot hold them).
+    platform::PreferencesStore& prefs() { return *prefs_; }
+    /// What the start-up had to say to the player (a damaged store moved aside), or empty.
+    const std::string& startNotice() const { return startNotice_; }
+    const GameOptions& options() const { return options_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+
+    /// The scene a fresh launch opens.
+    static std::string FirstScene();
+
+private:
+    static inline Game* current_ = nullptr;
+    GameOptions options_;
+    std::unique_ptr<engine::Engine> engine_;
+    platform::WallClock clock_;
+    std::filesystem::path dataDir_;
+    std::unique_ptr<platform::PreferencesStore> prefs_;
+    std::string startNotice_;
+    bool launched_ = false;
+};
+
+}  // namespace redoubt

@@ -1,0 +1,495 @@
+#include "platform/Preferences.h"
+
+#include <sqlite3.h>
+#include <spdlog/spdlog.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <mutex>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+namespace {
+
+// Tags the file as ours, so that another program's database in its place reads as a wrong schema.
+constexpr int kApplicationId = 0x52445054;
+constexpr int kSchemaVersion = 1;
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL CHECK (kind IN (1, 2, 3)), value)";
+
+enum Kind { kInt = 1, kFloat = 2, kString = 3 };
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StmtFinalizer {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Db = std::unique_ptr<sqlite3, DbCloser>;
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+// A cached statement borrowed for one call: reset and unbound on the way out, so it holds no lock afterwards.
+class Borrow {
+public:
+    explicit Borrow(const Stmt& s) : s_(s.get()) {}
+    ~Borrow() {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+    }
+    Borrow(const Borrow&) = delete;
+    Borrow& operator=(const Borrow&) = delete;
+    sqlite3_stmt* get() const { return s_; }
+
+private:
+    sqlite3_stmt* s_;
+};
+
+bool IsDamageCode(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+void BindText(sqlite3_stmt* s, int index, std::string_view text) {
+    sqlite3_bind_text64(s, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+std::string ColumnText(sqlite3_stmt* s, int index) {
+    auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, index));
+    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s, index))) : std::string();
+}
+
+// Runs a statement of constant text and returns its result code; the first column of its first row, if any,
+// goes to `first`.
+int Query(sqlite3* db, const char* sql, std::string* first = nullptr) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    Stmt stmt(raw);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(raw);
+    if (rc == SQLITE_ROW && first) *first = ColumnText(raw, 0);
+    while (rc == SQLITE_ROW) rc = sqlite3_step(raw);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int QueryInt(sqlite3* db, const char* sql, int& out) {
+    std::string text;
+    int rc = Query(db, sql, &text);
+    out = std::atoi(text.c_str());
+    return rc;
+}
+
+// What opening a file came to.
+struct Attempt {
+    enum State { kReady, kDamaged, kUnusable };
+    State state = kUnusable;
+    Db db;
+    std::string why;
+};
+
+Attempt Fail(Attempt::State state, std::string why) { return Attempt{state, nullptr, std::move(why)}; }
+
+// Sorts a failed check into damage (the file's bytes are wrong) and anything else (the file could not be
+// reached: permissions, locks, I/O).
+Attempt FailFrom(sqlite3* db, int rc, const char* doing) {
+    std::string why = fmt::format("{}: {}", doing, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    return Fail(IsDamageCode(rc) ? Attempt::kDamaged : Attempt::kUnusable, std::move(why));
+}
+
+// Checks that the file holds our one table and nothing else. `fresh` is set for an empty database.
+bool CheckSchema(sqlite3* db, bool& fresh, std::string& why) {
+    int appId = 0, version = 0;
+    if (QueryInt(db, "PRAGMA application_id", appId) != SQLITE_OK ||
+        QueryInt(db, "PRAGMA user_version", version) != SQLITE_OK) {
+        why = fmt::format("reading its header: {}", sqlite3_errmsg(db));
+        return false;
+    }
+    if (appId != 0 && appId != kApplicationId) {
+        why = "it belongs to another program";
+        return false;
+    }
+
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_schema WHERE substr(name, 1, 7) <> 'sqlite_'", -1, &raw,
+                       nullptr);
+    Stmt objects(raw);
+    std::vector<std::string> found;
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) found.push_back(ColumnText(raw, 0) + " " + ColumnText(raw, 1));
+    if (rc != SQLITE_DONE) {
+        why = fmt::format("reading its schema: {}", sqlite3_errmsg(db));
+        return false;
+    }
+    fresh = found.empty() && version == 0;
+    if (fresh) return true;
+    if (found != std::vector<std::string>{"table prefs"} || version != kSchemaVersion) {
+        why = "its layout is not that of a settings file";
+        return false;
+    }
+
+    sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", -1, &raw, nullptr);
+    Stmt columns(raw);
+    std::vector<std::string> names;
+    while (sqlite3_step(raw) == SQLITE_ROW) names.push_back(ColumnText(raw, 0));
+    if (names != std::vector<std::string>{"key", "kind", "value"}) {
+        why = "its layout is not that of a settings file";
+        return false;
+    }
+    return true;
+}
+
+// The integrity check and the schema check, on a connection already open.
+Attempt CheckContents(sqlite3* db, bool& fresh) {
+    std::string check;
+    int rc = Query(db, "PRAGMA quick_check", &check);
+    if (rc != SQLITE_OK) return FailFrom(db, rc, "checking");
+    if (check != "ok") return Fail(Attempt::kDamaged, fmt::format("checking: {}", check));
+    std::string why;
+    if (!CheckSchema(db, fresh, why)) return Fail(Attempt::kDamaged, why);
+    return Attempt{Attempt::kReady, nullptr, {}};
+}
+
+// Opens `file`, checks it through, and readies it for writing. Nothing is written to a file that fails a check.
+Attempt TryOpen(const fs::path& file) {
+    bool fresh = true;
+    std::error_code ec;
+    if (fs::exists(file, ec)) {
+        // Checked through a connection that cannot write: one that can would checkpoint into a damaged file as
+        // it closes, changing the very bytes that are to be kept.
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        Db check(raw);
+        if (rc != SQLITE_OK) return FailFrom(raw, rc, "opening");
+        sqlite3_extended_result_codes(raw, 1);
+        sqlite3_busy_timeout(raw, 2000);
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        Attempt checked = CheckContents(raw, fresh);
+        if (checked.state != Attempt::kReady) return checked;
+    }
+
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK) return FailFrom(raw, rc, "opening");
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, 2000);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+
+    // WAL with a full sync: a commit is on disk when the call returns, and readers never wait for the writer.
+    // A file system without WAL support keeps the rollback journal, which is as safe.
+    Query(raw, "PRAGMA journal_mode = WAL");
+    Query(raw, "PRAGMA synchronous = FULL");
+
+    if (fresh) {
+        std::string create = fmt::format(
+            "BEGIN IMMEDIATE; PRAGMA application_id = {}; PRAGMA user_version = {}; {}; COMMIT", kApplicationId,
+            kSchemaVersion, kCreateTable);
+        char* err = nullptr;
+        rc = sqlite3_exec(raw, create.c_str(), nullptr, nullptr, &err);
+        std::string message = err ? err : sqlite3_errstr(rc);
+        sqlite3_free(err);
+        if (rc != SQLITE_OK) return Fail(Attempt::kUnusable, fmt::format("creating: {}", message));
+    } else {
+        // A write that changes nothing, to learn now rather than at the first Set whether the file takes writes.
+        rc = Query(raw, fmt::format("PRAGMA user_version = {}", kSchemaVersion).c_str());
+        if (rc != SQLITE_OK) return Fail(Attempt::kUnusable, fmt::format("writing: {}", sqlite3_errmsg(raw)));
+    }
+    return Attempt{Attempt::kReady, std::move(db), {}};
+}
+
+// Renames without ever replacing an existing file; errno tells why on failure.
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: check first, and accept the narrow race.
+    std::error_code ec;
+    if (fs::exists(to, ec)) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Moves a damaged file, and the journal files beside it, to "<file>.damaged-YYYYMMDD-HHMMSS" (UTC), with a
+// counter after it if that name is taken.
+bool MoveAside(const fs::path& file, fs::path& moved, std::string& err) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    std::string base = file.string() + ".damaged-" + stamp;
+
+    for (int n = 1; n <= 100; ++n) {
+        fs::path target = n == 1 ? base : fmt::format("{}-{}", base, n);
+        if (!RenameNoReplace(file, target)) {
+            if (errno == EEXIST) continue;
+            err = std::strerror(errno);
+            return false;
+        }
+        moved = target;
+        // A journal left beside the fresh file would be replayed into it, so one that holds anything goes with
+        // the file. The shared-memory index holds nothing of its own: SQLite rebuilds it from the journal.
+        std::error_code ec;
+        fs::remove(file.string() + "-shm", ec);
+        for (const char* suffix : {"-wal", "-journal"}) {
+            fs::path side = file.string() + suffix;
+            if (!fs::exists(side, ec)) continue;
+            if (fs::file_size(side, ec) == 0 && !ec && fs::remove(side, ec)) continue;
+            if (!RenameNoReplace(side, target.string() + suffix)) {
+                err = fmt::format("moving {}: {}", side.filename().string(), std::strerror(errno));
+                return false;
+            }
+        }
+        return true;
+    }
+    err = "too many damaged files of the same second";
+    return false;
+}
+
+// A store in memory, holding a copy of `source` when one is given.
+Db OpenMemory(sqlite3* source) {
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(raw);
+        return nullptr;
+    }
+    Db db(raw);
+    sqlite3_extended_result_codes(raw, 1);
+    if (source) {
+        if (sqlite3_backup* b = sqlite3_backup_init(raw, "main", source, "main")) {
+            sqlite3_backup_step(b, -1);
+            if (sqlite3_backup_finish(b) == SQLITE_OK) return db;
+        }
+        spdlog::warn("Preferences: could not copy the settings into memory: {}", sqlite3_errmsg(raw));
+    }
+    if (Query(raw, kCreateTable) != SQLITE_OK && Query(raw, "SELECT 1 FROM prefs") != SQLITE_OK) return nullptr;
+    return db;
+}
+
+// The file's settings copied into memory, read without locks or journals, for a file that can be read but not
+// written; null when it holds none or fails a check.
+Db ReadOnlyCopy(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return nullptr;
+    std::string uri = "file:";
+    for (unsigned char c : fs::absolute(file, ec).string()) {
+        if (std::isalnum(c) || std::strchr("/-._~", c))
+            uri += static_cast<char>(c);
+        else
+            uri += fmt::format("%{:02X}", c);
+    }
+    uri += "?immutable=1";
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    Db source(raw);
+    bool fresh = false;
+    if (rc != SQLITE_OK || CheckContents(raw, fresh).state != Attempt::kReady || fresh) return nullptr;
+    return OpenMemory(raw);
+}
+
+}  // namespace
+
+struct PreferencesStore::Impl {
+    mutable std::mutex mutex;
+    Db db;
+    fs::path file;
+    Stmt get, set, remove, clear, keys;
+
+    bool Prepare() {
+        auto prepare = [&](Stmt& s, const char* sql) {
+            sqlite3_stmt* raw = nullptr;
+            int rc = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+            s.reset(raw);
+            return rc == SQLITE_OK;
+        };
+        return prepare(get, "SELECT kind, value FROM prefs WHERE key = ?1") &&
+               prepare(set,
+                       "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+                       "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value") &&
+               prepare(remove, "DELETE FROM prefs WHERE key = ?1") && prepare(clear, "DELETE FROM prefs") &&
+               prepare(keys, "SELECT key FROM prefs ORDER BY key");
+    }
+
+    // Finds `key`; calls `read` on the row when it holds a value of type `kind` stored as `sqlType`.
+    template <class Read>
+    bool Lookup(std::string_view key, Kind kind, int sqlType, Read&& read) const {
+        std::lock_guard lock(mutex);
+        Borrow s(get);
+        BindText(s.get(), 1, key);
+        int rc = sqlite3_step(s.get());
+        if (rc == SQLITE_ROW) {
+            if (sqlite3_column_int(s.get(), 0) != kind || sqlite3_column_type(s.get(), 1) != sqlType) return false;
+            read(s.get());
+            return true;
+        }
+        if (rc != SQLITE_DONE) spdlog::error("Preferences: reading {:?}: {}", key, sqlite3_errmsg(db.get()));
+        return false;
+    }
+
+    template <class Bind>
+    bool Store(std::string_view key, Kind kind, Bind&& bind) {
+        std::lock_guard lock(mutex);
+        Borrow s(set);
+        BindText(s.get(), 1, key);
+        sqlite3_bind_int(s.get(), 2, kind);
+        bind(s.get());
+        return Done(s.get(), key);
+    }
+
+    bool Done(sqlite3_stmt* s, std::string_view key) const {
+        int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE) return true;
+        spdlog::error("Preferences: writing {:?}: {}", key, sqlite3_errmsg(db.get()));
+        return false;
+    }
+};
+
+PreferencesStore::PreferencesStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+PreferencesStore::~PreferencesStore() = default;
+
+std::unique_ptr<PreferencesStore> PreferencesStore::Open(const fs::path& file, std::string* notice) {
+    std::string note;
+    Attempt attempt;
+
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    if (ec) {
+        attempt.why = fmt::format("creating its folder: {}", ec.message());
+    } else {
+        attempt = TryOpen(file);
+    }
+
+    if (attempt.state == Attempt::kDamaged) {
+        std::string reason = attempt.why;
+        attempt.db.reset();
+        fs::path moved;
+        std::string err;
+        if (MoveAside(file, moved, err)) {
+            spdlog::warn("Preferences: {} was damaged ({}); moved it to {} and started fresh settings",
+                         file.string(), reason, moved.string());
+            note = fmt::format(
+                "The settings file was damaged, so the game starts with default settings. The old file was kept "
+                "as {}.",
+                moved.filename().string());
+            attempt = TryOpen(file);
+            if (attempt.state != Attempt::kReady) {
+                spdlog::warn("Preferences: cannot create {} ({}); using settings in memory for this run",
+                             file.string(), attempt.why);
+                attempt = {};
+                note += " Settings will not be saved this time.";
+            }
+        } else {
+            spdlog::warn("Preferences: {} is damaged ({}) and could not be moved aside ({}); using settings in "
+                         "memory for this run",
+                         file.string(), reason, err);
+            note = "The settings file is damaged and could not be set aside, so settings will not be saved this time.";
+        }
+    } else if (attempt.state == Attempt::kUnusable) {
+        spdlog::warn("Preferences: cannot use {} ({}); using settings in memory for this run", file.string(),
+                     attempt.why);
+        attempt.db = ReadOnlyCopy(file);
+        note = attempt.db
+                   ? "The settings file cannot be written, so changes to settings will not be saved this time."
+                   : "The settings file cannot be opened, so settings will not be saved this time.";
+    }
+
+    auto impl = std::make_unique<Impl>();
+    if (attempt.state == Attempt::kReady) {
+        impl->db = std::move(attempt.db);
+        impl->file = file;
+        if (!impl->Prepare()) {
+            spdlog::warn("Preferences: cannot use {} ({}); using settings in memory for this run", file.string(),
+                         sqlite3_errmsg(impl->db.get()));
+            note = "The settings file cannot be opened, so settings will not be saved this time.";
+            impl = std::make_unique<Impl>();
+        }
+    }
+    if (!impl->db) {
+        impl->db = attempt.db ? std::move(attempt.db) : OpenMemory(nullptr);
+        if (!impl->db || !impl->Prepare()) {
+            spdlog::error("Preferences: cannot create settings in memory");
+            if (notice) *notice = "Settings are not available.";
+            return nullptr;
+        }
+    }
+    if (notice) *notice = std::move(note);
+    return std::unique_ptr<PreferencesStore>(new PreferencesStore(std::move(impl)));
+}
+
+bool PreferencesStore::HasKey(std::string_view key) const {
+    std::lock_guard lock(impl_->mutex);
+    Borrow s(impl_->get);
+    BindText(s.get(), 1, key);
+    return sqlite3_step(s.get()) == SQLITE_ROW;
+}
+
+std::int64_t PreferencesStore::GetInt(std::string_view key, std::int64_t def) const {
+    impl_->Lookup(key, kInt, SQLITE_INTEGER, [&](sqlite3_stmt* s) { def = sqlite3_column_int64(s, 1); });
+    return def;
+}
+
+float PreferencesStore::GetFloat(std::string_view key, float def) const {
+    impl_->Lookup(key, kFloat, SQLITE_FLOAT,
+                  [&](sqlite3_stmt* s) { def = static_cast<float>(sqlite3_column_double(s, 1)); });
+    return def;
+}
+
+std::string PreferencesStore::GetString(std::string_view key, std::string_view def) const {
+    std::string out(def);
+    impl_->Lookup(key, kString, SQLITE_TEXT, [&](sqlite3_stmt* s) { out = ColumnText(s, 1); });
+    return out;
+}
+
+bool PreferencesStore::SetInt(std::string_view key, std::int64_t value) {
+    return impl_->Store(key, kInt, [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 3, value); });
+}
+
+bool PreferencesStore::SetFloat(std::string_view key, float value) {
+    // SQLite keeps a NaN as NULL, which would read back as a number that was never set.
+    if (std::isnan(value)) {
+        spdlog::warn("Preferences: refused NaN for {:?}", key);
+        return false;
+    }
+    return impl_->Store(key, kFloat, [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, value); });
+}
+
+bool PreferencesStore::SetString(std::string_view key, std::string_view value) {
+    return impl_->Store(key, kString, [&](sqlite3_stmt* s) { BindText(s, 3, value); });
+}
+
+bool PreferencesStore::DeleteKey(std::string_view key) {
+    std::lock_guard lock(impl_->mutex);
+    Borrow s(impl_->remove);
+    BindText(s.get(), 1, key);
+    return impl_->Done(s.get(), key);
+}
+
+bool PreferencesStore::DeleteAll() {
+    std::lock_guard lock(impl_->mutex);
+    Borrow s(impl_->clear);
+    return impl_->Done(s.get(), "*");
+}
+
+std::vector<std::string> PreferencesStore::Keys() const {
+    std::lock_guard lock(impl_->mutex);
+    Borrow s(impl_->keys);
+    std::vector<std::string> out;
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) out.push_back(ColumnText(s.get(), 0));
+    if (rc != SQLITE_DONE) spdlog::error("Preferences: listing keys: {}", sqlite3_errmsg(impl_->db.get()));
+    return out;
+}
+
+bool PreferencesStore::IsPersistent() const { return !impl_->file.empty(); }
+
+const fs::path& PreferencesStore::File() const { return impl_->file; }
+
+}  // namespace platform

@@ -1,0 +1,243 @@
+#include "proof/Proof.h"
+
+#include <algorithm>
+#include <spdlog/spdlog.h>
+
+#include "engine/audio/Audio.h"
+#include "engine/content/Content.h"
+#include "engine/core/Services.h"
+#include "engine/scene/Time.h"
+
+namespace redoubt {
+
+using engine::Time;
+using engine::Vec2;
+using engine::Vec3;
+
+REGISTER_COMPONENT(ProofEnemy)
+REGISTER_COMPONENT(ProofGun)
+REGISTER_COMPONENT(Tracer)
+REGISTER_COMPONENT(ProofSpawner)
+REGISTER_COMPONENT(ProofBase)
+REGISTER_COMPONENT(GunPoint)
+
+namespace {
+std::vector<ProofEnemy*> gEnemies;
+ProofBase* gBase = nullptr;
+
+void PlaySound(const engine::SoundRef& s, float volume = 1) {
+    if (!s.empty() && engine::Services::audio) engine::Services::audio->Play(s.name, volume);
+}
+
+engine::GameObject* Spawn(engine::Scene& scene, const engine::TemplateRef& t, Vec3 at) {
+    if (t.empty()) return nullptr;
+    engine::GameObject* o = engine::Content::Get().Instantiate(scene, t.name);
+    if (o) o->transform.localPosition = at;
+    return o;
+}
+}  // namespace
+
+// ---- ProofEnemy ---------------------------------------------------------------------------------
+
+const std::vector<ProofEnemy*>& ProofEnemy::All() { return gEnemies; }
+
+void ProofEnemy::Awake() {
+    maxHealth = health;
+    if (auto* b = gameObject().Find(body)) bodySprite_ = b->Get<engine::Sprite>();
+    if (auto* l = gameObject().Find(legs)) legsSprite_ = l->Get<engine::Sprite>();
+    if (auto* f = gameObject().Find(bar)) {
+        fill_ = f->Get<engine::Sprite>();
+        barRoot_ = f->parent();
+    }
+}
+
+void ProofEnemy::OnEnable() { gEnemies.push_back(this); }
+void ProofEnemy::OnDisable() { gEnemies.erase(std::remove(gEnemies.begin(), gEnemies.end(), this), gEnemies.end()); }
+
+void ProofEnemy::Update() {
+    Path* p = path.Get();
+    if (!p || !alive()) return;
+    distance += speed * Time::deltaTime;
+    Vec2 dir;
+    Vec2 at = p->PointAt(distance, &dir);
+    transform().SetPosition(Vec3{at, transform().position().z});
+    transform().SetRotation(engine::MoveTowardsAngle(transform().rotation(), engine::AngleOf(dir), 540 * Time::deltaTime));
+    if (legsSprite_ && !walkFrames.empty()) {
+        walkClock_ += Time::deltaTime * walkFps;
+        legsSprite_->image = walkFrames[size_t(walkClock_) % walkFrames.size()];
+    }
+    if (distance >= p->Length()) {
+        if (ProofBase* base = ProofBase::Instance()) base->lives = std::max(0, base->lives - 1);
+        gameObject().Destroy();
+    }
+}
+
+void ProofEnemy::LateUpdate() {
+    flash_ = std::max(0.f, flash_ - Time::deltaTime * 8);
+    if (bodySprite_) bodySprite_->flash = flash_;
+    if (legsSprite_) legsSprite_->flash = flash_;
+    if (barRoot_) {
+        // The bar stays level above the enemy whichever way it faces.
+        barRoot_->transform.SetRotation(0);
+        barRoot_->transform.SetPosition(Vec3{transform().position2() + Vec2{0, 0.42f}, transform().position().z - 0.5f});
+        barRoot_->SetActive(health < maxHealth);
+    }
+    if (fill_) {
+        float f = std::clamp(health / std::max(1.f, maxHealth), 0.f, 1.f);
+        fill_->fill = {f, 1};
+        fill_->color = engine::Color::Lerp(engine::Color::Hex(0xff4d3a), engine::Color::Hex(0x7dff6b), f);
+    }
+}
+
+void ProofEnemy::TakeDamage(float amount) {
+    if (!alive() || amount <= 0) return;
+    health -= amount;
+    flash_ = 0.8f;
+    if (health <= 0) Die();
+}
+
+void ProofEnemy::Die() {
+    health = 0;
+    Vec3 at = transform().position();
+    Spawn(scene(), deathEffect, Vec3{at.x, at.y, at.z - 1});
+    PlaySound(deathSound);
+    gameObject().Destroy();
+}
+
+// ---- ProofGun -----------------------------------------------------------------------------------
+
+void ProofGun::Start() {
+    head_ = gameObject().Find("Head");
+    barrel_ = gameObject().Find("Head/Barrel");
+    if (auto* m = gameObject().Find("Head/Barrel/Muzzle")) muzzle_ = m->Get<engine::Sprite>();
+    StartRoutine(IEAttack());
+}
+
+ProofEnemy* ProofGun::FindTarget() {
+    Vec2 me = transform().position2();
+    ProofEnemy* best = nullptr;
+    float bestDist = range;
+    for (ProofEnemy* e : ProofEnemy::All()) {
+        if (!e->alive()) continue;
+        float d = glm::length(e->transform().position2() - me);
+        if (d <= bestDist) best = e, bestDist = d;
+    }
+    return best;
+}
+
+void ProofGun::Update() {
+    ProofEnemy* t = target_.Get();
+    if (t && (!t->alive() || glm::length(t->transform().position2() - transform().position2()) > range)) {
+        target_ = {};
+        t = nullptr;
+    }
+    if (!t) {
+        target_ = FindTarget();
+        t = target_.Get();
+    }
+    if (head_ && t) {
+        float want = engine::AngleOf(t->transform().position2() - head_->transform.position2());
+        head_->transform.SetRotation(engine::MoveTowardsAngle(head_->transform.rotation(), want, turnSpeed * Time::deltaTime));
+    }
+    // The barrel springs back from its kick; the flash lasts a few frames.
+    kick_ = std::max(0.f, kick_ - Time::deltaTime * 0.6f);
+    if (barrel_) barrel_->transform.localPosition.x = -kick_;
+    muzzleTime_ = std::max(0.f, muzzleTime_ - Time::deltaTime);
+    if (muzzle_) {
+        muzzle_->color.a = muzzleTime_ > 0 ? 1.f : 0.f;
+        muzzle_->gameObject().transform.localRotation = float((shots_ * 37) % 90) - 45;
+    }
+}
+
+engine::Routine ProofGun::IEAttack() {
+    while (true) {
+        co_await engine::Until([this] {
+            ProofEnemy* t = target_.Get();
+            if (!t || !head_) return false;
+            float want = engine::AngleOf(t->transform().position2() - head_->transform.position2());
+            return std::fabs(engine::DeltaAngle(head_->transform.rotation(), want)) < 12;
+        });
+        ProofEnemy* t = target_.Get();
+        if (!t) continue;
+        ++shots_;
+        kick_ = recoil;
+        muzzleTime_ = 0.05f;
+        Vec2 from = muzzle_ ? muzzle_->transform().position2() : transform().position2();
+        Vec2 to = t->transform().position2();
+        if (auto* tr = Spawn(scene(), tracer, Vec3{from, transform().position().z - 0.2f}))
+            if (auto* c = tr->Get<Tracer>()) c->Shoot(from, to);
+        Spawn(scene(), hitEffect, Vec3{to, t->transform().position().z - 0.1f});
+        PlaySound(fireSound, 0.8f);
+        t->TakeDamage(damage);
+        co_await engine::Seconds(fireInterval);
+    }
+}
+
+// ---- Tracer -------------------------------------------------------------------------------------
+
+void Tracer::Shoot(Vec2 from, Vec2 to) {
+    Vec2 d = to - from;
+    float len = glm::length(d);
+    transform().SetPosition(Vec3{(from + to) / 2.f, transform().position().z});
+    transform().SetRotation(engine::AngleOf(d));
+    if (auto* s = Get<engine::Sprite>()) s->size = {std::max(0.05f, len), s->size.y > 0 ? s->size.y : 0.08f};
+    age_ = 0;
+}
+
+void Tracer::Update() {
+    age_ += Time::deltaTime;
+    if (auto* s = Get<engine::Sprite>()) s->color.a = std::clamp(1 - age_ / life, 0.f, 1.f);
+    if (age_ >= life) gameObject().Destroy();
+}
+
+// ---- ProofSpawner -------------------------------------------------------------------------------
+
+void ProofSpawner::Start() { StartRoutine(IESpawn()); }
+
+engine::Routine ProofSpawner::IESpawn() {
+    co_await engine::Seconds(firstDelay);
+    while (count == 0 || spawned_ < count) {
+        Path* road = scene().FindObjectOfType<Path>();
+        if (road && !enemy.empty()) {
+            if (auto* o = engine::Content::Get().Instantiate(scene(), enemy.name)) {
+                Vec2 dir;
+                Vec2 at = road->PointAt(0, &dir);
+                o->transform.localPosition = Vec3{at, 0};
+                o->transform.localRotation = engine::AngleOf(dir);
+                if (auto* e = o->Get<ProofEnemy>()) e->path = road;
+                ++spawned_;
+            }
+        }
+        co_await engine::Seconds(interval);
+    }
+}
+
+// ---- ProofBase and GunPoint ---------------------------------------------------------------------
+
+ProofBase* ProofBase::Instance() { return gBase; }
+void ProofBase::OnEnable() { gBase = this; }
+void ProofBase::OnDisable() {
+    if (gBase == this) gBase = nullptr;
+}
+
+void GunPoint::Awake() {
+    if (auto* g = gameObject().Find(glow)) glow_ = g->Get<engine::Sprite>();
+    SetHighlight(false);
+}
+
+void GunPoint::SetHighlight(bool on) {
+    if (glow_) glow_->color.a = on ? 1.f : 0.f;
+}
+
+bool GunPoint::Build(const std::string& gunTemplate) {
+    if (occupied()) return false;
+    engine::GameObject* g = engine::Content::Get().Instantiate(scene(), gunTemplate, &gameObject());
+    if (!g) return false;
+    g->transform.localPosition = {0, 0, -0.1f};
+    gun_ = g->Get<ProofGun>();
+    return gun_.Get() != nullptr;
+}
+
+std::vector<GunPoint*> GunPoint::All(engine::Scene& scene) { return scene.FindObjectsOfType<GunPoint>(); }
+
+}  // namespace redoubt

@@ -1,0 +1,134 @@
+#pragma once
+// The first playable scene: a gun built on a gun point shoots the enemies that walk the map's road to
+// the base. Small on purpose; the battle proper grows out of the same engine pieces.
+#include <vector>
+
+#include "battle/Map.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Registry.h"
+
+namespace redoubt {
+
+/// An enemy that walks a road to its end, shows its health above it and breaks apart when killed.
+class ProofEnemy : public engine::Component {
+public:
+    float speed = 0.9f;        ///< World units a second.
+    float health = 60;
+    std::string body = "Body";  ///< The child whose sprite flashes on a hit.
+    std::string legs = "Legs";  ///< The child whose sprite steps through the walk frames.
+    std::string bar = "Bar/Fill";
+    engine::TemplateRef deathEffect;
+    engine::SoundRef deathSound;
+    std::vector<engine::SpriteRef> walkFrames;
+    float walkFps = 10;
+    FIELDS(speed, health, body, legs, bar, deathEffect, deathSound, walkFrames, walkFps)
+
+    engine::Ref<Path> path;
+    float distance = 0;
+    float maxHealth = 0;
+
+    static const std::vector<ProofEnemy*>& All();
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void LateUpdate() override;
+    bool alive() const { return health > 0; }
+    void TakeDamage(float amount);
+
+private:
+    void Die();
+    engine::Sprite* bodySprite_ = nullptr;
+    engine::Sprite* legsSprite_ = nullptr;
+    engine::Sprite* fill_ = nullptr;
+    engine::GameObject* barRoot_ = nullptr;
+    float flash_ = 0, walkClock_ = 0;
+};
+
+/// A gun that turns its head to the nearest enemy in range and fires bursts at it: the barrel recoils,
+/// the muzzle flashes and a tracer streaks to the hit.
+class ProofGun : public engine::Component {
+public:
+    float range = 2.4f;
+    float fireInterval = 0.14f;
+    float damage = 7;
+    float turnSpeed = 300;     ///< Degrees a second.
+    float recoil = 0.06f;      ///< World units the barrel kicks back.
+    engine::TemplateRef tracer;
+    engine::TemplateRef hitEffect;
+    engine::SoundRef fireSound;
+    FIELDS(range, fireInterval, damage, turnSpeed, recoil, tracer, hitEffect, fireSound)
+
+    void Start() override;
+    void Update() override;
+    ProofEnemy* target() const { return target_.Get(); }
+    int shots() const { return shots_; }
+
+private:
+    engine::Routine IEAttack();
+    ProofEnemy* FindTarget();
+    engine::GameObject* head_ = nullptr;
+    engine::GameObject* barrel_ = nullptr;
+    engine::Sprite* muzzle_ = nullptr;
+    engine::Ref<ProofEnemy> target_;
+    float kick_ = 0, muzzleTime_ = 0;
+    int shots_ = 0;
+};
+
+/// A short streak from the muzzle to the hit that fades out, then removes itself.
+class Tracer : public engine::Component {
+public:
+    float life = 0.07f;
+    FIELDS(life)
+    void Shoot(engine::Vec2 from, engine::Vec2 to);
+    void Update() override;
+
+private:
+    float age_ = 0;
+};
+
+/// Sends enemies down the map's first road at a steady pace.
+class ProofSpawner : public engine::Component {
+public:
+    engine::TemplateRef enemy;
+    float interval = 2.5f;
+    float firstDelay = 1.5f;
+    int count = 0;   ///< 0: without end.
+    FIELDS(enemy, interval, firstDelay, count)
+    void Start() override;
+    int spawned() const { return spawned_; }
+
+private:
+    engine::Routine IESpawn();
+    int spawned_ = 0;
+};
+
+/// The base at the end of the road: counts the lives it has left.
+class ProofBase : public engine::Component {
+public:
+    int lives = 20;
+    FIELDS(lives)
+    static ProofBase* Instance();
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+/// A gun point: where a gun can be built. It glows while a gun is dragged over it.
+class GunPoint : public engine::Component {
+public:
+    std::string glow = "Glow";
+    FIELDS(glow)
+    void Awake() override;
+    void SetHighlight(bool on);
+    bool occupied() const { return gun_.Get() != nullptr; }
+    /// Builds the gun from its template on this point; false when the point is taken.
+    bool Build(const std::string& gunTemplate);
+    ProofGun* gun() const { return gun_.Get(); }
+    static std::vector<GunPoint*> All(engine::Scene& scene);
+
+private:
+    engine::Sprite* glow_ = nullptr;
+    engine::Ref<ProofGun> gun_;
+};
+
+}  // namespace redoubt

@@ -1,0 +1,143 @@
+// Templates with inheritance, and content errors that name the file, the line and the expected form.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/content/Content.h"
+#include "engine/scene/Scene.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Mood { calm, angry };
+
+struct Stat {
+    std::string name;
+    float value = 0;
+    FIELDS(name, value)
+};
+
+class Tank : public Component {
+public:
+    float speed = 1;
+    int armour = 0;
+    Mood mood = Mood::calm;
+    Vec2 offset{0, 0};
+    Color tint;
+    std::vector<Stat> stats;
+    std::vector<float> levels;
+    FIELDS(speed, armour, mood, offset, tint, stats, levels)
+};
+
+}  // namespace
+
+ENUM_NAMES(Mood, calm, angry)
+REGISTER_COMPONENT(Tank)
+
+namespace {
+
+struct ContentTest : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("content-test-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        Write("project.yaml", "physicsLayers: [Enemy]\nsortingLayers: [Units]\n");
+        Write("templates/enemies/tank.yaml",
+              "# A slow tank.\nlayer: Enemy\nTank: {speed: 0.5, armour: 3, mood: angry, tint: \"#ff8000\", "
+              "stats: [{name: hp, value: 40}], levels: [1, 2, 3]}\n"
+              "children:\n  Hull: {position: [0.1, 0.2], Tank: {armour: 1}}\n");
+        Write("templates/enemies/bulwark.yaml", "base: enemies/tank\nTank: {speed: 0.25}\nchildren:\n  Hull: {rotation: 90}\n  Extra: {}\n");
+        Content::Get().SetRoots(dir, dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void Write(const std::string& rel, const std::string& text) {
+        fs::create_directories((dir / rel).parent_path());
+        std::ofstream(dir / rel) << text;
+    }
+};
+
+TEST_F(ContentTest, InheritanceOverridesFieldsAndMergesChildren) {
+    Scene s("t");
+    GameObject* o = Content::Get().Instantiate(s, "enemies/bulwark");
+    ASSERT_NE(o, nullptr);
+    auto* t = o->Get<Tank>();
+    EXPECT_FLOAT_EQ(t->speed, 0.25f);
+    EXPECT_EQ(t->armour, 3) << "inherited from the base";
+    EXPECT_EQ(t->mood, Mood::angry);
+    EXPECT_FLOAT_EQ(t->tint.g, 128 / 255.f);
+    ASSERT_EQ(t->stats.size(), 1u);
+    EXPECT_EQ(t->stats[0].name, "hp");
+    EXPECT_EQ(t->levels, (std::vector<float>{1, 2, 3}));
+    GameObject* hull = o->Find("Hull");
+    ASSERT_NE(hull, nullptr);
+    EXPECT_FLOAT_EQ(hull->transform.localPosition.y, 0.2f);
+    EXPECT_FLOAT_EQ(hull->transform.localRotation, 90);
+    EXPECT_EQ(hull->Get<Tank>()->armour, 1);
+    EXPECT_NE(o->Find("Extra"), nullptr);
+    EXPECT_EQ(o->children().size(), 2u);
+}
+
+TEST_F(ContentTest, CopyAndInspectUseTheSameFields) {
+    Scene s("t");
+    auto* a = Content::Get().Instantiate(s, "enemies/tank")->Get<Tank>();
+    auto* b = s.CreateObject("b")->Add<Tank>();
+    CopyFields(*a, *b);
+    EXPECT_EQ(b->armour, 3);
+    EXPECT_EQ(b->stats.size(), 1u);
+    EXPECT_EQ(b->levels.size(), 3u);
+    std::string j = InspectFields(*b);
+    EXPECT_NE(j.find("\"mood\":\"angry\""), std::string::npos) << j;
+    EXPECT_NE(j.find("\"stats\":[{\"name\":\"hp\",\"value\":40}]"), std::string::npos) << j;
+}
+
+TEST_F(ContentTest, EveryErrorNamesFileLineAndExpectation) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"Tank: {speed: fast}\n", 1, "expected a number"},
+        {"Tank: {mood: sleepy}\n", 1, "expected one of: calm, angry"},
+        {"# x\nTank: {wheels: 4}\n", 2, "unknown field 'wheels'"},
+        {"Turret: {}\n", 1, "unknown component 'Turret'"},
+        {"base: enemies/none\n", 1, "no template named 'enemies/none'"},
+        {"Tank: {speed: [1\n", 2, "YAML syntax"},
+        {"Tank: {offset: [1, 2, 3]}\n", 1, "expected [x, y]"},
+        {"Tank: {stats: [{name: a, value: x}]}\n", 1, "Tank of 'broken'.stats[0]: expected a number"},
+        {"layer: Nowhere\n", 1, "no physics layer named 'Nowhere'"},
+    };
+    for (const Case& c : cases) {
+        Write("templates/broken.yaml", c.text);
+        auto errors = Content::Get().CheckAll();
+        ASSERT_FALSE(errors.empty()) << c.text;
+        bool found = false;
+        for (auto& e : errors)
+            if (e.file == "templates/broken.yaml" && e.line == c.line && e.message.find(c.says) != std::string::npos)
+                found = true;
+        EXPECT_TRUE(found) << c.text << " gave " << errors[0].ToString();
+    }
+    fs::remove(dir / "templates/broken.yaml");
+    EXPECT_TRUE(Content::Get().CheckAll().empty());
+}
+
+TEST_F(ContentTest, CheckReportsMissingImagesThroughTheRenderersTable) {
+    Content::Get().spriteExists = [](const std::string& n) { return n == "world/tank"; };
+    struct Pic : Component {
+        SpriteRef image;
+        FIELDS(image)
+    };
+    static bool reg = ComponentRegistry::Register<Pic>("Pic");
+    (void)reg;
+    Write("templates/pics.yaml", "children:\n  A: {Pic: {image: world/tank}}\n  B: {Pic: {image: world/tonk}}\n");
+    auto errors = Content::Get().CheckAll();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].line, 3);
+    EXPECT_NE(errors[0].message.find("no image named 'world/tonk'"), std::string::npos);
+    Content::Get().spriteExists = nullptr;
+}
+
+}  // namespace

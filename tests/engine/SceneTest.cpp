@@ -1,0 +1,123 @@
+// The frame's order of callbacks, activation, destruction and stale handles.
+#include <gtest/gtest.h>
+
+#include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Time.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> gLog;
+
+class Probe : public Component {
+public:
+    std::string tag_ = "p";
+    void Awake() override { gLog.push_back(tag_ + ".Awake"); }
+    void OnEnable() override { gLog.push_back(tag_ + ".OnEnable"); }
+    void Start() override { gLog.push_back(tag_ + ".Start"); }
+    void Update() override { gLog.push_back(tag_ + ".Update"); }
+    void LateUpdate() override { gLog.push_back(tag_ + ".LateUpdate"); }
+    void OnDisable() override { gLog.push_back(tag_ + ".OnDisable"); }
+    void OnDestroy() override { gLog.push_back(tag_ + ".OnDestroy"); }
+};
+
+class Quiet : public Component {};
+
+struct SceneTest : ::testing::Test {
+    void SetUp() override {
+        gLog.clear();
+        Time::Reset();
+    }
+    void Frame(Scene& s) {
+        Time::Advance();
+        s.Frame();
+    }
+};
+
+TEST_F(SceneTest, CallbacksRunInTheDocumentedOrder) {
+    Scene s("t");
+    auto* o = s.CreateObject("o");
+    auto* a = o->Add<Probe>();
+    a->tag_ = "a";  // set after Awake; later entries use it
+    gLog.clear();
+    auto* b = o->Add<Probe>();
+    b->tag_ = "b";
+    EXPECT_EQ(gLog, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+    gLog.clear();
+    Frame(s);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update", "a.LateUpdate",
+                                              "b.LateUpdate"}));
+    gLog.clear();
+    o->SetActive(false);
+    o->SetActive(true);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"a.OnDisable", "b.OnDisable", "a.OnEnable", "b.OnEnable"}));
+    gLog.clear();
+    o->Destroy();
+    EXPECT_TRUE(gLog.empty()) << "destruction waits for the end of the frame";
+    Frame(s);
+    EXPECT_EQ(gLog.back(), "b.OnDestroy");
+    EXPECT_EQ(gLog[gLog.size() - 4], "a.OnDisable");
+}
+
+TEST_F(SceneTest, InactiveParentDefersAwakeUntilActivated) {
+    Scene s("t");
+    auto* parent = s.CreateObject("parent");
+    parent->SetActive(false);
+    auto* child = s.CreateObject("child", parent);
+    child->Add<Probe>();
+    EXPECT_TRUE(gLog.empty());
+    EXPECT_FALSE(child->activeInHierarchy());
+    parent->SetActive(true);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+    EXPECT_EQ(s.Find("parent/child"), child);
+    EXPECT_EQ(child->Path(), "parent/child");
+}
+
+TEST_F(SceneTest, StaleIdsAndRefsAreDetected) {
+    Scene s("t");
+    auto* o = s.CreateObject("o");
+    auto* q = o->Add<Quiet>();
+    ObjectId id = o->id();
+    Ref<Quiet> ref(q);
+    EXPECT_EQ(ref.Get(), q);
+    o->Destroy();
+    Frame(s);
+    EXPECT_FALSE(Scene::IsAlive(id));
+    EXPECT_EQ(ref.Get(), nullptr);
+    // The slot is reused with a new generation; the old id stays stale.
+    auto* o2 = s.CreateObject("o2");
+    EXPECT_NE(o2->id(), id);
+    EXPECT_FALSE(Scene::IsAlive(id));
+}
+
+TEST_F(SceneTest, TransformsComposeThroughParents) {
+    Scene s("t");
+    auto* p = s.CreateObject("p");
+    p->transform.localPosition = {2, 0, 1};
+    p->transform.localRotation = 90;
+    p->transform.localScale = {2, 2};
+    auto* c = s.CreateObject("c", p);
+    c->transform.localPosition = {1, 0, 0.5f};
+    Vec3 w = c->transform.position();
+    EXPECT_NEAR(w.x, 2, 1e-5);
+    EXPECT_NEAR(w.y, 2, 1e-5);
+    EXPECT_NEAR(w.z, 1.5, 1e-5);
+    c->transform.SetPosition(Vec3{0, 0, 0});
+    EXPECT_NEAR(c->transform.position().x, 0, 1e-5);
+    EXPECT_NEAR(c->transform.position().y, 0, 1e-5);
+    c->SetParent(nullptr);
+    EXPECT_NEAR(c->transform.localPosition.x, 0, 1e-5);
+}
+
+TEST_F(SceneTest, OnlyOverriddenUpdatesAreCalled) {
+    auto cb = GameObject::CallbacksOf<Quiet>();
+    EXPECT_FALSE(cb.update);
+    EXPECT_FALSE(cb.lateUpdate);
+    auto pb = GameObject::CallbacksOf<Probe>();
+    EXPECT_TRUE(pb.update);
+    EXPECT_TRUE(pb.lateUpdate);
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// Packs the rendered sprites of one atlas into pages and writes the atlas index.
+//
+//   atlaspack --name world --src content/art/world --renders build/art/world --out build/content/atlases
+//
+// Every SVG under --src must already be rendered to the same relative path under --renders with ".png" in
+// place of ".svg". The optional <src>/atlas.yaml sets `scale` (render scale, default 1), `padding` (page pixels
+// kept free around each sprite, the first of them repeating its edge; default 2), `grey` (also pack a greyscale
+// copy `<name>#grey`) and `shadow` (true, or a list of name prefixes inside the atlas: also pack a blurred dark
+// silhouette `<name>#shadow`, drawn under the sprite at an offset down and to the right).
+#include "Image.h"
+#include "MaxRects.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMaxPage = 4096;
+constexpr float kShadowSigma = 2.5f;   // logical pixels
+constexpr float kShadowOpacity = 0.55f;
+
+struct Config {
+    float scale = 1;
+    int padding = 2;
+    bool grey = false;
+    std::vector<std::string> shadowPrefixes;  // "" matches all
+};
+
+struct Sprite {
+    std::string name;
+    Image img;
+    float pivotX = 0.5f, pivotY = 0.5f;
+    int page = -1;
+    Rect rect;  // the sprite itself, without padding
+};
+
+Config ReadConfig(const fs::path& file) {
+    Config c;
+    if (!fs::exists(file)) return c;
+    YAML::Node n = YAML::LoadFile(file.string());
+    for (auto kv : n) {
+        auto key = kv.first.as<std::string>();
+        if (key == "scale") c.scale = kv.second.as<float>();
+        else if (key == "padding") c.padding = kv.second.as<int>();
+        else if (key == "grey") c.grey = kv.second.as<bool>();
+        else if (key == "shadow") {
+            if (kv.second.IsSequence()) c.shadowPrefixes = kv.second.as<std::vector<std::string>>();
+            else if (kv.second.as<bool>()) c.shadowPrefixes = {""};
+        } else
+            throw std::runtime_error(file.string() + ":" + std::to_string(kv.first.Mark().line + 1) +
+                                     ": unknown key '" + key + "'");
+    }
+    if (c.scale <= 0 || c.padding < 0) throw std::runtime_error(file.string() + ": scale must be > 0, padding >= 0");
+    return c;
+}
+
+/// Reads data-pivot="x y" from the root element of an SVG file, if present.
+void ReadPivot(const fs::path& svg, Sprite& s) {
+    std::ifstream in(svg);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    size_t start = text.find("<svg");
+    size_t end = start == std::string::npos ? start : text.find('>', start);
+    if (end == std::string::npos) throw std::runtime_error(svg.string() + ": no <svg> root element");
+    std::string root = text.substr(start, end - start);
+    std::smatch m;
+    static const std::regex pivot(R"(data-pivot\s*=\s*"\s*([-0-9.eE]+)[\s,]+([-0-9.eE]+)\s*")");
+    if (std::regex_search(root, m, pivot)) {
+        s.pivotX = std::stof(m[1]);
+        s.pivotY = std::stof(m[2]);
+    }
+}
+
+std::string Num(double v) {
+    std::ostringstream o;
+    o << std::round(v * 10000) / 10000;
+    return o.str();
+}
+
+/// Places, in order, every sprite that fits on a page of the given size; returns how many did.
+size_t Place(std::vector<Sprite*>& order, int w, int h, int pad, bool commit, int page) {
+    MaxRects packer(w, h);
+    size_t placed = 0;
+    for (Sprite* s : order) {
+        auto r = packer.Insert(s->img.w + 2 * pad, s->img.h + 2 * pad);
+        if (!r) continue;
+        ++placed;
+        if (commit) {
+            s->page = page;
+            s->rect = {r->x + pad, r->y + pad, s->img.w, s->img.h};
+        }
+    }
+    return placed;
+}
+
+void Check(const std::vector<Sprite>& sprites, const std::vector<Rect>& pages, int pad) {
+    std::set<std::string> names;
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        const Sprite& a = sprites[i];
+        if (!names.insert(a.name).second) throw std::runtime_error("two sprites named " + a.name);
+        if (a.page < 0 || !pages[a.page].Contains(a.rect)) throw std::runtime_error(a.name + " lies outside its page");
+        Rect ca{a.rect.x - pad, a.rect.y - pad, a.rect.w + 2 * pad, a.rect.h + 2 * pad};
+        for (size_t j = i + 1; j < sprites.size(); ++j) {
+            const Sprite& b = sprites[j];
+            Rect cb{b.rect.x - pad, b.rect.y - pad, b.rect.w + 2 * pad, b.rect.h + 2 * pad};
+            if (a.page == b.page && ca.Overlaps(cb)) throw std::runtime_error(a.name + " overlaps " + b.name);
+        }
+    }
+}
+
+int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, const fs::path& out) {
+    Config cfg = ReadConfig(src / "atlas.yaml");
+    std::vector<fs::path> svgs;
+    for (auto& e : fs::recursive_directory_iterator(src))
+        if (e.is_regular_file() && e.path().extension() == ".svg") svgs.push_back(e.path());
+    std::sort(svgs.begin(), svgs.end());
+    if (svgs.empty()) throw std::runtime_error(src.string() + ": no SVG files");
+
+    std::vector<Sprite> sprites;
+    int margin = int(std::ceil(3 * kShadowSigma * cfg.scale));
+    for (const fs::path& svg : svgs) {
+        fs::path rel = fs::relative(svg, src);
+        std::string inner = rel.replace_extension("").generic_string();
+        if (inner.find_first_of(" #") != std::string::npos)
+            throw std::runtime_error(svg.string() + ": sprite names hold no spaces or '#'");
+        Sprite s;
+        s.name = atlas + "/" + inner;
+        ReadPivot(svg, s);
+        s.img = LoadImage((renders / rel).string() + ".png");
+        if (s.img.w > kMaxPage - 2 * cfg.padding || s.img.h > kMaxPage - 2 * cfg.padding)
+            throw std::runtime_error(svg.string() + ": larger than a page");
+        BleedColour(s.img, 4);
+        bool shadow = std::any_of(cfg.shadowPrefixes.begin(), cfg.shadowPrefixes.end(),
+                                  [&](const std::string& p) { return inner.rfind(p, 0) == 0; });
+        if (cfg.grey) sprites.push_back({s.name + "#grey", Greyscale(s.img), s.pivotX, s.pivotY});
+        if (shadow) {
+            Sprite sh{s.name + "#shadow", Shadow(s.img, kShadowSigma * cfg.scale, kShadowOpacity, margin)};
+            sh.pivotX = (s.pivotX * s.img.w + margin) / sh.img.w;
+            sh.pivotY = (s.pivotY * s.img.h + margin) / sh.img.h;
+            sprites.push_back(std::move(sh));
+        }
+        sprites.push_back(std::move(s));
+    }
+
+    // Tallest first; each page is the smallest power-of-two size that holds what is left, up to the limit.
+    std::vector<Sprite*> left;
+    for (Sprite& s : sprites) left.push_back(&s);
+    std::stable_sort(left.begin(), left.end(), [](Sprite* a, Sprite* b) {
+        return std::max(a->img.w, a->img.h) > std::max(b->img.w, b->img.h);
+    });
+    std::vector<Rect> pages;
+    while (!left.empty()) {
+        int w = 64, h = 64;
+        while (Place(left, w, h, cfg.padding, false, 0) < left.size() && (w < kMaxPage || h < kMaxPage))
+            (w <= h ? w : h) *= 2;
+        int page = int(pages.size());
+        if (Place(left, w, h, cfg.padding, true, page) == 0) throw std::runtime_error("a sprite fits no page");
+        pages.push_back({0, 0, w, h});
+        std::erase_if(left, [](Sprite* s) { return s->page >= 0; });
+    }
+    Check(sprites, pages, cfg.padding);
+
+    fs::create_directories(out);
+    int extrude = std::min(cfg.padding, 1);
+    for (size_t p = 0; p < pages.size(); ++p) {
+        Image img(pages[p].w, pages[p].h);
+        for (const Sprite& s : sprites)
+            if (s.page == int(p)) Blit(img, s.img, s.rect.x, s.rect.y, extrude);
+        SavePng(img, (out / (atlas + "-" + std::to_string(p) + ".png")).string());
+    }
+    for (size_t p = pages.size();; ++p) {  // pages left over from a larger earlier pack
+        fs::path stale = out / (atlas + "-" + std::to_string(p) + ".png");
+        if (!fs::remove(stale)) break;
+    }
+    std::ofstream index(out / (atlas + ".atlas"));
+    std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) { return a.name < b.name; });
+    for (const Sprite& s : sprites)
+        index << s.name << ' ' << s.page << ' ' << s.rect.x << ' ' << s.rect.y << ' ' << s.rect.w << ' ' << s.rect.h
+              << ' ' << Num(s.pivotX) << ' ' << Num(s.pivotY) << ' ' << Num(cfg.scale) << '\n';
+    if (!index) throw std::runtime_error("cannot write the index of " + atlas);
+    std::cout << atlas << ": " << sprites.size() << " sprites on " << pages.size() << " page(s)\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string name, src, renders, out;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string a = argv[i];
+        if (a == "--name") name = argv[i + 1];
+        else if (a == "--src") src = argv[i + 1];
+        else if (a == "--renders") renders = argv[i + 1];
+        else if (a == "--out") out = argv[i + 1];
+    }
+    if (name.empty() || src.empty() || renders.empty() || out.empty()) {
+        std::cerr << "usage: atlaspack --name ATLAS --src DIR --renders DIR --out DIR\n";
+        return 2;
+    }
+    try {
+        return Run(name, src, renders, out);
+    } catch (const std::exception& e) {
+        std::cerr << "atlaspack: " << e.what() << '\n';
+        return 1;
+    }
+}

@@ -1,0 +1,96 @@
+// Draws the background of a map from its template and writes it as a one-sprite atlas.
+//
+//   mapart --template content/templates/maps/map01.yaml --svg build/art/maps/map01.svg --index build/content/atlases/maps-map01.atlas
+//
+// The template's MapArt component names the world and the seed; its Path children with `movement: road` are
+// drawn as roads, and children based on world/gunpoint or world/base are kept clear of rocks. The SVG is then
+// rendered to the index's page 0, `<index without .atlas>-0.png`, by the build.
+#include <yaml-cpp/yaml.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+#include "MapArt.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Where(const std::string& path, const YAML::Node& n) {
+    return path + ":" + std::to_string(n.Mark().line + 1) + ": ";
+}
+
+double WorldToPx(double v, double half, bool flip) { return flip ? half - v * 100 : v * 100 + half; }
+
+}  // namespace
+
+MapSpec LoadMap(const std::string& path) {
+    YAML::Node root = YAML::LoadFile(path);
+    MapSpec map;
+    YAML::Node art = root["components"]["MapArt"];
+    if (!art) throw std::runtime_error(path + ": no MapArt component");
+    std::string world = art["world"] ? art["world"].as<std::string>() : "";
+    map.world = FindWorld(world);
+    if (!map.world) throw std::runtime_error(Where(path, art) + "unknown world '" + world + "'");
+    if (art["seed"]) map.seed = art["seed"].as<uint64_t>();
+    if (YAML::Node size = art["size"]) {
+        map.width = int(std::lround(size[0].as<double>() * 100));
+        map.height = int(std::lround(size[1].as<double>() * 100));
+    }
+    double hx = map.width / 2.0, hy = map.height / 2.0;
+    auto toPx = [&](const YAML::Node& v) {
+        if (!v.IsSequence() || v.size() < 2) throw std::runtime_error(Where(path, v) + "expected [x, y]");
+        return P{WorldToPx(v[0].as<double>(), hx, false), WorldToPx(v[1].as<double>(), hy, true)};
+    };
+    for (auto child : root["children"]) {
+        const YAML::Node& c = child.second;
+        if (YAML::Node road = c["Path"]) {
+            if (road["movement"] && road["movement"].as<std::string>() != "road") continue;
+            std::vector<P> pts;
+            for (auto p : road["points"]) pts.push_back(toPx(p));
+            if (pts.size() < 2) throw std::runtime_error(Where(path, road) + "a road needs two points or more");
+            map.roads.push_back(std::move(pts));
+        }
+        if (c["base"] && c["position"]) {
+            auto base = c["base"].as<std::string>();
+            if (base.rfind("world/gunpoint", 0) == 0) map.pads.push_back(toPx(c["position"]));
+            else if (base == "world/base") map.bases.push_back(toPx(c["position"]));
+        }
+    }
+    if (map.roads.empty()) throw std::runtime_error(path + ": no road");
+    return map;
+}
+
+int main(int argc, char** argv) {
+    std::string tmpl, svg, index;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string a = argv[i];
+        if (a == "--template") tmpl = argv[i + 1];
+        else if (a == "--svg") svg = argv[i + 1];
+        else if (a == "--index") index = argv[i + 1];
+    }
+    if (tmpl.empty() || svg.empty() || index.empty()) {
+        std::cerr << "usage: mapart --template MAP.yaml --svg OUT.svg --index OUT.atlas\n";
+        return 2;
+    }
+    try {
+        MapSpec map = LoadMap(tmpl);
+        std::string name = fs::path(tmpl).stem().string();
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        fs::create_directories(fs::path(svg).parent_path());
+        fs::create_directories(fs::path(index).parent_path());
+        std::ofstream(svg) << DrawMap(map);
+        std::ofstream out(index);
+        out << "maps/" << name << " 0 0 0 " << map.width << ' ' << map.height << " 0.5 0.5 1\n";
+        if (!out) throw std::runtime_error("cannot write " + index);
+    } catch (const std::exception& e) {
+        std::cerr << "mapart: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
