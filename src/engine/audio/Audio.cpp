@@ -353,18 +353,18 @@ struct Audio::Impl {
             ApplyVolumes();
             return;
         }
+        if (!Decode(index)) return;
         Track* slot = nullptr;
         for (auto& t : tracks)
             if (t.clip < 0) {
                 slot = &t;
                 break;
             }
-        if (!slot) {
+        if (!slot) {  // three tracks already: the quietest gives way
             for (auto& t : tracks)
                 if (!slot || t.fade < slot->fade) slot = &t;
             EndTrack(*slot);
         }
-        if (!Decode(index)) return;
         Track& t = *slot;
         t.clip = index;
         t.fade = 0;

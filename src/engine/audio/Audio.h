@@ -18,7 +18,7 @@ struct ClipLimits {
 };
 
 struct AudioStats {
-    int voicesPlaying = 0;      ///< Sound effects sounding now, music and fading-out voices excluded.
+    int voicesPlaying = 0;      ///< Voices sounding now; music tracks and voices fading out are not voices.
     int musicPlaying = 0;       ///< Music tracks sounding now: two during a cross-fade.
     long long started = 0;      ///< Voices started since Init.
     long long dropped = 0;      ///< Plays refused: too soon after the same clip, or the mixer full of loops.
