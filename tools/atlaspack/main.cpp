@@ -5,8 +5,9 @@
 // Every SVG under --src must already be rendered to the same relative path under --renders with ".png" in
 // place of ".svg". The optional <src>/atlas.yaml sets `scale` (render scale, default 1), `padding` (page pixels
 // kept free around each sprite, the first of them repeating its edge; default 2), `grey` (also pack a greyscale
-// copy `<name>#grey`) and `shadow` (true, or a list of name prefixes inside the atlas: also pack a blurred dark
-// silhouette `<name>#shadow`, drawn under the sprite at an offset down and to the right).
+// copy `<name>#grey`) and `shadow` (true, or a list of names inside the atlas, each a sprite, a folder, or a prefix
+// ending in `*`: also pack a blurred dark silhouette `<name>#shadow`, drawn under the sprite at an offset down and
+// to the right).
 #include "Image.h"
 #include "MaxRects.h"
 
@@ -34,7 +35,7 @@ struct Config {
     float scale = 1;
     int padding = 2;
     bool grey = false;
-    std::vector<std::string> shadowPrefixes;  // "" matches all
+    std::vector<std::string> shadowPrefixes;  // sprite, folder or "prefix*"; "" matches all
 };
 
 struct Sprite {
@@ -142,8 +143,11 @@ int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, 
         if (s.img.w > kMaxPage - 2 * cfg.padding || s.img.h > kMaxPage - 2 * cfg.padding)
             throw std::runtime_error(svg.string() + ": larger than a page");
         BleedColour(s.img, 4);
-        bool shadow = std::any_of(cfg.shadowPrefixes.begin(), cfg.shadowPrefixes.end(),
-                                  [&](const std::string& p) { return inner.rfind(p, 0) == 0; });
+        bool shadow = std::any_of(cfg.shadowPrefixes.begin(), cfg.shadowPrefixes.end(), [&](const std::string& p) {
+            if (p.empty()) return true;
+            if (p.back() == '*') return inner.compare(0, p.size() - 1, p, 0, p.size() - 1) == 0;
+            return inner == p || inner.rfind(p + "/", 0) == 0;
+        });
         if (cfg.grey) sprites.push_back({s.name + "#grey", Greyscale(s.img), s.pivotX, s.pivotY});
         if (shadow) {
             Sprite sh{s.name + "#shadow", Shadow(s.img, kShadowSigma * cfg.scale, kShadowOpacity, margin)};

@@ -126,6 +126,26 @@ std::vector<Blob> Scatter(Rng& rng, Keepout& keep, const MapSpec& map, int count
     return out;
 }
 
+/// Like Scatter, with every centre close to an edge of the map, so that cliffs wall the field in.
+std::vector<Blob> ScatterAtEdges(Rng& rng, Keepout& keep, const MapSpec& map, int count, double rmin, double rmax,
+                                 double squash, double margin) {
+    std::vector<Blob> out;
+    for (int t = 0; t < 600 && int(out.size()) < count; ++t) {
+        double rx = rng.Uniform(rmin, rmax), ry = rx * rng.Uniform(squash, 1.0);
+        int edge = rng.Int(0, 3);
+        if (edge >= 2) std::swap(rx, ry);  // flat along the edge it leans on
+        double inset = rng.Uniform(-.3, .25);
+        P c = edge == 0   ? P{rng.Uniform(0, map.width), inset * ry}
+              : edge == 1 ? P{rng.Uniform(0, map.width), map.height - inset * ry}
+              : edge == 2 ? P{inset * rx, rng.Uniform(0, map.height)}
+                          : P{map.width - inset * rx, rng.Uniform(0, map.height)};
+        if (!keep.Clear(c, rx, ry, margin)) continue;
+        out.push_back({c, rx, ry});
+        keep.Add(c, std::min(rx, ry) * .7);
+    }
+    return out;
+}
+
 std::string Ellipse(const Blob& b, const std::string& extra = "") {
     if (std::abs(b.rx - b.ry) < 0.5)
         return "<circle cx=\"" + F(b.c.x) + "\" cy=\"" + F(b.c.y) + "\" r=\"" + F(b.rx) + "\"" + extra + "/>";
@@ -135,19 +155,19 @@ std::string Ellipse(const Blob& b, const std::string& extra = "") {
 
 /// A filter that turns shapes into lit, rough-edged relief with a drop shadow, as for rocks.
 std::string LitFilter(const std::string& id, const MapSpec& map, const char* colour, double freq, double displace,
-                      double blur, double relief, double shadow, int seed) {
+                      double blur, double relief, double shadow, int seed, double brightness = 1) {
     return fmt::format(
         R"~(<filter id="{0}" filterUnits="userSpaceOnUse" x="-100" y="-100" width="{1}" height="{2}" color-interpolation-filters="sRGB">)~"
         R"~(<feTurbulence type="fractalNoise" baseFrequency="{3}" numOctaves="5" seed="{4}" result="noise"/>)~"
         R"~(<feDisplacementMap in="SourceAlpha" in2="noise" scale="{5}" xChannelSelector="R" yChannelSelector="G" result="shape"/>)~"
         R"~(<feGaussianBlur stdDeviation="{6}"/><feComposite in2="noise" operator="arithmetic" k2=".75" k3=".3"/>)~"
-        R"~(<feDiffuseLighting surfaceScale="{7}" lighting-color="{8}"><feDistantLight azimuth="225" elevation="46"/></feDiffuseLighting>)~"
+        R"~(<feDiffuseLighting surfaceScale="{7}" diffuseConstant="{13}" lighting-color="{8}"><feDistantLight azimuth="225" elevation="46"/></feDiffuseLighting>)~"
         R"~(<feComposite in2="shape" operator="in" result="lit"/>)~"
         R"~(<feGaussianBlur in="shape" stdDeviation="{9}"/><feOffset dx="{10}" dy="{11}"/>)~"
         R"~(<feComponentTransfer><feFuncA type="linear" slope="{12}"/></feComponentTransfer>)~"
         R"~(<feMerge><feMergeNode/><feMergeNode in="lit"/></feMerge></filter>)~",
         id, map.width + 200, map.height + 200, freq, seed, displace, blur, relief, colour, blur * .7, F(displace * .22),
-        F(displace * .31), shadow);
+        F(displace * .31), shadow, brightness);
 }
 
 }  // namespace
@@ -178,6 +198,7 @@ std::string DrawMap(const MapSpec& map) {
         R"~(<feDisplacementMap in="SourceGraphic" scale="16" xChannelSelector="R" yChannelSelector="G"/></filter>)~",
         W + 200, H + 200, noiseSeed + 2);
     s += "\n" + LitFilter("cliff", map, w.rock, .025, 42, 9, 34, .55, noiseSeed + 3) + "\n";
+    s += LitFilter("pebble", map, w.rock, .2, 5, 1.5, 5, .5, noiseSeed + 5) + "\n";
     s += fmt::format(R"~(<radialGradient id="vignette" r=".75"><stop offset=".55" stop-opacity="0"/><stop offset="1" stop-color="{}" stop-opacity=".6"/></radialGradient>)~",
                      w.vignette);
     s += "\n";
@@ -190,7 +211,7 @@ std::string DrawMap(const MapSpec& map) {
     case Feature::None:
         break;
     case Feature::Drifts: {
-        s += LitFilter("drift", map, w.featureColour, .012, 60, 16, 9, .18, noiseSeed + 4) + "\n";
+        s += LitFilter("drift", map, w.featureColour, .012, 60, 16, 9, .18, noiseSeed + 4, 1.35) + "\n";
         features += "<g filter=\"url(#drift)\" opacity=\".85\">";
         Keepout anywhere{MapSpec{}};
         for (const Blob& b : Scatter(rng, anywhere, map, 9, 90, 230, .35, 0)) features += Ellipse(b);
@@ -224,13 +245,13 @@ std::string DrawMap(const MapSpec& map) {
             w.featureColour);
         s += "\n";
         features += "<g filter=\"url(#pool)\" stroke=\"#160a08\" stroke-width=\"7\" stroke-opacity=\".8\" fill=\"url(#poolfill)\">";
-        for (const Blob& b : Scatter(rng, keep, map, 7, 30, 85, .45, 30)) features += Ellipse(b);
+        for (const Blob& b : Scatter(rng, keep, map, 8, 40, 110, .45, 30)) features += Ellipse(b);
         features += "</g>\n";
         break;
     }
     case Feature::Craters: {
-        s += R"~(<linearGradient id="craterIn" x2="1" y2="1"><stop stop-opacity=".45"/><stop offset=".6" stop-opacity=".12"/><stop offset="1" stop-color="#fff" stop-opacity=".22"/></linearGradient>)~"
-             R"~(<linearGradient id="craterRim" x2="1" y2="1"><stop stop-color="#fff" stop-opacity=".4"/><stop offset=".5" stop-color="#fff" stop-opacity="0"/><stop offset="1" stop-opacity=".4"/></linearGradient>)~"
+        s += R"~(<linearGradient id="craterIn" x2="1" y2="1"><stop stop-opacity=".6"/><stop offset=".55" stop-opacity=".18"/><stop offset="1" stop-color="#fff" stop-opacity=".3"/></linearGradient>)~"
+             R"~(<linearGradient id="craterRim" x2="1" y2="1"><stop stop-color="#fff" stop-opacity=".55"/><stop offset=".5" stop-color="#fff" stop-opacity="0"/><stop offset="1" stop-opacity=".55"/></linearGradient>)~"
              "\n";
         features += "<g filter=\"url(#rough)\" fill=\"url(#craterIn)\" stroke=\"url(#craterRim)\">";
         for (const Blob& b : Scatter(rng, keep, map, 16, 14, 95, .85, 18)) {
@@ -263,12 +284,16 @@ std::string DrawMap(const MapSpec& map) {
     s += layer(R"~(stroke="#242126" stroke-width="65" stroke-dasharray="2 58" opacity=".6")~");
     s += "</g>\n";
 
-    // Rocks: a few cliffs, some boulders and small stones.
+    // Rocks: cliffs along the edges, then boulders and small stones wherever there is room.
     std::string rocks;
-    for (const Blob& b : Scatter(rng, keep, map, 6, 110, 190, .5, 40)) rocks += Ellipse(b);
-    for (const Blob& b : Scatter(rng, keep, map, 5, 50, 90, .55, 36)) rocks += Ellipse(b);
-    for (const Blob& b : Scatter(rng, keep, map, 9, 15, 28, .8, 30)) rocks += Ellipse(b);
+    for (const Blob& b : ScatterAtEdges(rng, keep, map, 7, 150, 260, .45, 40)) rocks += Ellipse(b);
+    for (const Blob& b : Scatter(rng, keep, map, 5, 90, 160, .5, 40)) rocks += Ellipse(b);
+    for (const Blob& b : Scatter(rng, keep, map, 8, 45, 85, .55, 36)) rocks += Ellipse(b);
+    for (const Blob& b : Scatter(rng, keep, map, 14, 14, 30, .75, 28)) rocks += Ellipse(b);
     s += "<g filter=\"url(#cliff)\">" + rocks + "</g>\n";
+    std::string pebbles;
+    for (const Blob& b : Scatter(rng, keep, map, 90, 3, 8, .6, 10, 900)) pebbles += Ellipse(b);
+    s += "<g filter=\"url(#pebble)\">" + pebbles + "</g>\n";
     s += overRoad;
     s += fmt::format(R"~(<rect width="{}" height="{}" fill="url(#vignette)"/>)~", W, H) + "\n</svg>\n";
     return s;

@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
         MapSpec map = LoadMap(tmpl);
         std::string name = fs::path(tmpl).stem().string();
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-        fs::create_directories(fs::path(svg).parent_path());
-        fs::create_directories(fs::path(index).parent_path());
+        for (const fs::path& dir : {fs::path(svg).parent_path(), fs::path(index).parent_path()})
+            if (!dir.empty()) fs::create_directories(dir);
         std::ofstream(svg) << DrawMap(map);
         std::ofstream out(index);
         out << "maps/" << name << " 0 0 0 " << map.width << ' ' << map.height << " 0.5 0.5 1\n";
