@@ -178,7 +178,8 @@ engine::Routine ProofGun::IEAttack() {
 void Tracer::Shoot(Vec2 from, Vec2 to) {
     Vec2 d = to - from;
     float len = glm::length(d);
-    transform().SetPosition(Vec3{(from + to) / 2.f, transform().position().z});
+    // The streak's picture has its pivot at its bright head, which sits on the hit.
+    transform().SetPosition(Vec3{to, transform().position().z});
     transform().SetRotation(engine::AngleOf(d));
     if (auto* s = Get<engine::Sprite>()) s->size = {std::max(0.05f, len), s->size.y > 0 ? s->size.y : 0.08f};
     age_ = 0;
