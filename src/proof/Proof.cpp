@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <spdlog/spdlog.h>
 
+#include "engine/anim/Particles.h"
 #include "engine/audio/Audio.h"
 #include "engine/content/Content.h"
 #include "engine/core/Services.h"
@@ -32,7 +33,12 @@ void PlaySound(const engine::SoundRef& s, float volume = 1) {
 engine::GameObject* Spawn(engine::Scene& scene, const engine::TemplateRef& t, Vec3 at) {
     if (t.empty()) return nullptr;
     engine::GameObject* o = engine::Content::Get().Instantiate(scene, t.name);
-    if (o) o->transform.localPosition = at;
+    if (!o) return nullptr;
+    o->transform.localPosition = at;
+    // Effects here are made for the moment, not pooled: they go away when done.
+    std::vector<engine::ParticleSystem*> systems;
+    o->GetAllInChildren(systems, true);
+    for (auto* ps : systems) ps->autoDestroy = true;
     return o;
 }
 }  // namespace
