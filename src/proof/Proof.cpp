@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/anim/Particles.h"
+#include "engine/input/Input.h"
 #include "engine/audio/Audio.h"
 #include "engine/content/Content.h"
 #include "engine/core/Services.h"
@@ -246,5 +247,50 @@ bool GunPoint::Build(const std::string& gunTemplate) {
 }
 
 std::vector<GunPoint*> GunPoint::All(engine::Scene& scene) { return scene.FindObjectsOfType<GunPoint>(); }
+
+}  // namespace redoubt
+
+namespace redoubt {
+
+REGISTER_COMPONENT(CameraPan)
+
+void CameraPan::Update() {
+    auto* cam = Get<engine::Camera>();
+    auto* input = engine::Services::input;
+    if (!cam || !input) return;
+    auto zoomAt = [&](Vec2 screen, float size) {
+        size = std::clamp(size, minSize, maxSize);
+        Vec2 before = cam->ScreenToWorld(screen);
+        cam->orthoSize = size;
+        Vec2 after = cam->ScreenToWorld(screen);
+        transform().localPosition += Vec3{before - after, 0};
+        cam->Clamp();
+    };
+    if (input->wheel() != 0) zoomAt(input->mousePosition(), cam->orthoSize * std::pow(0.88f, input->wheel()));
+
+    std::vector<const engine::Pointer*> down;
+    for (auto& p : input->pointers())
+        if (p.down) down.push_back(&p);
+    if (down.size() >= 2) {
+        float d = glm::length(down[0]->position - down[1]->position);
+        if (pinchStart_ <= 0) pinchStart_ = d, sizeStart_ = cam->orthoSize;
+        else if (d > 1) zoomAt((down[0]->position + down[1]->position) / 2.f, sizeStart_ * pinchStart_ / d);
+        panning_ = false;
+        return;
+    }
+    pinchStart_ = 0;
+    const engine::Pointer* p = down.empty() ? nullptr : down[0];
+    if (!p || held) {
+        panning_ = false;
+        return;
+    }
+    if (!panning_ && glm::length(p->position - p->pressPosition) >= dragThreshold && p->phase != engine::PointerPhase::Began)
+        panning_ = true;
+    if (panning_ && (p->delta.x != 0 || p->delta.y != 0)) {
+        float ppu = cam->PixelsPerUnit();
+        transform().localPosition += Vec3{-p->delta.x / ppu, p->delta.y / ppu, 0};
+        cam->Clamp();
+    }
+}
 
 }  // namespace redoubt

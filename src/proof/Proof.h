@@ -132,3 +132,25 @@ private:
 };
 
 }  // namespace redoubt
+
+namespace redoubt {
+
+/// Lets the player look around the map: drag to pan, the wheel or a two-finger pinch to zoom. The camera's
+/// own bounds keep the view on the map.
+class CameraPan : public engine::Component {
+public:
+    float minSize = 3.2f;
+    float maxSize = 5.76f;
+    float dragThreshold = 10;  ///< Pixels a press moves before it pans.
+    FIELDS(minSize, maxSize, dragThreshold)
+
+    /// While set (a gun is being dragged, say), pointer movement does not pan.
+    static inline bool held = false;
+    void Update() override;
+
+private:
+    bool panning_ = false;
+    float pinchStart_ = 0, sizeStart_ = 0;
+};
+
+}  // namespace redoubt
