@@ -1,0 +1,399 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <array>
+#include <box2d/b2_collision.h>
+
+#include "engine/app/Engine.h"
+#include "engine/physics/WorldImpl.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace {
+
+std::array<uint32_t, 32>& LayerCollision() {
+    static std::array<uint32_t, 32> m = [] {
+        std::array<uint32_t, 32> a;
+        a.fill(~0u);
+        return a;
+    }();
+    return m;
+}
+
+PoseLevel Capture(const GameObject* o) {
+    const Transform& t = o->transform;
+    return {o, t.localPosition.x, t.localPosition.y, t.localRotation, t.localScale.x, t.localScale.y};
+}
+
+bool Same(const PoseLevel& l) {
+    const Transform& t = l.object->transform;
+    return t.localPosition.x == l.x && t.localPosition.y == l.y && t.localRotation == l.rotation &&
+           t.localScale.x == l.sx && t.localScale.y == l.sy;
+}
+
+float Cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+/// The convex hull of up to eight points, counter-clockwise, without repeated or collinear points.
+int ConvexHull(const Vec2* in, int n, Vec2* out) {
+    if (n < 3) return 0;
+    Vec2 p[8];
+    std::copy(in, in + n, p);
+    std::sort(p, p + n, [](Vec2 a, Vec2 b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    Vec2 h[17];
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        while (k >= 2 && Cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+        h[k++] = p[i];
+    }
+    for (int i = n - 2, lower = k + 1; i >= 0; --i) {
+        while (k >= lower && Cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+        h[k++] = p[i];
+    }
+    int m = k - 1;  // the last point repeats the first
+    if (m < 3) return 0;
+    std::copy(h, h + m, out);
+    return m;
+}
+
+bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+}  // namespace
+
+bool MakeBody(const ColliderShape& in, ColliderBody& out) {
+    for (int i = 0; i < in.count; ++i)
+        if (!Finite(in.points[i])) return false;
+    if (in.circle) {
+        if (in.count < 1 || !(in.radius > 0) || !std::isfinite(in.radius)) return false;
+        out.circle = true;
+        out.circleShape.m_p = {in.points[0].x, in.points[0].y};
+        out.circleShape.m_radius = in.radius;
+        out.aabb.lowerBound = {in.points[0].x - in.radius, in.points[0].y - in.radius};
+        out.aabb.upperBound = {in.points[0].x + in.radius, in.points[0].y + in.radius};
+        return true;
+    }
+    Vec2 hull[8];
+    int n = ConvexHull(in.points, std::min(in.count, 8), hull);
+    if (n < 3) return false;
+    float area2 = 0;
+    for (int i = 0; i < n; ++i) area2 += Cross(hull[0], hull[i], hull[(i + 1) % n]);
+    if (!(area2 > 1e-9f)) return false;
+    b2PolygonShape& poly = out.polygon;
+    poly.m_count = n;
+    poly.m_radius = 0;  // exact outlines: no skin
+    Vec2 lo = hull[0], hi = hull[0], sum{0, 0};
+    for (int i = 0; i < n; ++i) {
+        Vec2 v = hull[i], e = hull[(i + 1) % n] - v;
+        poly.m_vertices[i] = {v.x, v.y};
+        b2Vec2 normal(e.y, -e.x);
+        normal.Normalize();
+        poly.m_normals[i] = normal;
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
+        sum += v;
+    }
+    poly.m_centroid = {sum.x / n, sum.y / n};
+    out.circle = false;
+    out.aabb.lowerBound = {lo.x, lo.y};
+    out.aabb.upperBound = {hi.x, hi.y};
+    return true;
+}
+
+// ---- Sync -----------------------------------------------------------------------------------------
+
+bool PhysicsWorld::Impl::Unchanged(const ColliderSlot& s) const {
+    if (!Same(s.self)) return false;
+    const GameObject* p = s.self.object->parent();
+    for (const PoseLevel& l : s.ancestors) {
+        if (p != l.object || !Same(l)) return false;
+        p = p->parent();
+    }
+    return p == nullptr;
+}
+
+void PhysicsWorld::Impl::Rebuild(uint32_t index) {
+    ColliderSlot& s = slots[index];
+    ColliderBody& body = bodies[index];
+    const GameObject& o = s.collider->gameObject();
+    s.fresh = false;
+    s.self = Capture(&o);
+    s.ancestors.clear();
+    for (const GameObject* p = o.parent(); p; p = p->parent()) s.ancestors.push_back(Capture(p));
+    ++synced;
+
+    b2Vec2 oldCenter = body.aabb.GetCenter();
+    ColliderShape shape;
+    bool ok = s.collider->BuildShape(o.transform.World(), shape);
+    ok = ok && MakeBody(shape, body);
+    if (!ok) {
+        if (s.proxy != b2_nullNode) {
+            tree.DestroyProxy(s.proxy);
+            s.proxy = b2_nullNode;
+            --proxies;
+        }
+        return;
+    }
+    if (s.proxy == b2_nullNode) {
+        s.proxy = tree.CreateProxy(body.aabb, reinterpret_cast<void*>(uintptr_t(index)));
+        ++proxies;
+    } else if (tree.MoveProxy(s.proxy, body.aabb, body.aabb.GetCenter() - oldCenter)) {
+        ++reinserted;
+    }
+}
+
+void PhysicsWorld::Impl::SyncOne(uint32_t index) {
+    ColliderSlot& s = slots[index];
+    if (s.fresh || !Unchanged(s) || s.collider->ShapeChanged()) Rebuild(index);
+}
+
+void PhysicsWorld::Impl::SyncAll() {
+    for (uint32_t i = 0, n = uint32_t(slots.size()); i < n; ++i)
+        if (slots[i].collider) SyncOne(i);
+}
+
+// ---- Registration ---------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Objects kept across a scene change took their colliders along; they join the new scene's world.
+    std::vector<Collider*> movedOn;
+    for (auto& s : impl_->slots) {
+        if (!s.collider) continue;
+        s.collider->world_ = nullptr;
+        if (&s.collider->gameObject().scene() != &scene_) movedOn.push_back(s.collider);
+    }
+    impl_.reset();
+    for (Collider* c : movedOn) c->scene().Ext<PhysicsWorld>().Add(c);
+}
+
+void PhysicsWorld::Add(Collider* c) {
+    if (c->world_) return;
+    Impl& w = *impl_;
+    uint32_t index;
+    if (!w.freeSlots.empty()) {
+        index = w.freeSlots.back();
+        w.freeSlots.pop_back();
+    } else {
+        index = uint32_t(w.slots.size());
+        w.slots.emplace_back();
+        w.bodies.emplace_back();
+    }
+    ColliderSlot& s = w.slots[index];
+    s.collider = c;
+    s.fresh = true;
+    s.self.object = &c->gameObject();
+    c->world_ = this;
+    c->slot_ = index;
+    w.Rebuild(index);
+}
+
+void PhysicsWorld::Remove(Collider* c, bool notify) {
+    if (c->world_ != this) return;
+    Impl& w = *impl_;
+    uint32_t index = c->slot_;
+    ColliderSlot& s = w.slots[index];
+    SlotHandle h{index, s.generation};
+    if (s.proxy != b2_nullNode) {
+        w.tree.DestroyProxy(s.proxy);
+        --w.proxies;
+    }
+
+    // Each pair it was in ends: the other side hears of it now, while this collider is still whole.
+    std::vector<TriggerPair> ended;
+    auto it = std::remove_if(w.pairs.begin(), w.pairs.end(), [&](const TriggerPair& p) {
+        if (!(p.a == h || p.b == h)) return false;
+        if (p.entered) ended.push_back(p);
+        return true;
+    });
+    w.pairs.erase(it, w.pairs.end());
+
+    s.collider = nullptr;
+    s.generation++;
+    s.proxy = b2_nullNode;
+    s.ancestors.clear();
+    w.freeSlots.push_back(index);
+    c->world_ = nullptr;
+
+    if (!notify) return;
+    for (const TriggerPair& p : ended) {
+        bool selfIsA = p.a == h;
+        Collider* other = selfIsA ? p.cb : p.ca;
+        ObjectId otherObject = selfIsA ? p.ob : p.oa;
+        ObjectId selfObject = selfIsA ? p.oa : p.ob;
+        w.owedExits.push_back({c, selfObject, other, otherObject});
+        Deliver(Callback::Exit, other, otherObject, c, selfObject);
+    }
+}
+
+Rect PhysicsWorld::Bounds(Collider* c) {
+    Impl& w = *impl_;
+    w.SyncOne(c->slot_);
+    if (w.slots[c->slot_].proxy == b2_nullNode) return {};
+    const b2AABB& b = w.bodies[c->slot_].aabb;
+    return {b.lowerBound.x, b.lowerBound.y, b.upperBound.x - b.lowerBound.x, b.upperBound.y - b.lowerBound.y};
+}
+
+void PhysicsWorld::Sync() { impl_->SyncAll(); }
+
+PhysicsStats PhysicsWorld::Stats() const {
+    const Impl& w = *impl_;
+    PhysicsStats s;
+    s.proxies = w.proxies;
+    s.treeHeight = w.tree.GetHeight();
+    s.pairs = int(w.pairs.size());
+    s.queries = w.queries;
+    s.candidates = w.candidates;
+    s.synced = w.synced;
+    s.reinserted = w.reinserted;
+    return s;
+}
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return;
+    auto& m = LayerCollision();
+    if (collide) {
+        m[a] |= 1u << b;
+        m[b] |= 1u << a;
+    } else {
+        m[a] &= ~(1u << b);
+        m[b] &= ~(1u << a);
+    }
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return false;
+    return (LayerCollision()[a] >> b) & 1u;
+}
+
+// ---- Triggers -------------------------------------------------------------------------------------
+
+void PhysicsWorld::Deliver(Callback kind, Collider* self, ObjectId selfObject, Collider* other,
+                           ObjectId otherObject) {
+    if (!Scene::IsAlive(selfObject) || !Scene::IsAlive(otherObject)) return;
+    Impl& w = *impl_;
+    const GameObject* owner = &self->gameObject();
+    std::vector<Impl::Handler> local;
+    std::vector<Impl::Handler>* handlers = &local;
+    bool gather = true;
+    if (w.delivering) {
+        auto [it, added] = w.handlerCache.try_emplace(owner);
+        handlers = &it->second;
+        gather = added;
+    }
+    if (gather)
+        for (auto& c : owner->components())
+            if (auto* t = dynamic_cast<ITriggerHandler*>(c.get())) handlers->push_back({c.get(), t});
+    // By index and by value: a callback may add handlers to this very object.
+    for (size_t i = 0, n = handlers->size(); i < n; ++i) {
+        Impl::Handler h = (*handlers)[i];
+        if (!Scene::IsAlive(selfObject) || !Scene::IsAlive(otherObject)) return;
+        if (h.component->destroyed() || !h.component->isActiveAndEnabled()) continue;
+        switch (kind) {
+            case Callback::Enter: h.handler->OnTriggerEnter(*other); break;
+            case Callback::Stay: h.handler->OnTriggerStay(*other); break;
+            case Callback::Exit: h.handler->OnTriggerExit(*other); break;
+        }
+    }
+}
+
+void PhysicsWorld::Step() {
+    Impl& w = *impl_;
+    w.queries = w.candidates = w.synced = w.reinserted = 0;
+    w.delivering = true;
+    w.handlerCache.clear();
+
+    // Exits owed to colliders that left since the last step, for their own objects if those still exist.
+    auto owed = std::move(w.owedExits);
+    w.owedExits.clear();
+    for (auto& e : owed) Deliver(Callback::Exit, e.self, e.selfObject, e.other, e.otherObject);
+
+    w.SyncAll();
+
+    // Every overlap of a trigger with another collider, each pair once.
+    std::vector<TriggerPair> found;
+    for (uint32_t i = 0, n = uint32_t(w.slots.size()); i < n; ++i) {
+        const ColliderSlot& s = w.slots[i];
+        if (!s.collider || s.proxy == b2_nullNode || !s.collider->isTrigger) continue;
+        Collider* t = s.collider;
+        const b2Shape& shape = w.bodies[i].shape();
+        b2Transform id;
+        id.SetIdentity();
+        w.Query(
+            w.bodies[i].aabb,
+            [&](uint32_t j) {
+                Collider* o = w.slots[j].collider;
+                if (j == i || &o->gameObject() == &t->gameObject()) return;
+                // Two triggers: the earlier one finds the pair.
+                if (o->isTrigger && o->serial() < t->serial()) return;
+                if (!LayersCollide(t->layer(), o->layer())) return;
+                if (!b2TestOverlap(&shape, 0, &w.bodies[j].shape(), 0, id, id)) return;
+                bool tFirst = t->serial() < o->serial();
+                Collider* a = tFirst ? t : o;
+                Collider* b = tFirst ? o : t;
+                found.push_back({a->serial(), b->serial(), w.HandleOf(a), w.HandleOf(b), a, b,
+                                 a->gameObject().id(), b->gameObject().id(), false});
+            },
+            false);
+    }
+    std::sort(found.begin(), found.end());
+
+    // Against the pairs of the last step: what began, what ended.
+    std::vector<TriggerPair> next, ended;
+    std::vector<std::pair<uint64_t, uint64_t>> began;
+    next.reserve(found.size());
+    size_t i = 0, j = 0;
+    while (i < w.pairs.size() || j < found.size()) {
+        if (j == found.size() || (i < w.pairs.size() && w.pairs[i] < found[j])) {
+            if (w.pairs[i].entered) ended.push_back(w.pairs[i]);
+            ++i;
+        } else if (i == w.pairs.size() || found[j] < w.pairs[i]) {
+            began.push_back({found[j].serialA, found[j].serialB});
+            next.push_back(found[j++]);
+        } else {
+            next.push_back(w.pairs[i++]);
+            ++j;
+        }
+    }
+    w.pairs = std::move(next);
+
+    // Callbacks may enable, disable and destroy colliders; each looks its pair up again first.
+    auto find = [&](uint64_t sa, uint64_t sb) -> TriggerPair* {
+        TriggerPair key;
+        key.serialA = sa;
+        key.serialB = sb;
+        auto it = std::lower_bound(w.pairs.begin(), w.pairs.end(), key);
+        return it != w.pairs.end() && it->serialA == sa && it->serialB == sb ? &*it : nullptr;
+    };
+    for (const TriggerPair& p : ended) {
+        Deliver(Callback::Exit, p.ca, p.oa, p.cb, p.ob);
+        Deliver(Callback::Exit, p.cb, p.ob, p.ca, p.oa);
+    }
+    for (auto [sa, sb] : began) {
+        TriggerPair* p = find(sa, sb);
+        if (!p) continue;
+        p->entered = true;
+        TriggerPair copy = *p;
+        Deliver(Callback::Enter, copy.ca, copy.oa, copy.cb, copy.ob);
+        if (find(sa, sb)) Deliver(Callback::Enter, copy.cb, copy.ob, copy.ca, copy.oa);
+    }
+    std::vector<std::pair<uint64_t, uint64_t>> staying;
+    staying.reserve(w.pairs.size());
+    for (const TriggerPair& p : w.pairs)
+        if (p.entered) staying.push_back({p.serialA, p.serialB});
+    for (auto [sa, sb] : staying) {
+        TriggerPair* p = find(sa, sb);
+        if (!p || !p->entered) continue;
+        TriggerPair copy = *p;
+        Deliver(Callback::Stay, copy.ca, copy.oa, copy.cb, copy.ob);
+        if (find(sa, sb)) Deliver(Callback::Stay, copy.cb, copy.ob, copy.ca, copy.oa);
+    }
+
+    w.delivering = false;
+    w.handlerCache.clear();
+}
+
+REGISTER_SYSTEM(BeforeUpdate, 0, [](Engine& e) {
+    if (auto* w = e.scene().FindExt<PhysicsWorld>()) w->Step();
+})
+
+}  // namespace engine

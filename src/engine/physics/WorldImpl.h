@@ -1,0 +1,115 @@
+#pragma once
+// The inside of PhysicsWorld, shared by its two source files.
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_dynamic_tree.h>
+#include <box2d/b2_polygon_shape.h>
+#include <unordered_map>
+
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+/// An object's local pose as a collider last saw it.
+struct PoseLevel {
+    const GameObject* object = nullptr;
+    float x = 0, y = 0, rotation = 0, sx = 1, sy = 1;
+};
+
+/// A collider's place in the world. Slots are reused; the generation tells an old handle from a new one.
+struct ColliderSlot {
+    Collider* collider = nullptr;  ///< Null when free.
+    uint32_t generation = 1;
+    int32_t proxy = b2_nullNode;   ///< Its leaf in the tree; none while the shape is degenerate.
+    bool fresh = true;             ///< Rebuild at the next sync whatever the comparison says.
+    PoseLevel self;
+    std::vector<PoseLevel> ancestors;
+};
+
+/// The world shape of a slot, with identity transform.
+struct ColliderBody {
+    bool circle = true;
+    b2CircleShape circleShape;
+    b2PolygonShape polygon;
+    b2AABB aabb{};
+    const b2Shape& shape() const {
+        return circle ? static_cast<const b2Shape&>(circleShape) : static_cast<const b2Shape&>(polygon);
+    }
+};
+
+struct SlotHandle {
+    uint32_t slot = 0, generation = 0;
+    bool operator==(const SlotHandle&) const = default;
+};
+
+/// Two colliders that overlap, at least one a trigger; `a` is the earlier created.
+struct TriggerPair {
+    uint64_t serialA = 0, serialB = 0;
+    SlotHandle a, b;
+    Collider* ca = nullptr;
+    Collider* cb = nullptr;
+    ObjectId oa, ob;
+    bool entered = false;  ///< Enter has been sent; Exit is owed.
+    bool operator<(const TriggerPair& o) const {
+        return serialA != o.serialA ? serialA < o.serialA : serialB < o.serialB;
+    }
+};
+
+struct PhysicsWorld::Impl {
+    b2DynamicTree tree;
+    std::vector<ColliderSlot> slots;
+    std::vector<ColliderBody> bodies;  ///< Indexed like slots; kept apart so the sync pass stays compact.
+    std::vector<uint32_t> freeSlots;
+    int proxies = 0;
+
+    std::vector<TriggerPair> pairs;  ///< Sorted by the serials.
+    /// Exits owed to the handlers on a collider's own object after it left the world.
+    struct OwedExit {
+        Collider* self;
+        ObjectId selfObject;
+        Collider* other;
+        ObjectId otherObject;
+    };
+    std::vector<OwedExit> owedExits;
+
+    /// The trigger handlers of each object, gathered once per step while the step delivers.
+    struct Handler {
+        Component* component;
+        ITriggerHandler* handler;
+    };
+    std::unordered_map<const GameObject*, std::vector<Handler>> handlerCache;
+    bool delivering = false;
+
+    // Counters of this frame.
+    int queries = 0, candidates = 0, synced = 0, reinserted = 0;
+
+    bool Live(SlotHandle h) const {
+        return h.slot < slots.size() && slots[h.slot].collider && slots[h.slot].generation == h.generation;
+    }
+    SlotHandle HandleOf(const Collider* c) const { return {c->slot_, slots[c->slot_].generation}; }
+
+    /// Calls `fn(slot)` for every leaf whose margin box overlaps `box`.
+    template <class F>
+    void Query(const b2AABB& box, F&& fn, bool count) {
+        struct Callback {
+            const b2DynamicTree* tree;
+            F* fn;
+            int* counter;
+            bool QueryCallback(int32 id) {
+                if (counter) ++*counter;
+                (*fn)(uint32_t(reinterpret_cast<uintptr_t>(tree->GetUserData(id))));
+                return true;
+            }
+        } cb{&tree, &fn, count ? &candidates : nullptr};
+        tree.Query(&cb, box);
+    }
+
+    bool Unchanged(const ColliderSlot& s) const;
+    void Rebuild(uint32_t index);
+    void SyncAll();
+    void SyncOne(uint32_t index);
+};
+
+/// Converts a built shape into the body's Box2D shape and box; false when it has no area.
+bool MakeBody(const ColliderShape& in, ColliderBody& out);
+
+}  // namespace engine
