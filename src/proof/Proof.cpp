@@ -5,6 +5,9 @@
 
 #include "engine/anim/Particles.h"
 #include "engine/input/Input.h"
+#include "engine/core/Layers.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Collider.h"
 #include "engine/audio/Audio.h"
 #include "engine/content/Content.h"
 #include "engine/core/Services.h"
@@ -121,11 +124,14 @@ void ProofGun::Start() {
 }
 
 ProofEnemy* ProofGun::FindTarget() {
+    // Through the broad phase: only enemies whose colliders are near are looked at.
+    static const uint32_t mask = engine::Layers::Mask({"Enemy"});
     Vec2 me = transform().position2();
     ProofEnemy* best = nullptr;
     float bestDist = range;
-    for (ProofEnemy* e : ProofEnemy::All()) {
-        if (!e->alive()) continue;
+    for (engine::Collider* c : engine::Physics::OverlapCircle(scene(), me, range, mask)) {
+        auto* e = c->gameObject().GetInParent<ProofEnemy>();
+        if (!e || !e->alive()) continue;
         float d = glm::length(e->transform().position2() - me);
         if (d <= bestDist) best = e, bestDist = d;
     }

@@ -103,20 +103,9 @@ public:
     }
     /// The first component of that class or derived from it, or null.
     template <class T>
-    T* Get() const {
-        for (auto& c : components_)
-            if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
-    }
+    T* Get() const;
     template <class T>
-    std::vector<T*> GetAll() const {
-        std::vector<T*> out;
-        for (auto& c : components_)
-            if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        return out;
-    }
+    std::vector<T*> GetAll() const;
     template <class T>
     T* GetInChildren(bool includeInactive = false) const {
         if (auto* t = Get<T>()) return t;
@@ -213,6 +202,23 @@ private:
     bool destroyed_ = false;
     GameObject::Callbacks callbacks_;
 };
+
+template <class T>
+T* GameObject::Get() const {
+    for (auto& c : components_)
+        if (!c->destroyed_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetAll() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+        if (!c->destroyed_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
 
 template <class T>
 GameObject::Callbacks GameObject::CallbacksOf() {
