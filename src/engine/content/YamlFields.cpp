@@ -24,7 +24,9 @@ YAML::Node YamlFieldReader::Take(const char* name) {
     if (!name || !*name) return f.node;
     if (!f.node || !f.node.IsMap()) return YAML::Node(YAML::NodeType::Undefined);
     f.seen.push_back(name);
-    return f.node[name];
+    // A const lookup: the other kind inserts the missing key into the content's own tree.
+    const YAML::Node& n = f.node;
+    return n[name];
 }
 
 template <class T>
@@ -172,7 +174,8 @@ size_t YamlFieldReader::BeginList(const char* name, size_t size) {
 
 void YamlFieldReader::BeginElement(size_t i) {
     Frame& list = stack_.back();
-    YAML::Node e = list.node && list.node.IsSequence() ? list.node[i] : YAML::Node(YAML::NodeType::Undefined);
+    const YAML::Node& seq = list.node;
+    YAML::Node e = seq && seq.IsSequence() ? seq[i] : YAML::Node(YAML::NodeType::Undefined);
     stack_.push_back({e, {}, fmt::format("{}[{}]", list.path, i)});
 }
 
