@@ -116,12 +116,19 @@ struct Content::Impl {
             into.comps.push_back({type, YAML::Node(YAML::NodeType::Map), file, Line(fields), {}});
             c = &into.comps.back();
         }
-        if (fields && fields.IsMap())
-            for (auto it = fields.begin(); it != fields.end(); ++it) {
-                std::string key = it->first.Scalar();
-                c->fields[key] = it->second;
-                c->fieldFiles[key] = file;
-            }
+        if (!fields || !fields.IsMap()) return;
+        // A spec copied from its base shares the base's map: assigning into it would change the base
+        // for every other template made from it. Build a new map and point this spec at it.
+        const YAML::Node& overrides = fields;
+        YAML::Node merged(YAML::NodeType::Map);
+        for (auto it = c->fields.begin(); it != c->fields.end(); ++it)
+            if (!overrides[it->first.Scalar()]) merged.force_insert(it->first.Scalar(), it->second);
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            std::string key = it->first.Scalar();
+            merged.force_insert(key, it->second);
+            c->fieldFiles[key] = file;
+        }
+        c->fields.reset(merged);
     }
 
     /// Applies an object node onto `spec` (which may already hold what a base gave it).
@@ -255,7 +262,8 @@ struct Content::Impl {
                 byFile[f][key] = it->second;
             }
             for (auto& [f, node] : byFile) {
-                YamlFieldReader reader(node, f ? f->path : "", errs, fmt::format("{} of '{}'", c.type, spec.name));
+                const std::string path = f ? f->path : "";  // the reader keeps a reference to it
+                YamlFieldReader reader(node, path, errs, fmt::format("{} of '{}'", c.type, spec.name));
                 raw->Fields(reader);
                 reader.ReportUnknown();
             }
