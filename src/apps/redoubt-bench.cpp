@@ -1,6 +1,8 @@
 // redoubt-bench: the speed and memory figures of the engine and the game, on this machine.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -64,6 +66,7 @@ void BM_BusyFrameRender(benchmark::State& state) {
         for (int i = 0; i < 8; ++i) eng.Frame();
         eng.Render();
         eng.renderer().SavePng({});  // waits for the frame: reading pixels back finishes the drawing
+        eng.Present();
     }
     state.counters["drawCalls"] = eng.renderer().stats().drawCalls;
     state.counters["triangles"] = eng.renderer().stats().triangles;
@@ -88,6 +91,56 @@ void BM_StartUp(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// Runs `work` in a child process and answers the child's peak resident memory in MB, so that what one
+/// measurement loads does not count in another.
+double PeakRssOfChild(const std::function<void()>& work) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    rusage u{};
+    wait4(pid, &status, 0, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
+/// The peak memory of the game in a window on the proof scene, drawing every frame, and of the driver.
+void BM_PeakMemory(benchmark::State& state) {
+    double window = 0, driver = 0;
+    for (auto _ : state) {
+        window = PeakRssOfChild([] {
+            GameOptions o = BenchOptions("redoubt-bench-window");
+            o.window = true;
+            Game game(o);
+            std::string err;
+            if (!game.Init(&err) || !game.Launch()) return;
+            auto points = GunPoint::All(game.engine().scene());
+            points[0]->Build("guns/minigun1");
+            points[1]->Build("guns/minigun1");
+            for (int i = 0; i < 60 * 30; ++i) {
+                game.engine().Frame();
+                game.engine().Render();
+                game.engine().Present();
+                // The offscreen target never waits for a display as a window does, so the GL driver
+                // would queue frames without end; reading the frame back waits as a swap would.
+                game.engine().renderer().SavePng({});
+            }
+        });
+        driver = PeakRssOfChild([] {
+            Driver d(BenchOptions("redoubt-bench-driver"));
+            d.Execute("start");
+            auto points = GunPoint::All(d.game().engine().scene());
+            points[0]->Build("guns/minigun1");
+            d.Execute("step 30");
+            d.Execute("shot " + (std::filesystem::temp_directory_path() / "redoubt-bench-driver.png").string());
+        });
+    }
+    state.counters["windowPeakMB"] = window;
+    state.counters["driverPeakMB"] = driver;
+}
+BENCHMARK(BM_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

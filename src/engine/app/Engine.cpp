@@ -183,6 +183,10 @@ void Engine::Render() {
     renderer_.Flush(clear);
 }
 
+void Engine::Present() {
+    if (sdlRenderer_) SDL_RenderPresent(sdlRenderer_);
+}
+
 bool Engine::Shot(const std::filesystem::path& file, std::string* error) {
     if (!EnsureTarget(error)) return false;
     Render();
@@ -271,7 +275,7 @@ int Engine::RunWindow() {
             acc -= Time::kStep;
         }
         Render();
-        SDL_RenderPresent(sdlRenderer_);
+        Present();
     }
     return 0;
 }
