@@ -63,7 +63,9 @@ void BM_BusyFrameRender(benchmark::State& state) {
     std::string err;
     eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-busy.png", &err);
     for (auto _ : state) {
+        state.PauseTiming();
         for (int i = 0; i < 8; ++i) eng.Frame();
+        state.ResumeTiming();
         eng.Render();
         eng.renderer().SavePng({});  // waits for the frame: reading pixels back finishes the drawing
         eng.Present();
@@ -71,7 +73,18 @@ void BM_BusyFrameRender(benchmark::State& state) {
     state.counters["drawCalls"] = eng.renderer().stats().drawCalls;
     state.counters["triangles"] = eng.renderer().stats().triangles;
 }
-BENCHMARK(BM_BusyFrameRender)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_BusyFrameRender)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
+
+/// Reading a 1280x720 frame back alone: the busy frame's figure less this is its drawing.
+void BM_FrameReadback(benchmark::State& state) {
+    Driver d(BenchOptions("redoubt-bench-readback"));
+    d.Execute("start");
+    auto& eng = d.game().engine();
+    std::string err;
+    eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-readback.png", &err);
+    for (auto _ : state) eng.renderer().SavePng({});
+}
+BENCHMARK(BM_FrameReadback)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
 
 /// Every content file loaded and checked, as the game does at start.
 void BM_ContentLoadAndCheck(benchmark::State& state) {
