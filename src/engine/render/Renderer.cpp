@@ -147,6 +147,9 @@ void Renderer::Draw(QueueData& q, bool sort) {
             if (a.key.z != b.key.z) return a.key.z > b.key.z;  // farther first
             return a.key.seq < b.key.seq;
         });
+    else  // the interface: by layer (a canvas's sort order), each in the order it was queued
+        std::stable_sort(q.items.begin(), q.items.end(),
+                         [](const Item& a, const Item& b) { return a.key.layer < b.key.layer; });
     size_t i = 0;
     while (i < q.items.size()) {
         const Item& first = q.items[i];
