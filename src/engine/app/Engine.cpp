@@ -8,7 +8,9 @@
 
 #include "engine/content/Content.h"
 #include "engine/core/Services.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/scene/Time.h"
 
 namespace engine {
@@ -101,6 +103,8 @@ bool Engine::Init(std::string* error) {
         pixelRatio_ = ww > 0 ? float(w) / ww : 1;
         renderer_.Attach(sdlRenderer_, w, h);
     }
+    // Pointer events reach the world's objects through physics picking when no interface is hit.
+    EventSystem::worldHit = WorldPicker();
     RunSystems(System::Init);
     return true;
 }
