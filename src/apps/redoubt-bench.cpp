@@ -10,6 +10,8 @@
 #include "drive/Driver.h"
 #include "engine/content/Content.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "engine/scene/Time.h"
 #include "proof/Proof.h"
 
@@ -60,10 +62,26 @@ void BM_BusyFrameRender(benchmark::State& state) {
         s->image.name = pics[i % 5];
         s->sortingLayer = "Units";
     }
+    // 60 texts on a canvas, as a busy interface has.
+    auto* canvas = engine::Content::Get().Instantiate(scene, "ui/canvas");
+    for (int i = 0; i < 60; ++i) {
+        auto* o = scene.CreateObject("label", canvas);
+        auto* rt = o->Add<engine::RectTransform>();
+        rt->anchoredPosition = {float(20 + (i % 6) * 200), float(80 + (i / 6) * 60)};
+        rt->sizeDelta = {190, 40};
+        auto* t = o->Add<engine::Text>();
+        t->text = "<color=#ffcf4a>Wave</color> " + std::to_string(i) + " of 60";
+        t->fontSize = 22;
+    }
     std::string err;
     eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-busy.png", &err);
+    int frame = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // Explosions keep going off, so particles are always in flight.
+        if (frame++ % 6 == 0)
+            if (auto* fx = engine::Content::Get().Instantiate(scene, "fx/explosion_big"))
+                fx->transform.localPosition = {-4.f + (frame % 9), -2.f + (frame % 5), -1};
         for (int i = 0; i < 8; ++i) eng.Frame();
         state.ResumeTiming();
         eng.Render();

@@ -22,7 +22,8 @@ struct SDL_Window;
 
 namespace engine {
 
-enum class Blend : uint8_t { Alpha, Additive };
+/// How a picture mixes with what is under it; Opaque (the map's ground) skips blending altogether.
+enum class Blend : uint8_t { Alpha, Additive, Opaque };
 
 /// A picture in an atlas page: its rectangle in page pixels, its size in world units (100 pixels of the
 /// source art to a unit) and its pivot (fractions of its size from the top left).
