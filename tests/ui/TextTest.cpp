@@ -40,6 +40,7 @@ std::vector<std::string> Lines(const TextLayout& l) {
 
 TextLayout Layout(std::string_view text, float width, float height = 0, bool wrap = true,
                   TextAlign align = TextAlign::Left) {
+    Fonts::Get().SetFallbacks({"DejaVuSans.ttf", "DroidSansFallbackFull.ttf"});
     TextLayoutStyle st;
     st.face = Fonts::Get().Face("Play-Regular.ttf");
     st.boldFace = Fonts::Get().Face("Play-Bold.ttf");
