@@ -25,6 +25,12 @@ TEST(Button, GivesUnderThePointerSpringsBackAndClicksWithItsSound) {
     e->Step(0.25);
     EXPECT_NEAR(b->transform.localScale.x, 0.92f, 0.005);
     EXPECT_EQ(b->Get<Image>()->tint, button->pressedColor);
+    p.Move({at.x + 400, at.y});  // slid off while held: let go
+    e->Step(0.25);
+    EXPECT_NEAR(b->transform.localScale.x, 1, 0.005);
+    p.Move(at);
+    e->Step(0.25);
+    EXPECT_NEAR(b->transform.localScale.x, 0.92f, 0.005);
     p.Up(at);
     float most = 0;
     for (int i = 0; i < 30; ++i) {
@@ -35,6 +41,8 @@ TEST(Button, GivesUnderThePointerSpringsBackAndClicksWithItsSound) {
     EXPECT_GT(most, 1.0f);  // it springs, a little past rest
     EXPECT_LT(most, 1.05f);
     EXPECT_EQ(b->Get<Image>()->tint, button->normalColor);
+    EXPECT_EQ(clicks, 0);  // it moved past the threshold: no click
+    uitest::Pointer{*e}.Tap(at);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(sounds, (std::vector<std::string>{"ui/click"}));
     UiSounds::play = nullptr;
