@@ -20,6 +20,14 @@ TEST(Gallery, ThemeTemplatesAndBoardCheckClean) {
     auto e = MakeEngine();
     for (auto& err : Theme::Get().Check()) ADD_FAILURE() << err.ToString();
     for (auto& err : Content::Get().CheckAll()) ADD_FAILURE() << err.ToString();
+    // Every template and the gallery, built and laid out, name only styles the theme has.
+    size_t before = Content::Get().errors().size();
+    GameObject* canvas = MakeCanvas(e->scene());
+    for (auto& name : Content::Get().TemplateNames("ui/")) EXPECT_TRUE(Content::Get().Instantiate(e->scene(), name, canvas)) << name;
+    e->Frame();
+    ASSERT_TRUE(e->LoadSceneNow("UiGallery"));
+    e->Step(0.1);
+    for (size_t i = before; i < Content::Get().errors().size(); ++i) ADD_FAILURE() << Content::Get().errors()[i].ToString();
     Color cyan;
     ASSERT_TRUE(Theme::Get().FindColor("cyan", cyan));
     EXPECT_EQ(cyan, Color::Hex(0x4cc3ee));

@@ -130,7 +130,7 @@ public:
     void Awake() override { RectTransform::Of(gameObject()); }
 };
 
-/// Rectangle helpers in screen pixels.
+/// The overlap of two rectangles (empty ones have no width or height).
 Rect Intersect(const Rect& a, const Rect& b);
 
 }  // namespace engine
