@@ -151,8 +151,7 @@ void Canvas::Visit(GameObject& o, const Rect& parent, Vec2 scale, Vec2 offset, V
         hitOffset += Vec2{s, s} * lp;
         Vec2 k = o.transform.localScale;
         if (k != Vec2{1, 1}) {
-            Vec2 pv = rt ? rt->pivot : Vec2{0.5f, 0.5f};
-            Vec2 at{r.x + pv.x * r.w, r.y + pv.y * r.h};
+            Vec2 at = r.Center();  // about the middle, wherever the pivot is
             offset += scale * at * (Vec2{1, 1} - k);
             scale *= k;
         }
