@@ -149,6 +149,12 @@ TEST_F(ParticleTest, ATrailEmitsPerDistanceAndLeavesItsParticlesBehind) {
 }
 
 TEST_F(ParticleTest, TheExplosionPresetPlaysAsOneGroupAndSwitchesOffWhenAllHaveFaded) {
+    // The big blast derives from the small one, and the small one's sparks from fx/spark: the
+    // overrides of each must stay in their own template.
+    GameObject* big = Content::Get().Instantiate(scene(), "fx/explosion_big");
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->Find("Sparks")->Get<ParticleSystem>()->bursts.at(0).count, 26);
+    EXPECT_TRUE(Content::Get().Instantiate(scene(), "fx/spark")->Get<ParticleSystem>()->autoDisable);
     GameObject* fx = Content::Get().Instantiate(scene(), "fx/explosion_small");
     ASSERT_TRUE(fx);
     auto* flash = fx->Get<ParticleSystem>();
@@ -157,6 +163,7 @@ TEST_F(ParticleTest, TheExplosionPresetPlaysAsOneGroupAndSwitchesOffWhenAllHaveF
     ASSERT_TRUE(flash && sparks && smoke);
     EXPECT_EQ(sparks->blend, Blend::Additive);  // from its base, fx/spark
     EXPECT_FALSE(sparks->autoDisable);         // overridden by the explosion
+    EXPECT_EQ(sparks->bursts.at(0).count, 14);
     Frames(6);
     EXPECT_GE(sparks->particleCount(), 14);
     EXPECT_GE(smoke->particleCount(), 5);

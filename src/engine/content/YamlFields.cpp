@@ -28,8 +28,9 @@ YAML::Node YamlFieldReader::Take(const char* name) {
     if (!name || !*name) return f.node;
     if (!f.node || !f.node.IsMap()) return YAML::Node(YAML::NodeType::Undefined);
     f.seen.push_back(name);
-    const YAML::Node& map = f.node;  // the const look-up never inserts a key
-    return map[name];
+    // A const lookup: the other kind inserts the missing key into the content's own tree.
+    const YAML::Node& n = f.node;
+    return n[name];
 }
 
 template <class T>
