@@ -7,6 +7,7 @@
 #include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Time.h"
+#include "engine/ui/Theme.h"
 
 namespace redoubt {
 
@@ -63,6 +64,8 @@ bool Game::Init(std::string* error) {
     if (!engine_->Init(error)) return false;
     if (options_.checkContent) {
         auto errors = engine::Content::Get().CheckAll();
+        auto theme = engine::Theme::Get().Check();
+        errors.insert(errors.end(), theme.begin(), theme.end());
         if (!errors.empty()) {
             std::string all = fmt::format("The game's content has {} error(s):", errors.size());
             for (auto& e : errors) all += "\n  " + e.ToString();
