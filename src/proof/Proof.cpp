@@ -291,7 +291,8 @@ void CameraPan::Update() {
     }
     pinchStart_ = 0;
     const engine::Pointer* p = down.empty() ? nullptr : down[0];
-    if (!p || held) {
+    // A press that began on the interface (a card of the gun bar, say) is the interface's, not the camera's.
+    if (!p || held || engine::EventSystem::IsPointerOverUi(p->id)) {
         panning_ = false;
         return;
     }
@@ -307,6 +308,7 @@ void CameraPan::Update() {
 }  // namespace redoubt
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 
