@@ -6,6 +6,7 @@
 
 #include "engine/anim/Particles.h"
 #include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Collider.h"
