@@ -24,6 +24,9 @@ struct GameOptions {
     bool checkContent = true;         ///< Refuse to start on broken content.
 };
 
+/// Reads a screen size given as "WxH" (at least 320x240) into the options; false when malformed.
+bool ParseSize(const std::string& text, GameOptions& into);
+
 class Game {
 public:
     explicit Game(GameOptions options);

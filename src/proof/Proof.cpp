@@ -6,6 +6,7 @@
 
 #include "engine/anim/Particles.h"
 #include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Collider.h"
@@ -291,7 +292,8 @@ void CameraPan::Update() {
     }
     pinchStart_ = 0;
     const engine::Pointer* p = down.empty() ? nullptr : down[0];
-    if (!p || held) {
+    // A press that began on the interface (a card of the gun bar, say) is the interface's, not the camera's.
+    if (!p || held || engine::EventSystem::IsPointerOverUi(p->id)) {
         panning_ = false;
         return;
     }
@@ -307,6 +309,7 @@ void CameraPan::Update() {
 }  // namespace redoubt
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 

@@ -104,7 +104,7 @@ bool Engine::Init(std::string* error) {
         renderer_.Attach(sdlRenderer_, w, h);
     }
     // Pointer events reach the world's objects through physics picking when no interface is hit.
-    EventSystem::worldHit = WorldPicker();
+    if (!EventSystem::worldHit) EventSystem::worldHit = WorldPicker();
     RunSystems(System::Init);
     return true;
 }
