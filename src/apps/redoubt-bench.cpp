@@ -1,6 +1,8 @@
 // redoubt-bench: the speed and memory figures of the engine and the game, on this machine.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,7 +10,11 @@
 #include "drive/Driver.h"
 #include "engine/content/Content.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "engine/scene/Time.h"
+#include "foundation/Events.h"
+#include "foundation/SavePrefs.h"
 #include "proof/Proof.h"
 
 using namespace redoubt;
@@ -58,17 +64,47 @@ void BM_BusyFrameRender(benchmark::State& state) {
         s->image.name = pics[i % 5];
         s->sortingLayer = "Units";
     }
+    // 60 texts on a canvas, as a busy interface has.
+    auto* canvas = engine::Content::Get().Instantiate(scene, "ui/canvas");
+    for (int i = 0; i < 60; ++i) {
+        auto* o = scene.CreateObject("label", canvas);
+        auto* rt = o->Add<engine::RectTransform>();
+        rt->anchoredPosition = {float(20 + (i % 6) * 200), float(80 + (i / 6) * 60)};
+        rt->sizeDelta = {190, 40};
+        auto* t = o->Add<engine::Text>();
+        t->text = "<color=#ffcf4a>Wave</color> " + std::to_string(i) + " of 60";
+        t->fontSize = 22;
+    }
     std::string err;
     eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-busy.png", &err);
+    int frame = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        // Explosions keep going off, so particles are always in flight.
+        if (frame++ % 6 == 0)
+            if (auto* fx = engine::Content::Get().Instantiate(scene, "fx/explosion_big"))
+                fx->transform.localPosition = {-4.f + (frame % 9), -2.f + (frame % 5), -1};
         for (int i = 0; i < 8; ++i) eng.Frame();
+        state.ResumeTiming();
         eng.Render();
         eng.renderer().SavePng({});  // waits for the frame: reading pixels back finishes the drawing
+        eng.Present();
     }
     state.counters["drawCalls"] = eng.renderer().stats().drawCalls;
     state.counters["triangles"] = eng.renderer().stats().triangles;
 }
-BENCHMARK(BM_BusyFrameRender)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_BusyFrameRender)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
+
+/// Reading a 1280x720 frame back alone: the busy frame's figure less this is its drawing.
+void BM_FrameReadback(benchmark::State& state) {
+    Driver d(BenchOptions("redoubt-bench-readback"));
+    d.Execute("start");
+    auto& eng = d.game().engine();
+    std::string err;
+    eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-readback.png", &err);
+    for (auto _ : state) eng.renderer().SavePng({});
+}
+BENCHMARK(BM_FrameReadback)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
 
 /// Every content file loaded and checked, as the game does at start.
 void BM_ContentLoadAndCheck(benchmark::State& state) {
@@ -88,6 +124,81 @@ void BM_StartUp(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// Runs `work` in a child process and answers the child's peak resident memory in MB, so that what one
+/// measurement loads does not count in another.
+double PeakRssOfChild(const std::function<void()>& work) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    rusage u{};
+    wait4(pid, &status, 0, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
+/// The peak memory of the game in a window on the proof scene, drawing every frame, and of the driver.
+void BM_PeakMemory(benchmark::State& state) {
+    double window = 0, driver = 0;
+    for (auto _ : state) {
+        window = PeakRssOfChild([] {
+            GameOptions o = BenchOptions("redoubt-bench-window");
+            o.window = true;
+            Game game(o);
+            std::string err;
+            if (!game.Init(&err) || !game.Launch()) return;
+            auto points = GunPoint::All(game.engine().scene());
+            points[0]->Build("guns/minigun1");
+            points[1]->Build("guns/minigun1");
+            for (int i = 0; i < 60 * 30; ++i) {
+                game.engine().Frame();
+                game.engine().Render();
+                game.engine().Present();
+                // The offscreen target never waits for a display as a window does, so the GL driver
+                // would queue frames without end; reading the frame back waits as a swap would.
+                game.engine().renderer().SavePng({});
+            }
+        });
+        driver = PeakRssOfChild([] {
+            Driver d(BenchOptions("redoubt-bench-driver"));
+            d.Execute("start");
+            auto points = GunPoint::All(d.game().engine().scene());
+            points[0]->Build("guns/minigun1");
+            d.Execute("step 30");
+            d.Execute("shot " + (std::filesystem::temp_directory_path() / "redoubt-bench-driver.png").string());
+        });
+    }
+    state.counters["windowPeakMB"] = window;
+    state.counters["driverPeakMB"] = driver;
+}
+BENCHMARK(BM_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// A saved integer written and read back through the store: scrambled, and one committed write each time.
+void BM_SavedIntWriteRead(benchmark::State& state) {
+    Driver d(BenchOptions("redoubt-bench-saved"));
+    int v = 0;
+    for (auto _ : state) {
+        SavePrefs::SetInt("Gold", ++v);
+        benchmark::DoNotOptimize(SavePrefs::GetInt("Gold", 0));
+    }
+}
+BENCHMARK(BM_SavedIntWriteRead)->Unit(benchmark::kMicrosecond);
+
+/// One event posted to 100 listeners.
+void BM_EventTo100Listeners(benchmark::State& state) {
+    using Bus = EventDispatcher<>;
+    Bus::Clear();
+    int64_t sum = 0;
+    int owners[100];
+    for (int& o : owners)
+        Bus::AddEvent(EventID::GoldChanged, {&o, "gold", [&sum](const std::any& p) { sum += *PayloadAs<int>(p); }});
+    for (auto _ : state) Bus::PostEvent(EventID::GoldChanged, 1);
+    benchmark::DoNotOptimize(sum);
+    Bus::Clear();
+}
+BENCHMARK(BM_EventTo100Listeners)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

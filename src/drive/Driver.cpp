@@ -10,6 +10,9 @@
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiQuery.h"
+#include "foundation/SavePrefs.h"
 
 namespace redoubt {
 
@@ -41,7 +44,7 @@ float Num(const std::vector<std::string>& a, size_t i, const char* what) {
     }
 }
 
-json Vec(engine::Vec2 v) { return json::array({std::round(v.x * 1000) / 1000, std::round(v.y * 1000) / 1000}); }
+json Vec(engine::Vec2 v) { return json::array({std::round(double(v.x) * 1000) / 1000, std::round(double(v.y) * 1000) / 1000}); }
 
 uint64_t Fnv(uint64_t h, const void* data, size_t n) {
     auto* p = static_cast<const unsigned char*>(data);
@@ -228,11 +231,13 @@ void RegisterCoreCommands() {
             }
             if (!match) return;
             engine::Vec2 w = o.transform.position2();
+            engine::Vec2 screen = cam ? cam->WorldToScreen(w) : w;
+            if (auto* rt = o.Get<engine::RectTransform>()) screen = rt->screenRect().Center();
             objs.push_back({{"id", fmt::format("{}:{}", o.id().index, o.id().generation)},
                             {"name", o.name},
                             {"path", o.Path()},
                             {"world", Vec(w)},
-                            {"screen", Vec(cam ? cam->WorldToScreen(w) : w)},
+                            {"screen", Vec(screen)},
                             {"fields", fields}});
         });
         r.j["objects"] = objs;
@@ -260,33 +265,50 @@ void RegisterCoreCommands() {
     C["autoplay"] = [](auto&, auto&, Driver::Reply&) {
         Fail("'autoplay' needs the battle scene, which this build does not have yet");
     };
-    C["texts"] = [](auto&, auto&, Driver::Reply&) { Fail("'texts' needs the interface toolkit"); };
-    C["buttons"] = [](auto&, auto&, Driver::Reply&) { Fail("'buttons' needs the interface toolkit"); };
+    C["texts"] = [](auto&, auto&, Driver::Reply& r) {
+        if (!r.driver->launched()) Fail("the game has not launched: send start, scene or battle first");
+        json out = json::array();
+        for (auto& t : engine::UiQuery::VisibleTexts(r.driver->game().engine().scene()))
+            out.push_back({{"text", t.text},
+                           {"path", t.path},
+                           {"rect", {std::round(t.rect.x), std::round(t.rect.y), std::round(t.rect.w), std::round(t.rect.h)}},
+                           {"overflows", t.overflows}});
+        r.j["texts"] = out;
+    };
+    C["buttons"] = [](auto&, auto&, Driver::Reply& r) {
+        if (!r.driver->launched()) Fail("the game has not launched: send start, scene or battle first");
+        json out = json::array();
+        for (auto& b : engine::UiQuery::TappableControls(r.driver->game().engine().scene()))
+            out.push_back({{"name", b.name}, {"path", b.path}, {"label", b.label}, {"actions", b.actions},
+                           {"screen", Vec(b.screen)}});
+        r.j["buttons"] = out;
+    };
     C["pref"] = [](auto& a, auto& rest, Driver::Reply& r) {
         if (a.size() < 2 || (a[0] != "int" && a[0] != "float" && a[0] != "text"))
             Fail("expected pref int|float|text KEY [VALUE]");
-        auto& prefs = r.driver->game().prefs();
         const std::string& key = a[1];
         // VALUE is the rest of the line after the key.
         size_t at = rest.find(key, rest.find(a[0]) + a[0].size());
         std::string value = at == std::string::npos ? "" : rest.substr(at + key.size());
         if (!value.empty() && value[0] == ' ') value.erase(0, 1);
         bool write = a.size() > 2;
+        // Numbers are saved scrambled under the encoded key, texts plain, as the game saves them.
         if (a[0] == "int") {
             if (write) {
                 size_t used = 0;
                 long long v = 0;
                 try { v = std::stoll(value, &used); } catch (...) { used = 0; }
                 if (used == 0 || used != value.size()) Fail(fmt::format("expected a whole number, got '{}'", value));
-                prefs.SetInt(key, v);
+                if (v < INT32_MIN || v > INT32_MAX) Fail(fmt::format("a saved whole number fits in 32 bits, got '{}'", value));
+                SavePrefs::SetInt(key, int(v));
             }
-            r.j["value"] = prefs.HasKey(key) ? json(prefs.GetInt(key, 0)) : json(nullptr);
+            r.j["value"] = SavePrefs::HasNumber(key) ? json(SavePrefs::GetInt(key, 0)) : json(nullptr);
         } else if (a[0] == "float") {
-            if (write) prefs.SetFloat(key, Num(a, 2, "VALUE"));
-            r.j["value"] = prefs.HasKey(key) ? json(prefs.GetFloat(key, 0)) : json(nullptr);
+            if (write) SavePrefs::SetFloat(key, Num(a, 2, "VALUE"));
+            r.j["value"] = SavePrefs::HasNumber(key) ? json(SavePrefs::GetFloat(key, 0)) : json(nullptr);
         } else {
-            if (write) prefs.SetString(key, value);
-            r.j["value"] = prefs.HasKey(key) ? json(prefs.GetString(key, "")) : json(nullptr);
+            if (write) SavePrefs::SetString(key, value);
+            r.j["value"] = SavePrefs::HasKey(key) ? json(SavePrefs::GetString(key, "")) : json(nullptr);
         }
     };
 }

@@ -1,10 +1,12 @@
 #include "proof/Proof.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include "engine/anim/Particles.h"
 #include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Collider.h"
@@ -111,6 +113,10 @@ void ProofEnemy::Die() {
     Vec3 at = transform().position();
     Spawn(scene(), deathEffect, Vec3{at.x, at.y, at.z - 1});
     PlaySound(deathSound);
+    if (ProofBase* base = ProofBase::Instance()) {
+        base->money += base->killReward;
+        base->kills++;
+    }
     gameObject().Destroy();
 }
 
@@ -286,7 +292,8 @@ void CameraPan::Update() {
     }
     pinchStart_ = 0;
     const engine::Pointer* p = down.empty() ? nullptr : down[0];
-    if (!p || held) {
+    // A press that began on the interface (a card of the gun bar, say) is the interface's, not the camera's.
+    if (!p || held || engine::EventSystem::IsPointerOverUi(p->id)) {
         panning_ = false;
         return;
     }
@@ -297,6 +304,122 @@ void CameraPan::Update() {
         transform().localPosition += Vec3{-p->delta.x / ppu, p->delta.y / ppu, 0};
         cam->Clamp();
     }
+}
+
+}  // namespace redoubt
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Text.h"
+
+namespace redoubt {
+
+REGISTER_COMPONENT(ProofHud)
+REGISTER_COMPONENT(BuildCard)
+
+void ProofHud::LateUpdate() {
+    ProofBase* base = ProofBase::Instance();
+    if (!base) return;
+    const int values[3] = {base->lives, base->money, base->kills};
+    const std::string* paths[3] = {&lives, &money, &kills};
+    const char* formats[3] = {"<color=danger><sprite name=ui/icon_heart></color> {}", "<sprite name=ui/icon_coin> {}",
+                              "<size=17><color=muted>DESTROYED</color></size>  {}"};
+    for (int i = 0; i < 3; ++i) {
+        if (values[i] == shown_[i]) continue;
+        shown_[i] = values[i];
+        if (auto* o = gameObject().Find(*paths[i]))
+            if (auto* t = o->Get<engine::Text>()) t->text = fmt::format(fmt::runtime(formats[i]), values[i]);
+    }
+}
+
+void BuildCard::Start() {
+    if (auto* o = gameObject().Find(priceLabel))
+        if (auto* t = o->Get<engine::Text>()) t->text = fmt::format("<sprite name=ui/icon_coin> {}", price);
+}
+
+void BuildCard::LateUpdate() {
+    // The card greys out while the player cannot pay for it.
+    ProofBase* base = ProofBase::Instance();
+    bool affordable = !base || base->money >= price;
+    for (auto* g : gameObject().GetAll<engine::Graphic>()) g->grey = !affordable;
+    if (auto* o = gameObject().Find(priceLabel))
+        if (auto* t = o->Get<engine::Text>()) t->color = affordable ? engine::Color::Hex(0xeaf7ff) : engine::Color::Hex(0xff8a8a);
+}
+
+GunPoint* BuildCard::PointNear(Vec2 world) const {
+    GunPoint* best = nullptr;
+    float bestDist = snapDistance;
+    for (GunPoint* p : GunPoint::All(scene())) {
+        float d = glm::length(p->transform().position2() - world);
+        if (d < bestDist) best = p, bestDist = d;
+    }
+    return best;
+}
+
+void BuildCard::OnBeginDrag(engine::PointerEventData& e) {
+    EndGhost();
+    ProofBase* base = ProofBase::Instance();
+    if (base && base->money < price) {
+        PlaySound(refuseSound);
+        return;
+    }
+    CameraPan::held = true;
+    ghost_ = scene().CreateObject("BuildGhost");
+    auto* ring = scene().CreateObject("Range", ghost_);
+    auto* r = ring->Add<engine::Sprite>();
+    r->SetImage("world/fx/range_ring");
+    r->sortingLayer = "Overlay";
+    r->size = {range * 2, range * 2};
+    if (!r->frame()) {
+        // Without the ring's picture, a soft disc shows the reach.
+        r->SetImage("world/fx/shadow_blob");
+        r->color = engine::Color::Hex(0x5fe0ff, 0.25f);
+    }
+    auto* g = ghost_->Add<engine::Sprite>();
+    g->image = ghostImage;
+    g->sortingLayer = "Overlay";
+    g->order = 2;
+    g->color.a = 0.8f;
+    MoveGhost(e.position);
+}
+
+void BuildCard::MoveGhost(Vec2 screen) {
+    if (!ghost_) return;
+    engine::Camera* cam = engine::Camera::main();
+    Vec2 world = cam ? cam->ScreenToWorld(screen) : screen;
+    GunPoint* near = PointNear(world);
+    if (near && near->occupied()) near = nullptr;
+    if (near != over_) {
+        if (over_) over_->SetHighlight(false);
+        if (near) near->SetHighlight(true);
+        over_ = near;
+    }
+    ghost_->transform.localPosition = Vec3{near ? near->transform().position2() : world, -10};
+}
+
+void BuildCard::OnDrag(engine::PointerEventData& e) { MoveGhost(e.position); }
+
+void BuildCard::OnEndDrag(engine::PointerEventData& e) {
+    if (!ghost_) return;
+    MoveGhost(e.position);
+    GunPoint* target = over_;
+    EndGhost();
+    ProofBase* base = ProofBase::Instance();
+    if (target && !target->occupied() && (!base || base->money >= price) && target->Build(gun.name)) {
+        if (base) base->money -= price;
+        PlaySound(buildSound);
+    } else if (target) {
+        PlaySound(refuseSound);
+    }
+}
+
+void BuildCard::EndGhost() {
+    if (over_) over_->SetHighlight(false);
+    over_ = nullptr;
+    if (ghost_) ghost_->Destroy();
+    ghost_ = nullptr;
+    CameraPan::held = false;
 }
 
 }  // namespace redoubt

@@ -103,11 +103,14 @@ private:
     int spawned_ = 0;
 };
 
-/// The base at the end of the road: counts the lives it has left.
+/// The base at the end of the road: counts the lives it has left and the money the player has.
 class ProofBase : public engine::Component {
 public:
     int lives = 20;
-    FIELDS(lives)
+    int money = 250;
+    int killReward = 15;
+    FIELDS(lives, money, killReward)
+    int kills = 0;
     static ProofBase* Instance();
     void OnEnable() override;
     void OnDisable() override;
@@ -151,6 +154,54 @@ public:
 private:
     bool panning_ = false;
     float pinchStart_ = 0, sizeStart_ = 0;
+};
+
+}  // namespace redoubt
+
+#include "engine/input/Pointer.h"
+
+namespace redoubt {
+
+/// The counters at the top of the screen: lives, money and enemies destroyed.
+class ProofHud : public engine::Component {
+public:
+    std::string lives = "Stats/Lives";
+    std::string money = "Stats/Money";
+    std::string kills = "Stats/Kills";
+    FIELDS(lives, money, kills)
+    void LateUpdate() override;
+
+private:
+    int shown_[3] = {-1, -1, -1};
+};
+
+/// A card of the gun bar: drag it onto a free gun point to build the gun there, for its price. While it
+/// is dragged, a ghost of the gun with its range follows the pointer and the gun point under it glows.
+class BuildCard : public engine::Component, public engine::IBeginDrag, public engine::IDrag, public engine::IEndDrag {
+public:
+    engine::TemplateRef gun;
+    int price = 100;
+    engine::SpriteRef ghostImage;
+    float range = 2.6f;
+    float snapDistance = 0.7f;  ///< World units from a gun point within which a drop builds on it.
+    engine::SoundRef buildSound;
+    engine::SoundRef refuseSound;
+    std::string priceLabel = "Price";
+    FIELDS(gun, price, ghostImage, range, snapDistance, buildSound, refuseSound, priceLabel)
+
+    void Start() override;
+    void LateUpdate() override;
+    void OnBeginDrag(engine::PointerEventData& e) override;
+    void OnDrag(engine::PointerEventData& e) override;
+    void OnEndDrag(engine::PointerEventData& e) override;
+    bool dragging() const { return ghost_ != nullptr; }
+
+private:
+    GunPoint* PointNear(engine::Vec2 world) const;
+    void MoveGhost(engine::Vec2 screen);
+    void EndGhost();
+    engine::GameObject* ghost_ = nullptr;
+    GunPoint* over_ = nullptr;
 };
 
 }  // namespace redoubt

@@ -1,4 +1,4 @@
-// The first playable scene, played through the driver as a player would.
+// The first playable scene, played through the driver by pointer input alone, as a player would.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -12,8 +12,9 @@ using json = nlohmann::json;
 namespace {
 
 GameOptions Options() {
+    static int n = 0;
     GameOptions o;
-    o.data = std::filesystem::temp_directory_path() / ("proof-test-" + std::to_string(::getpid()));
+    o.data = std::filesystem::temp_directory_path() / ("proof-test-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
     std::filesystem::remove_all(o.data);
     return o;
 }
@@ -24,23 +25,60 @@ json Send(Driver& d, const std::string& cmd) {
     return j;
 }
 
-TEST(ProofTest, AGunOnThePointKillsTheEnemiesThatWalkTheRoad) {
+json Find(Driver& d, const std::string& cls, const std::string& name) {
+    json found = Send(d, "find " + cls);
+    for (auto& o : found["objects"])
+        if (o["name"] == name) return o;
+    return nullptr;
+}
+
+std::string DragCommand(const json& from, const json& to) {
+    return "drag " + std::to_string(from["screen"][0].get<double>()) + " " + std::to_string(from["screen"][1].get<double>()) +
+           " " + std::to_string(to["screen"][0].get<double>()) + " " + std::to_string(to["screen"][1].get<double>());
+}
+
+int Money(Driver& d) { return ProofBase::Instance()->money; }
+
+TEST(ProofTest, AGunDraggedOntoAPointIsBuiltAndKillsWhatWalksTheRoad) {
     Driver d(Options());
     Send(d, "start");
-    auto& scene = d.game().engine().scene();
-    auto points = GunPoint::All(scene);
-    ASSERT_FALSE(points.empty());
-    ASSERT_TRUE(points[1]->Build("guns/minigun1"));
-    EXPECT_FALSE(points[1]->Build("guns/minigun1")) << "a taken point builds nothing";
-    Send(d, "step 12");
-    ProofGun* gun = points[1]->gun();
-    ASSERT_NE(gun, nullptr);
-    EXPECT_GT(gun->shots(), 10);
-    auto* spawner = scene.FindObjectOfType<ProofSpawner>();
-    ASSERT_NE(spawner, nullptr);
-    EXPECT_GE(spawner->spawned(), 5);
+    Send(d, "step 1");
+    json card = Find(d, "BuildCard", "MiniGun");
+    json point = Find(d, "GunPoint", "Point1");
+    ASSERT_FALSE(card.is_null());
+    ASSERT_FALSE(point.is_null());
+    int before = Money(d);
+    Send(d, DragCommand(card, point));
+    EXPECT_EQ(Money(d), before - 100) << "building charges the card's price once";
+    json gun = Find(d, "ProofGun", "minigun1");
+    ASSERT_FALSE(gun.is_null()) << "the gun stands on the point";
+    EXPECT_EQ(gun["path"], "Map/Point1/minigun1");
+
+    // Dropping on the taken point again builds nothing and charges nothing.
+    Send(d, DragCommand(card, point));
+    EXPECT_EQ(Money(d), before - 100);
+    // Dropping on open ground charges nothing either.
+    Send(d, "drag " + std::to_string(card["screen"][0].get<double>()) + " " + std::to_string(card["screen"][1].get<double>()) +
+                " 560 360");
+    EXPECT_EQ(Money(d), before - 100);
+
+    Send(d, "step 14");
+    auto* g = GunPoint::All(d.game().engine().scene())[1]->gun();
+    ASSERT_NE(g, nullptr);
+    EXPECT_GT(g->shots(), 10);
+    EXPECT_GE(ProofBase::Instance()->kills, 2) << "the gun kills enemies on the road";
+    EXPECT_GT(Money(d), before - 100) << "kills pay";
     json state = Send(d, "state");
+    EXPECT_EQ(state["scene"], "Proof");
     EXPECT_TRUE(state["errors"].empty()) << state.dump();
+}
+
+TEST(ProofTest, EnemiesThatReachTheBaseCostLives) {
+    Driver d(Options());
+    Send(d, "start");
+    Send(d, "step 90");
+    EXPECT_LT(ProofBase::Instance()->lives, 20);
+    EXPECT_EQ(ProofBase::Instance()->kills, 0);
 }
 
 TEST(ProofTest, EqualSeedsAndCommandsGiveEqualHashes) {
@@ -48,7 +86,8 @@ TEST(ProofTest, EqualSeedsAndCommandsGiveEqualHashes) {
     for (auto& h : hashes) {
         Driver d(Options());
         Send(d, "start");
-        GunPoint::All(d.game().engine().scene())[1]->Build("guns/minigun1");
+        Send(d, "step 1");
+        Send(d, DragCommand(Find(d, "BuildCard", "MiniGun"), Find(d, "GunPoint", "Point1")));
         Send(d, "step 8");
         h = Send(d, "state")["hash"];
     }

@@ -8,7 +8,9 @@
 
 #include "engine/content/Content.h"
 #include "engine/core/Services.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/scene/Time.h"
 
 namespace engine {
@@ -101,6 +103,8 @@ bool Engine::Init(std::string* error) {
         pixelRatio_ = ww > 0 ? float(w) / ww : 1;
         renderer_.Attach(sdlRenderer_, w, h);
     }
+    // Pointer events reach the world's objects through physics picking when no interface is hit.
+    if (!EventSystem::worldHit) EventSystem::worldHit = WorldPicker();
     RunSystems(System::Init);
     return true;
 }
@@ -181,6 +185,10 @@ void Engine::Render() {
     RunSystems(System::BeforeRender);
     Color clear = RenderScene(renderer_, *scene_);
     renderer_.Flush(clear);
+}
+
+void Engine::Present() {
+    if (sdlRenderer_) SDL_RenderPresent(sdlRenderer_);
 }
 
 bool Engine::Shot(const std::filesystem::path& file, std::string* error) {
@@ -271,7 +279,7 @@ int Engine::RunWindow() {
             acc -= Time::kStep;
         }
         Render();
-        SDL_RenderPresent(sdlRenderer_);
+        Present();
     }
     return 0;
 }

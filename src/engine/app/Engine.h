@@ -76,6 +76,8 @@ public:
     void Step(double seconds);
     /// Draws the current state into the window or the offscreen target.
     void Render();
+    /// Shows what Render drew (and lets the renderer drop the frame's commands).
+    void Present();
     /// The window's loop until the window closes; answers the exit code.
     int RunWindow();
     void Quit() { quit_ = true; }

@@ -1,5 +1,6 @@
 #include "engine/content/Content.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -31,7 +32,9 @@ struct File {
 /// One component of an object node, after inheritance.
 struct CompSpec {
     std::string type;
-    YAML::Node fields;              // a map; later overrides merged in
+    // In the order first given; an override rebinds the value. (Assigning to a bound YAML::Node writes
+    // through it into the node it shares, here the base template's: merging inside a YAML map did that.)
+    std::vector<std::pair<std::string, YAML::Node>> fields;
     const File* file = nullptr;
     int line = 0;
     std::map<std::string, const File*> fieldFiles;  // which file set each field
@@ -113,22 +116,17 @@ struct Content::Impl {
         for (auto& existing : into.comps)
             if (existing.type == type) c = &existing;
         if (!c) {
-            into.comps.push_back({type, YAML::Node(YAML::NodeType::Map), file, Line(fields), {}});
+            into.comps.push_back({type, {}, file, Line(fields), {}});
             c = &into.comps.back();
         }
-        if (!fields || !fields.IsMap()) return;
-        // A spec copied from its base shares the base's map: assigning into it would change the base
-        // for every other template made from it. Build a new map and point this spec at it.
-        const YAML::Node& overrides = fields;
-        YAML::Node merged(YAML::NodeType::Map);
-        for (auto it = c->fields.begin(); it != c->fields.end(); ++it)
-            if (!overrides[it->first.Scalar()]) merged.force_insert(it->first.Scalar(), it->second);
-        for (auto it = fields.begin(); it != fields.end(); ++it) {
-            std::string key = it->first.Scalar();
-            merged.force_insert(key, it->second);
-            c->fieldFiles[key] = file;
-        }
-        c->fields.reset(merged);
+        if (fields && fields.IsMap())
+            for (auto it = fields.begin(); it != fields.end(); ++it) {
+                std::string key = it->first.Scalar();
+                auto at = std::find_if(c->fields.begin(), c->fields.end(), [&](auto& kv) { return kv.first == key; });
+                if (at != c->fields.end()) at->second.reset(it->second);
+                else c->fields.emplace_back(key, it->second);
+                c->fieldFiles[key] = file;
+            }
     }
 
     /// Applies an object node onto `spec` (which may already hold what a base gave it).
@@ -148,7 +146,7 @@ struct Content::Impl {
                 std::string keepName = spec.name;
                 const File* keepFile = spec.file;
                 int keepLine = spec.line;
-                spec = *base;
+                spec = ObjSpec(*base);  // moved in: element-wise assignment would write through shared nodes
                 spec.name = keepName.empty() ? base->name : keepName;
                 spec.file = keepFile;
                 spec.line = keepLine;
@@ -255,11 +253,10 @@ struct Content::Impl {
                 }
             // Fields may come from several files (base and overrides): read each file's share.
             std::map<const File*, YAML::Node> byFile;
-            for (auto it = c.fields.begin(); it != c.fields.end(); ++it) {
-                std::string key = it->first.Scalar();
+            for (auto& [key, value] : c.fields) {
                 const File* f = c.fieldFiles.count(key) ? c.fieldFiles.at(key) : c.file;
                 if (!byFile.count(f)) byFile[f] = YAML::Node(YAML::NodeType::Map);
-                byFile[f][key] = it->second;
+                byFile[f][key] = value;
             }
             for (auto& [f, node] : byFile) {
                 const std::string path = f ? f->path : "";  // the reader keeps a reference to it

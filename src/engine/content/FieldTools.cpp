@@ -83,9 +83,10 @@ std::string Quote(const std::string& s) {
     return out + "\"";
 }
 
-std::string Num(double v) {
+template <class F>
+std::string Num(F v) {
     if (!std::isfinite(v)) return "null";
-    return fmt::format("{}", v);
+    return fmt::format("{}", v);  // the shortest text that reads back as the same float or double
 }
 
 /// Writes the fields as one JSON object.

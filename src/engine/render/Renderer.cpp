@@ -147,6 +147,9 @@ void Renderer::Draw(QueueData& q, bool sort) {
             if (a.key.z != b.key.z) return a.key.z > b.key.z;  // farther first
             return a.key.seq < b.key.seq;
         });
+    else  // the interface: by layer (a canvas's sort order), each in the order it was queued
+        std::stable_sort(q.items.begin(), q.items.end(),
+                         [](const Item& a, const Item& b) { return a.key.layer < b.key.layer; });
     size_t i = 0;
     while (i < q.items.size()) {
         const Item& first = q.items[i];
@@ -161,8 +164,11 @@ void Renderer::Draw(QueueData& q, bool sort) {
             for (uint32_t k = 0; k < it.indexCount; ++k) batchIdx_.push_back(base + q.indices[it.firstIndex + k]);
         }
         SDL_Texture* tex = Resolve(first.texture);
-        if (tex) SDL_SetTextureBlendMode(tex, first.blend == Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawBlendMode(sdl_, first.blend == Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_BlendMode mode = first.blend == Blend::Additive ? SDL_BLENDMODE_ADD
+                             : first.blend == Blend::Opaque ? SDL_BLENDMODE_NONE
+                                                            : SDL_BLENDMODE_BLEND;
+        if (tex) SDL_SetTextureBlendMode(tex, mode);
+        SDL_SetRenderDrawBlendMode(sdl_, mode);
         if (first.texture < 0 || tex)
             SDL_RenderGeometry(sdl_, tex, reinterpret_cast<const SDL_Vertex*>(batchV_.data()), int(batchV_.size()),
                                batchIdx_.data(), int(batchIdx_.size()));

@@ -1,6 +1,7 @@
 #pragma once
 // Drawing. Renderables queue textured triangles with a sort key; the renderer sorts the world's queue by
-// sorting layer, order and depth, then the interface's in the order it was queued, and sends each run of
+// sorting layer, order and depth, then the interface's by layer (a canvas's sort order) and otherwise in
+// the order it was queued, and sends each run of
 // equal texture and blend as one SDL_RenderGeometry call. Sprites come from atlases that the build packs.
 // Without a window (the driver between two screenshots) nothing is drawn, but sprite sizes and pivots,
 // which the game and the layout read, are known all the same.
@@ -21,7 +22,8 @@ struct SDL_Window;
 
 namespace engine {
 
-enum class Blend : uint8_t { Alpha, Additive };
+/// How a picture mixes with what is under it; Opaque (the map's ground) skips blending altogether.
+enum class Blend : uint8_t { Alpha, Additive, Opaque };
 
 /// A picture in an atlas page: its rectangle in page pixels, its size in world units (100 pixels of the
 /// source art to a unit) and its pivot (fractions of its size from the top left).

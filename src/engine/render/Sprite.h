@@ -3,7 +3,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 
-ENUM_NAMES(engine::Blend, alpha, additive)
+ENUM_NAMES(engine::Blend, alpha, additive, opaque)
 
 namespace engine {
 

@@ -1,0 +1,219 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+
+#include "engine/core/Services.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+
+namespace engine {
+
+REGISTER_COMPONENT(RectTransform)
+REGISTER_COMPONENT(Canvas)
+REGISTER_COMPONENT(CanvasGroup)
+REGISTER_COMPONENT(RectMask)
+
+namespace {
+
+/// The scene's enabled canvases, in the order they were enabled.
+struct CanvasList {
+    explicit CanvasList(Scene&) {}
+    std::vector<Canvas*> list;
+};
+
+void Preset(RectTransform::Anchor a, Vec2& min, Vec2& max, Vec2& pivot) {
+    using A = RectTransform::Anchor;
+    struct P {
+        Vec2 min, max, pivot;
+    };
+    static const P table[] = {
+        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}},  // none (unused)
+        {{0, 0}, {0, 0}, {0, 0}},                    // topLeft
+        {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}},           // top
+        {{1, 0}, {1, 0}, {1, 0}},                    // topRight
+        {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}},           // left
+        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}},  // center
+        {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}},           // right
+        {{0, 1}, {0, 1}, {0, 1}},                    // bottomLeft
+        {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}},           // bottom
+        {{1, 1}, {1, 1}, {1, 1}},                    // bottomRight
+        {{0, 0}, {1, 1}, {0.5f, 0.5f}},              // stretch
+        {{0, 0}, {1, 0}, {0.5f, 0}},                 // stretchTop
+        {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}},        // stretchMiddle
+        {{0, 1}, {1, 1}, {0.5f, 1}},                 // stretchBottom
+        {{0, 0}, {0, 1}, {0, 0.5f}},                 // stretchLeft
+        {{0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}},        // stretchCenter
+        {{1, 0}, {1, 1}, {1, 0.5f}},                 // stretchRight
+    };
+    if (a == A::none || size_t(a) >= std::size(table)) return;
+    const P& p = table[size_t(a)];
+    min = p.min, max = p.max, pivot = p.pivot;
+}
+
+}  // namespace
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+// ---- RectTransform ------------------------------------------------------------------------------
+
+RectTransform& RectTransform::Of(GameObject& o) {
+    if (auto* rt = o.Get<RectTransform>()) return *rt;
+    auto* rt = o.Add<RectTransform>();
+    rt->SetAnchor(Anchor::stretch);
+    rt->sizeDelta = {0, 0};
+    return *rt;
+}
+
+void RectTransform::SetAnchor(Anchor a) {
+    anchor = a;
+    Preset(a, anchorMin, anchorMax, pivot);
+}
+
+Rect RectTransform::Compute(const Rect& parent) const {
+    Vec2 amin = anchorMin, amax = anchorMax, pv = pivot;
+    Preset(anchor, amin, amax, pv);
+    float x0 = parent.x + amin.x * parent.w, x1 = parent.x + amax.x * parent.w;
+    float y0 = parent.y + amin.y * parent.h, y1 = parent.y + amax.y * parent.h;
+    Vec2 size{x1 - x0 + sizeDelta.x, y1 - y0 + sizeDelta.y};
+    Vec2 at{x0 + (x1 - x0) * pv.x + anchoredPosition.x, y0 + (y1 - y0) * pv.y + anchoredPosition.y};
+    return {at.x - pv.x * size.x, at.y - pv.y * size.y, size.x, size.y};
+}
+
+Rect RectTransform::screenRect() const {
+    return {rect_.x * scale_.x + offset_.x, rect_.y * scale_.y + offset_.y, rect_.w * scale_.x, rect_.h * scale_.y};
+}
+
+Rect RectTransform::hitRect() const {
+    return {rect_.x * hitScale_.x + hitOffset_.x, rect_.y * hitScale_.y + hitOffset_.y, rect_.w * hitScale_.x,
+            rect_.h * hitScale_.y};
+}
+
+// ---- Canvas -------------------------------------------------------------------------------------
+
+Vec2 Canvas::ScreenSize() {
+    if (Services::renderer) return {float(Services::renderer->width()), float(Services::renderer->height())};
+    return {kReferenceWidth, kReferenceHeight};
+}
+
+float Canvas::scale() const { return ScreenSize().y / kReferenceHeight; }
+
+Vec2 Canvas::size() const {
+    Vec2 s = ScreenSize();
+    return {s.x / scale(), kReferenceHeight};
+}
+
+void Canvas::OnEnable() {
+    scene().AddRenderable(this);
+    scene().Ext<CanvasList>().list.push_back(this);
+}
+
+void Canvas::OnDisable() {
+    scene().RemoveRenderable(this);
+    auto& l = scene().Ext<CanvasList>().list;
+    l.erase(std::remove(l.begin(), l.end(), this), l.end());
+}
+
+std::vector<Canvas*> Canvas::All(Scene& scene) {
+    std::vector<Canvas*> out = scene.Ext<CanvasList>().list;
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    return out;
+}
+
+void Canvas::Layout() {
+    order_.clear();
+    float s = scale();
+    Vec2 sz = size();
+    Visit(gameObject(), {0, 0, sz.x, sz.y}, {s, s}, {0, 0}, {0, 0}, 1, true, true, false, {});
+}
+
+void Canvas::Visit(GameObject& o, const Rect& parent, Vec2 scale, Vec2 offset, Vec2 hitOffset, float alpha,
+                   bool interactable, bool blocks, bool clipped, Rect clip) {
+    if (!o.activeInHierarchy()) return;
+    bool root = &o == &gameObject();
+    for (size_t i = 0; i < o.components().size(); ++i) {
+        Component* c = o.components()[i].get();
+        if (auto* st = dynamic_cast<IStyled*>(c); st && !c->destroyed()) st->EnsureStyle();
+    }
+    RectTransform* rt = o.Get<RectTransform>();
+    LayoutGroup* group = o.Get<LayoutGroup>();
+    if (group && !group->enabled()) group = nullptr;
+    if (group && rt && !root) group->FitSize(*rt, parent);
+    Rect r = root || !rt ? parent : rt->Compute(parent);
+
+    if (!root) {
+        float s = this->scale();
+        Vec2 lp{o.transform.localPosition.x, o.transform.localPosition.y};
+        offset += scale * lp;
+        hitOffset += Vec2{s, s} * lp;
+        Vec2 k = o.transform.localScale;
+        if (k != Vec2{1, 1}) {
+            Vec2 at = r.Center();  // about the middle, wherever the pivot is
+            offset += scale * at * (Vec2{1, 1} - k);
+            scale *= k;
+        }
+    }
+    if (auto* g = o.Get<CanvasGroup>(); g && g->enabled()) {
+        alpha *= g->alpha;
+        interactable = interactable && g->interactable;
+        blocks = blocks && g->blocksRaycasts;
+    }
+    if (rt) {
+        float s = this->scale();
+        rt->rect_ = r;
+        rt->scale_ = scale;
+        rt->offset_ = offset;
+        rt->hitScale_ = {s, s};
+        rt->hitOffset_ = hitOffset;
+        rt->alpha_ = alpha;
+        rt->interactable_ = interactable;
+        rt->blocks_ = blocks;
+        rt->clipped_ = clipped;
+        rt->clip_ = clip;
+        rt->canvas_ = this;
+    }
+    order_.push_back(&o);
+    if (auto* m = o.Get<RectMask>(); m && m->enabled() && rt) {
+        Rect sr = rt->screenRect();
+        clip = clipped ? Intersect(clip, sr) : sr;
+        clipped = true;
+    }
+    if (group) group->Arrange(r);
+    for (size_t i = 0; i < o.children().size(); ++i) {
+        GameObject* ch = o.children()[i];
+        if (ch->destroyed() || ch->Get<Canvas>()) continue;
+        Visit(*ch, r, scale, offset, hitOffset, alpha, interactable, blocks, clipped, clip);
+    }
+}
+
+GameObject* Canvas::Raycast(Vec2 p) const {
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+        GameObject* o = *it;
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        RectTransform* rt = o->Get<RectTransform>();
+        if (!rt || !rt->blocksRaycasts() || !rt->hitRect().Contains(p)) continue;
+        if (rt->clipped() && !rt->clip().Contains(p)) continue;
+        for (auto& c : o->components())
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && g->isActiveAndEnabled()) return o;
+    }
+    return nullptr;
+}
+
+void Canvas::Render(RenderContext& ctx) {
+    Layout();
+    UiBatch batch(ctx, SortKey{sortOrder, 0, 0, 0});
+    for (GameObject* o : order_) {
+        RectTransform* rt = o->Get<RectTransform>();
+        if (!rt || rt->alpha() <= 0) continue;
+        for (size_t i = 0; i < o->components().size(); ++i)
+            if (auto* g = dynamic_cast<Graphic*>(o->components()[i].get()); g && g->isActiveAndEnabled()) {
+                batch.SetClip(rt->clipped() ? &rt->clip() : nullptr);
+                g->Draw(batch);
+            }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+#pragma once
+// The interface's space: canvases, and the rectangles of the elements inside them.
+//
+// A Canvas is a root of interface objects laid out on a reference canvas 1280x720 units large, y down,
+// scaled to match the screen's height: a 4:3 screen shows a canvas 960 wide, a 21:9 one 1680, so that
+// anything anchored to an edge stays on that edge. It draws its objects in hierarchy order (children over
+// their parents) at the screen's real pixel scale, so text stays sharp on dense screens. Canvases draw
+// over the world by their sortOrder, the highest on top, and take the pointer in the same order.
+//
+// An object's RectTransform places it in its parent's rectangle. Its Transform adds a visual offset
+// (localPosition, canvas units) and a scale about its middle (localScale) that change what is drawn without
+// moving the layout: a button gives under the pointer, a board slides in.
+#include <vector>
+
+#include "engine/render/Renderer.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+class Canvas;
+class Graphic;
+
+/// A component the theme styles: the layout pass applies its style before anything is measured.
+struct IStyled {
+    virtual ~IStyled() = default;
+    virtual void EnsureStyle() = 0;
+};
+
+/// Where an element sits in its parent, in canvas units with y down. The anchors are fractions of the
+/// parent's rectangle (0,0 its top-left, 1,1 its bottom-right); the pivot a fraction of the element's own.
+/// anchoredPosition moves the pivot from the anchors' reference point, and sizeDelta is what the element
+/// adds to the anchors' span: with anchors apart it stretches, and a negative sizeDelta insets it.
+/// `anchor` names a common placement and, when set, decides anchorMin, anchorMax and pivot.
+class RectTransform final : public Component {
+public:
+    enum class Anchor : uint8_t {
+        none, topLeft, top, topRight, left, center, right, bottomLeft, bottom, bottomRight,
+        stretch, stretchTop, stretchMiddle, stretchBottom, stretchLeft, stretchCenter, stretchRight,
+    };
+    Anchor anchor = Anchor::none;
+    Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition{0, 0};
+    Vec2 sizeDelta{100, 100};
+    FIELDS(anchor, anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta)
+
+    /// The object's RectTransform, added (filling its parent) when it has none.
+    static RectTransform& Of(GameObject& o);
+
+    /// The rectangle in this parent rectangle (both in canvas units).
+    Rect Compute(const Rect& parent) const;
+    /// Sets the anchors and pivot that a named placement stands for.
+    void SetAnchor(Anchor a);
+
+    // Filled by the canvas's layout pass.
+    const Rect& rect() const { return rect_; }           ///< Canvas units, from the canvas's top-left.
+    Rect screenRect() const;                             ///< Drawn, screen pixels (with offset and scale).
+    Rect hitRect() const;                                ///< Taken by the pointer: with offset, without scale.
+    bool clipped() const { return clipped_; }
+    const Rect& clip() const { return clip_; }           ///< Screen pixels, when clipped.
+    float alpha() const { return alpha_; }               ///< Of the enclosing groups.
+    bool groupInteractable() const { return interactable_; }
+    bool blocksRaycasts() const { return blocks_; }
+    Canvas* canvas() const { return canvas_; }
+    /// Maps canvas units of this element to screen pixels as drawn.
+    Vec2 ToScreen(Vec2 canvasPoint) const { return canvasPoint * scale_ + offset_; }
+    Vec2 drawScale() const { return scale_; }
+
+private:
+    friend class Canvas;
+    Rect rect_;
+    Vec2 scale_{1, 1}, offset_{0, 0};     // canvas units to drawn screen pixels
+    Vec2 hitScale_{1, 1}, hitOffset_{0, 0};
+    Rect clip_;
+    bool clipped_ = false, interactable_ = true, blocks_ = true;
+    float alpha_ = 1;
+    Canvas* canvas_ = nullptr;
+};
+
+/// A root of the interface; see the top of this file.
+class Canvas final : public Component, public Renderable {
+public:
+    int sortOrder = 0;
+    FIELDS(sortOrder)
+
+    static constexpr float kReferenceWidth = 1280, kReferenceHeight = 720;
+
+    /// Screen pixels per canvas unit.
+    float scale() const;
+    /// The canvas in its own units: 720 high, as wide as the screen's shape makes it.
+    Vec2 size() const;
+
+    /// Lays the tree out: rectangles, groups, masks, layout groups, styles. Cheap enough to run whenever
+    /// rectangles are needed; the event system runs it before routing, and drawing before drawing.
+    void Layout();
+    /// Objects in drawing order, as of the last layout.
+    const std::vector<GameObject*>& drawOrder() const { return order_; }
+    /// The topmost object under a screen point that takes the pointer (a raycast target), or null.
+    GameObject* Raycast(Vec2 screen) const;
+
+    /// Every enabled canvas of the scene, lowest sortOrder first.
+    static std::vector<Canvas*> All(Scene& scene);
+    /// The screen size the interface lays out for, in pixels.
+    static Vec2 ScreenSize();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Render(RenderContext& ctx) override;
+    bool IsUi() const override { return true; }
+
+private:
+    void Visit(GameObject& o, const Rect& parent, Vec2 scale, Vec2 offset, Vec2 hitOffset, float alpha, bool interactable,
+               bool blocks, bool clipped, Rect clip);
+    std::vector<GameObject*> order_;
+};
+
+/// Fades, and stops the pointer at, a whole board: alpha multiplies everything drawn below it.
+class CanvasGroup final : public Component {
+public:
+    float alpha = 1;
+    bool interactable = true;    ///< False: controls below take no input and show disabled.
+    bool blocksRaycasts = true;  ///< False: the pointer passes through everything below.
+    FIELDS(alpha, interactable, blocksRaycasts)
+};
+
+/// Clips everything below it to its rectangle, for drawing and for the pointer (scroll lists).
+class RectMask final : public Component {
+public:
+    void Awake() override { RectTransform::Of(gameObject()); }
+};
+
+/// The overlap of two rectangles (empty ones have no width or height).
+Rect Intersect(const Rect& a, const Rect& b);
+
+}  // namespace engine
+
+ENUM_NAMES(engine::RectTransform::Anchor, none, topLeft, top, topRight, left, center, right, bottomLeft, bottom,
+           bottomRight, stretch, stretchTop, stretchMiddle, stretchBottom, stretchLeft, stretchCenter, stretchRight)

@@ -1,0 +1,281 @@
+#include "engine/ui/Theme.h"
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <fmt/format.h>
+#include <yaml-cpp/yaml.h>
+
+#include "engine/content/YamlFields.h"
+#include "engine/text/Font.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+namespace {
+
+constexpr const char* kFile = "ui/theme.yaml";
+
+/// Each top-level field of a component as text, to tell which still hold their defaults.
+class Snapshot final : public FieldVisitor {
+public:
+    std::map<std::string, std::string> values;
+    void Put(const char* name, const std::string& v) {
+        if (depth_ == 0) values[name] = v;
+        else values[top_] += v + ",";
+    }
+    void Field(const char* n, bool& v) override { Put(n, v ? "1" : "0"); }
+    void Field(const char* n, int& v) override { Put(n, std::to_string(v)); }
+    void Field(const char* n, int64_t& v) override { Put(n, std::to_string(v)); }
+    void Field(const char* n, float& v) override { Put(n, fmt::format("{}", v)); }
+    void Field(const char* n, double& v) override { Put(n, fmt::format("{}", v)); }
+    void Field(const char* n, std::string& v) override { Put(n, "'" + v); }
+    void Field(const char* n, Vec2& v) override { Put(n, fmt::format("{},{}", v.x, v.y)); }
+    void Field(const char* n, Vec3& v) override { Put(n, fmt::format("{},{},{}", v.x, v.y, v.z)); }
+    void Field(const char* n, Color& v) override { Put(n, fmt::format("{},{},{},{}", v.r, v.g, v.b, v.a)); }
+    void Field(const char* n, SpriteRef& v) override { Put(n, v.name); }
+    void Field(const char* n, SoundRef& v) override { Put(n, v.name); }
+    void Field(const char* n, TemplateRef& v) override { Put(n, v.name); }
+    void Enum(const char* n, int& v, const std::vector<std::string_view>&) override { Put(n, std::to_string(v)); }
+    bool BeginRecord(const char* n) override {
+        Open(n, "{");
+        return true;
+    }
+    void EndRecord() override { --depth_; }
+    size_t BeginList(const char* n, size_t size) override {
+        Open(n, "[" + std::to_string(size));
+        return size;
+    }
+    void BeginElement(size_t) override {}
+    void EndElement() override {}
+    void EndList() override { --depth_; }
+
+private:
+    void Open(const char* n, const std::string& mark) {
+        if (depth_ == 0) top_ = n, values[top_] = mark;
+        else values[top_] += mark;
+        ++depth_;
+    }
+    int depth_ = 0;
+    std::string top_;
+};
+
+}  // namespace
+
+struct Theme::Impl {
+    bool loaded = false;
+    YAML::Node root;
+    std::map<std::string, Color, std::less<>> colors;
+    std::map<std::string, float, std::less<>> sizes;
+    std::map<std::string, std::string, std::less<>> fonts;
+    std::vector<std::string> fallbacks;
+    std::map<std::string, YAML::Node, std::less<>> styles;  // with $names replaced
+    std::vector<ContentError> errors;
+    std::set<std::string> reported;
+
+    int Line(const YAML::Node& n) { return n.Mark().line >= 0 ? n.Mark().line + 1 : 0; }
+    void Error(const YAML::Node& at, std::string msg) { errors.push_back({kFile, at ? Line(at) : 0, std::move(msg)}); }
+
+    /// A copy of the node with every "$name" scalar replaced by the named colour or size.
+    YAML::Node Resolve(const YAML::Node& n) {
+        if (n.IsScalar()) {
+            const std::string& s = n.Scalar();
+            if (s.size() > 1 && s[0] == '$') {
+                std::string name = s.substr(1);
+                if (auto c = colors.find(name); c != colors.end()) {
+                    const Color& k = c->second;
+                    auto b = [](float f) { return int(std::lround(std::clamp(f, 0.f, 1.f) * 255)); };
+                    return YAML::Node(fmt::format("#{:02x}{:02x}{:02x}{:02x}", b(k.r), b(k.g), b(k.b), b(k.a)));
+                }
+                if (auto z = sizes.find(name); z != sizes.end()) return YAML::Node(z->second);
+                Error(n, fmt::format("no colour or size named '{}'", name));
+            }
+            return YAML::Clone(n);
+        }
+        if (n.IsMap()) {
+            YAML::Node out(YAML::NodeType::Map);
+            for (auto it = n.begin(); it != n.end(); ++it) out[it->first.Scalar()] = Resolve(it->second);
+            return out;
+        }
+        if (n.IsSequence()) {
+            YAML::Node out(YAML::NodeType::Sequence);
+            for (auto it = n.begin(); it != n.end(); ++it) out.push_back(Resolve(*it));
+            return out;
+        }
+        return YAML::Clone(n);
+    }
+
+    void Load() {
+        loaded = true;
+        root = {};
+        colors.clear(), sizes.clear(), fonts.clear(), fallbacks.clear(), styles.clear(), errors.clear();
+        const fs::path& dir = Content::Get().contentDir();
+        fs::path file = (dir.empty() ? fs::path(REDOUBT_CONTENT_DIR) : dir) / kFile;
+        // Without a theme the interface still draws, in the built-in defaults.
+        fonts = {{"regular", "Play-Regular.ttf"}, {"bold", "Play-Bold.ttf"}};
+        fallbacks = {"DejaVuSans.ttf", "DroidSansFallbackFull.ttf"};
+        if (!fs::exists(file)) {
+            errors.push_back({kFile, 0, "the theme file is missing"});
+        } else {
+            try {
+                root = YAML::LoadFile(file.string());
+            } catch (const YAML::Exception& e) {
+                errors.push_back({kFile, e.mark.line + 1, fmt::format("YAML syntax: {}", e.msg)});
+            }
+        }
+        if (root && root.IsMap()) {
+            if (auto c = root["colors"]; c && c.IsMap())
+                for (auto it = c.begin(); it != c.end(); ++it) {
+                    Color k;
+                    if (ParseColor(it->second, k)) colors[it->first.Scalar()] = k;
+                    else Error(it->second, fmt::format("colour '{}': expected \"#rrggbb\" or \"#rrggbbaa\"", it->first.Scalar()));
+                }
+            if (auto z = root["sizes"]; z && z.IsMap())
+                for (auto it = z.begin(); it != z.end(); ++it) {
+                    try {
+                        sizes[it->first.Scalar()] = it->second.as<float>();
+                    } catch (const YAML::Exception&) {
+                        Error(it->second, fmt::format("size '{}': expected a number", it->first.Scalar()));
+                    }
+                }
+            if (auto f = root["fonts"]; f && f.IsMap())
+                for (auto it = f.begin(); it != f.end(); ++it) {
+                    std::string key = it->first.Scalar();
+                    if (key == "fallbacks") {
+                        fallbacks.clear();
+                        if (it->second.IsSequence())
+                            for (auto x : it->second) fallbacks.push_back(x.Scalar());
+                        else Error(it->second, "fonts.fallbacks: expected a list of font files");
+                    } else if (it->second.IsScalar()) {
+                        fonts[key] = it->second.Scalar();
+                    } else {
+                        Error(it->second, fmt::format("fonts.{}: expected a font file", key));
+                    }
+                }
+            if (auto st = root["styles"]; st && st.IsMap())
+                for (auto it = st.begin(); it != st.end(); ++it) {
+                    if (!it->second.IsMap()) {
+                        Error(it->second, fmt::format("style '{}': expected a map of component classes", it->first.Scalar()));
+                        continue;
+                    }
+                    styles[it->first.Scalar()] = Resolve(it->second);
+                }
+            for (const char* key : {"colors", "sizes", "fonts", "styles"})
+                if (!root[key]) Error(root, fmt::format("expected a `{}:` section", key));
+        }
+        for (auto& e : errors) Content::Get().Report(e);
+        Fonts::Get().SetFallbacks(fallbacks);
+    }
+};
+
+Theme& Theme::Get() {
+    static Theme t;
+    return t;
+}
+
+Theme::Theme() : impl_(std::make_unique<Impl>()) {}
+Theme::~Theme() = default;
+
+void Theme::EnsureLoaded() {
+    if (!impl_->loaded) impl_->Load();
+}
+
+void Theme::Reload() {
+    impl_->reported.clear();
+    impl_->Load();
+}
+
+bool Theme::FindColor(std::string_view name, Color& out) {
+    EnsureLoaded();
+    auto it = impl_->colors.find(name);
+    if (it == impl_->colors.end()) return false;
+    out = it->second;
+    return true;
+}
+
+Color Theme::GetColor(std::string_view name, Color fallback) {
+    FindColor(name, fallback);
+    return fallback;
+}
+
+float Theme::Size(std::string_view name, float fallback) {
+    EnsureLoaded();
+    auto it = impl_->sizes.find(name);
+    return it == impl_->sizes.end() ? fallback : it->second;
+}
+
+std::string Theme::FontFile(std::string_view role) {
+    EnsureLoaded();
+    auto it = impl_->fonts.find(role);
+    return it == impl_->fonts.end() ? std::string(role) : it->second;
+}
+
+bool Theme::HasStyle(std::string_view name) {
+    EnsureLoaded();
+    return impl_->styles.count(name) > 0;
+}
+
+void Theme::ApplyStyle(Component& c, std::string_view style) {
+    EnsureLoaded();
+    auto it = impl_->styles.find(style);
+    if (it == impl_->styles.end()) {
+        std::string key = "style:" + std::string(style);
+        if (impl_->reported.insert(key).second)
+            Content::Get().Report({kFile, 0, fmt::format("no style named '{}' (asked by {} on '{}')", style, c.TypeName(),
+                                                          c.gameObject().Path())});
+        return;
+    }
+    YAML::Node entry = it->second[c.TypeName()];
+    if (!entry || !entry.IsMap()) return;
+    const auto* reg = ComponentRegistry::Find(c.TypeName());
+    if (!reg) return;
+    auto fresh = reg->make();
+    Snapshot now, defaults;
+    c.Fields(now);
+    fresh->Fields(defaults);
+    YAML::Node take(YAML::NodeType::Map);
+    for (auto f = entry.begin(); f != entry.end(); ++f) {
+        std::string key = f->first.Scalar();
+        auto a = now.values.find(key);
+        if (a == now.values.end() || a->second == defaults.values[key]) take[key] = f->second;
+    }
+    std::vector<ContentError> errs;
+    YamlFieldReader reader(take, kFile, errs, fmt::format("style '{}' for {}", style, c.TypeName()));
+    c.Fields(reader);
+    reader.ReportUnknown();
+    for (auto& e : errs)
+        if (impl_->reported.insert(e.ToString()).second) Content::Get().Report(e);
+}
+
+std::vector<ContentError> Theme::Check() {
+    impl_->Load();
+    std::vector<ContentError> out = impl_->errors;
+    for (auto& [role, file] : impl_->fonts)
+        if (Fonts::Get().Face(file) < 0) out.push_back({kFile, 0, fmt::format("fonts.{}: cannot read {}", role, file)});
+    for (auto& file : impl_->fallbacks)
+        if (Fonts::Get().Face(file) < 0) out.push_back({kFile, 0, fmt::format("fonts.fallbacks: cannot read {}", file)});
+    YAML::Node styles = impl_->root ? impl_->root["styles"] : YAML::Node();
+    for (auto& [name, node] : impl_->styles) {
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            std::string cls = it->first.Scalar();
+            YAML::Node at = styles ? styles[name][cls] : YAML::Node();
+            int line = at ? impl_->Line(at) : 0;
+            const auto* reg = ComponentRegistry::Find(cls);
+            if (!reg) {
+                out.push_back({kFile, line, fmt::format("style '{}': unknown component '{}'", name, cls)});
+                continue;
+            }
+            auto c = reg->make();
+            std::vector<ContentError> errs;
+            YamlFieldReader reader(it->second, kFile, errs, fmt::format("style '{}' for {}", name, cls));
+            c->Fields(reader);
+            reader.ReportUnknown();
+            // The resolved copy has no line marks: point at the style's entry.
+            for (auto& e : errs) e.line = line;
+            out.insert(out.end(), errs.begin(), errs.end());
+        }
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+// The driver's command language: answers, errors, saved values and a damaged player's folder.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "drive/Driver.h"
+
+using namespace redoubt;
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path FreshFolder() {
+    static int n = 0;
+    fs::path p = fs::temp_directory_path() / ("driver-test-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+    fs::remove_all(p);
+    return p;
+}
+
+GameOptions In(const fs::path& data) {
+    GameOptions o;
+    o.data = data;
+    return o;
+}
+
+json Ask(Driver& d, const std::string& cmd) { return json::parse(d.Execute(cmd)); }
+
+TEST(DriverTest, CommandsAnswerOneJsonObjectEach) {
+    Driver d(In(FreshFolder()));
+    struct Case {
+        const char* command;
+        bool ok;
+        const char* errorSays;
+    };
+    const Case cases[] = {
+        {"step 1", false, "has not launched"},
+        {"texts", false, "has not launched"},
+        {"frobnicate", false, "unknown command 'frobnicate'"},
+        {"", false, "empty command"},
+        {"start", true, ""},
+        {"step 0.5", true, ""},
+        {"step soon", false, "SECONDS as a number"},
+        {"step -1", false, "between 0 and 36000"},
+        {"tap 100 100", true, ""},
+        {"drag 10 10 200 200", true, ""},
+        {"press 5 5", true, ""},
+        {"move 9 9", true, ""},
+        {"release", true, ""},
+        {"wheel 1", true, ""},
+        {"key Escape", true, ""},
+        {"type hello", true, ""},
+        {"tap 100", false, "expected Y"},
+        {"find NoSuchClass", false, "no component class named 'NoSuchClass'"},
+        {"find Sprite", true, ""},
+        {"scene Nowhere", false, "no scene named 'Nowhere'"},
+        {"clock 2030-01-07T12:00:00Z", true, ""},
+        {"clock tomorrow", false, "expected a UTC time"},
+        {"battle normal 3 hard", false, "battle scene"},
+        {"autoplay", false, "battle scene"},
+        {"db get Version", false, "online database"},
+        {"request get Profile/x", false, "online database"},
+        {"signin", false, "online database"},
+        {"network off", false, "online database"},
+    };
+    for (const Case& c : cases) {
+        json j = Ask(d, c.command);
+        EXPECT_EQ(j["ok"].get<bool>(), c.ok) << c.command << " -> " << j.dump();
+        if (!c.ok) EXPECT_NE(j["error"].get<std::string>().find(c.errorSays), std::string::npos) << c.command << " -> " << j.dump();
+    }
+    json state = Ask(d, "state");
+    EXPECT_EQ(state["scene"], "Proof");
+    EXPECT_EQ(state["hash"].get<std::string>().size(), 16u);
+    json sprites = Ask(d, "find Sprite");
+    ASSERT_FALSE(sprites["objects"].empty());
+    EXPECT_TRUE(sprites["objects"][0].contains("fields"));
+}
+
+TEST(DriverTest, PrefsWorkBeforeLaunchAndSurviveARestart) {
+    fs::path data = FreshFolder();
+    {
+        Driver d(In(data));
+        EXPECT_TRUE(Ask(d, "pref int Gold")["value"].is_null()) << "absent values answer null";
+        EXPECT_EQ(Ask(d, "pref int Gold 1250")["value"], 1250);
+        EXPECT_FLOAT_EQ(Ask(d, "pref float Volume 0.25")["value"].get<float>(), 0.25f);
+        EXPECT_EQ(Ask(d, "pref text Name Ada of the Ridge")["value"], "Ada of the Ridge") << "VALUE is the rest of the line";
+        EXPECT_FALSE(Ask(d, "pref int Gold lots")["ok"].get<bool>());
+        EXPECT_FALSE(Ask(d, "pref bool Gold 1")["ok"].get<bool>());
+    }
+    Driver again(In(data));
+    EXPECT_EQ(Ask(again, "pref int Gold")["value"], 1250);
+    EXPECT_EQ(Ask(again, "pref text Name")["value"], "Ada of the Ridge");
+}
+
+TEST(DriverTest, ADamagedStoreIsMovedAsideAndTheGameStartsFresh) {
+    fs::path data = FreshFolder();
+    fs::create_directories(data);
+    std::ofstream(data / "prefs.db") << "this is not a database at all, just words";
+    Driver d(In(data));
+    EXPECT_FALSE(d.game().startNotice().empty());
+    bool movedAside = false;
+    for (auto& e : fs::directory_iterator(data))
+        if (e.path().filename().string().rfind("prefs.db.damaged-", 0) == 0) {
+            std::ifstream in(e.path());
+            std::string text((std::istreambuf_iterator<char>(in)), {});
+            movedAside = text == "this is not a database at all, just words";
+        }
+    EXPECT_TRUE(movedAside) << "the damaged file is kept, with its bytes";
+    EXPECT_TRUE(Ask(d, "start")["ok"].get<bool>());
+    EXPECT_EQ(Ask(d, "pref int Gold 5")["value"], 5);
+}
+
+TEST(DriverTest, ShotWritesAPictureOfTheFrame) {
+    Driver d(In(FreshFolder()));
+    Ask(d, "start");
+    Ask(d, "step 0.2");
+    fs::path file = FreshFolder().string() + ".png";
+    json j = Ask(d, "shot " + file.string());
+    ASSERT_TRUE(j["ok"].get<bool>()) << j.dump();
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_GT(fs::file_size(file), 100000u) << "a full frame of the map, not an empty picture";
+    fs::remove(file);
+}
+
+}  // namespace
