@@ -42,7 +42,7 @@ public:
     int index = 0;
     engine::SpriteRef avatar;
     redoubt::HeroID HeroID = redoubt::HeroID::none;
-    bool UnlockAwake = true;
+    bool UnlockAwake = true;  ///< Every flag can be chosen from the start.
     std::string flag;  ///< The flag's image name: a country's two-letter code in lower case, or a region's.
     FIELDS(index, avatar, HeroID, UnlockAwake, flag)
 };

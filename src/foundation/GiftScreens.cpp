@@ -4,6 +4,7 @@
 
 #include "engine/content/Content.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Text.h"
 #include "foundation/CatalogLinks.h"
 
 namespace redoubt {
@@ -17,6 +18,8 @@ void GiftPreview::Setup(const Gift& gift) {
             picture_ = p->id();
         }
     countText_ = gift.count <= 0 ? std::string() : fmt::format("{1}{0}", gift.count, showExtension ? "+" : "");
+    if (auto* label = gameObject().Find(countLabel))
+        if (auto* text = label->Get<engine::Text>()) text->text = countText_;
 }
 
 engine::GameObject* GiftPreview::picture() const { return picture_ ? engine::Scene::Get(picture_) : nullptr; }

@@ -11,12 +11,13 @@
 
 namespace redoubt {
 
-/// Shows a gift: its picture template as a child object named "Picture", and its count as the text of
-/// the count label ("+50", or "50" without the extension; nothing for a count of 0 or less).
+/// Shows a gift: its picture template as a child object named "Picture", and its count on the text of the
+/// child `countLabel` ("+50", or "50" without the extension; nothing for a count of 0 or less).
 class GiftPreview : public engine::Component {
 public:
+    std::string countLabel = "Count";
     bool showExtension = true;
-    FIELDS(showExtension)
+    FIELDS(countLabel, showExtension)
 
     void Setup(const Gift& gift);
     const std::string& countText() const { return countText_; }

@@ -2,6 +2,7 @@
 // grants what it says.
 #include "CatalogFixture.h"
 #include "engine/app/Engine.h"
+#include "engine/ui/Text.h"
 #include "foundation/GiftScreens.h"
 
 using namespace redoubt;
@@ -144,18 +145,31 @@ protected:
     std::unique_ptr<engine::Engine> engine_;
 };
 
-TEST_F(GiftScreenTest, PreviewShowsTheCountWithOrWithoutItsSign) {
+TEST_F(GiftScreenTest, PreviewShowsThePictureAndTheCountWithOrWithoutItsSign) {
+    Write("templates/gifts/coins.yaml", "name: coins\n");
     auto* preview = Make<GiftPreview>();
+    auto& scene = engine_->scene();
+    scene.BeginBuild();
+    engine::GameObject* label = scene.CreateObject("Count", &preview->gameObject());
+    auto* text = label->Add<engine::Text>();
+    scene.EndBuild(label);
+
     GoldGift g;
     g.count = 50;
+    g.picture.name = "gifts/coins";
     preview->Setup(g);
     EXPECT_EQ(preview->countText(), "+50");
+    EXPECT_EQ(text->text, "+50");
+    ASSERT_TRUE(preview->picture());
+    EXPECT_EQ(preview->picture()->parent(), &preview->gameObject());
     preview->showExtension = false;
     preview->Setup(g);
-    EXPECT_EQ(preview->countText(), "50");
+    EXPECT_EQ(text->text, "50");
     g.count = 0;
+    g.picture = {};
     preview->Setup(g);
-    EXPECT_EQ(preview->countText(), "");
+    EXPECT_EQ(text->text, "");
+    EXPECT_EQ(preview->picture(), nullptr);
 }
 
 TEST_F(GiftScreenTest, WatchedGiftsAreGrantedFromCopies) {
