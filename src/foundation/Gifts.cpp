@@ -91,8 +91,9 @@ GiftList RewardsVictory::GetGiftsVideo(int star) const {
 int RewardsVictory::GetExpBonus(int stage, GameLevel gameLevel, int star, bool first) {
     static constexpr float kStar[] = {0.2f, 0.6f, 1.2f};
     static constexpr float kBase[] = {500, 1000, 1500};
-    float s = star >= 1 && star <= 3 ? kStar[star - 1] : 0;
     int index = int(gameLevel);
+    if (star < 1 || star > 3 || index < 0 || index > 2) return 0;
+    float s = kStar[star - 1];
     float b = kBase[index];
     int x = int(s * (b * float(index + 1) + 350.0f * float(stage) + 200.0f));
     return first ? int(float(x) * 1.0f) : int(float(x) * 0.2f);
