@@ -13,6 +13,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/scene/Time.h"
+#include "foundation/Events.h"
+#include "foundation/SavePrefs.h"
 #include "proof/Proof.h"
 
 using namespace redoubt;
@@ -172,6 +174,31 @@ void BM_PeakMemory(benchmark::State& state) {
     state.counters["driverPeakMB"] = driver;
 }
 BENCHMARK(BM_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// A saved integer written and read back through the store: scrambled, and one committed write each time.
+void BM_SavedIntWriteRead(benchmark::State& state) {
+    Driver d(BenchOptions("redoubt-bench-saved"));
+    int v = 0;
+    for (auto _ : state) {
+        SavePrefs::SetInt("Gold", ++v);
+        benchmark::DoNotOptimize(SavePrefs::GetInt("Gold", 0));
+    }
+}
+BENCHMARK(BM_SavedIntWriteRead)->Unit(benchmark::kMicrosecond);
+
+/// One event posted to 100 listeners.
+void BM_EventTo100Listeners(benchmark::State& state) {
+    using Bus = EventDispatcher<>;
+    Bus::Clear();
+    int64_t sum = 0;
+    int owners[100];
+    for (int& o : owners)
+        Bus::AddEvent(EventID::GoldChanged, {&o, "gold", [&sum](const std::any& p) { sum += *PayloadAs<int>(p); }});
+    for (auto _ : state) Bus::PostEvent(EventID::GoldChanged, 1);
+    benchmark::DoNotOptimize(sum);
+    Bus::Clear();
+}
+BENCHMARK(BM_EventTo100Listeners)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiQuery.h"
+#include "foundation/SavePrefs.h"
 
 namespace redoubt {
 
@@ -285,28 +286,29 @@ void RegisterCoreCommands() {
     C["pref"] = [](auto& a, auto& rest, Driver::Reply& r) {
         if (a.size() < 2 || (a[0] != "int" && a[0] != "float" && a[0] != "text"))
             Fail("expected pref int|float|text KEY [VALUE]");
-        auto& prefs = r.driver->game().prefs();
         const std::string& key = a[1];
         // VALUE is the rest of the line after the key.
         size_t at = rest.find(key, rest.find(a[0]) + a[0].size());
         std::string value = at == std::string::npos ? "" : rest.substr(at + key.size());
         if (!value.empty() && value[0] == ' ') value.erase(0, 1);
         bool write = a.size() > 2;
+        // Numbers are saved scrambled under the encoded key, texts plain, as the game saves them.
         if (a[0] == "int") {
             if (write) {
                 size_t used = 0;
                 long long v = 0;
                 try { v = std::stoll(value, &used); } catch (...) { used = 0; }
                 if (used == 0 || used != value.size()) Fail(fmt::format("expected a whole number, got '{}'", value));
-                prefs.SetInt(key, v);
+                if (v < INT32_MIN || v > INT32_MAX) Fail(fmt::format("a saved whole number fits in 32 bits, got '{}'", value));
+                SavePrefs::SetInt(key, int(v));
             }
-            r.j["value"] = prefs.HasKey(key) ? json(prefs.GetInt(key, 0)) : json(nullptr);
+            r.j["value"] = SavePrefs::HasNumber(key) ? json(SavePrefs::GetInt(key, 0)) : json(nullptr);
         } else if (a[0] == "float") {
-            if (write) prefs.SetFloat(key, Num(a, 2, "VALUE"));
-            r.j["value"] = prefs.HasKey(key) ? json(prefs.GetFloat(key, 0)) : json(nullptr);
+            if (write) SavePrefs::SetFloat(key, Num(a, 2, "VALUE"));
+            r.j["value"] = SavePrefs::HasNumber(key) ? json(SavePrefs::GetFloat(key, 0)) : json(nullptr);
         } else {
-            if (write) prefs.SetString(key, value);
-            r.j["value"] = prefs.HasKey(key) ? json(prefs.GetString(key, "")) : json(nullptr);
+            if (write) SavePrefs::SetString(key, value);
+            r.j["value"] = SavePrefs::HasKey(key) ? json(SavePrefs::GetString(key, "")) : json(nullptr);
         }
     };
 }

@@ -43,6 +43,7 @@ public:
     platform::WallClock& clock() { return clock_; }
     /// The player's saved values; never null after Init (in memory if the folder cannot hold them).
     platform::PreferencesStore& prefs() { return *prefs_; }
+    bool hasPrefs() const { return prefs_ != nullptr; }
     /// What the start-up had to say to the player (a damaged store moved aside), or empty.
     const std::string& startNotice() const { return startNotice_; }
     const GameOptions& options() const { return options_; }

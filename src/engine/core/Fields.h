@@ -29,9 +29,19 @@ struct TemplateRef {
     bool operator==(const TemplateRef&) const = default;
 };
 
-/// The names of an enumeration's members, in order of their values from 0. Specialise with ENUM_NAMES.
+/// The names of an enumeration's members, in order of their values from 0 (or from the `first` of
+/// ENUM_NAMES_FROM). Specialise with ENUM_NAMES.
 template <class E>
 struct EnumNames;
+
+/// The value of an enumeration's first named member: 0, unless it was named with ENUM_NAMES_FROM.
+template <class E>
+constexpr int EnumFirst() {
+    if constexpr (requires { EnumNames<E>::first; })
+        return EnumNames<E>::first;
+    else
+        return 0;
+}
 
 class FieldVisitor {
 public:
@@ -50,6 +60,13 @@ public:
     virtual void Field(const char* name, TemplateRef& v) = 0;
     /// An enumeration as its member name; `names` lists the members in value order.
     virtual void Enum(const char* name, int& v, const std::vector<std::string_view>& names) = 0;
+    /// The same with the member's own value, `first` being the value of names[0]. By default the index
+    /// of the member goes to Enum; a visitor that wants the value itself overrides this.
+    virtual void EnumValue(const char* name, int& value, const std::vector<std::string_view>& names, int first) {
+        int i = value - first;
+        Enum(name, i, names);
+        value = i + first;
+    }
     /// A nested record: returns false when the visitor has nothing for it (its fields are then skipped).
     virtual bool BeginRecord(const char* name) = 0;
     virtual void EndRecord() = 0;
@@ -80,7 +97,7 @@ template <class T>
 void Visit(FieldVisitor& v, const char* name, T& x) {
     if constexpr (std::is_enum_v<T>) {
         int i = static_cast<int>(x);
-        v.Enum(name, i, EnumNames<T>::Get());
+        v.EnumValue(name, i, EnumNames<T>::Get(), EnumFirst<T>());
         x = static_cast<T>(i);
     } else if constexpr (detail::IsVector<T>::value) {
         size_t n = v.BeginList(name, x.size());
@@ -137,6 +154,18 @@ void VisitAll(FieldVisitor& v, const std::vector<std::string>& names, Ts&... xs)
 #define ENUM_NAMES(E, ...)                                                                        \
     template <>                                                                                   \
     struct engine::EnumNames<E> {                                                                 \
+        static const std::vector<std::string_view>& Get() {                                       \
+            static const std::vector<std::string> s = ::engine::SplitFieldNames(#__VA_ARGS__);    \
+            static const std::vector<std::string_view> v(s.begin(), s.end());                     \
+            return v;                                                                             \
+        }                                                                                         \
+    };
+
+/// The same for an enumeration whose first member is not 0: ENUM_NAMES_FROM(QuestType, -1, none, daily).
+#define ENUM_NAMES_FROM(E, FIRST, ...)                                                            \
+    template <>                                                                                   \
+    struct engine::EnumNames<E> {                                                                 \
+        static constexpr int first = FIRST;                                                       \
         static const std::vector<std::string_view>& Get() {                                       \
             static const std::vector<std::string> s = ::engine::SplitFieldNames(#__VA_ARGS__);    \
             static const std::vector<std::string_view> v(s.begin(), s.end());                     \
