@@ -138,7 +138,7 @@ TEST(Atlas, HoldsTheInterfaceArt) {
         "ui/banner_defeat", "ui/counter_plate", "ui/icon_gold", "ui/icon_energy", "ui/icon_exp", "ui/icon_vip",
         "ui/icon_gift", "ui/icon_chest", "ui/icon_upgrade", "ui/icon_repair", "ui/icon_sell", "ui/icon_hellfire",
         "ui/icon_skill", "ui/icon_settings", "ui/button_nextwave", "ui/logo", "ui/button_play", "ui/button_play#grey",
-        "intro/start_background", "portraits/commander"};
+        "intro/start_background", "portraits/commander", "portraits/officer", "portraits/engineer"};
     for (const char* mode : {"nearest", "exit", "weakest", "strongest", "farthest"})
         wanted.push_back(std::string("ui/icon_target_") + mode);
     for (const char* gun : {"superminigun", "laser", "lightning", "rocketgun"}) {
