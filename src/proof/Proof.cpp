@@ -112,6 +112,10 @@ void ProofEnemy::Die() {
     health = 0;
     Vec3 at = transform().position();
     Spawn(scene(), deathEffect, Vec3{at.x, at.y, at.z - 1});
+    if (auto* w = Spawn(scene(), wreck, Vec3{at.x, at.y, at.z + 0.5f})) {
+        w->transform.localRotation = transform().rotation();
+        w->transform.localScale = transform().localScale;
+    }
     PlaySound(deathSound);
     if (ProofBase* base = ProofBase::Instance()) {
         base->money += base->killReward;
@@ -208,6 +212,19 @@ void Tracer::Update() {
     age_ += Time::deltaTime;
     if (auto* s = Get<engine::Sprite>()) s->color.a = std::clamp(1 - age_ / life, 0.f, 1.f);
     if (age_ >= life) gameObject().Destroy();
+}
+
+// ---- FadeAway ---------------------------------------------------------------------------------
+
+REGISTER_COMPONENT(FadeAway)
+
+void FadeAway::Update() {
+    age_ += Time::deltaTime;
+    float a = age_ <= delay ? 1.f : 1.f - (age_ - delay) / std::max(0.01f, duration);
+    std::vector<engine::Sprite*> sprites;
+    gameObject().GetAllInChildren(sprites);
+    for (auto* sp : sprites) sp->color.a = std::clamp(a, 0.f, 1.f);
+    if (a <= 0) gameObject().Destroy();
 }
 
 // ---- ProofSpawner -------------------------------------------------------------------------------
