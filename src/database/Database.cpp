@@ -433,12 +433,22 @@ Result<Value> Database::Transaction(const Auth& auth, std::string_view text,
         }
         if (!next) return Fail(Code::aborted, "the transaction's function gave up");
         if (Status e = CheckWrite(*path, *next)) return e;
-        if (SameValue(*next, current)) return current;
-
         bool conflicted = false;
-        s = impl_->Commit(auth, {Change{*path, *next}}, std::make_pair(*path, version), &conflicted);
-        if (!s) return *next;
-        if (!conflicted) return s;
+        if (SameValue(*next, current)) {
+            // Nothing to write, but the answer stands only if the value read is still the stored one.
+            s = impl_->store->Read([&](Reader& r) -> Status {
+                auto ver = r.Version(*path);
+                if (!ver) return ver.error();
+                conflicted = *ver != version;
+                return {};
+            });
+            if (s) return s;
+            if (!conflicted) return current;
+        } else {
+            s = impl_->Commit(auth, {Change{*path, *next}}, std::make_pair(*path, version), &conflicted);
+            if (!s) return *next;
+            if (!conflicted) return s;
+        }
         // Another writer got there first: wait a little, longer each time, at random so the losers spread out.
         int cap = std::min(2000, 20 << std::min(attempt, 7));
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, cap)(jitter)));
