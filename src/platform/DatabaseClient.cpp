@@ -1,0 +1,288 @@
+#include "platform/DatabaseClient.h"
+
+#include <sodium.h>
+#include <spdlog/spdlog.h>
+
+#include <mutex>
+#include <sstream>
+
+#include "platform/Http.h"
+
+namespace platform {
+
+using database::Auth;
+
+database::Query DbQuery::Build() const {
+    database::Query q = order == Order::key     ? database::Query::ByKey()
+                        : order == Order::value ? database::Query::ByValue()
+                                                : database::Query::ByChild(child);
+    if (equalTo) q.EqualTo(*equalTo);
+    if (startAt) q.StartAt(*startAt);
+    if (endAt) q.EndAt(*endAt);
+    if (limitToFirst) q.LimitToFirst(limitToFirst);
+    if (limitToLast) q.LimitToLast(limitToLast);
+    return q;
+}
+
+std::string DbQuery::UrlParams() const {
+    std::string out = "orderBy=";
+    out += Http::Escape(order == Order::key ? "$key" : order == Order::value ? "$value" : child);
+    auto add = [&](const char* name, const std::string& v) { out += std::string("&") + name + "=" + Http::Escape(v); };
+    if (startAt) add("startAt", startAt->dump());
+    if (endAt) add("endAt", endAt->dump());
+    if (equalTo) add("equalTo", equalTo->dump());
+    if (limitToFirst) add("limitToFirst", std::to_string(limitToFirst));
+    if (limitToLast) add("limitToLast", std::to_string(limitToLast));
+    return out;
+}
+
+std::optional<DbQuery> DbQuery::FromParams(const std::function<std::optional<std::string>(const std::string&)>& param) {
+    auto orderBy = param("orderBy");
+    if (!orderBy) return std::nullopt;
+    DbQuery q;
+    if (*orderBy == "$key") q.order = Order::key;
+    else if (*orderBy == "$value") q.order = Order::value;
+    else q = ByChild(*orderBy);
+    auto json = [&](const char* name, std::optional<Value>& into) {
+        auto v = param(name);
+        if (!v) return true;
+        auto parsed = database::ParseJson(*v);
+        if (!parsed) return false;
+        into = *parsed;
+        return true;
+    };
+    auto count = [&](const char* name, std::size_t& into) {
+        auto v = param(name);
+        if (!v) return true;
+        if (v->empty() || v->size() > 9 || v->find_first_not_of("0123456789") != std::string::npos) return false;
+        into = std::stoul(*v);
+        return true;
+    };
+    if (!json("startAt", q.startAt) || !json("endAt", q.endAt) || !json("equalTo", q.equalTo) ||
+        !count("limitToFirst", q.limitToFirst) || !count("limitToLast", q.limitToLast))
+        return std::nullopt;
+    return q;
+}
+
+std::string DbEtag(const Value& value) {
+    std::string text = value.dump();
+    unsigned char hash[16];
+    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(text.data()), text.size(), nullptr, 0);
+    static const char* hex = "0123456789abcdef";
+    std::string out = "\"";
+    for (unsigned char c : hash) {
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    }
+    return out + "\"";
+}
+
+namespace {
+
+// ---- the embedded store ----
+
+class LocalClient final : public DatabaseClient {
+public:
+    explicit LocalClient(std::shared_ptr<database::Database> db) : db_(std::move(db)) {}
+
+    Task<Value> Get(std::string path) override {
+        return Run([&](const Auth& a) { return db_->Get(a, path); });
+    }
+    Task<Value> Query(std::string path, DbQuery query) override {
+        return Run([&](const Auth& a) { return db_->Query(a, path, query.Build()); });
+    }
+    Task<Value> Set(std::string path, Value value) override {
+        return Write([&](const Auth& a) { return db_->Set(a, path, std::move(value)); });
+    }
+    Task<Value> SetJson(std::string path, std::string json) override {
+        return Write([&](const Auth& a) { return db_->SetJson(a, path, json); });
+    }
+    Task<Value> Update(std::string path, Value children) override {
+        return Write([&](const Auth& a) { return db_->Update(a, path, children); });
+    }
+    Task<Value> Remove(std::string path) override {
+        return Write([&](const Auth& a) { return db_->Remove(a, path); });
+    }
+    Task<Value> Push(std::string path, Value value) override {
+        return Run([&](const Auth& a) -> database::Result<Value> {
+            auto key = db_->Push(a, path, std::move(value));
+            if (!key) return key.error();
+            return Value(*key);
+        });
+    }
+    Task<Value> Transaction(std::string path, TransactionFn fn) override {
+        return Run([&](const Auth& a) { return db_->Transaction(a, path, fn); });
+    }
+    std::uint64_t OnChildAdded(std::string path, ChildCallback callback) override {
+        auto id = db_->OnChildAdded(Who(), path, std::move(callback));
+        if (!id) {
+            spdlog::warn("Database: cannot listen to {}: {}", path, id.error().Text());
+            return 0;
+        }
+        return *id;
+    }
+    void RemoveListener(std::uint64_t id) override { db_->RemoveListener(id); }
+    void Pump() override { db_->Pump(); }
+
+private:
+    Auth Who() const {
+        std::string uid = Uid();
+        return uid.empty() ? Auth::Guest() : Auth::Player(uid);
+    }
+    template <class F>
+    Task<Value> Run(F&& op) {
+        if (!Network::Reachable()) return Task<Value>::Faulted(kConnectionLost);
+        database::Result<Value> r = op(Who());
+        if (!r) return Task<Value>::Faulted(r.error().Text());
+        return Task<Value>::Completed(std::move(*r));
+    }
+    template <class F>
+    Task<Value> Write(F&& op) {
+        return Run([&](const Auth& a) -> database::Result<Value> {
+            database::Status s = op(a);
+            if (s) return s;
+            return Value();
+        });
+    }
+    std::shared_ptr<database::Database> db_;
+};
+
+// ---- a server ----
+
+std::string NodeUrl(const std::string& base, const std::string& path) {
+    std::string url = base + "/db/";
+    std::stringstream in(path);
+    bool first = true;
+    for (std::string key; std::getline(in, key, '/');) {
+        if (key.empty()) continue;
+        if (!first) url += '/';
+        url += Http::Escape(key);
+        first = false;
+    }
+    return url + ".json";
+}
+
+// The protocol's error body {"error": code, "message": text} as the tree's error text.
+std::string ErrorOf(const HttpResponse& r) {
+    auto j = nlohmann::json::parse(r.body, nullptr, false);
+    if (j.is_object() && j.contains("error"))
+        return j.value("error", "error") + ": " + j.value("message", std::string());
+    return "unavailable: the server answered " + std::to_string(r.status);
+}
+
+class RemoteClient final : public DatabaseClient {
+public:
+    explicit RemoteClient(std::string base) : base_(std::move(base)) {
+        while (!base_.empty() && base_.back() == '/') base_.pop_back();
+    }
+
+    Task<Value> Get(std::string path) override { return Call("GET", NodeUrl(base_, path), ""); }
+    Task<Value> Query(std::string path, DbQuery query) override {
+        return Call("GET", NodeUrl(base_, path) + "?" + query.UrlParams(), "");
+    }
+    Task<Value> Set(std::string path, Value value) override { return Call("PUT", NodeUrl(base_, path), value.dump(), true); }
+    Task<Value> SetJson(std::string path, std::string json) override {
+        return Call("PUT", NodeUrl(base_, path), std::move(json), true);
+    }
+    Task<Value> Update(std::string path, Value children) override {
+        return Call("PATCH", NodeUrl(base_, path), children.dump(), true);
+    }
+    Task<Value> Remove(std::string path) override { return Call("DELETE", NodeUrl(base_, path), "", true); }
+    Task<Value> Push(std::string path, Value value) override {
+        // The server answers {"name": key}.
+        return Call("POST", NodeUrl(base_, path), value.dump(), false, "name");
+    }
+
+    Task<Value> Transaction(std::string path, TransactionFn fn) override {
+        Task<Value> task;
+        if (!Network::Reachable()) {
+            task.Fail(kConnectionLost);
+            return task;
+        }
+        std::string url = NodeUrl(base_, path), token = Token();
+        RunInBackground([task, url, token, fn = std::move(fn)]() mutable {
+            // Read with its tag, compute, write only if the tag still holds; on a clash, again.
+            for (int attempt = 0; attempt < 25; ++attempt) {
+                auto got = Blocking(Request("GET", url, "", token));
+                if (!got.first) return void(task.Fail(got.second));
+                const HttpResponse& r = *got.first;
+                if (!r.ok()) return void(task.Fail(ErrorOf(r)));
+                auto current = database::ParseJson(r.body);
+                if (!current) return void(task.Fail("unavailable: the server sent a value that is not JSON"));
+                std::optional<Value> next = fn(*current);
+                if (!next) return void(task.Fail("aborted: the transaction gave up"));
+                if (database::SameValue(*next, *current)) return void(task.Complete(std::move(*current)));
+                HttpRequest put = Request("PUT", url, next->dump(), token);
+                put.headers.emplace_back("If-Match", r.Header("etag"));
+                auto wrote = Blocking(put);
+                if (!wrote.first) return void(task.Fail(wrote.second));
+                if (wrote.first->status == 412) continue;
+                if (!wrote.first->ok()) return void(task.Fail(ErrorOf(*wrote.first)));
+                return void(task.Complete(std::move(*next)));
+            }
+            task.Fail("conflict: the node kept changing");
+        });
+        return task;
+    }
+
+    // A server tells of no changes by itself; listening is the embedded store's alone for now.
+    std::uint64_t OnChildAdded(std::string path, ChildCallback) override {
+        spdlog::warn("Database: listening to {} needs the embedded store; the server does not push changes", path);
+        return 0;
+    }
+    void RemoveListener(std::uint64_t) override {}
+    void Pump() override {}
+
+private:
+    static HttpRequest Request(std::string method, std::string url, std::string body, const std::string& token) {
+        HttpRequest r;
+        r.method = std::move(method);
+        r.url = std::move(url);
+        r.body = std::move(body);
+        if (!token.empty()) r.headers.emplace_back("Authorization", "Bearer " + token);
+        return r;
+    }
+    // Sends and waits, on a worker: the response, or nothing and the error.
+    static std::pair<std::optional<HttpResponse>, std::string> Blocking(const HttpRequest& r) {
+        HttpResponse out;
+        std::string error;
+        if (!Http::Fetch(r, out, error)) return {std::nullopt, error};
+        return {std::move(out), ""};
+    }
+
+    Task<Value> Call(std::string method, std::string url, std::string body, bool write = false,
+                     std::string member = {}) {
+        Task<Value> out;
+        if (!Network::Reachable()) {
+            out.Fail(kConnectionLost);
+            return out;
+        }
+        HttpRequest request = Request(std::move(method), std::move(url), std::move(body), Token());
+        RunInBackground([request = std::move(request), out, write, member]() mutable {
+            auto got = Blocking(request);
+            if (!got.first) return void(out.Fail(got.second));
+            const HttpResponse& r = *got.first;
+            if (!r.ok()) return void(out.Fail(ErrorOf(r)));
+            if (write) return void(out.Complete(Value()));
+            auto v = database::ParseJson(r.body);
+            if (!v) return void(out.Fail("unavailable: the server sent a value that is not JSON"));
+            if (!member.empty()) return void(out.Complete(v->is_object() ? v->value(member, Value()) : Value()));
+            out.Complete(std::move(*v));
+        });
+        return out;
+    }
+
+    std::string base_;
+};
+
+}  // namespace
+
+std::unique_ptr<DatabaseClient> DatabaseClient::Local(std::shared_ptr<database::Database> db) {
+    return std::make_unique<LocalClient>(std::move(db));
+}
+
+std::unique_ptr<DatabaseClient> DatabaseClient::Remote(std::string baseUrl) {
+    return std::make_unique<RemoteClient>(std::move(baseUrl));
+}
+
+}  // namespace platform
