@@ -114,6 +114,7 @@ public:
         return Run([&](const Auth& a) { return db_->Transaction(a, path, fn); });
     }
     std::uint64_t OnChildAdded(std::string path, ChildCallback callback) override {
+        if (!db_) return 0;
         auto id = db_->OnChildAdded(Who(), path, std::move(callback));
         if (!id) {
             spdlog::warn("Database: cannot listen to {}: {}", path, id.error().Text());
@@ -121,8 +122,12 @@ public:
         }
         return *id;
     }
-    void RemoveListener(std::uint64_t id) override { db_->RemoveListener(id); }
-    void Pump() override { db_->Pump(); }
+    void RemoveListener(std::uint64_t id) override {
+        if (db_) db_->RemoveListener(id);
+    }
+    void Pump() override {
+        if (db_) db_->Pump();
+    }
 
 private:
     Auth Who() const {
@@ -132,6 +137,7 @@ private:
     template <class F>
     Task<Value> Run(F&& op) {
         if (!Network::Reachable()) return Task<Value>::Faulted(kConnectionLost);
+        if (!db_) return Task<Value>::Faulted("unavailable: the online database could not be opened");
         database::Result<Value> r = op(Who());
         if (!r) return Task<Value>::Faulted(r.error().Text());
         return Task<Value>::Completed(std::move(*r));

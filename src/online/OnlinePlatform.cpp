@@ -1,0 +1,88 @@
+#include "online/OnlinePlatform.h"
+
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "database/SqliteStore.h"
+#include "foundation/Game.h"
+
+namespace redoubt {
+
+namespace {
+std::unique_ptr<OnlinePlatform>& Current() {
+    static std::unique_ptr<OnlinePlatform> p;
+    return p;
+}
+}  // namespace
+
+OnlinePlatform& OnlinePlatform::Get() {
+    auto& p = Current();
+    if (!p) {
+        Options o;
+        if (Game* g = Game::Get(); g && !g->dataDir().empty()) {
+            o.folder = g->dataDir();
+            o.server = g->options().server;
+        } else {
+            std::string pattern = (std::filesystem::temp_directory_path() / "redoubt-online-XXXXXX").string();
+            o.folder = mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::temp_directory_path();
+        }
+        p = std::make_unique<OnlinePlatform>(o);
+    }
+    return *p;
+}
+
+OnlinePlatform& OnlinePlatform::Use(const Options& options) {
+    Current() = std::make_unique<OnlinePlatform>(options);
+    return *Current();
+}
+
+void OnlinePlatform::Reset() { Current().reset(); }
+
+OnlinePlatform::OnlinePlatform(Options options) : options_(std::move(options)) {
+    database::Database::Options dbo;
+    dbo.file = options_.folder / database::SqliteStore::kFileName;
+    dbo.rules = std::filesystem::path(REDOUBT_CONTENT_DIR) / "database/rules.yaml";
+    dbo.seed = std::filesystem::path(REDOUBT_CONTENT_DIR) / "database/seed.json";
+    std::string notice;
+    auto db = database::Database::Open(dbo, &notice);
+    if (!notice.empty()) spdlog::warn("{}", notice);
+    if (db) embedded_ = std::shared_ptr<database::Database>(std::move(*db));
+    else spdlog::error("The online database cannot be opened: {}", db.error().Text());
+
+    if (remote()) {
+        client_ = platform::DatabaseClient::Remote(options_.server);
+    } else {
+        // Without the embedded store every request fails as unavailable.
+        client_ = platform::DatabaseClient::Local(embedded_);
+    }
+    client_->SetCredentials({
+        [this] { return signedIn_ && identity_ ? identity_->id() : std::string(); },
+        [this] {
+            if (!signedIn_ || !identity_) return std::string();
+            auto now = std::chrono::system_clock::now().time_since_epoch();
+            return identity_->Token(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+        },
+    });
+    remoteConfig_ = std::make_unique<platform::RemoteConfig>(client_.get());
+    analytics_ = std::make_unique<platform::Analytics>(options_.folder / std::string(platform::Analytics::kFileName), [] {
+        if (Game* g = Game::Get()) return g->clock().Now();
+        return std::chrono::system_clock::now();
+    });
+    analytics_->SetServer(options_.server);
+}
+
+OnlinePlatform::~OnlinePlatform() = default;
+
+platform::Identity* OnlinePlatform::identity() {
+    if (!identityTried_) {
+        identityTried_ = true;
+        std::string error;
+        identity_ = platform::Identity::LoadOrCreate(options_.folder, &error);
+        if (!identity_) spdlog::error("Sign-in: {}", error);
+    }
+    return identity_ ? &*identity_ : nullptr;
+}
+
+}  // namespace redoubt
