@@ -29,9 +29,19 @@ struct TemplateRef {
     bool operator==(const TemplateRef&) const = default;
 };
 
-/// The names of an enumeration's members, in order of their values from 0. Specialise with ENUM_NAMES.
+/// The names of an enumeration's members, in order of their values from 0 (or from the `first` of
+/// ENUM_NAMES_FROM). Specialise with ENUM_NAMES.
 template <class E>
 struct EnumNames;
+
+/// The value of an enumeration's first named member: 0, unless it was named with ENUM_NAMES_FROM.
+template <class E>
+constexpr int EnumFirst() {
+    if constexpr (requires { EnumNames<E>::first; })
+        return EnumNames<E>::first;
+    else
+        return 0;
+}
 
 class FieldVisitor {
 public:
@@ -79,9 +89,9 @@ struct IsVector<std::vector<T, A>> : std::true_type {
 template <class T>
 void Visit(FieldVisitor& v, const char* name, T& x) {
     if constexpr (std::is_enum_v<T>) {
-        int i = static_cast<int>(x);
+        int i = static_cast<int>(x) - EnumFirst<T>();
         v.Enum(name, i, EnumNames<T>::Get());
-        x = static_cast<T>(i);
+        x = static_cast<T>(i + EnumFirst<T>());
     } else if constexpr (detail::IsVector<T>::value) {
         size_t n = v.BeginList(name, x.size());
         if (n != x.size()) x.resize(n);
@@ -137,6 +147,18 @@ void VisitAll(FieldVisitor& v, const std::vector<std::string>& names, Ts&... xs)
 #define ENUM_NAMES(E, ...)                                                                        \
     template <>                                                                                   \
     struct engine::EnumNames<E> {                                                                 \
+        static const std::vector<std::string_view>& Get() {                                       \
+            static const std::vector<std::string> s = ::engine::SplitFieldNames(#__VA_ARGS__);    \
+            static const std::vector<std::string_view> v(s.begin(), s.end());                     \
+            return v;                                                                             \
+        }                                                                                         \
+    };
+
+/// The same for an enumeration whose first member is not 0: ENUM_NAMES_FROM(QuestType, -1, none, daily).
+#define ENUM_NAMES_FROM(E, FIRST, ...)                                                            \
+    template <>                                                                                   \
+    struct engine::EnumNames<E> {                                                                 \
+        static constexpr int first = FIRST;                                                       \
         static const std::vector<std::string_view>& Get() {                                       \
             static const std::vector<std::string> s = ::engine::SplitFieldNames(#__VA_ARGS__);    \
             static const std::vector<std::string_view> v(s.begin(), s.end());                     \
