@@ -105,6 +105,8 @@ void GameDebug::Add(MessageLog m) {
 }
 
 void GameDebug::Clear() {
+    // What was logged up to now is cleared too, collected or not.
+    engine::Log::Since(cursor_);
     listMessage.clear();
     describeLog.clear();
     dirty_ = true;

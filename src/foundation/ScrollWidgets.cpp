@@ -101,6 +101,8 @@ void ScrollRectFixed::SetContentLocalPosition(engine::Vec3 pos) {
 }
 
 engine::Routine ScrollRectFixed::IEContent(Vec2 target) {
+    // From the next frame, so that several moves asked for in one frame all start from one layout.
+    co_await engine::NextFrame();
     while (glm::length(position() - target) > 1e-5f) {
         SetPosition(LerpV(position(), target, engine::Clamp01(5 * Dt())));
         co_await engine::NextFrame();
