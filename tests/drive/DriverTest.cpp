@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "drive/Driver.h"
+#include "engine/scene/Time.h"
 
 using namespace redoubt;
 using json = nlohmann::json;
@@ -37,6 +38,10 @@ TEST(DriverTest, CommandsAnswerOneJsonObjectEach) {
     const Case cases[] = {
         {"step 1", false, "has not launched"},
         {"texts", false, "has not launched"},
+        {"tap 100 100", false, "has not launched"},
+        {"key Escape", false, "has not launched"},
+        {"find Sprite", false, "has not launched"},
+        {"shot /nowhere.png", false, "has not launched"},
         {"frobnicate", false, "unknown command 'frobnicate'"},
         {"", false, "empty command"},
         {"start", true, ""},
@@ -75,6 +80,25 @@ TEST(DriverTest, CommandsAnswerOneJsonObjectEach) {
     json sprites = Ask(d, "find Sprite");
     ASSERT_FALSE(sprites["objects"].empty());
     EXPECT_TRUE(sprites["objects"][0].contains("fields"));
+}
+
+TEST(DriverTest, AGameThatCouldNotStartAnswersEveryCommandWithTheReason) {
+    GameOptions o = In(FreshFolder());
+    o.clock = "next tuesday";
+    Driver d(o);
+    for (const char* cmd : {"state", "pref int Gold", "start", "tap 1 1", "shot /tmp/x.png"}) {
+        json j = Ask(d, cmd);
+        EXPECT_FALSE(j["ok"].get<bool>()) << cmd;
+        EXPECT_NE(j.value("error", "").find("--clock"), std::string::npos) << cmd << " -> " << j.dump();
+    }
+}
+
+TEST(DriverTest, TimeScaleReadsAsItWasSet) {
+    Driver d(In(FreshFolder()));
+    Ask(d, "start");
+    engine::Time::timeScale = 0.3f;
+    EXPECT_NE(d.Execute("state").find("\"timeScale\":0.3,"), std::string::npos) << d.Execute("state");
+    engine::Time::timeScale = 1;
 }
 
 TEST(DriverTest, PrefsWorkBeforeLaunchAndSurviveARestart) {
