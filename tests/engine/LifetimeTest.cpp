@@ -192,12 +192,12 @@ public:
         co_await Child(fail);
         log.push_back("parent after child");
     }
-    Routine SelfDestruct() {
+    Routine SelfDestruct() {  // logs to gLog: the component is gone when the test looks
         co_await NextFrame();
         gameObject().Destroy();
-        log.push_back("asked to go");
+        gLog.push_back("asked to go");
         co_await NextFrame();
-        log.push_back("never");
+        gLog.push_back("never");
     }
     Routine SwitchOff() {
         co_await NextFrame();
@@ -256,7 +256,7 @@ TEST_F(RoutineEdgeTest, AFailingChildTakesItsParentDown) {
 TEST_F(RoutineEdgeTest, ARoutineThatEndsItsOwnComponentRunsToItsNextWaitOnly) {
     r->StartRoutine(r->SelfDestruct());
     Frames(3);
-    EXPECT_EQ(r->log, std::vector<std::string>{"asked to go"});
+    EXPECT_EQ(gLog, std::vector<std::string>{"asked to go"});
     EXPECT_EQ(s.RoutineCount(), 0u);
 
     Runner* q = s.CreateObject("q")->Add<Runner>();
