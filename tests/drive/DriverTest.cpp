@@ -72,7 +72,9 @@ TEST(DriverTest, CommandsAnswerOneJsonObjectEach) {
     for (const Case& c : cases) {
         json j = Ask(d, c.command);
         EXPECT_EQ(j["ok"].get<bool>(), c.ok) << c.command << " -> " << j.dump();
-        if (!c.ok) EXPECT_NE(j["error"].get<std::string>().find(c.errorSays), std::string::npos) << c.command << " -> " << j.dump();
+        if (!c.ok) {
+            EXPECT_NE(j["error"].get<std::string>().find(c.errorSays), std::string::npos) << c.command << " -> " << j.dump();
+        }
     }
     json state = Ask(d, "state");
     EXPECT_EQ(state["scene"], "Proof");
@@ -91,6 +93,22 @@ TEST(DriverTest, AGameThatCouldNotStartAnswersEveryCommandWithTheReason) {
         EXPECT_FALSE(j["ok"].get<bool>()) << cmd;
         EXPECT_NE(j.value("error", "").find("--clock"), std::string::npos) << cmd << " -> " << j.dump();
     }
+}
+
+TEST(DriverTest, TheGameDoesNotStartOnBrokenContent) {
+    fs::path content = FreshFolder();
+    fs::create_directories(content / "scenes");
+    std::ofstream(content / "project.yaml") << "physicsLayers: []\nsortingLayers: []\n";
+    std::ofstream(content / "scenes/Proof.yaml") << "# The first scene.\nobjects:\n  Gun: {Sprite: {order: high}}\n";
+    GameOptions o = In(FreshFolder());
+    o.content = content;
+    Driver d(o);
+    json j = Ask(d, "start");
+    EXPECT_FALSE(j["ok"].get<bool>());
+    std::string error = j.value("error", "");
+    EXPECT_NE(error.find("scenes/Proof.yaml:3: Sprite of 'Gun': expected a whole number, found 'high'"), std::string::npos)
+        << error;
+    EXPECT_FALSE(d.launched());
 }
 
 TEST(DriverTest, TimeScaleReadsAsItWasSet) {
