@@ -13,6 +13,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/scene/Time.h"
+#include "foundation/Catalog.h"
+#include "foundation/Events.h"
+#include "foundation/SavePrefs.h"
 #include "proof/Proof.h"
 
 using namespace redoubt;
@@ -114,6 +117,26 @@ void BM_ContentLoadAndCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_ContentLoadAndCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+/// The catalog loaded from its text, as the start scene does: the catalog asset, every hero, enemy, gun and
+/// item entry it lists, each gun's timings, and every reward of every stage handed out once.
+void BM_CatalogLoaded(benchmark::State& state) {
+    Driver d(BenchOptions("redoubt-bench-catalog"));
+    size_t entries = 0;
+    for (auto _ : state) {
+        engine::Content::Get().Reload();
+        const ResourcesData& catalog = ResourcesData::Instance();
+        entries = catalog.GetHeroDatabases().size() + catalog.GetEnemyDatabase().size() +
+                  catalog.GetGunDatabases().size() + catalog.GetItemDatabases().size();
+        for (const GunDatabase* g : catalog.GetGunDatabases()) benchmark::DoNotOptimize(g->GetStaticData());
+        for (int stage = 1; stage <= catalog.GetCountStage(); ++stage)
+            if (const RewardsVictory* r = catalog.GetRewardsVictory(stage))
+                for (int star = 1; star <= 3; ++star) benchmark::DoNotOptimize(r->GetGifts(GameLevel::normal, star, true));
+    }
+    state.counters["entries"] = double(entries);
+    state.counters["stages"] = double(ResourcesData::Instance().GetCountStage());
+}
+BENCHMARK(BM_CatalogLoaded)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 /// Start-up to a running proof scene: atlases, sounds, content check and scene load.
 void BM_StartUp(benchmark::State& state) {
     for (auto _ : state) {
@@ -172,6 +195,31 @@ void BM_PeakMemory(benchmark::State& state) {
     state.counters["driverPeakMB"] = driver;
 }
 BENCHMARK(BM_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// A saved integer written and read back through the store: scrambled, and one committed write each time.
+void BM_SavedIntWriteRead(benchmark::State& state) {
+    Driver d(BenchOptions("redoubt-bench-saved"));
+    int v = 0;
+    for (auto _ : state) {
+        SavePrefs::SetInt("Gold", ++v);
+        benchmark::DoNotOptimize(SavePrefs::GetInt("Gold", 0));
+    }
+}
+BENCHMARK(BM_SavedIntWriteRead)->Unit(benchmark::kMicrosecond);
+
+/// One event posted to 100 listeners.
+void BM_EventTo100Listeners(benchmark::State& state) {
+    using Bus = EventDispatcher<>;
+    Bus::Clear();
+    int64_t sum = 0;
+    int owners[100];
+    for (int& o : owners)
+        Bus::AddEvent(EventID::GoldChanged, {&o, "gold", [&sum](const std::any& p) { sum += *PayloadAs<int>(p); }});
+    for (auto _ : state) Bus::PostEvent(EventID::GoldChanged, 1);
+    benchmark::DoNotOptimize(sum);
+    Bus::Clear();
+}
+BENCHMARK(BM_EventTo100Listeners)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     }
     engine::Log::Init(verbose);
     redoubt::GameOptions o;
-    if (sscanf(size.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 320 || o.height < 240) {
+    if (!redoubt::ParseSize(size, o)) {
         std::cerr << "--size: expected WxH, at least 320x240\n";
         return 2;
     }

@@ -1,5 +1,6 @@
 #include "foundation/Game.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -7,6 +8,7 @@
 #include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Time.h"
+#include "engine/ui/Theme.h"
 
 namespace redoubt {
 
@@ -22,6 +24,16 @@ std::filesystem::path DefaultDataDir() {
 REGISTER_SYSTEM(AfterFrame, 100, [](engine::Engine&) {
     if (Game* g = Game::Get(); g && g->clock().IsSet()) g->clock().Advance(std::chrono::duration<double>(engine::Time::kStep));
 })
+
+bool ParseSize(const std::string& text, GameOptions& into) {
+    int w = 0, h = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 320 || h < 240 || w > 16384 || h > 16384)
+        return false;
+    into.width = w;
+    into.height = h;
+    return true;
+}
 
 Game::Game(GameOptions options) : options_(std::move(options)) { current_ = this; }
 
@@ -59,10 +71,13 @@ bool Game::Init(std::string* error) {
     eo.fullscreen = options_.fullscreen;
     eo.audioDevice = options_.audio;
     eo.seed = options_.seed;
+    if (!options_.content.empty()) eo.contentDir = options_.content;
     engine_ = std::make_unique<engine::Engine>(eo);
     if (!engine_->Init(error)) return false;
     if (options_.checkContent) {
         auto errors = engine::Content::Get().CheckAll();
+        auto theme = engine::Theme::Get().Check();
+        errors.insert(errors.end(), theme.begin(), theme.end());
         if (!errors.empty()) {
             std::string all = fmt::format("The game's content has {} error(s):", errors.size());
             for (auto& e : errors) all += "\n  " + e.ToString();

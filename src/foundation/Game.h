@@ -22,7 +22,11 @@ struct GameOptions {
     std::optional<std::string> clock; ///< A fixed start for the wall clock, moving only with the frames.
     std::string server;               ///< Base URL of a game server; empty: play offline.
     bool checkContent = true;         ///< Refuse to start on broken content.
+    std::filesystem::path content;    ///< The text content to play; empty: the game's own.
 };
+
+/// Reads a screen size given as "WxH" (at least 320x240) into the options; false when malformed.
+bool ParseSize(const std::string& text, GameOptions& into);
 
 class Game {
 public:
@@ -40,6 +44,7 @@ public:
     platform::WallClock& clock() { return clock_; }
     /// The player's saved values; never null after Init (in memory if the folder cannot hold them).
     platform::PreferencesStore& prefs() { return *prefs_; }
+    bool hasPrefs() const { return prefs_ != nullptr; }
     /// What the start-up had to say to the player (a damaged store moved aside), or empty.
     const std::string& startNotice() const { return startNotice_; }
     const GameOptions& options() const { return options_; }

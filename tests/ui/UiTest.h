@@ -10,6 +10,10 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 
+namespace engine {
+inline void PrintTo(const Rect& r, std::ostream* os) { *os << "[" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << "]"; }
+}  // namespace engine
+
 namespace uitest {
 
 using namespace engine;

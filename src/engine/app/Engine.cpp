@@ -55,6 +55,9 @@ Engine::~Engine() {
         SDL_Quit();
     }
     if (current_ == this) {
+        // The content's look-ups of sprites and sounds lean on this engine's tables.
+        Content::Get().spriteExists = nullptr;
+        Content::Get().soundExists = nullptr;
         current_ = nullptr;
         Services::engine = nullptr;
         Services::renderer = nullptr;
@@ -104,7 +107,7 @@ bool Engine::Init(std::string* error) {
         renderer_.Attach(sdlRenderer_, w, h);
     }
     // Pointer events reach the world's objects through physics picking when no interface is hit.
-    EventSystem::worldHit = WorldPicker();
+    if (!EventSystem::worldHit) EventSystem::worldHit = WorldPicker();
     RunSystems(System::Init);
     return true;
 }

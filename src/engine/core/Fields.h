@@ -60,6 +60,13 @@ public:
     virtual void Field(const char* name, TemplateRef& v) = 0;
     /// An enumeration as its member name; `names` lists the members in value order.
     virtual void Enum(const char* name, int& v, const std::vector<std::string_view>& names) = 0;
+    /// The same with the member's own value, `first` being the value of names[0]. By default the index
+    /// of the member goes to Enum; a visitor that wants the value itself overrides this.
+    virtual void EnumValue(const char* name, int& value, const std::vector<std::string_view>& names, int first) {
+        int i = value - first;
+        Enum(name, i, names);
+        value = i + first;
+    }
     /// A nested record: returns false when the visitor has nothing for it (its fields are then skipped).
     virtual bool BeginRecord(const char* name) = 0;
     virtual void EndRecord() = 0;
@@ -89,9 +96,9 @@ struct IsVector<std::vector<T, A>> : std::true_type {
 template <class T>
 void Visit(FieldVisitor& v, const char* name, T& x) {
     if constexpr (std::is_enum_v<T>) {
-        int i = static_cast<int>(x) - EnumFirst<T>();
-        v.Enum(name, i, EnumNames<T>::Get());
-        x = static_cast<T>(i + EnumFirst<T>());
+        int i = static_cast<int>(x);
+        v.EnumValue(name, i, EnumNames<T>::Get(), EnumFirst<T>());
+        x = static_cast<T>(i);
     } else if constexpr (detail::IsVector<T>::value) {
         size_t n = v.BeginList(name, x.size());
         if (n != x.size()) x.resize(n);

@@ -167,7 +167,7 @@ TextLayout LayoutText(const std::vector<TextSpan>& spans, const TextLayoutStyle&
         for (size_t k = r.begin; k < r.end; ++k) {
             const Atom& a = atoms[k];
             if (k > r.begin) pen += a.kern;
-            if (a.kind == Atom::Glyph || a.kind == Atom::Sprite) {
+            if (a.kind != Atom::Newline) {
                 PlacedGlyph g;
                 g.pen = {pen, line.baseline};
                 g.c = a.c;

@@ -29,7 +29,7 @@ struct TextBox {
     TextVAlign valign = TextVAlign::Top;
 };
 
-/// One glyph or inline sprite, with its pen on the baseline relative to the box's top-left.
+/// One glyph (spaces too) or inline sprite, with its pen on the baseline relative to the box's top-left.
 struct PlacedGlyph {
     Vec2 pen;
     char32_t c = 0;

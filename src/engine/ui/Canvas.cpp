@@ -17,7 +17,13 @@ namespace {
 
 /// The scene's enabled canvases, in the order they were enabled.
 struct CanvasList {
-    explicit CanvasList(Scene&) {}
+    explicit CanvasList(Scene& s) : scene(s) {}
+    // Canvases of objects kept across a scene change went with them: they join the new scene's list.
+    ~CanvasList() {
+        for (Canvas* c : list)
+            if (&c->scene() != &scene) c->scene().Ext<CanvasList>().list.push_back(c);
+    }
+    Scene& scene;
     std::vector<Canvas*> list;
 };
 
@@ -151,8 +157,7 @@ void Canvas::Visit(GameObject& o, const Rect& parent, Vec2 scale, Vec2 offset, V
         hitOffset += Vec2{s, s} * lp;
         Vec2 k = o.transform.localScale;
         if (k != Vec2{1, 1}) {
-            Vec2 pv = rt ? rt->pivot : Vec2{0.5f, 0.5f};
-            Vec2 at{r.x + pv.x * r.w, r.y + pv.y * r.h};
+            Vec2 at = r.Center();  // about the middle, wherever the pivot is
             offset += scale * at * (Vec2{1, 1} - k);
             scale *= k;
         }

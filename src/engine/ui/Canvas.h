@@ -8,7 +8,7 @@
 // over the world by their sortOrder, the highest on top, and take the pointer in the same order.
 //
 // An object's RectTransform places it in its parent's rectangle. Its Transform adds a visual offset
-// (localPosition, canvas units) and a scale about the pivot (localScale) that move what is drawn without
+// (localPosition, canvas units) and a scale about its middle (localScale) that change what is drawn without
 // moving the layout: a button gives under the pointer, a board slides in.
 #include <vector>
 
@@ -130,7 +130,7 @@ public:
     void Awake() override { RectTransform::Of(gameObject()); }
 };
 
-/// Rectangle helpers in screen pixels.
+/// The overlap of two rectangles (empty ones have no width or height).
 Rect Intersect(const Rect& a, const Rect& b);
 
 }  // namespace engine

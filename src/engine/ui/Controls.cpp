@@ -48,12 +48,14 @@ void Selectable::OnDisable() {
 void Selectable::Update() {
     bool on = IsInteractable();
     if (!on) pressed_ = false;
+    // Held but slid off, it shows as let go (and a release there will not click).
+    bool down = pressed_ && hovered_;
     if (Graphic* g = targetGraphic()) {
-        g->tint = !on ? disabledColor : pressed_ ? pressedColor : hovered_ ? hoverColor : normalColor;
+        g->tint = !on ? disabledColor : down ? pressedColor : hovered_ ? hoverColor : normalColor;
         if (greyWhenDisabled) g->grey = !on;
     }
     // The give: a stiff, lightly damped spring towards the pressed or the rest scale.
-    float goal = pressed_ ? pressedScale : 1.f;
+    float goal = down ? pressedScale : 1.f;
     if (std::fabs(goal - scale_) > 1e-4f || std::fabs(velocity_) > 1e-4f) {
         float dt = Time::unscaledDeltaTime;
         velocity_ += ((goal - scale_) * 900.f - velocity_ * 30.f) * dt;

@@ -94,11 +94,11 @@ void Graphic::EnsureStyle() {
     if (!style.empty()) Theme::Get().ApplyStyle(*this, style);
 }
 
-Color Graphic::Final(Color c) const {
+Color Graphic::Final(Color c, bool desaturate) const {
     c = c * tint;
     auto* rt = gameObject().Get<RectTransform>();
     if (rt) c.a *= rt->alpha();
-    if (grey) {
+    if (grey && desaturate) {
         float l = (0.3f * c.r + 0.59f * c.g + 0.11f * c.b) * 0.85f;
         c = {l, l, l, c.a};
     }
@@ -269,7 +269,8 @@ void Image::Draw(UiBatch& b) {
             Fan(b, Offset(pts, soft / 2), sr, sc, sc);
             Band(b, Offset(pts, -soft / 2), Offset(pts, soft / 2), sr, clear, clear, sc, sc);
         }
-        if (f) DrawSprite(b, (grey && greyFrame_) ? *greyFrame_ : *f, r, top);
+        if (f && grey && greyFrame_) DrawSprite(b, *greyFrame_, r, Final(color, false));
+        else if (f) DrawSprite(b, *f, r, top);
         else DrawShape(b, r, s, top, bottom, Final(edgeColor), true);
     }
     b.SetPlanes({});

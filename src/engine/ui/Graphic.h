@@ -64,8 +64,8 @@ public:
     void Awake() override { rectTransform(); }
 
 protected:
-    /// color x tint x group alpha, greyed when `grey`.
-    Color Final(Color c) const;
+    /// color x tint x group alpha, greyed when `grey` (unless the picture drawn is grey already).
+    Color Final(Color c, bool desaturate = true) const;
 
 private:
     std::string appliedStyle_;

@@ -37,7 +37,9 @@ void ScrollView::Bounds(Vec2& min, Vec2& max) {
     RectTransform* c = contentRect();
     if (!c) return;
     Rect view = RectTransform::Of(gameObject()).rect();
-    Rect cr = c->rect();
+    // The content's rectangle now (the last layout may predate a move this frame).
+    GameObject* parent = c->gameObject().parent();
+    Rect cr = c->Compute(parent ? RectTransform::Of(*parent).rect() : view);
     Vec2 p = c->anchoredPosition;
     // Where the content's top-left would be at position 0.
     Vec2 base{cr.x - p.x, cr.y - p.y};
@@ -60,33 +62,23 @@ Vec2 ScrollView::SnapTarget(Vec2 from, Vec2 v) {
     if (!c) return from;
     // Each child's start brought to the frame's start is a resting place.
     Rect cr = c->rect();
-    Vec2 coast = from + (friction < 1 ? v / (1 - friction) : v);
-    Vec2 best = glm::clamp(from, lo, hi);
-    float bestD = 1e30f;
     std::vector<Vec2> stops;
     for (GameObject* ch : c->gameObject().children()) {
         if (!ch->activeSelf()) continue;
         Rect r = RectTransform::Of(*ch).rect();
         stops.push_back(glm::clamp(hi - Vec2{r.x - cr.x, r.y - cr.y}, lo, hi));
     }
-    // A fling goes at least one stop on from where it started, at most to where it would coast.
+    // A fling goes on to the next stop in its direction; otherwise the nearest stop wins.
     Vec2 dir = Mask(v);
     bool fling = glm::length(dir) > 2;
-    for (Vec2 s : stops) {
-        Vec2 d = Mask(s - coast);
-        float dist = glm::length(d);
-        if (fling) {
-            Vec2 step = Mask(s - from);
-            if (glm::dot(step, dir) <= 0.5f) continue;
-        }
-        if (dist < bestD) bestD = dist, best = s;
+    Vec2 best = glm::clamp(from, lo, hi);
+    float bestD = 1e30f;
+    for (Vec2 stop : stops) {
+        Vec2 d = Mask(stop - from);
+        if (fling && glm::dot(d, dir) <= 0.5f) continue;
+        if (glm::length(d) < bestD) bestD = glm::length(d), best = stop;
     }
-    if (fling && bestD == 1e30f) {
-        for (Vec2 s : stops) {
-            float dist = glm::length(Mask(s - coast));
-            if (dist < bestD) bestD = dist, best = s;
-        }
-    }
+    if (fling && bestD == 1e30f) return SnapTarget(from, {0, 0});  // already at the last one
     return best;
 }
 
@@ -151,7 +143,7 @@ void ScrollView::OnBeginDrag(PointerEventData& e) {
     dragging_ = true;
     snapping_ = false;
     velocity_ = frameMove_ = {0, 0};
-    dragStartPointer_ = e.position;
+    dragStartPointer_ = e.pressPosition;  // the content keeps under the finger from where it went down
     dragStartContent_ = position();
 }
 
@@ -187,7 +179,7 @@ void ScrollView::OnScroll(PointerEventData&, float amount) {
     Vec2 step = vertical ? Vec2{0, amount * wheelStep} : Vec2{amount * wheelStep, 0};
     Vec2 from = snapping_ ? snapTarget_ : position();
     if (snap) {
-        snapTarget_ = SnapTarget(from, step * (1 - friction));
+        snapTarget_ = SnapTarget(from, step);
         snapping_ = true;
     } else {
         SetPosition(glm::clamp(from + step, lo, hi));

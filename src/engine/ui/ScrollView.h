@@ -11,7 +11,7 @@ namespace engine {
 /// the content with the pointer; let go, it coasts on, keeping `friction` of its speed each frame. Past an
 /// edge it stretches (half-heartedly while dragged) and springs back, taking `elasticity` of the overshoot
 /// back each frame. With `snap` it comes to rest with a child at the start of the frame: a paged list,
-/// where a fling turns one page. Speeds count canvas units per frame.
+/// where a fling or a wheel notch turns one page. Speeds count canvas units per frame.
 class ScrollView : public Component, public IPointerDown, public IBeginDrag, public IDrag, public IEndDrag,
                          public IScroll {
 public:
@@ -34,7 +34,8 @@ public:
     bool dragging() const { return dragging_; }
     /// The range the content's position may take when at rest.
     void Bounds(Vec2& min, Vec2& max);
-    /// Where snapping would rest for a throw from `from` with speed `v`.
+    /// Where snapping rests after a release at `from` with speed `v`: the nearest stop (a child's start
+    /// at the frame's start), or after a fling the next stop on in its direction.
     Vec2 SnapTarget(Vec2 from, Vec2 v);
 
     void Awake() override { RectTransform::Of(gameObject()); }

@@ -1,0 +1,108 @@
+// Anchoring on every screen shape, and layout groups.
+#include "UiTest.h"
+#include "engine/ui/Layout.h"
+
+using namespace uitest;
+using A = RectTransform::Anchor;
+
+TEST(Anchoring, ElementsKeepToTheirEdgesOnEveryScreenShape) {
+    struct Case {
+        int w, h;
+        float canvasWidth;
+    };
+    for (Case c : {Case{960, 720, 960}, {1280, 720, 1280}, {1680, 720, 1680}, {2560, 1440, 1280}, {1440, 1080, 960}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        auto e = MakeEngine(c.w, c.h);
+        Scene& s = e->scene();
+        GameObject* canvas = MakeCanvas(s);
+        GameObject* pause = Element(s, canvas, "Pause", A::topRight, {-16, 12}, {60, 60});
+        GameObject* board = Element(s, canvas, "Board", A::center, {0, 0}, {600, 400});
+        GameObject* bar = Element(s, canvas, "Bar", A::stretchBottom, {0, 0}, {-40, 80});
+        GameObject* close = Element(s, board, "Close", A::topRight, {-10, 10}, {44, 44});
+        Canvas* cv = canvas->Get<Canvas>();
+        cv->Layout();
+
+        float k = c.h / 720.f;
+        EXPECT_FLOAT_EQ(cv->size().x, c.canvasWidth);
+        EXPECT_FLOAT_EQ(cv->scale(), k);
+        // Top-right: 16 units from the right edge and 12 from the top, whatever the width.
+        Rect p = pause->Get<RectTransform>()->screenRect();
+        EXPECT_NEAR(p.x + p.w, c.w - 16 * k, 0.01);
+        EXPECT_NEAR(p.y, 12 * k, 0.01);
+        EXPECT_NEAR(p.w, 60 * k, 0.01);
+        // Centred, and a child anchored to its corner.
+        Rect b = board->Get<RectTransform>()->screenRect();
+        EXPECT_NEAR(b.x + b.w / 2, c.w / 2.f, 0.01);
+        EXPECT_NEAR(b.y + b.h / 2, c.h / 2.f, 0.01);
+        Rect x = close->Get<RectTransform>()->screenRect();
+        EXPECT_NEAR(x.x + x.w, b.x + b.w - 10 * k, 0.01);
+        EXPECT_NEAR(x.y, b.y + 10 * k, 0.01);
+        // Stretched along the bottom with 20 units each side.
+        Rect r = bar->Get<RectTransform>()->screenRect();
+        EXPECT_NEAR(r.x, 20 * k, 0.01);
+        EXPECT_NEAR(r.w, c.w - 40 * k, 0.01);
+        EXPECT_NEAR(r.y + r.h, c.h, 0.01);
+    }
+}
+
+TEST(Anchoring, PivotAndAnchorsFollowTheUsualRules) {
+    // Parent 200x100 at (50, 20); each case: anchors, pivot, position, size -> rect.
+    struct Case {
+        Vec2 amin, amax, pivot, pos, size;
+        Rect want;
+    };
+    Rect parent{50, 20, 200, 100};
+    for (Case c : {
+             Case{{0, 0}, {0, 0}, {0, 0}, {10, 5}, {30, 20}, {60, 25, 30, 20}},
+             Case{{1, 1}, {1, 1}, {1, 1}, {-10, -5}, {30, 20}, {210, 95, 30, 20}},
+             Case{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 40}, {130, 50, 40, 40}},
+             Case{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -10}, {60, 25, 180, 90}},
+             Case{{0, 0}, {1, 0}, {0.5f, 0}, {0, 4}, {0, 30}, {50, 24, 200, 30}},
+         }) {
+        RectTransform rt;
+        rt.anchorMin = c.amin, rt.anchorMax = c.amax, rt.pivot = c.pivot;
+        rt.anchoredPosition = c.pos, rt.sizeDelta = c.size;
+        EXPECT_EQ(rt.Compute(parent), c.want);
+    }
+}
+
+TEST(Anchoring, VisualScaleMovesTheDrawingButNotTheLayout) {
+    auto e = MakeEngine();
+    Scene& s = e->scene();
+    GameObject* canvas = MakeCanvas(s);
+    GameObject* button = Element(s, canvas, "Button", A::topLeft, {100, 100}, {200, 60});
+    GameObject* label = Element(s, button, "Label", A::stretch, {0, 0}, {0, 0});
+    button->transform.localScale = {0.5f, 0.5f};
+    canvas->Get<Canvas>()->Layout();
+    RectTransform* rt = button->Get<RectTransform>();
+    EXPECT_EQ(rt->rect(), (Rect{100, 100, 200, 60}));
+    EXPECT_EQ(rt->screenRect(), (Rect{150, 115, 100, 30}));   // about the centre pivot
+    EXPECT_EQ(label->Get<RectTransform>()->screenRect(), (Rect{150, 115, 100, 30}));
+    EXPECT_EQ(rt->hitRect(), (Rect{100, 100, 200, 60}));      // the pointer takes the laid-out rectangle
+}
+
+TEST(LayoutGroups, ColumnsRowsAndGridsPlaceTheirActiveChildren) {
+    auto e = MakeEngine();
+    Scene& s = e->scene();
+    GameObject* canvas = MakeCanvas(s);
+
+    GameObject* list = Element(s, canvas, "List", A::topLeft, {0, 0}, {300, 0});
+    auto* col = list->Add<LayoutGroup>();
+    col->spacing = 10, col->padding = {8, 6}, col->fit = true;
+    std::vector<GameObject*> rows;
+    for (float h : {40.f, 60.f, 50.f}) rows.push_back(Element(s, list, "Row", A::center, {0, 0}, {0, h}));
+    rows[1]->SetActive(false);  // hidden rows take no room
+
+    GameObject* grid = Element(s, canvas, "Grid", A::topLeft, {400, 0}, {330, 0});
+    auto* g = grid->Add<LayoutGroup>();
+    g->direction = LayoutGroup::Direction::grid, g->cellSize = {100, 80}, g->spacing = 10, g->fit = true;
+    for (int i = 0; i < 5; ++i) Element(s, grid, "Cell", A::center, {0, 0}, {0, 0});
+
+    canvas->Get<Canvas>()->Layout();
+    EXPECT_EQ(rows[0]->Get<RectTransform>()->rect(), (Rect{8, 6, 284, 40}));
+    EXPECT_EQ(rows[2]->Get<RectTransform>()->rect(), (Rect{8, 56, 284, 50}));
+    EXPECT_FLOAT_EQ(list->Get<RectTransform>()->rect().h, 6 + 40 + 10 + 50 + 6);
+    // Three cells of 100 fit a row of 330; five make two rows.
+    EXPECT_EQ(grid->children()[4]->Get<RectTransform>()->rect(), (Rect{510, 90, 100, 80}));
+    EXPECT_FLOAT_EQ(grid->Get<RectTransform>()->rect().h, 170);
+}

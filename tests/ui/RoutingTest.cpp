@@ -1,0 +1,274 @@
+// Pointer routing: what a pointer hits, which events it makes, and who gets them.
+#include "UiTest.h"
+#include "engine/ui/UiQuery.h"
+
+using namespace uitest;
+using A = RectTransform::Anchor;
+
+namespace {
+
+std::vector<std::string> gLog;
+
+struct Clicker : Component, IPointerDown, IPointerUp, IPointerClick {
+    void OnPointerDown(PointerEventData&) override { gLog.push_back(gameObject().name + ".down"); }
+    void OnPointerUp(PointerEventData&) override { gLog.push_back(gameObject().name + ".up"); }
+    void OnPointerClick(PointerEventData&) override { gLog.push_back(gameObject().name + ".click"); }
+};
+struct Dragger : Component, IBeginDrag, IDrag, IEndDrag {
+    void OnBeginDrag(PointerEventData&) override { gLog.push_back(gameObject().name + ".begin"); }
+    void OnDrag(PointerEventData&) override { gLog.push_back(gameObject().name + ".drag"); }
+    void OnEndDrag(PointerEventData&) override { gLog.push_back(gameObject().name + ".end"); }
+};
+struct Hoverer : Component, IPointerEnter, IPointerExit, IScroll {
+    void OnPointerEnter(PointerEventData&) override { gLog.push_back(gameObject().name + ".enter"); }
+    void OnPointerExit(PointerEventData&) override { gLog.push_back(gameObject().name + ".exit"); }
+    void OnScroll(PointerEventData&, float amount) override {
+        gLog.push_back(gameObject().name + ".scroll" + std::to_string(int(amount)));
+    }
+};
+
+/// A drawn box that takes the pointer.
+GameObject* Box(Scene& s, GameObject* parent, const char* name, Vec2 pos, Vec2 size) {
+    GameObject* o = Element(s, parent, name, A::topLeft, pos, size);
+    o->Add<Image>();
+    return o;
+}
+
+/// Keeps only the log lines of one object, to check its sequence.
+std::vector<std::string> Of(const std::string& name) {
+    std::vector<std::string> out;
+    for (auto& l : gLog)
+        if (l.rfind(name + ".", 0) == 0) out.push_back(l.substr(name.size() + 1));
+    return out;
+}
+
+using Log = std::vector<std::string>;
+
+class Routing : public testing::Test {
+protected:
+    void SetUp() override {
+        gLog.clear();
+        worldAsked = 0;
+        e = MakeEngine();
+        canvas = MakeCanvas(e->scene());
+        world = e->scene().CreateObject("World");
+        world->Add<Clicker>();
+        EventSystem::worldHit = [this](Vec2 p) -> GameObject* {
+            ++worldAsked;
+            return p.x >= 1000 ? world : nullptr;  // the world has something at the right only
+        };
+    }
+    void TearDown() override { EventSystem::worldHit = nullptr; }
+    Scene& scene() { return e->scene(); }
+    std::unique_ptr<Engine> e;
+    GameObject *canvas = nullptr, *world = nullptr;
+    int worldAsked = 0;
+};
+
+}  // namespace
+
+TEST_F(Routing, TheInterfaceComesBeforeTheWorld) {
+    GameObject* b = Box(scene(), canvas, "Button", {900, 100}, {200, 100});
+    b->Add<Clicker>();
+    uitest::Pointer mouse{*e};
+
+    mouse.Tap({1050, 150});  // over both: the interface takes it and the world is not asked
+    EXPECT_EQ(Of("Button"), (Log{"down", "up", "click"}));
+    EXPECT_EQ(worldAsked, 0);
+    EXPECT_TRUE(EventSystem::IsPointerOverUi(0));
+
+    gLog.clear();
+    mouse.Tap({1050, 400});  // the world only
+    EXPECT_EQ(Of("World"), (Log{"down", "up", "click"}));
+    EXPECT_TRUE(Of("Button").empty());
+    EXPECT_FALSE(EventSystem::IsPointerOverUi(0));
+
+    gLog.clear();
+    mouse.Tap({500, 400});  // nothing anywhere
+    EXPECT_TRUE(gLog.empty());
+}
+
+TEST_F(Routing, TheTopmostTargetTakesThePointer) {
+    // Each case builds a scene over a button at (100,100)-(300,200) and says who gets a tap at (150,150).
+    struct Case {
+        const char* what;
+        std::function<void(Scene&, GameObject* canvas, GameObject* button)> build;
+        const char* taker;  // "" for nobody
+        bool toWorld = false;  // the interface has nothing there, so the world is asked
+    };
+    std::vector<Case> cases = {
+        {"the button alone", [](Scene&, GameObject*, GameObject*) {}, "Button"},
+        {"its label, no raycast target, over it",
+         [](Scene& s, GameObject*, GameObject* b) {
+             GameObject* l = Element(s, b, "Label", A::stretch, {0, 0}, {0, 0});
+             l->Add<Text>()->text = "GO";
+         },
+         "Button"},
+        {"a child image without handlers sends to the button",
+         [](Scene& s, GameObject*, GameObject* b) { Box(s, b, "Icon", {10, 10}, {100, 80}); }, "Button"},
+        {"a later sibling covers it",
+         [](Scene& s, GameObject* c, GameObject*) { Box(s, c, "Cover", {0, 0}, {400, 400})->Add<Clicker>(); }, "Cover"},
+        {"a covering panel without handlers blocks it",
+         [](Scene& s, GameObject* c, GameObject*) { Box(s, c, "Panel", {0, 0}, {400, 400}); }, ""},
+        {"a panel that lets the pointer through",
+         [](Scene& s, GameObject* c, GameObject*) {
+             Box(s, c, "Panel", {0, 0}, {400, 400})->Add<CanvasGroup>()->blocksRaycasts = false;
+         },
+         "Button"},
+        {"a higher canvas over it",
+         [](Scene& s, GameObject*, GameObject*) {
+             GameObject* top = MakeCanvas(s, "Top", 5);
+             Box(s, top, "Dialog", {0, 0}, {400, 400})->Add<Clicker>();
+         },
+         "Dialog"},
+        {"a lower canvas under it",
+         [](Scene& s, GameObject*, GameObject*) {
+             GameObject* low = MakeCanvas(s, "Low", -5);
+             Box(s, low, "Backdrop", {0, 0}, {1280, 720})->Add<Clicker>();
+         },
+         "Button"},
+        {"a mask that hides the button there",
+         [](Scene& s, GameObject* c, GameObject* b) {
+             GameObject* view = Element(s, c, "View", A::topLeft, {200, 0}, {400, 400});
+             view->Add<RectMask>();
+             b->SetParent(view, false);
+         },
+         "", true},
+        {"an inactive cover",
+         [](Scene& s, GameObject* c, GameObject*) {
+             GameObject* cover = Box(s, c, "Cover", {0, 0}, {400, 400});
+             cover->Add<Clicker>();
+             cover->SetActive(false);
+         },
+         "Button"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gLog.clear();
+        worldAsked = 0;
+        e = MakeEngine();
+        canvas = MakeCanvas(scene());
+        GameObject* b = Box(scene(), canvas, "Button", {100, 100}, {200, 100});
+        b->Add<Clicker>();
+        c.build(scene(), canvas, b);
+        uitest::Pointer{*e}.Tap({150, 150});
+        if (*c.taker) EXPECT_EQ(Of(c.taker), (Log{"down", "up", "click"}));
+        else EXPECT_TRUE(gLog.empty()) << gLog.front();
+        EXPECT_EQ(gLog.size(), *c.taker ? 3u : 0u);
+        // A blocked pointer does not fall through to the world either.
+        EXPECT_EQ(worldAsked > 0, c.toWorld);
+    }
+}
+
+TEST_F(Routing, AClickIsAnUpOnTheSameObjectThatDidNotDrag) {
+    Box(scene(), canvas, "Button", {100, 100}, {200, 100})->Add<Clicker>();
+    Box(scene(), canvas, "Other", {400, 100}, {200, 100})->Add<Clicker>();
+    struct Case {
+        Vec2 from, to;
+        Log button, other;
+    };
+    for (Case c : {
+             Case{{150, 150}, {150, 150}, {"down", "up", "click"}, {}},
+             Case{{150, 150}, {156, 154}, {"down", "up", "click"}, {}},   // a wobble under the threshold
+             Case{{150, 150}, {165, 150}, {"down", "up"}, {}},            // moved past it: no click
+             Case{{150, 150}, {450, 150}, {"down", "up"}, {}},            // let go over another object
+             Case{{450, 150}, {150, 150}, {}, {"down", "up"}},
+         }) {
+        gLog.clear();
+        uitest::Pointer{*e}.Drag(c.from, c.to, 3);
+        EXPECT_EQ(Of("Button"), c.button) << c.to.x;
+        EXPECT_EQ(Of("Other"), c.other) << c.to.x;
+    }
+}
+
+TEST_F(Routing, DragsGoToTheNearestDragHandlerWhichTakesThePointer) {
+    GameObject* list = Box(scene(), canvas, "List", {100, 100}, {300, 400});
+    list->Add<Dragger>();
+    GameObject* row = Box(scene(), list, "Row", {0, 0}, {300, 60});
+    row->Add<Clicker>();
+    uitest::Pointer{*e}.Drag({150, 130}, {150, 230}, 5);
+    // The row is pressed, lets go when the drag begins, and is not clicked; the list gets the drag.
+    EXPECT_EQ(gLog, (Log{"Row.down", "Row.up", "List.begin", "List.drag", "List.drag", "List.drag", "List.drag",
+                         "List.drag", "List.end"}));
+}
+
+TEST_F(Routing, FingersAreRoutedApartAndTwoMakeAPinch) {
+    Box(scene(), canvas, "Left", {0, 0}, {300, 720})->Add<Clicker>();
+    Box(scene(), canvas, "Right", {700, 0}, {300, 720})->Add<Clicker>();
+    uitest::Pointer a{*e, 1}, b{*e, 2};
+    a.Down({100, 300});
+    b.Down({800, 300});
+    EXPECT_TRUE(EventSystem::pinch.active);
+    EXPECT_TRUE(EventSystem::pinch.overUi);
+    a.Up({100, 300});  // a finger lifted during a pinch is no tap
+    b.Up({800, 300});
+    EXPECT_EQ(Of("Left"), (Log{"down", "up"}));
+    EXPECT_EQ(Of("Right"), (Log{"down", "up"}));
+    EXPECT_FALSE(EventSystem::pinch.active);
+
+    // Over the world (nothing there but the world), the pinch is the camera's.
+    a.Down({1100, 300});
+    b.Down({1200, 300});
+    a.Move({1050, 300});
+    EXPECT_TRUE(EventSystem::pinch.active);
+    EXPECT_FALSE(EventSystem::pinch.overUi);
+    EXPECT_NEAR(EventSystem::pinch.ratio, 1.5f, 1e-4);
+    EXPECT_NEAR(EventSystem::pinch.frameRatio, 1.5f, 1e-4);
+    EXPECT_NEAR(EventSystem::pinch.center.x, 1125, 1e-3);
+    EXPECT_NEAR(EventSystem::pinch.centerDelta.x, -25, 1e-3);
+    b.Move({1300, 300});
+    EXPECT_NEAR(EventSystem::pinch.ratio, 2.5f, 1e-4);
+    EXPECT_NEAR(EventSystem::pinch.frameRatio, 2.5f / 1.5f, 1e-4);
+    EXPECT_TRUE(EventSystem::IsPointerOverUi(0) == false);
+    EXPECT_FALSE(EventSystem::IsPointerOverUi(1));
+
+    // One finger taps while another holds elsewhere: both are served.
+    a.Up({1050, 300});
+    b.Up({1300, 300});
+    gLog.clear();
+    a.Down({100, 300});
+    b.Tap({800, 300});
+    a.Up({100, 300});
+    EXPECT_EQ(Of("Left"), (Log{"down", "up"}));  // two fingers down at once: a pinch, not a tap
+    EXPECT_EQ(Of("Right"), (Log{"down", "up"}));
+    gLog.clear();
+    a.Down({100, 300});
+    a.Up({100, 300});
+    b.Tap({800, 300});
+    EXPECT_EQ(Of("Left"), (Log{"down", "up", "click"}));
+    EXPECT_EQ(Of("Right"), (Log{"down", "up", "click"}));
+}
+
+TEST_F(Routing, TheMouseHoversAndTheWheelScrollsWhatIsUnderIt) {
+    Box(scene(), canvas, "Card", {100, 100}, {200, 100})->Add<Hoverer>();
+    GameObject* inner = Box(scene(), scene().Find("Canvas/Card"), "Inner", {20, 20}, {50, 50});
+    (void)inner;
+    uitest::Pointer mouse{*e};
+    mouse.Move({50, 50});
+    mouse.Move({150, 150});
+    mouse.Move({130, 130});  // over a child without handlers: still the card
+    e->input().Push({InputEvent::Wheel, 0, {}, -2});
+    e->Frame();
+    mouse.Move({500, 500});
+    EXPECT_EQ(Of("Card"), (Log{"enter", "scroll-2", "exit"}));
+}
+
+TEST_F(Routing, ControlsThatCannotBeUsedTakeNoTap) {
+    GameObject* b = Box(scene(), canvas, "Buy", {100, 100}, {200, 60});
+    auto* button = b->Add<Button>();
+    int clicks = 0;
+    button->onClick.push_back([&] { ++clicks; });
+    uitest::Pointer mouse{*e};
+    mouse.Tap({150, 130});
+    EXPECT_EQ(clicks, 1);
+    ASSERT_EQ(UiQuery::TappableControls(scene()).size(), 1u);
+
+    button->interactable = false;
+    mouse.Tap({150, 130});
+    EXPECT_TRUE(UiQuery::TappableControls(scene()).empty());
+    button->interactable = true;
+    b->Add<CanvasGroup>()->interactable = false;
+    mouse.Tap({150, 130});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(UiQuery::TappableControls(scene()).empty());
+}
