@@ -71,6 +71,7 @@ bool Game::Init(std::string* error) {
     eo.fullscreen = options_.fullscreen;
     eo.audioDevice = options_.audio;
     eo.seed = options_.seed;
+    if (!options_.content.empty()) eo.contentDir = options_.content;
     engine_ = std::make_unique<engine::Engine>(eo);
     if (!engine_->Init(error)) return false;
     if (options_.checkContent) {

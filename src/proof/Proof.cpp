@@ -295,11 +295,14 @@ void CameraPan::Update() {
         transform().localPosition += Vec3{before - after, 0};
         cam->Clamp();
     };
-    if (input->wheel() != 0) zoomAt(input->mousePosition(), cam->orthoSize * std::pow(0.88f, input->wheel()));
+    // What the interface takes is not the map's: a wheel over a panel, a press that began on one.
+    using engine::EventSystem;
+    if (input->wheel() != 0 && !EventSystem::IsPointerOverUi(0))
+        zoomAt(input->mousePosition(), cam->orthoSize * std::pow(0.88f, input->wheel()));
 
     std::vector<const engine::Pointer*> down;
     for (auto& p : input->pointers())
-        if (p.down) down.push_back(&p);
+        if (p.down && !EventSystem::IsPointerOverUi(p.id)) down.push_back(&p);
     if (down.size() >= 2) {
         float d = glm::length(down[0]->position - down[1]->position);
         if (pinchStart_ <= 0) pinchStart_ = d, sizeStart_ = cam->orthoSize;
