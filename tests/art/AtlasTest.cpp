@@ -2,14 +2,18 @@
 // and that a map's background shows its road where its path runs.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -121,6 +125,121 @@ TEST(Atlas, GunsGrowWithTheirLevel) {
         std::string a = "world/guns/minigun" + std::to_string(level), b = "world/guns/minigun" + std::to_string(level + 1);
         EXPECT_GT(covered(b), covered(a) * 1.1) << b << " should be visibly bigger than " << a;
     }
+}
+
+TEST(Atlas, HoldsTheInterfaceArt) {
+    std::set<std::string> names;
+    for (const Entry& e : ReadIndices()) names.insert(e.name);
+    std::vector<std::string> wanted = {
+        "ui/board_frame", "ui/board_title", "ui/button_close", "ui/tab", "ui/tab_active", "ui/row", "ui/row_selected",
+        "ui/popup_frame", "ui/button_green", "ui/button_red", "ui/button_blue", "ui/toggle_on", "ui/toggle_off",
+        "ui/slider_track", "ui/slider_fill", "ui/slider_handle", "ui/bar_back", "ui/bar_fill", "ui/bar_glint",
+        "ui/spinner", "ui/red_dot", "ui/lock", "ui/star_full", "ui/star_empty", "ui/star_big", "ui/banner_victory",
+        "ui/banner_defeat", "ui/counter_plate", "ui/icon_gold", "ui/icon_energy", "ui/icon_exp", "ui/icon_vip",
+        "ui/icon_gift", "ui/icon_chest", "ui/icon_upgrade", "ui/icon_repair", "ui/icon_sell", "ui/icon_hellfire",
+        "ui/icon_skill", "ui/icon_settings", "ui/button_nextwave", "ui/logo", "ui/button_play", "ui/button_play#grey",
+        "intro/start_background", "portraits/commander", "portraits/officer", "portraits/engineer"};
+    for (const char* mode : {"nearest", "exit", "weakest", "strongest", "farthest"})
+        wanted.push_back(std::string("ui/icon_target_") + mode);
+    for (const char* gun : {"superminigun", "laser", "lightning", "rocketgun"}) {
+        wanted.push_back(std::string("ui/card_") + gun);
+        wanted.push_back(std::string("ui/card_") + gun + "#grey");
+    }
+    for (const char* item : {"big_bomb", "cluster_bomb", "freeze", "b52", "destruction", "super_gun", "saw",
+                             "energy_wave", "free_bomb", "free_b52"})
+        wanted.push_back(std::string("ui/item_") + item);
+    // A hero not yet owned is shown in grey.
+    for (const char* hero : {"scarlett", "lancer", "zita", "raptor", "smaugs", "satt", "loxus", "ben"})
+        for (const char* suffix : {"", "#grey", "_full", "_full#grey"}) wanted.push_back(std::string("portraits/") + hero + suffix);
+    for (const auto& n : wanted) EXPECT_TRUE(names.count(n)) << n;
+}
+
+/// The root element of one SVG source: its logical size and its nine-slice borders, if it has them.
+struct SvgHead {
+    std::string name;
+    double w = 0, h = 0;
+    std::optional<std::array<double, 4>> slice;  ///< left, top, right, bottom, in logical pixels
+};
+
+std::vector<SvgHead> ReadSvgHeads() {
+    static const std::regex width(R"re(<svg[^>]*\swidth="([0-9.]+)")re"), height(R"re(<svg[^>]*\sheight="([0-9.]+)")re"),
+        slice(R"re(<svg[^>]*\sdata-slice="([0-9.]+) ([0-9.]+) ([0-9.]+) ([0-9.]+)")re");
+    std::vector<SvgHead> all;
+    fs::path art = fs::path(REDOUBT_CONTENT_DIR) / "art";
+    for (const auto& f : fs::recursive_directory_iterator(art)) {
+        if (f.path().extension() != ".svg") continue;
+        std::ifstream in(f.path());
+        std::string head(1024, '\0');
+        in.read(head.data(), head.size());
+        head.resize(in.gcount());
+        SvgHead s;
+        s.name = fs::relative(f.path(), art).replace_extension().generic_string();
+        std::smatch m;
+        if (std::regex_search(head, m, width)) s.w = std::stod(m[1]);
+        if (std::regex_search(head, m, height)) s.h = std::stod(m[1]);
+        if (std::regex_search(head, m, slice))
+            s.slice = std::array<double, 4>{std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])};
+        all.push_back(s);
+    }
+    return all;
+}
+
+// A piece drawn to be stretched keeps every feature in its borders: across the band that stretches, colours may
+// only drift (a gradient along the stretch), never jump (a line, a notch, a corner cut that reaches too far).
+TEST(Atlas, NineSlicePiecesStretchWithoutSmearingAFeature) {
+    std::map<std::string, Entry> byName;
+    for (const Entry& e : ReadIndices()) byName[e.name] = e;
+    int checked = 0;
+    for (const SvgHead& svg : ReadSvgHeads()) {
+        if (!svg.slice) continue;
+        SCOPED_TRACE(svg.name);
+        ASSERT_TRUE(byName.count(svg.name)) << "not packed";
+        const Entry& e = byName.at(svg.name);
+        auto [l, t, r, b] = *svg.slice;
+        ASSERT_LE(l + r, svg.w);
+        ASSERT_LE(t + b, svg.h);
+        Surface page = LoadRgba(kAtlases / (e.atlas + "-" + std::to_string(e.page) + ".png"));
+        ASSERT_NE(page, nullptr);
+        // Straight colour is undefined where a pixel is clear, so compare colour weighted by coverage.
+        auto at = [&](int x, int y, int c) {
+            const uint8_t* p = Pixel(page.get(), e.x + x, e.y + y);
+            return c == 3 ? int(p[3]) : p[c] * p[3] / 255;
+        };
+        auto jump = [&](int x0, int y0, int x1, int y1) {
+            int most = 0;
+            for (int c = 0; c < 4; ++c) most = std::max(most, std::abs(at(x0, y0, c) - at(x1, y1, c)));
+            return most;
+        };
+        const int kTolerance = 14;
+        int x0 = int(std::ceil(l * e.scale)), x1 = int(std::floor((svg.w - r) * e.scale));
+        int y0 = int(std::ceil(t * e.scale)), y1 = int(std::floor((svg.h - b) * e.scale));
+        auto firstFeature = [&]() -> std::string {
+            for (int y = 0; y < e.h; ++y)
+                for (int x = x0; x + 1 < x1; ++x)
+                    if (jump(x, y, x + 1, y) > kTolerance)
+                        return fmt::format("a feature in the band that stretches sideways, at page pixel {},{}", x, y);
+            for (int x = 0; x < e.w; ++x)
+                for (int y = y0; y + 1 < y1; ++y)
+                    if (jump(x, y, x, y + 1) > kTolerance)
+                        return fmt::format("a feature in the band that stretches up and down, at page pixel {},{}", x, y);
+            return {};
+        };
+        std::string fault = firstFeature();
+        EXPECT_TRUE(fault.empty()) << fault;
+        ++checked;
+    }
+    EXPECT_GE(checked, 10);
+}
+
+TEST(Atlas, TappablePiecesAreAtLeast44PixelsAcross) {
+    static const std::regex tappable(R"(ui/(button_[a-z]+|tab(_active)?|toggle_(on|off)|slider_handle|row(_selected)?))");
+    int checked = 0;
+    for (const SvgHead& svg : ReadSvgHeads()) {
+        if (!std::regex_match(svg.name, tappable)) continue;
+        EXPECT_GE(std::min(svg.w, svg.h), 44) << svg.name << " is " << svg.w << "x" << svg.h;
+        ++checked;
+    }
+    EXPECT_GE(checked, 12);
 }
 
 /// Asphalt is dark and grey; the desert beside it is neither.
