@@ -48,6 +48,16 @@ engine::Ref<LoadingManager> g_curtain;
 engine::Engine& Eng() { return *engine::Engine::Get(); }
 }  // namespace
 
+// A scene that came in behind the curtain but lays out none of its own still sees the curtain open.
+REGISTER_SYSTEM(Init, 5, [](engine::Engine& e) {
+    auto earlier = std::move(e.onSceneLoaded);
+    e.onSceneLoaded = [earlier](engine::Scene& s) {
+        if (earlier) earlier(s);
+        if (LoadingManager::arrivingFlag() && !s.FindObjectOfType<LoadingManager>(true))
+            engine::Content::Get().Instantiate(s, LoadingManager::kTemplate);
+    };
+})
+
 LoadingManager* LoadingManager::Instance() { return g_curtain.Get(); }
 
 std::string LoadingManager::sceneCurrent() {

@@ -64,6 +64,8 @@ public:
 
     enum class State { Hidden, Opening, Closing, Closed, Missing };
     State state() const { return state_; }
+    /// Whether the scene loading now came in behind a shut curtain.
+    static bool arrivingFlag() { return arriving_; }
 
     void Awake() override;
     void Start() override;

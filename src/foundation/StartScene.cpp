@@ -35,6 +35,7 @@ REGISTER_COMPONENT(LoadingScene)
 REGISTER_COMPONENT(VersionDisplay)
 REGISTER_COMPONENT(MenuScreenShot)
 REGISTER_COMPONENT(GameCenter)
+REGISTER_COMPONENT(CoverImage)
 
 using engine::GameObject;
 using language::LanguageManager;
@@ -73,6 +74,18 @@ bool IntroActor::SetAnimation(const std::string& name) {
 
 void UiPulse::Awake() {
     if (auto* g = gameObject().Get<engine::CanvasGroup>()) g->alpha = 0;
+}
+
+void UiPulse::OnEnable() {
+    if (repeat > 0) StartRoutine(IERepeat());
+}
+
+engine::Routine UiPulse::IERepeat() {
+    while (true) {
+        co_await engine::RealSeconds(0.25);
+        Play();
+        co_await engine::RealSeconds(std::max(0.f, repeat - 0.25f));
+    }
 }
 
 void UiPulse::Play() {
@@ -238,6 +251,17 @@ engine::Routine LoadingScene::IEAction() {
 }
 
 // ---- the small ones
+
+void CoverImage::Fit() {
+    auto& rt = engine::RectTransform::Of(gameObject());
+    engine::Canvas* canvas = rt.canvas();
+    if (!canvas || size.x <= 0 || size.y <= 0) return;
+    engine::Vec2 c = canvas->size();
+    float k = std::max(c.x / size.x, c.y / size.y);
+    rt.SetAnchor(engine::RectTransform::Anchor::center);
+    rt.anchoredPosition = {0, 0};
+    rt.sizeDelta = size * k;
+}
 
 void VersionDisplay::Start() {
     if (auto* text = gameObject().Get<engine::Text>())

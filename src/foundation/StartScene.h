@@ -43,15 +43,21 @@ private:
     std::string current_;
 };
 
-/// A burst on the interface: each Play() scales the object from `from` to `to` while it fades out.
+/// A burst on the interface: each Play() scales the object from `from` to `to` while it fades out. With
+/// `repeat`, it plays by itself every so many seconds of real time while it is shown.
 class UiPulse final : public engine::Component {
 public:
     engine::Vec2 from{0.4f, 0.4f}, to{1.6f, 1.6f};
     float seconds = 0.6f;
     float alpha = 1;
-    FIELDS(from, to, seconds, alpha)
+    float repeat = 0;
+    FIELDS(from, to, seconds, alpha, repeat)
     void Awake() override;
+    void OnEnable() override;
     void Play();
+
+private:
+    engine::Routine IERepeat();
 };
 
 class LoadingScene;
@@ -135,6 +141,16 @@ public:
     std::vector<engine::SpriteRef> sprites;
     FIELDS(sprites)
     void Start() override;
+};
+
+/// Keeps a picture of `size` covering its canvas on any screen shape: scaled to fill, centred, cropped.
+class CoverImage final : public engine::Component {
+public:
+    engine::Vec2 size{1280, 720};
+    FIELDS(size)
+    void Start() override { Fit(); }
+    void LateUpdate() override { Fit(); }
+    void Fit();
 };
 
 /// A place kept in the start scene for the game services' own objects; it does nothing.
