@@ -38,7 +38,7 @@ double PeakRssMb() {
 /// The proof scene with two guns firing and enemies on the road, stepped without drawing.
 void BM_ProofHeadlessFrame(benchmark::State& state) {
     Driver d(BenchOptions("redoubt-bench-proof"));
-    d.Execute("start");
+    d.Execute("scene Proof");
     auto points = GunPoint::All(d.game().engine().scene());
     points[0]->Build("guns/minigun1");
     points[1]->Build("guns/minigun1");
@@ -52,7 +52,7 @@ BENCHMARK(BM_ProofHeadlessFrame)->Unit(benchmark::kMicrosecond);
 /// A busy frame drawn at 1280x720 on the offscreen renderer: the map and 1,500 rotated sprites.
 void BM_BusyFrameRender(benchmark::State& state) {
     Driver d(BenchOptions("redoubt-bench-busy"));
-    d.Execute("start");
+    d.Execute("scene Proof");
     auto& eng = d.game().engine();
     auto& scene = eng.scene();
     const char* pics[] = {"world/enemies/crawler", "world/guns/minigun2", "world/fx/spark", "world/enemies/tank",
@@ -99,7 +99,7 @@ BENCHMARK(BM_BusyFrameRender)->Unit(benchmark::kMillisecond)->Iterations(30)->Us
 /// Reading a 1280x720 frame back alone: the busy frame's figure less this is its drawing.
 void BM_FrameReadback(benchmark::State& state) {
     Driver d(BenchOptions("redoubt-bench-readback"));
-    d.Execute("start");
+    d.Execute("scene Proof");
     auto& eng = d.game().engine();
     std::string err;
     eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-readback.png", &err);
@@ -141,7 +141,7 @@ BENCHMARK(BM_CatalogLoaded)->Unit(benchmark::kMillisecond)->Iterations(10);
 void BM_StartUp(benchmark::State& state) {
     for (auto _ : state) {
         Driver d(BenchOptions("redoubt-bench-start"));
-        d.Execute("start");
+        d.Execute("scene Proof");
     }
 }
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -169,7 +169,7 @@ void BM_PeakMemory(benchmark::State& state) {
             o.window = true;
             Game game(o);
             std::string err;
-            if (!game.Init(&err) || !game.Launch()) return;
+            if (!game.Init(&err) || !game.Launch("Proof")) return;
             auto points = GunPoint::All(game.engine().scene());
             points[0]->Build("guns/minigun1");
             points[1]->Build("guns/minigun1");
@@ -184,7 +184,7 @@ void BM_PeakMemory(benchmark::State& state) {
         });
         driver = PeakRssOfChild([] {
             Driver d(BenchOptions("redoubt-bench-driver"));
-            d.Execute("start");
+            d.Execute("scene Proof");
             auto points = GunPoint::All(d.game().engine().scene());
             points[0]->Build("guns/minigun1");
             d.Execute("step 30");

@@ -9,6 +9,12 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Theme.h"
+#include "foundation/AudioManager.h"
+#include "foundation/GameDatas.h"
+#include "foundation/Language.h"
+#include "foundation/OnlineServices.h"
+#include "foundation/SceneLoading.h"
+#include "foundation/TimeOnline.h"
 
 namespace redoubt {
 
@@ -88,10 +94,24 @@ bool Game::Init(std::string* error) {
     return true;
 }
 
-std::string Game::FirstScene() { return "Proof"; }
+std::string Game::FirstScene() { return "GameLoadStart"; }
+
+void Game::StartServices() {
+    // What lasts the whole run is made before the first scene, so that a launch straight into any scene
+    // (the driver's `scene NAME`) has it as well as one through the start scene.
+    TimeGame::SetTimeScaleAds(1);
+    TimeGame::SetTimeScale(1);
+    language::LanguageManager::Reload();
+    auto& links = GameDatas::links();
+    links.localUser = [] { return ServiceManager::GetUser(); };
+    links.networkTime = [] { return TimeOnline::UTCValue(); };
+    engine::GameObject* services = engine_->scene().CreateObject("AudioManager");
+    services->Add<AudioManager>();
+}
 
 bool Game::Launch(const std::string& scene) {
     launched_ = true;
+    StartServices();
     return engine_->LoadSceneNow(scene.empty() ? FirstScene() : scene);
 }
 

@@ -155,7 +155,7 @@ TEST(DriverTest, ADamagedStoreIsMovedAsideAndTheGameStartsFresh) {
 
 TEST(DriverTest, ShotWritesAPictureOfTheFrame) {
     Driver d(In(FreshFolder()));
-    Ask(d, "start");
+    Ask(d, "scene Proof");
     Ask(d, "step 0.2");
     fs::path file = FreshFolder().string() + ".png";
     json j = Ask(d, "shot " + file.string());
