@@ -12,7 +12,6 @@
 #include "foundation/AudioManager.h"
 #include "foundation/GameDatas.h"
 #include "foundation/Language.h"
-#include "foundation/OnlineServices.h"
 #include "foundation/SceneLoading.h"
 #include "foundation/TimeOnline.h"
 
@@ -103,7 +102,6 @@ void Game::StartServices() {
     TimeGame::SetTimeScale(1);
     language::LanguageManager::Reload();
     auto& links = GameDatas::links();
-    links.localUser = [] { return ServiceManager::GetUser(); };
     links.networkTime = [] { return TimeOnline::UTCValue(); };
     engine::GameObject* services = engine_->scene().CreateObject("AudioManager");
     services->Add<AudioManager>();

@@ -2,8 +2,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include "foundation/Events.h"
-#include "foundation/TimeOnline.h"
 #include "platform/Device.h"
 
 namespace redoubt {
@@ -75,19 +73,6 @@ void OnlineServices::Reset() {
     remoteConfig = std::make_unique<DefaultConfig>();
     versionCheck = std::make_unique<CurrentVersion>();
     analytics = std::make_unique<LogAnalytics>();
-}
-
-bool ServiceManager::IsSignInService() { return GetUser().signedIn && InternetConnection::IsReachable(); }
-
-void GameService::SignInService(std::function<void()> onSuccess, std::function<void()> onFail) {
-    OnlineServices::Get().signIn->SignIn([onSuccess, onFail](bool ok) {
-        if (ok) {
-            if (onSuccess) onSuccess();
-            EventDispatcher<>::PostEvent(EventID::ServiceChanged, true);
-        } else if (onFail) {
-            onFail();
-        }
-    });
 }
 
 }  // namespace redoubt

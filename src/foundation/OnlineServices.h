@@ -1,7 +1,9 @@
 #pragma once
 // What the foundation asks of the online and platform services: sign-in, advertisements, remote
-// configuration, the version check and analytics. Those services are built later, over these interfaces;
-// until one is set, each answers as a game without them would:
+// configuration, the version check and analytics. The online layer installs its services here when the
+// game starts (src/online/OnlineStartup.cpp), and its classes (ServiceManager, GameService, AdManager) are
+// what the start scene calls; before that, or in a test without the game, each answers as a game without
+// them would:
 //   - sign-in: a local identity on this machine that always succeeds;
 //   - advertisements: none to show (said in the log);
 //   - remote configuration: the start-up defaults;
@@ -60,27 +62,6 @@ struct OnlineServices {
     static OnlineServices& Get();
     /// Back to the offline services.
     void Reset();
-};
-
-/// The player's sign-in to the game services.
-class ServiceManager {
-public:
-    static PlatformUser GetUser() { return OnlineServices::Get().signIn->LocalUser(); }
-    /// Signed in, with a connection.
-    static bool IsSignInService();
-};
-
-class GameService {
-public:
-    /// Signs in; runs `onSuccess` (and posts ServiceChanged with true) or `onFail`. The start scene passes its
-    /// play step as both, so the player is never held by a failed sign-in.
-    static void SignInService(std::function<void()> onSuccess, std::function<void()> onFail);
-};
-
-class AdManager {
-public:
-    /// Asks for an app-open advertisement; whether one is shown is the advertising service's decision.
-    static void ShowAOA() { OnlineServices::Get().ads->ShowAppOpen(); }
 };
 
 }  // namespace redoubt

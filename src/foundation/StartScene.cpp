@@ -16,7 +16,8 @@
 #include "foundation/AudioManager.h"
 #include "foundation/GameDatas.h"
 #include "foundation/Language.h"
-#include "foundation/OnlineServices.h"
+#include "online/Ads.h"
+#include "online/SignIn.h"
 #include "foundation/SceneLoading.h"
 #include "platform/Device.h"
 
@@ -244,7 +245,8 @@ engine::Routine LoadingScene::IEAction() {
         co_await engine::NextFrame();
     }
     SetTime(0, kBarSeconds);
-    if (GameDatas::StageCurrent() > 1) AdManager::ShowAOA();
+    if (GameDatas::StageCurrent() > 1)
+        if (auto* ads = AdManager::Instance()) ads->ShowAOA();
     Show(gameObject(), firstLogin, false);
     Show(gameObject(), button, true);
     Show(gameObject(), body, false);

@@ -19,6 +19,7 @@
 
 #include "engine/scene/Registry.h"
 #include "foundation/DateTime.h"
+#include "platform/Http.h"
 
 namespace redoubt {
 
@@ -26,11 +27,8 @@ namespace redoubt {
 /// driver's `network off`).
 class InternetConnection {
 public:
-    static bool IsReachable() { return !cut_.load(); }
-    static void SetCut(bool cut) { cut_ = cut; }
-
-private:
-    static inline std::atomic<bool> cut_{false};
+    static bool IsReachable() { return platform::Network::Reachable(); }
+    static void SetCut(bool cut) { platform::Network::SetCut(cut); }
 };
 
 class TimeOnline {

@@ -2,6 +2,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include "foundation/Language.h"
+#include "foundation/Notices.h"
+
 namespace redoubt::onlineui {
 
 Record& Recorded() {
@@ -15,28 +18,28 @@ void Busy(bool active, std::optional<std::string> title) {
     auto& r = Recorded();
     if (active && !r.busy) ++r.busyShows;
     r.busy = active;
-    if (active) spdlog::debug("Busy: {}...", title.value_or("Processing"));
+    Proccessing::DisplayProccessing(active, std::move(title));
 }
 
-bool BusyShown() { return Recorded().busy; }
+bool BusyShown() { return Proccessing::Instance ? Proccessing::IsShown() : Recorded().busy; }
 
 void Notice(const std::string& key) {
     auto& r = Recorded();
     r.lastNotice = key;
     ++r.notices;
-    spdlog::info("Notice: {}", Text(key));
+    GameNoticePopup::PushNotice(Text(key));
 }
 
 void Confirm(std::string_view text, std::function<void()> onOK, std::function<void()> onCancel, bool mustFollow) {
     auto& r = Recorded();
     r.lastConfirm = std::string(text);
     r.lastMustFollow = mustFollow;
-    r.confirmOK = std::move(onOK);
-    r.confirmCancel = std::move(onCancel);
+    r.confirmOK = onOK;
+    r.confirmCancel = onCancel;
     ++r.confirms;
-    spdlog::info("Confirm: {}", text);
+    GameNoticePopup::PushConfirm(text, std::move(onOK), std::move(onCancel), mustFollow);
 }
 
-std::string Text(const std::string& key) { return key; }
+std::string Text(const std::string& key) { return language::LanguageManager::GetText(key); }
 
 }  // namespace redoubt::onlineui

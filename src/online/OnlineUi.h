@@ -21,7 +21,7 @@ void Confirm(std::string_view text, std::function<void()> onOK, std::function<vo
 /// The text of a language key in the current language.
 std::string Text(const std::string& key);
 
-/// For tests and for a game without boards: what was shown, and the last confirmation's actions.
+/// What was asked for, whether or not the scene has the boards to show it (tests read it).
 struct Record {
     int busyShows = 0;
     bool busy = false;

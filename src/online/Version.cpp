@@ -87,7 +87,8 @@ void VersionChecking::OnConfigLoaded(bool) { CheckVersion(); }
 void VersionChecking::CheckVersion() { GameVersion::GetVersion(&VersionChecking::OnVersion); }
 
 void VersionChecking::OnVersion(std::optional<AppVersion> online) {
-    if (!online || !(GameVersion::Installed() < *online)) return;
+    outdated = online && GameVersion::Installed() < *online;
+    if (!outdated) return;
     bool force = RemoteConfigs::Config().GetBool("config_forceUpdate");
     std::string text = onlineui::Text("notice_updateGame");
     if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, online->ToString());

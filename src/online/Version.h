@@ -48,6 +48,8 @@ public:
     static void UpdateGame();
     /// Handles an answer of GameVersion::GetVersion.
     static void OnVersion(std::optional<AppVersion> online);
+    /// Whether the last check found a newer version online.
+    static inline bool outdated = false;
 };
 
 }  // namespace redoubt
