@@ -1,4 +1,5 @@
 #include "drive/Driver.h"
+#include "drive/DriverReply.h"
 
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -18,10 +19,6 @@ namespace redoubt {
 
 using json = nlohmann::ordered_json;
 
-struct Driver::Reply {
-    json j = json::object();
-    Driver* driver = nullptr;
-};
 
 namespace {
 
@@ -283,10 +280,7 @@ void RegisterCoreCommands() {
         r.driver->game().clock().Set(*t);
         r.j["time"] = platform::WallClock::Format(*t);
     };
-    for (const char* later : {"signin", "db", "request", "network"})
-        C[later] = [later](auto&, auto&, Driver::Reply&) {
-            Fail(fmt::format("'{}' needs the online database and platform services, which this build does not have yet", later));
-        };
+    RegisterOnlineCommands();
     C["battle"] = [](auto&, auto&, Driver::Reply&) {
         Fail("'battle' needs the battle scene, which this build does not have yet");
     };
