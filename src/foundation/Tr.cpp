@@ -30,9 +30,15 @@ std::string Trim(std::string s) {
     return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
 }
 
+void LoadFile(Table& t, const std::filesystem::path& file);
+
+// The foundation's table, then the boards' (a key in both reads as the boards' table has it).
 void Load(Table& t) {
     t.loaded = true;
-    auto file = engine::Content::Get().contentDir() / "text" / "foundation.tsv";
+    for (const char* name : {"foundation.tsv", "boards.tsv"}) LoadFile(t, engine::Content::Get().contentDir() / "text" / name);
+}
+
+void LoadFile(Table& t, const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) {
         spdlog::warn("No interface texts at {}", file.string());

@@ -2,7 +2,7 @@
 // Texts by language key, and the inline icons texts embed.
 //
 // The language tables and their manager arrive with the localization; until then Tr reads the keys the
-// interface uses from content/text/foundation.tsv, a table in the tables' own format (a header of
+// interface uses from content/text/foundation.tsv and boards.tsv, tables in the tables' own format (a header of
 // "key" and the language names, then one key a line, cells split at tabs) whose first language is the
 // one shown. A key that is not there reads "Have no key " and the key, never an empty label.
 #include <string>

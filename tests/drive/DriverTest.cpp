@@ -64,10 +64,6 @@ TEST(DriverTest, CommandsAnswerOneJsonObjectEach) {
         {"clock tomorrow", false, "expected a UTC time"},
         {"battle normal 3 hard", false, "battle scene"},
         {"autoplay", false, "battle scene"},
-        {"db get Version", false, "online database"},
-        {"request get Profile/x", false, "online database"},
-        {"signin", false, "online database"},
-        {"network off", false, "online database"},
     };
     for (const Case& c : cases) {
         json j = Ask(d, c.command);

@@ -83,7 +83,7 @@ TEST(ProofTest, EnemiesThatReachTheBaseCostLives) {
 
 TEST(ProofTest, TheMapPansAndZoomsOnlyFromTheMap) {
     Driver d(Options());
-    Send(d, "start");
+    Send(d, "scene Proof");
     Send(d, "step 0.5");
     auto camera = [&] {
         json c = Send(d, "find CameraPan")["objects"][0];
