@@ -51,7 +51,7 @@ DbArgs ParseDb(const std::vector<std::string>& a, const std::string& rest, const
 
 void RegisterOnlineCommands() {
     Driver::AddCommand("network", [](auto& a, auto&, Driver::Reply& r) {
-        if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) Fail("expected network on|off");
+        if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) Fail("expected network on or off");
         platform::Network::SetCut(a[0] == "off");
         r.j["network"] = a[0];
     });

@@ -68,7 +68,7 @@ void LoadFile(Table& t, const std::filesystem::path& file) {
                 out += text[i];
             }
         }
-        t.texts.emplace(std::move(key), std::move(out));
+        t.texts[std::move(key)] = std::move(out);
     }
 }
 

@@ -64,6 +64,12 @@ TEST(DriverTest, CommandsAnswerOneJsonObjectEach) {
         {"clock tomorrow", false, "expected a UTC time"},
         {"battle normal 3 hard", false, "battle scene"},
         {"autoplay", false, "battle scene"},
+        {"db get Version", true, ""},
+        {"request get Profile/x", false, "permission_denied"},
+        {"signin", true, ""},
+        {"network sideways", false, "expected network on or off"},
+        {"network off", true, ""},
+        {"network on", true, ""},
     };
     for (const Case& c : cases) {
         json j = Ask(d, c.command);
@@ -73,9 +79,9 @@ TEST(DriverTest, CommandsAnswerOneJsonObjectEach) {
         }
     }
     json state = Ask(d, "state");
-    EXPECT_EQ(state["scene"], "Proof");
+    EXPECT_EQ(state["scene"], "GameLoadStart") << "start launches into the start scene";
     EXPECT_EQ(state["hash"].get<std::string>().size(), 16u);
-    json sprites = Ask(d, "find Sprite");
+    json sprites = Ask(d, "find Image");
     ASSERT_FALSE(sprites["objects"].empty());
     EXPECT_TRUE(sprites["objects"][0].contains("fields"));
 }
