@@ -173,7 +173,7 @@ void HouseAdView::Refresh() {
     if (timed) {
         std::string left = remaining_ > 0 ? fmt::format("{}", int(std::ceil(remaining_ - 1e-4f))) : "";
         if (rewarded) SetText(countdown, remaining_ > 0 ? "Reward in " + left + " s" : "Reward earned");
-        else SetText(countdown, remaining_ > 0 ? left : "");
+        else SetText(countdown, remaining_ > 0 ? "Close in " + left + " s" : "");
         if (rewarded) SetText(closeLabel, remaining_ > 0 ? "SKIP" : "CLOSE");
     }
 }
