@@ -78,11 +78,15 @@ YAML::Node ToYaml(const platform::Value& v) {
     return YAML::Load(v.dump());
 }
 
-// Reads only the fields the JSON names; the others keep their values.
+// Reads only the fields the JSON names, in records too; the others keep their values. Inside a list every
+// element is read whole, as the list is replaced whole.
 class PartialReader final : public engine::FieldVisitor {
 public:
-    PartialReader(engine::FieldVisitor& inner, const platform::Value& json) : inner_(inner), json_(json) {}
-    bool Has(const char* name) const { return json_.contains(name); }
+    PartialReader(engine::FieldVisitor& inner, const platform::Value& json) : inner_(inner) { stack_.push_back(&json); }
+    bool Has(const char* name) const {
+        const platform::Value* top = stack_.back();
+        return !top || (top->is_object() && top->contains(name));
+    }
 #define PASS(T) \
     void Field(const char* name, T& v) override { \
         if (Has(name)) inner_.Field(name, v); \
@@ -93,29 +97,43 @@ public:
     void Enum(const char* name, int& v, const std::vector<std::string_view>& names) override {
         if (!Has(name)) return;
         // Enumerations come as numbers, as the game's JSON writes them.
-        if (json_[name].is_number_integer()) v = json_[name].get<int>();
+        const platform::Value* top = stack_.back();
+        if (top && (*top)[name].is_number_integer()) v = (*top)[name].get<int>();
         else inner_.Enum(name, v, names);
     }
-    bool BeginRecord(const char* name) override { return Has(name) && inner_.BeginRecord(name); }
-    void EndRecord() override { inner_.EndRecord(); }
+    bool BeginRecord(const char* name) override {
+        if (!Has(name) || !inner_.BeginRecord(name)) return false;
+        const platform::Value* top = stack_.back();
+        stack_.push_back(top ? &(*top)[name] : nullptr);
+        return true;
+    }
+    void EndRecord() override {
+        stack_.pop_back();
+        inner_.EndRecord();
+    }
     size_t BeginList(const char* name, size_t size) override {
         if (!Has(name)) {
-            skipping_ = true;
+            skipped_.push_back(true);
             return 0;
         }
+        skipped_.push_back(false);
+        stack_.push_back(nullptr);
         return inner_.BeginList(name, size);
     }
     void BeginElement(size_t i) override { inner_.BeginElement(i); }
     void EndElement() override { inner_.EndElement(); }
     void EndList() override {
-        if (skipping_) skipping_ = false;
-        else inner_.EndList();
+        bool skipped = skipped_.back();
+        skipped_.pop_back();
+        if (skipped) return;
+        stack_.pop_back();
+        inner_.EndList();
     }
 
 private:
     engine::FieldVisitor& inner_;
-    const platform::Value& json_;
-    bool skipping_ = false;
+    std::vector<const platform::Value*> stack_;
+    std::vector<bool> skipped_;
 };
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/Analytics.h"
 
+#include <algorithm>
 #include <fstream>
 #include <thread>
 #include <nlohmann/json.hpp>
@@ -73,18 +74,21 @@ void Analytics::Append(std::string body) {
             full = pending_.size() >= batchSize_;
         }
     }
-    if (full) Flush();
+    if (full) Send(batchSize_);
 }
 
-void Analytics::Flush() {
+void Analytics::Flush() { Send(SIZE_MAX); }
+
+void Analytics::Send(std::size_t most) {
     std::vector<std::string> batch;
     std::string url;
     {
         std::lock_guard lock(m_);
         if (sending_ || pending_.empty() || server_.empty() || !Network::Reachable()) return;
         sending_ = true;
-        batch.assign(pending_.begin(), pending_.end());
-        pending_.clear();
+        size_t n = std::min(most, pending_.size());
+        batch.assign(pending_.begin(), pending_.begin() + long(n));
+        pending_.erase(pending_.begin(), pending_.begin() + long(n));
         url = server_ + "/analytics";
     }
     std::string body = "[";
@@ -98,15 +102,20 @@ void Analytics::Flush() {
         HttpResponse res;
         std::string error;
         bool ok = Http::Fetch(req, res, error) && res.ok();
-        std::lock_guard lock(m_);
-        sending_ = false;
-        if (ok) {
-            ++sent_;
-            return;
+        bool again = false;
+        {
+            std::lock_guard lock(m_);
+            sending_ = false;
+            if (ok) {
+                ++sent_;
+                again = pending_.size() >= batchSize_;
+            } else {
+                // Kept, in order, ahead of what came since.
+                pending_.insert(pending_.begin(), batch.begin(), batch.end());
+                while (pending_.size() > kMaxPending) pending_.pop_front();
+            }
         }
-        // Kept, in order, ahead of what came since.
-        pending_.insert(pending_.begin(), batch.begin(), batch.end());
-        while (pending_.size() > kMaxPending) pending_.pop_front();
+        if (again) Send(batchSize_);
     });
 }
 

@@ -43,9 +43,9 @@ public:
 
     /// Where batches go ("http://host:port"); empty: nowhere, the file only.
     void SetServer(std::string baseUrl);
-    /// Sends once this many lines wait (20 by default).
+    /// Sends a batch of this many lines once they wait (20 by default).
     void SetBatchSize(std::size_t n) { batchSize_ = n ? n : 1; }
-    /// Sends what waits now, if anything does and no batch is on its way.
+    /// Sends all that waits now, if anything does and no batch is on its way.
     void Flush();
 
     std::size_t pending() const;
@@ -55,6 +55,7 @@ public:
 
 private:
     void Append(std::string line);
+    void Send(std::size_t most);
     std::filesystem::path file_;
     Clock clock_;
     std::chrono::seconds timeout_{30 * 60};

@@ -1,0 +1,217 @@
+// The database access layer: callbacks on the main thread in a later frame with null or false for
+// failure, the busy overlay while a request runs, offline failure with nothing local lost, and the path rule.
+#include <thread>
+
+#include "OnlineFixture.h"
+#include "foundation/GameDatas.h"
+#include "online/AccountAPI.h"
+
+using namespace onlinetest;
+using redoubt::RealtimeDatabaseManager;
+using redoubt::Snapshot;
+
+TEST_F(OnlineTest, AnswersComeOnTheMainThreadInALaterFrame) {
+    Put("Version/Android", "9.9.9");
+    auto main = std::this_thread::get_id();
+    std::optional<std::thread::id> thread;
+    Snapshot got;
+    engine::RoutineId handle = RealtimeDatabaseManager::DownloadDatabase("Version/Android", [&](Snapshot s) {
+        thread = std::this_thread::get_id();
+        got = s;
+    });
+    EXPECT_TRUE(handle);
+    EXPECT_FALSE(thread) << "the callback waits for the frame loop";
+    Frames(2);
+    ASSERT_TRUE(thread);
+    EXPECT_EQ(*thread, main);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->value(), "9.9.9");
+    EXPECT_EQ(got->Key(), "Android");
+}
+
+TEST_F(OnlineTest, ReadsWritesAndTransactionsReportAsTheTreeAnswers) {
+    SignIn();
+    std::string me = redoubt::GameDatas::playerID();
+    ASSERT_FALSE(me.empty());
+    struct Case {
+        const char* what;
+        std::function<void(std::function<void(bool)>)> run;
+        bool ok;
+        const char* error;  // what the last error says on failure
+    };
+    const Case cases[] = {
+        {"own backup written", [&](auto cb) { RealtimeDatabaseManager::UploadDatabaseJson("Backup/" + me, R"({"keysInt":{"Gold":5}})", cb); }, true, ""},
+        {"another's backup refused", [&](auto cb) { RealtimeDatabaseManager::UploadDatabase("Backup/someoneElse", json{{"keysInt", {{"Gold", 1}}}}, cb); }, false, "permission_denied"},
+        {"operator's node refused", [&](auto cb) { RealtimeDatabaseManager::DeleteDatabase("Version", cb); }, false, "permission_denied"},
+        {"malformed value refused", [&](auto cb) { RealtimeDatabaseManager::UploadDatabaseJson("Backup/" + me, "{not json", cb); }, false, "invalid_value"},
+    };
+    for (const Case& c : cases) {
+        std::optional<bool> answer;
+        c.run([&](bool ok) { answer = ok; });
+        Frames(2);
+        ASSERT_TRUE(answer) << c.what;
+        EXPECT_EQ(*answer, c.ok) << c.what;
+        if (!c.ok) EXPECT_NE(RealtimeDatabaseManager::lastError().find(c.error), std::string::npos) << c.what << ": " << RealtimeDatabaseManager::lastError();
+    }
+    EXPECT_EQ(Read("Backup/" + me + "/keysInt/Gold"), 5);
+    EXPECT_EQ(Read("Version/Android"), "0.1.0") << "a refused delete changes nothing";
+
+    // A path with doubled separators names the same node; a node that holds nothing reads as null.
+    Snapshot same, empty;
+    RealtimeDatabaseManager::DownloadDatabase("Backup//" + me + "/keysInt/", [&](Snapshot s) { same = s; });
+    RealtimeDatabaseManager::DownloadDatabase("Backup/" + me + "/keysFloat", [&](Snapshot s) { empty = s; });
+    Frames(2);
+    ASSERT_TRUE(same && empty);
+    EXPECT_EQ(same->value(), (json{{"Gold", 5}}));
+    EXPECT_FALSE(empty->HasValue());
+
+    // A transaction commits its function's answer; one that changes nothing commits too; one that gives up is null.
+    Snapshot raised, unchanged, gaveUp;
+    bool gaveUpAnswered = false;
+    RealtimeDatabaseManager::RunTransaction("Backup/" + me + "/keysInt/Gold",
+                                            [](const json& v) -> std::optional<json> { return v.get<int>() + 1; },
+                                            [&](Snapshot s) { raised = s; });
+    RealtimeDatabaseManager::RunTransaction("Backup/" + me + "/keysInt/Gold",
+                                            [](const json& v) -> std::optional<json> { return v; },
+                                            [&](Snapshot s) { unchanged = s; });
+    RealtimeDatabaseManager::RunTransaction("Backup/" + me + "/keysInt/Gold", [](const json&) { return std::optional<json>(); },
+                                            [&](Snapshot s) {
+                                                gaveUp = s;
+                                                gaveUpAnswered = true;
+                                            });
+    Frames(2);
+    ASSERT_TRUE(raised && unchanged);
+    EXPECT_EQ(raised->value(), 6);
+    EXPECT_EQ(unchanged->value(), 6);
+    EXPECT_TRUE(gaveUpAnswered);
+    EXPECT_FALSE(gaveUp);
+}
+
+TEST_F(OnlineTest, OrderedQueriesPickTheLastByAChild) {
+    SignIn();
+    Put("Tournament/normal/playerDatas",
+        json{{"a", {{"id", "a"}, {"wave", 3}}}, {"b", {{"id", "b"}, {"wave", 9}}}, {"c", {{"id", "c"}, {"wave", 5}}}});
+    auto ref = RealtimeDatabaseManager::GetReference("Tournament/normal/playerDatas");
+    ASSERT_TRUE(ref);
+    Snapshot top;
+    RealtimeDatabaseManager::DownloadQuery(ref->OrderByChild("wave").LimitToLast(2), [&](Snapshot s) { top = s; });
+    Frames(2);
+    ASSERT_TRUE(top);
+    std::vector<std::string> keys;
+    for (auto& [k, v] : top->value().items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"c", "b"}));
+}
+
+TEST_F(OnlineTest, AStoppedRequestNeverCallsBack) {
+    bool called = false;
+    auto h = RealtimeDatabaseManager::DownloadDatabase("Version", [&](Snapshot) { called = true; });
+    RealtimeDatabaseManager::StopProcess(h);
+    RealtimeDatabaseManager::StopProcess({});  // a null handle is nothing to stop
+    Frames(3);
+    EXPECT_FALSE(called);
+}
+
+TEST_F(OnlineTest, WithoutTheManagerEveryRequestFailsAtOnce) {
+    RealtimeDatabaseManager::Instance()->gameObject().Destroy();
+    Frames(1);
+    std::optional<bool> wrote;
+    bool read = false;
+    Snapshot got = std::make_shared<redoubt::DataSnapshot>("x", 1);
+    EXPECT_FALSE(RealtimeDatabaseManager::UploadDatabase("Profile/x", 1, [&](bool ok) { wrote = ok; }));
+    EXPECT_FALSE(RealtimeDatabaseManager::DownloadDatabase("Version", [&](Snapshot s) {
+        read = true;
+        got = s;
+    }));
+    ASSERT_TRUE(wrote) << "answered inside the call";
+    EXPECT_FALSE(*wrote);
+    EXPECT_TRUE(read);
+    EXPECT_FALSE(got);
+    EXPECT_FALSE(RealtimeDatabaseManager::GetReference("Version"));
+}
+
+TEST_F(OnlineTest, OfflineRequestsFailWithTheirNoticeAndLoseNoLocalProgress) {
+    SignIn();
+    redoubt::GameDatas::SetGold(1234);
+    std::string me = redoubt::GameDatas::playerID();
+    ASSERT_TRUE(Ask("network off")["ok"].get<bool>());
+
+    // A read fails at once, without asking; a write is still handed to the client, whose task fails.
+    Snapshot read = std::make_shared<redoubt::DataSnapshot>("x", 1);
+    bool readAnswered = false;
+    RealtimeDatabaseManager::DownloadDatabase("Version", [&](Snapshot s) {
+        read = s;
+        readAnswered = true;
+    });
+    EXPECT_TRUE(readAnswered);
+    EXPECT_FALSE(read);
+    std::optional<bool> wrote;
+    RealtimeDatabaseManager::UploadDatabaseJson("Backup/" + me, R"({"keysInt":{"Gold":1234}})", [&](bool ok) { wrote = ok; });
+    Frames(2);
+    ASSERT_TRUE(wrote);
+    EXPECT_FALSE(*wrote);
+    EXPECT_EQ(RealtimeDatabaseManager::lastError(), platform::kConnectionLost);
+
+    // A rewarded video asked for offline says so and grants nothing.
+    int granted = 0;
+    redoubt::AdManager::Instance()->ShowRewardEvent([&] { ++granted; }, "board_video");
+    Seconds(20);
+    EXPECT_EQ(redoubt::onlineui::Recorded().lastNotice, "notice_canNotConnectToServer");
+    EXPECT_EQ(granted, 0);
+    EXPECT_TRUE(scene().Find("Popups/BoardNotice")->activeInHierarchy()) << "the notice shows";
+
+    EXPECT_EQ(redoubt::GameDatas::Gold(), 1234) << "local progress is untouched";
+    EXPECT_TRUE(Read("Backup/" + me).is_null()) << "nothing reached the store";
+    Ask("network on");
+    wrote.reset();
+    RealtimeDatabaseManager::UploadDatabaseJson("Backup/" + me, R"({"keysInt":{"Gold":1234}})", [&](bool ok) { wrote = ok; });
+    Frames(2);
+    EXPECT_TRUE(wrote && *wrote) << "back online, the same write goes through";
+}
+
+TEST_F(OnlineTest, TheBanListShowsTheOverlayWhileItReadsAndListsOnlyTrue) {
+    SignIn();
+    Put("PlayerBanned", json{{"cheater", true}, {"forgiven", false}, {"another", true}});
+    std::optional<std::vector<std::string>> ids;
+    redoubt::AccountAPI::GetListBanned([&](std::vector<std::string> v) { ids = v; });
+    EXPECT_TRUE(redoubt::Proccessing::IsShown()) << "the overlay covers the request";
+    Frames(2);
+    EXPECT_FALSE(redoubt::Proccessing::IsShown());
+    ASSERT_TRUE(ids);
+    EXPECT_EQ(*ids, (std::vector<std::string>{"cheater", "another"}));
+
+    std::optional<bool> banned;
+    redoubt::AccountAPI::IsBanned("forgiven", [&](bool b) { banned = b; });
+    Frames(2);
+    EXPECT_EQ(banned, false);
+
+    // Only the operator bans: a player's ban is refused, the overlay still goes, the list is unchanged.
+    redoubt::AccountAPI::Ban("forgiven");
+    redoubt::AccountAPI::Ban("");  // no id: nothing is written, not even over the whole list
+    Frames(2);
+    EXPECT_FALSE(redoubt::Proccessing::IsShown());
+    EXPECT_EQ(Read("PlayerBanned/forgiven"), false);
+
+    // Unreadable (offline) or empty: nobody is banned.
+    Ask("network off");
+    ids.reset();
+    redoubt::AccountAPI::GetListBanned([&](std::vector<std::string> v) { ids = v; });
+    Frames(2);
+    ASSERT_TRUE(ids);
+    EXPECT_TRUE(ids->empty());
+}
+
+TEST_F(OnlineTest, TheDownloaderRefusesErrorsAndPages) {
+    // Nothing listens on this port: the request fails, and a failure reads as null.
+    bool answered = false;
+    std::shared_ptr<redoubt::DownloadHandler> got = std::make_shared<redoubt::DownloadHandler>();
+    std::vector<float> progress;
+    EXPECT_TRUE(redoubt::Downloader::Download("http://127.0.0.1:1/flag.png", [&](float p) { progress.push_back(p); },
+                                              [&](std::shared_ptr<redoubt::DownloadHandler> d) {
+                                                  answered = true;
+                                                  got = d;
+                                              }));
+    for (int i = 0; i < 600 && !answered; ++i) Frames(1);
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(got);
+    EXPECT_FALSE(progress.empty()) << "progress is reported while it runs";
+}

@@ -1,0 +1,189 @@
+// The game's client against a server of the protocol on this machine: the same answers as the embedded
+// store, refusals, tokens, transactions that race, sign-in that a server refuses, and analytics batches.
+#include <httplib.h>
+
+#include <atomic>
+#include <thread>
+
+#include "OnlineFixture.h"
+#include "database/SqliteStore.h"
+#include "foundation/Events.h"
+#include "foundation/GameDatas.h"
+#include "online/GameAnalytics.h"
+#include "online/SignIn.h"
+#include "platform/DatabaseService.h"
+
+using namespace onlinetest;
+
+namespace {
+
+// A server of the protocol on a port of the loopback, over its own store.
+struct TestServer {
+    TempFolder dir;
+    std::unique_ptr<database::Database> db;
+    httplib::Server http;
+    std::thread thread;
+    int port = 0;
+    std::atomic<bool> refuse{false};
+    std::mutex m;
+    std::vector<json> batches;
+
+    TestServer() {
+        database::Database::Options o;
+        o.file = dir / "server.sqlite";
+        o.rules = std::filesystem::path(REDOUBT_CONTENT_DIR) / "database/rules.yaml";
+        o.seed = std::filesystem::path(REDOUBT_CONTENT_DIR) / "database/seed.json";
+        db = std::move(*database::Database::Open(o));
+        platform::DatabaseServiceOptions so;
+        so.allowSignIn = [this](const std::string&) { return !refuse.load(); };
+        so.analytics = [this](const json& b) {
+            std::lock_guard lock(m);
+            batches.push_back(b);
+        };
+        platform::MountDatabaseService(http, *db, so);
+        port = http.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { http.listen_after_bind(); });
+        while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~TestServer() {
+        http.stop();
+        thread.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port); }
+    size_t batchCount() {
+        std::lock_guard lock(m);
+        return batches.size();
+    }
+};
+
+template <class T>
+platform::Task<T> Wait(platform::Task<T> t) {
+    for (int i = 0; i < 5000 && !t.IsDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return t;
+}
+
+}  // namespace
+
+TEST(ServerProtocol, TheClientSeesTheTreeAsTheEmbeddedStoreDoes) {
+    TestServer server;
+    auto id = platform::Identity::LoadOrCreate(server.dir / "player");
+    ASSERT_TRUE(id);
+    auto client = platform::DatabaseClient::Remote(server.url());
+    bool signedIn = false;
+    client->SetCredentials({[&] { return signedIn ? id->id() : ""; },
+                            [&] { return signedIn ? id->Token(std::time(nullptr)) : ""; }});
+
+    auto got = Wait(client->Get("Version/Android"));
+    ASSERT_TRUE(got.IsCompleted()) << got.Error();
+    EXPECT_EQ(got.Result(), "0.1.0");
+    auto refused = Wait(client->Get("Profile"));
+    EXPECT_TRUE(refused.IsFaulted());
+    EXPECT_NE(refused.Error().find("permission_denied"), std::string::npos) << refused.Error();
+
+    signedIn = true;
+    std::string mine = "Tournament/normal/playerDatas/" + id->id();
+    auto wrote = Wait(client->Set(mine, json{{"id", id->id()}, {"wave", 7}, {"time", "00:03:10"}}));
+    ASSERT_TRUE(wrote.IsCompleted()) << wrote.Error();
+    auto theirs = Wait(client->Set("Tournament/normal/playerDatas/other", json{{"id", "other"}, {"wave", 1}, {"time", "00:00:01"}}));
+    EXPECT_NE(theirs.Error().find("permission_denied"), std::string::npos) << theirs.Error();
+    ASSERT_FALSE(server.db->Set(database::Auth::Operator(), "Tournament/normal/playerDatas/b",
+                                json{{"id", "b"}, {"wave", 12}, {"time", "00:01:00"}}));
+    auto top = Wait(client->Query("Tournament/normal/playerDatas", platform::DbQuery::ByChild("wave").LimitToLast(1)));
+    ASSERT_TRUE(top.IsCompleted()) << top.Error();
+    EXPECT_EQ(top.Result().begin().key(), "b");
+
+    // Two clients raise one counter at once: every raise lands, through the tag checks and retries.
+    ASSERT_FALSE(server.db->Set(database::Auth::Operator(), "ArenaVer3/rankDatas/Rank1/info/lastRoom", 0));
+    std::vector<platform::Task<json>> raises;
+    auto other = platform::DatabaseClient::Remote(server.url());
+    auto id2 = platform::Identity::LoadOrCreate(server.dir / "player2");
+    other->SetCredentials({[&] { return id2->id(); }, [&] { return id2->Token(std::time(nullptr)); }});
+    for (int i = 0; i < 8; ++i)
+        raises.push_back((i % 2 ? other : client)->Transaction("ArenaVer3/rankDatas/Rank1/info/lastRoom", [](const json& v) {
+            return std::optional<json>(v.is_number() ? v.get<int>() + 1 : 1);
+        }));
+    for (auto& t : raises) EXPECT_TRUE(Wait(t).IsCompleted()) << t.Error();
+    EXPECT_EQ(*server.db->Get(database::Auth::Operator(), "ArenaVer3/rankDatas/Rank1/info/lastRoom"), 8);
+
+    // A forged token is refused outright; so is the lost connection.
+    client->SetCredentials({[&] { return id->id(); }, [&] { return id->Token(std::time(nullptr)) + "x"; }});
+    EXPECT_NE(Wait(client->Get("Version")).Error().find("unauthenticated"), std::string::npos);
+    platform::Network::SetCut(true);
+    EXPECT_EQ(Wait(client->Get("Version")).Error(), platform::kConnectionLost);
+    platform::Network::SetCut(false);
+    httplib::Client raw(server.url());
+    auto res = raw.Get("/db/Version.json");
+    ASSERT_TRUE(res);
+    EXPECT_FALSE(res->get_header_value("Date").empty()) << "network time reads the Date header";
+    EXPECT_FALSE(res->get_header_value("ETag").empty());
+}
+
+class ServerGameTest : public OnlineTest {
+protected:
+    std::unique_ptr<TestServer> server;
+    void SetUp() override {
+        server = std::make_unique<TestServer>();
+        Start(server->url());
+    }
+    void TearDown() override {
+        OnlineTest::TearDown();
+        server.reset();
+    }
+    template <class F>
+    void Until(F done) {
+        for (int i = 0; i < 600 && !done(); ++i) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+};
+
+TEST_F(ServerGameTest, ARefusedSignInOffersARetryThatCanSucceed) {
+    server->refuse = true;
+    int succeeded = 0, failed = 0, serviceEvents = 0;
+    redoubt::EventDispatcher<>::AddEvent(redoubt::EventID::ServiceChanged, redoubt::Listener(nullptr, "count", [&](const std::any&) { ++serviceEvents; }));
+    redoubt::GameService::SignInService([&] { ++succeeded; }, [&] { ++failed; });
+    EXPECT_TRUE(redoubt::Proccessing::IsShown());
+    auto& rec = redoubt::onlineui::Recorded();
+    Until([&] { return rec.confirms > 0; });
+    ASSERT_EQ(rec.confirms, 1) << "the refusal asks whether to try again";
+    EXPECT_FALSE(redoubt::Proccessing::IsShown());
+    EXPECT_TRUE(redoubt::GameDatas::playerID().empty());
+
+    server->refuse = false;
+    rec.confirmOK();  // try again
+    Until([&] { return succeeded > 0; });
+    EXPECT_EQ(succeeded, 1);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(serviceEvents, 1);
+    EXPECT_EQ(redoubt::GameDatas::playerID(), redoubt::OnlinePlatform::Get().identity()->id());
+
+    // Requests now go as this player, over the server.
+    std::optional<bool> wrote;
+    std::string me = redoubt::GameDatas::playerID();
+    redoubt::RealtimeDatabaseManager::UploadDatabaseJson("Backup/" + me, R"({"keysInt":{"Gold":3}})", [&](bool ok) { wrote = ok; });
+    Until([&] { return wrote.has_value(); });
+    EXPECT_EQ(wrote, true);
+    EXPECT_EQ(*server->db->Get(database::Auth::Operator(), "Backup/" + me + "/keysInt/Gold"), 3);
+}
+
+TEST_F(ServerGameTest, AnalyticsGoInBatchesAndWaitWhileOffline) {
+    auto& a = redoubt::OnlinePlatform::Get().analytics();
+    a.SetBatchSize(3);
+    int before = a.batchesSent();
+    for (int i = 0; i < 7; ++i) redoubt::GameAnalytics::LogEventRate(i);
+    Until([&] { return a.batchesSent() >= before + 2; });
+    EXPECT_EQ(a.batchesSent(), before + 2);
+    EXPECT_EQ(a.pending(), 1u);
+    platform::Network::SetCut(true);
+    redoubt::GameAnalytics::LogEventRate(7);
+    redoubt::GameAnalytics::LogEventRate(8);
+    EXPECT_EQ(a.pending(), 3u) << "nothing is sent while the connection is cut";
+    platform::Network::SetCut(false);
+    a.Flush();
+    Until([&] { return a.pending() == 0 && a.batchesSent() == before + 3; });
+    json last = server->batches.back();
+    ASSERT_EQ(last.size(), 3u);
+    EXPECT_EQ(last[2]["event"], "rate_game");
+    EXPECT_EQ(last[2]["params"]["rate_game_star"], "8");
+}
