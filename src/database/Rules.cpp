@@ -57,6 +57,7 @@ struct Rule {
     std::optional<std::int64_t> notFutureMs;
     std::vector<std::string> required;
     bool closed = false;
+    std::vector<std::string> index;
 
     bool HasChecks() const {
         return validate || type != Type::any || min || max || minLength || maxLength || maxSize || matches ||
@@ -107,10 +108,9 @@ struct Rules::Impl {
     // The declarative checks and the validate expression of one node that exists after the write.
     // `kind`/`leaf` describe the node; `count` and `has` answer for its children; `keys` lists the children to
     // test against `closed` (all of them for a node written whole, the one on the path for an ancestor).
+    template <class Count, class Has, class Keys>
     Status CheckNode(const Rule& r, const Level& level, const Path& path, NodeInfo::Kind kind, const Value& leaf,
-                     const std::function<Result<std::size_t>()>& count,
-                     const std::function<Result<bool>(const std::string&)>& has,
-                     const std::vector<std::string>& keys, const Scope& scope) const {
+                     Count&& count, Has&& has, Keys&& keys, const Scope& scope) const {
         auto bad = [&](std::string what) {
             return Fail(Code::invalid_value, fmt::format("{} {} {}", Shown(path), what, Where(r)));
         };
@@ -173,9 +173,13 @@ struct Rules::Impl {
             if (!h) return h.error();
             if (!*h) return bad(fmt::format("must have the child \"{}\"", key));
         }
-        if (r.closed)
-            for (const auto& key : keys)
-                if (!level.Names(key)) return bad(fmt::format("cannot have the child \"{}\": no rule names it", key));
+        if (r.closed) {
+            std::string stray;
+            keys([&](const std::string& key) {
+                if (stray.empty() && !level.Names(key)) stray = key;
+            });
+            if (!stray.empty()) return bad(fmt::format("cannot have the child \"{}\": no rule names it", stray));
+        }
         if (r.validate) {
             std::string why;
             if (!r.validate->Test(scope, &why)) return bad(fmt::format("is refused: {}", why));
@@ -196,13 +200,12 @@ struct Rules::Impl {
                 if (!i) return i.error();
                 return i->kind != NodeInfo::Kind::absent && i->kind != NodeInfo::Kind::null;
             },
-            {childOnPath}, scope);
+            [&](auto&& visit) { visit(childOnPath); }, scope);
     }
 
-    // A node written with `value` and everything below it that a pattern names.
-    Status CheckWritten(const Level& level, const Path& path, const Value& value, Bindings& vars, Scope scope) const {
+    // A node written with `value` and everything below it that a pattern names; `scope.here` is its path.
+    Status CheckWritten(const Level& level, const Value& value, Bindings& vars, Scope& scope) const {
         if (value.is_null()) return {};
-        scope.here = path;
         scope.vars = &vars;
         if (const Rule* r = level.rule; r && r->HasChecks()) {
             using K = NodeInfo::Kind;
@@ -211,23 +214,26 @@ struct Rules::Impl {
                      : value.is_string()  ? K::string
                      : value.is_boolean() ? K::boolean
                                           : K::number;
-            std::vector<std::string> keys;
-            if (r->closed) {
-                if (value.is_object())
-                    for (auto it = value.begin(); it != value.end(); ++it) keys.push_back(it.key());
-                else if (value.is_array())
-                    for (std::size_t i = 0; i < value.size(); ++i) keys.push_back(std::to_string(i));
-            }
+            static const Value kNone;
             Status s = CheckNode(
-                *r, level, path, kind, value.is_structured() ? Value() : value,
+                *r, level, scope.here, kind, value.is_structured() ? kNone : value,
                 [&]() -> Result<std::size_t> { return value.is_structured() ? value.size() : 0; },
                 [&](const std::string& key) -> Result<bool> {
-                    if (value.is_object()) return value.contains(key) && !value[key].is_null();
+                    if (value.is_object()) {
+                        auto it = value.find(key);
+                        return it != value.end() && !it->is_null();
+                    }
                     std::int64_t i = 0;
                     return value.is_array() && IntegerKey(key, &i) && i >= 0 &&
                            static_cast<std::size_t>(i) < value.size() && !value[static_cast<std::size_t>(i)].is_null();
                 },
-                keys, scope);
+                [&](auto&& visit) {
+                    if (value.is_object())
+                        for (auto it = value.begin(); it != value.end(); ++it) visit(it.key());
+                    else if (value.is_array())
+                        for (std::size_t i = 0; i < value.size(); ++i) visit(std::to_string(i));
+                },
+                scope);
             if (s) return s;
         }
         if (!value.is_structured() || (level.literal.empty() && !level.var)) return {};
@@ -236,7 +242,10 @@ struct Rules::Impl {
             std::string key = value.is_object() ? it.key() : std::to_string(i);
             std::size_t mark = vars.size();
             if (const Level* next = level.Step(key, vars)) {
-                if (Status s = CheckWritten(*next, path.Child(key), *it, vars, scope)) return s;
+                scope.here.Push(std::move(key));
+                Status s = CheckWritten(*next, *it, vars, scope);
+                scope.here.Pop();
+                if (s) return s;
             }
             vars.resize(mark);
         }
@@ -250,6 +259,25 @@ Rules::Rules(const Rules&) = default;
 Rules& Rules::operator=(const Rules&) = default;
 
 std::size_t Rules::size() const { return impl_->rules.size(); }
+
+std::vector<OrderIndex> Rules::Indexes() const {
+    std::vector<OrderIndex> out;
+    for (const auto& r : impl_->rules) {
+        if (r->index.empty()) continue;
+        std::vector<std::string> parent;
+        std::size_t i = 0;
+        std::string_view p = r->pattern;
+        while (i <= p.size()) {
+            std::size_t j = p.find('/', i);
+            if (j == std::string_view::npos) j = p.size();
+            std::string_view seg = p.substr(i, j - i);
+            if (!seg.empty()) parent.emplace_back(seg[0] == '$' ? std::string("$") : std::string(seg));
+            i = j + 1;
+        }
+        for (const auto& child : r->index) out.push_back({parent, child});
+    }
+    return out;
+}
 
 Status Rules::CheckRead(const Auth& auth, const Path& path, Reader& state, std::int64_t nowMs) const {
     if (auth.op) return {};
@@ -310,7 +338,7 @@ Status Rules::CheckWrite(const Auth& auth, const std::vector<Write>& writes, Rea
             if (d == w.path.depth()) {
                 if (w.value) {
                     Bindings copy = vars;
-                    if (Status s = impl_->CheckWritten(*level, here, *w.value, copy, scope)) return s;
+                    if (Status s = impl_->CheckWritten(*level, *w.value, copy, scope)) return s;
                 }
                 break;
             }
@@ -421,6 +449,12 @@ struct Loader {
                     if (!e.IsScalar() || CheckKey(e.Scalar())) return Bad(e, fmt::format("{}: expected a key", where));
                     r.required.push_back(e.Scalar());
                 }
+            } else if (name == "index") {
+                if (!v.IsSequence()) return Bad(v, fmt::format("{}: expected a list of child keys", where));
+                for (const auto& e : v) {
+                    if (!e.IsScalar() || CheckKey(e.Scalar())) return Bad(e, fmt::format("{}: expected a key", where));
+                    r.index.push_back(e.Scalar());
+                }
             } else if (name == "closed") {
                 if (!v.IsScalar() || (v.Scalar() != "true" && v.Scalar() != "false"))
                     return Bad(v, fmt::format("{}: expected true or false", where));
@@ -428,7 +462,7 @@ struct Loader {
             } else {
                 return Bad(field.first,
                            fmt::format("{}: unknown field \"{}\" (read, write, validate, type, min, max, minLength, "
-                                       "maxLength, maxSize, matches, oneOf, notFuture, required, closed)",
+                                       "maxLength, maxSize, matches, oneOf, notFuture, required, closed, index)",
                                        pattern, name));
             }
         }

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 
 namespace fs = std::filesystem;
@@ -24,8 +25,8 @@ constexpr int kApplicationId = 0x52445442;
 constexpr int kSchemaVersion = 1;
 
 // One row per node. A node's row is keyed by its parent's path and its own key; the root's row has both empty.
-// `grand` is the parent's parent path (NULL for the root and its children), so that the children of a node,
-// ordered by one of their own children, are one range of the index. `pos` keeps the order of members and is
+// `grand` is the parent's parent path, set only on rows that an OrderIndex names (NULL on all others), so that
+// the children of such a node, ordered by that child, are one range of the partial index node_order. `pos` keeps the order of members and is
 // the index of array elements; `next` is the position the next new child of a container takes. `version` is
 // the write sequence number of the transaction that last wrote the row (and, for a parent, the last removal
 // of one of its children), so the largest version in a subtree changes with every write to it.
@@ -42,7 +43,7 @@ CREATE TABLE node (
   version INTEGER NOT NULL,
   PRIMARY KEY (parent, key)
 ) WITHOUT ROWID;
-CREATE INDEX node_order ON node (grand, key, kind, value);
+CREATE INDEX node_order ON node (grand, key, kind, value) WHERE grand IS NOT NULL;
 INSERT INTO meta (key, value) VALUES ('seq', 0);
 INSERT INTO node (parent, key, grand, pos, kind, value, next, version) VALUES ('', '', NULL, 0, 6, NULL, 0, 0);
 )";
@@ -87,6 +88,8 @@ enum S {
     sToObject,
     sUpdateLeaf,
     sSetNext,
+    sRewrite,
+    sSetNextVersion,
     sSeq,
     sMarkGet,
     sMarkSet,
@@ -94,14 +97,17 @@ enum S {
     sBeginImmediate,
     sCommit,
     sRollback,
-    sSnapshot,
+    sDataVersion,
+    sRowsNamed,
+    sSetGrand,
+    sClearGrand,
     kStatementCount
 };
 
 constexpr const char* kSql[kStatementCount] = {
     "SELECT kind, value, pos, next FROM node WHERE parent = ?1 AND key = ?2",
-    "SELECT parent, key, pos, kind, value FROM node WHERE parent = ?1 AND key > ''",
-    "SELECT parent, key, pos, kind, value FROM node WHERE parent >= ?1 AND parent < ?2",
+    "SELECT parent, key, pos, kind, value, next FROM node WHERE parent = ?1 AND key > ''",
+    "SELECT parent, key, pos, kind, value, next FROM node WHERE parent >= ?1 AND parent < ?2",
     "SELECT parent, key, pos, kind, value FROM node WHERE key > '' ORDER BY parent, key",
     "SELECT count(*) FROM node WHERE parent = ?1 AND key > ''",
     "SELECT version FROM node WHERE parent = ?1 AND key = ?2",
@@ -110,9 +116,9 @@ constexpr const char* kSql[kStatementCount] = {
     "SELECT max(version) FROM node",
     "SELECT key FROM node WHERE parent = ?1 AND key > ''",
     "SELECT key, kind, value FROM node WHERE parent = ?1 AND key > ''",
-    "SELECT parent, kind, value FROM node WHERE grand IS ?1 AND key = ?2",
-    "SELECT parent, kind, value FROM node WHERE grand IS ?1 AND key = ?2 ORDER BY kind DESC, value DESC LIMIT ?3",
-    "SELECT parent, kind, value FROM node WHERE grand IS ?1 AND key = ?2 AND kind = ?3 AND value IS ?4",
+    "SELECT parent, kind, value FROM node WHERE grand = ?1 AND key = ?2",
+    "SELECT parent, kind, value FROM node WHERE grand = ?1 AND key = ?2 ORDER BY kind DESC, value DESC LIMIT ?3",
+    "SELECT parent, kind, value FROM node WHERE grand = ?1 AND key = ?2 AND kind = ?3 AND value IS ?4",
     "INSERT INTO node (parent, key, grand, pos, kind, value, next, version) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
     "DELETE FROM node WHERE parent = ?1 AND key = ?2",
     "DELETE FROM node WHERE parent = ?1",
@@ -123,14 +129,19 @@ constexpr const char* kSql[kStatementCount] = {
     "UPDATE node SET kind = 6, value = NULL, next = 0, version = ?3 WHERE parent = ?1 AND key = ?2",
     "UPDATE node SET kind = ?3, value = ?4, next = NULL, version = ?5 WHERE parent = ?1 AND key = ?2",
     "UPDATE node SET next = ?3 WHERE parent = ?1 AND key = ?2",
-    "UPDATE meta SET value = value + 1 WHERE key = 'seq' RETURNING value",
+    "UPDATE node SET pos = ?3, kind = ?4, value = ?5, next = ?6, version = ?7 WHERE parent = ?1 AND key = ?2",
+    "UPDATE node SET next = ?3, version = ?4 WHERE parent = ?1 AND key = ?2",
+    "UPDATE meta SET value = value + ?1 WHERE key = 'seq' RETURNING value",
     "SELECT value FROM meta WHERE key = ?1",
     "INSERT INTO meta (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
     "BEGIN",
     "BEGIN IMMEDIATE",
     "COMMIT",
     "ROLLBACK",
-    "SELECT value FROM meta WHERE key = 'seq'",
+    "PRAGMA data_version",
+    "SELECT parent FROM node WHERE key = ?1",
+    "UPDATE node SET grand = ?3 WHERE parent = ?1 AND key = ?2",
+    "UPDATE node SET grand = NULL WHERE grand IS NOT NULL",
 };
 
 bool IsDamageCode(int rc) {
@@ -302,11 +313,45 @@ struct Connection {
     }
 };
 
+// The declared order indexes, asked per row: is the row at <grand>/<k>/<key> one of them?
+struct IndexSet {
+    std::vector<OrderIndex> list;
+
+    bool Has(std::string_view grand, std::string_view key) const {
+        for (const auto& ix : list)
+            if (ix.child == key && Matches(ix.parent, grand)) return true;
+        return false;
+    }
+    // `path` is a canonical path ("" for the root).
+    static bool Matches(const std::vector<std::string>& pattern, std::string_view path) {
+        if (path.empty()) return pattern.empty();
+        std::size_t i = 0, at = 0;
+        while (true) {
+            std::size_t end = path.find('/', at);
+            if (end == std::string_view::npos) end = path.size();
+            if (i >= pattern.size()) return false;
+            if (pattern[i] != "$" && pattern[i] != path.substr(at, end - at)) return false;
+            ++i;
+            if (end == path.size()) break;
+            at = end + 1;
+        }
+        return i == pattern.size();
+    }
+    std::string Text() const {
+        std::string t;
+        for (const auto& ix : list) {
+            for (const auto& p : ix.parent) t += p + "/";
+            t += ">" + ix.child + ";";
+        }
+        return t;
+    }
+};
+
 namespace {
 
 class SqlReader : public Writer {
 public:
-    explicit SqlReader(Connection& c) : c_(c) {}
+    SqlReader(Connection& c, const IndexSet& indexes) : c_(c), indexes_(indexes) {}
 
     // The node's own row; false when there is none.
     struct Row {
@@ -481,6 +526,7 @@ public:
 
 protected:
     Connection& c_;
+    const IndexSet& indexes_;
 
 private:
     Result<std::vector<Candidate>> AllCandidates(const Path& path, const QuerySpec& spec);
@@ -516,14 +562,10 @@ Result<std::vector<Candidate>> SqlReader::AllCandidates(const Path& path, const 
     }
     if (spec.order != QuerySpec::Order::child) return out;
 
-    if (spec.child.depth() == 1) {
+    if (spec.child.depth() == 1 && indexes_.Has(self, spec.child.last())) {
         // One scan of the index: every grandchild of that name, each naming its parent.
         Use u(c_[sByChild]);
-        if (path.root())
-            u.Null(1);
-        else
-            u.Text(1, self);
-        u.Text(2, spec.child.last());
+        u.Text(1, self).Text(2, spec.child.last());
         std::size_t skip = path.root() ? 0 : self.size() + 1;
         int rc;
         while ((rc = u.Step()) == SQLITE_ROW) {
@@ -558,11 +600,7 @@ Result<std::vector<Candidate>> SqlReader::LastByChild(const std::string& self, c
     Value boundary;
     {
         Use u(c_[sByChildLast]);
-        if (self.empty())
-            u.Null(1);
-        else
-            u.Text(1, self);
-        u.Text(2, child).Int(3, static_cast<std::int64_t>(limit));
+        u.Text(1, self).Text(2, child).Int(3, static_cast<std::int64_t>(limit));
         int rc;
         while ((rc = u.Step()) == SQLITE_ROW) {
             int kind = static_cast<int>(u.ColInt(1));
@@ -577,11 +615,7 @@ Result<std::vector<Candidate>> SqlReader::LastByChild(const std::string& self, c
     // The index orders ties by their paths' bytes, the query by CompareKeys: take in every child tied with the
     // last one, so the exact sort below decides which of them make the cut.
     Use u(c_[sByChildTie]);
-    if (self.empty())
-        u.Null(1);
-    else
-        u.Text(1, self);
-    u.Text(2, child).Int(3, boundaryKind).Leaf(4, IsContainer(boundaryKind) ? Value() : boundary);
+    u.Text(1, self).Text(2, child).Int(3, boundaryKind).Leaf(4, IsContainer(boundaryKind) ? Value() : boundary);
     int rc;
     std::vector<Candidate> ties;
     while ((rc = u.Step()) == SQLITE_ROW) ties.push_back(MakeCandidate(std::string(u.ColText(0).substr(skip)), RowValue(u, 1, 2)));
@@ -614,7 +648,7 @@ Result<Children> SqlReader::Query(const Path& path, const QuerySpec& spec) {
     std::vector<Candidate> cands;
     bool done = false;
     if (spec.order == QuerySpec::Order::child && spec.child.depth() == 1 && spec.limit && spec.fromEnd &&
-        !spec.start && !spec.end) {
+        !spec.start && !spec.end && indexes_.Has(path.str(), spec.child.last())) {
         auto fast = LastByChild(path.str(), spec.child.last(), spec.limit, &done);
         if (!fast) return fast.error();
         if (done) cands = std::move(*fast);
@@ -655,12 +689,20 @@ Result<Children> SqlReader::Query(const Path& path, const QuerySpec& spec) {
     return out;
 }
 
+// Write sequence numbers, handed out in blocks: the block's end is stored, so a transaction rarely writes the
+// counter. Another connection's commit (another process) makes the next transaction take a new block above
+// everything that connection may have used, so numbers only ever grow across all writers of the file.
+struct Sequence {
+    std::int64_t next = 0, end = 0;
+    std::int64_t dataVersion = -1;  // PRAGMA data_version after our last commit; -1: unknown
+};
+
 class SqlWriter final : public SqlReader {
 public:
-    using SqlReader::SqlReader;
+    SqlWriter(Connection& c, const IndexSet& indexes, Sequence& seq) : SqlReader(c, indexes), sequence_(seq) {}
 
     Status Put(const Path& path, const Value& value) override {
-        if (Status s = Sequence()) return s;
+        if (Status s = NextSeq()) return s;
         if (path.root()) return PutRoot(value);
 
         // Walk down to the parent, making room on the way.
@@ -710,6 +752,7 @@ public:
             return {};
         }
         std::int64_t pos;
+        if (*found && IsContainer(old.kind) && value.is_structured()) return Rewrite(parent, key, depth, old, value);
         if (*found) {
             pos = old.pos;
             if (Status s = RemoveNode(parent, key, old.kind)) return s;
@@ -729,17 +772,23 @@ public:
     }
 
 private:
+    Sequence& sequence_;
     std::int64_t seq_ = 0;
-    std::string grand_;  // scratch for Insert
 
-    Status Sequence() {
+    Status NextSeq() {
         if (seq_) return {};
-        Use u(c_[sSeq]);
-        int rc = u.Step();
-        if (rc != SQLITE_ROW) return c_.Fault(rc, "writing");
-        seq_ = u.ColInt(0);
-        while (u.Step() == SQLITE_ROW) {
+        if (sequence_.next >= sequence_.end) {
+            constexpr std::int64_t kBlock = 1024;
+            Use u(c_[sSeq]);
+            u.Int(1, kBlock);
+            int rc = u.Step();
+            if (rc != SQLITE_ROW) return c_.Fault(rc, "writing");
+            sequence_.end = u.ColInt(0) + 1;
+            sequence_.next = sequence_.end - kBlock;
+            while (u.Step() == SQLITE_ROW) {
+            }
         }
+        seq_ = sequence_.next++;
         return {};
     }
 
@@ -803,12 +852,15 @@ private:
                   const Value& leaf, std::int64_t next) {
         Use u(c_[sInsert]);
         u.Text(1, parent).Text(2, key);
-        if (depth == 0) {
-            u.Null(3);
-        } else {
+        std::string_view grand;
+        if (depth > 0) {
             std::size_t cut = parent.rfind('/');
-            u.Text(3, cut == std::string::npos ? std::string_view() : std::string_view(parent).substr(0, cut));
+            grand = cut == std::string::npos ? std::string_view("") : std::string_view(parent).substr(0, cut);
         }
+        if (depth > 0 && indexes_.Has(grand, key))
+            u.Text(3, grand);
+        else
+            u.Null(3);
         u.Int(4, pos).Int(5, kind).Leaf(6, leaf);
         if (IsContainer(kind))
             u.Int(7, next);
@@ -839,6 +891,103 @@ private:
         for (auto it = v.begin(); it != v.end(); ++it, ++i)
             if (Status s = InsertValue(self, it.key(), depth, i, *it)) return s;
         return {};
+    }
+
+    // Replaces a container with another by changing only the rows that differ: rewriting a record with one new
+    // field costs one row, not the whole record.
+    Status Rewrite(const std::string& parent, const std::string& key, std::size_t depth, const Row& self,
+                   const Value& value) {
+        std::string here = JoinPath(parent, key);
+        struct Old {
+            int kind;
+            Value leaf;
+            std::int64_t pos, next;
+            bool kept = false;
+        };
+        std::unordered_map<std::string, Old> old;
+        auto scan = [&](Use& u) -> Status {
+            int rc;
+            while ((rc = u.Step()) == SQLITE_ROW) {
+                std::string id(u.ColText(0));
+                id += '\0';
+                id += u.ColText(1);
+                int kind = static_cast<int>(u.ColInt(3));
+                old.emplace(std::move(id), Old{kind, IsContainer(kind) ? Value() : RowValue(u, 3, 4), u.ColInt(2),
+                                               u.ColInt(5)});
+            }
+            return rc == SQLITE_DONE ? Status{} : c_.Fault(rc, "reading");
+        };
+        {
+            Use u(c_[sChildren]);
+            u.Text(1, here);
+            if (Status s = scan(u)) return s;
+        }
+        {
+            auto [lo, hi] = BelowRange(here);
+            Use u(c_[sRange]);
+            u.Text(1, lo).Text(2, hi);
+            if (Status s = scan(u)) return s;
+        }
+        if (self.kind == KindOf(value)) {
+            Use u(c_[sSetNextVersion]);
+            u.Text(1, parent).Text(2, key).Int(3, static_cast<std::int64_t>(value.size())).Int(4, seq_);
+            if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "writing");
+        } else if (Status s = Rewrite(parent, key, depth, self.pos, value)) {
+            return s;
+        }
+        if (Status s = Merge(here, depth + 1, value, old)) return s;
+        for (auto& [id, row] : old) {
+            if (row.kept) continue;
+            std::size_t cut = id.find('\0');
+            std::string rowParent = id.substr(0, cut), rowKey = id.substr(cut + 1);
+            Use u(c_[sDeleteSelf]);
+            u.Text(1, rowParent).Text(2, rowKey);
+            if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "removing");
+        }
+        return {};
+    }
+
+    template <class OldMap>
+    Status Merge(const std::string& self, std::size_t depth, const Value& v, OldMap& old) {
+        std::int64_t i = 0;
+        for (auto it = v.begin(); it != v.end(); ++it, ++i) {
+            std::string key = v.is_array() ? std::to_string(i) : it.key();
+            const Value& child = *it;
+            int kind = KindOf(child);
+            std::int64_t next = child.is_structured() ? static_cast<std::int64_t>(child.size()) : 0;
+            auto found = old.find(self + '\0' + key);
+            if (found == old.end()) {
+                if (Status s = InsertValue(self, key, depth, i, child)) return s;
+                continue;
+            }
+            auto& row = found->second;
+            row.kept = true;
+            bool same = row.kind == kind && row.pos == i &&
+                        (IsContainer(kind) ? row.next == next : SameValue(row.leaf, child));
+            if (!same)
+                if (Status s = Rewrite(self, key, depth, i, child)) return s;
+            if (IsContainer(kind) && IsContainer(row.kind))
+                if (Status s = Merge(JoinPath(self, key), depth + 1, child, old)) return s;
+            if (IsContainer(kind) && !IsContainer(row.kind))
+                if (Status s = InsertChildren(JoinPath(self, key), depth + 1, child)) return s;
+        }
+        return {};
+    }
+
+    // Rewrites one row in place.
+    Status Rewrite(const std::string& parent, std::string_view key, std::size_t depth, std::int64_t pos,
+                   const Value& v) {
+        (void)depth;
+        Use u(c_[sRewrite]);
+        int kind = KindOf(v);
+        u.Text(1, parent).Text(2, key).Int(3, pos).Int(4, kind).Leaf(5, v);
+        if (IsContainer(kind))
+            u.Int(6, static_cast<std::int64_t>(v.size()));
+        else
+            u.Null(6);
+        u.Int(7, seq_);
+        int rc = u.Step();
+        return rc == SQLITE_DONE ? Status{} : c_.Fault(rc, "writing");
     }
 
     Status PutRoot(const Value& value) {
@@ -940,13 +1089,17 @@ Attempt TryOpen(const fs::path& file) {
     if (a.state != Attempt::kReady) return a;
     sqlite3* db = a.db.get();
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    // WAL: readers never wait for the writer, and the write-ahead log is what lets a write transaction read
-    // the state it started from on a second connection. NORMAL sync: a commit survives the game being killed;
+    // WAL: readers never wait for the writer. NORMAL sync: a commit survives the game being killed;
     // only a power cut can take the last few commits, and never damages the file.
+    // The game's process keeps the file to itself: with no other process to coordinate with, a transaction
+    // takes no file locks and the log's index lives in memory (set before WAL mode starts, so no shared-memory
+    // file is made). A second copy of the game on the same folder is told the store is busy.
+    Query(db, "PRAGMA locking_mode = EXCLUSIVE");
     std::string mode;
     Query(db, "PRAGMA journal_mode = WAL", &mode);
     if (mode != "wal") return Failed(Attempt::kUnusable, fmt::format("its folder does not take a write-ahead log"));
     Query(db, "PRAGMA synchronous = NORMAL");
+
     Query(db, "PRAGMA cache_size = -16000");
     if (fresh) {
         std::string create = fmt::format("BEGIN IMMEDIATE; PRAGMA application_id = {}; PRAGMA user_version = {}; {} COMMIT;",
@@ -1008,8 +1161,15 @@ bool MoveAside(const fs::path& file, fs::path& moved, std::string& err) {
 
 struct SqliteStore::Impl {
     std::mutex mutex;
-    Connection writer, reader;
+    Connection writer;  // one connection: requests are serialised by the mutex anyway
     fs::path file;
+    Sequence sequence;
+    IndexSet indexes;
+
+    std::int64_t DataVersion() {
+        Use u(writer[sDataVersion]);
+        return u.Step() == SQLITE_ROW ? u.ColInt(0) : -2;
+    }
 };
 
 SqliteStore::SqliteStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -1044,59 +1204,78 @@ Result<std::unique_ptr<SqliteStore>> SqliteStore::Open(const fs::path& file, std
     auto impl = std::make_unique<Impl>();
     impl->file = file;
     impl->writer.db = std::move(a.db);
-    Attempt r = Connect(file, SQLITE_OPEN_READWRITE);
-    if (r.state != Attempt::kReady) return Fail(Code::unavailable, fmt::format("cannot use {}: {}", file.string(), r.why));
-    impl->reader.db = std::move(r.db);
     if (int rc = impl->writer.Prepare(); rc != SQLITE_OK)
         return Fail(Code::unavailable, fmt::format("preparing {}: {}", file.string(), sqlite3_errmsg(impl->writer.db.get())));
-    if (int rc = impl->reader.Prepare(); rc != SQLITE_OK)
-        return Fail(Code::unavailable, fmt::format("preparing {}: {}", file.string(), sqlite3_errmsg(impl->reader.db.get())));
     return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(impl)));
 }
 
 Status SqliteStore::Read(const std::function<Status(Reader&)>& fn) {
     std::lock_guard lock(impl_->mutex);
-    Connection& c = impl_->reader;
+    Connection& c = impl_->writer;
     if (Status s = c.Exec(sBegin, "reading")) return s;
-    SqlReader reader(c);
+    SqlReader reader(c, impl_->indexes);
     Status result = fn(reader);
     c.Exec(sCommit, "reading");
     return result;
 }
 
-Status SqliteStore::Write(const std::function<Status(Reader& before, Writer& after)>& fn, bool wantBefore) {
+Status SqliteStore::Write(const std::function<Status(Writer&)>& fn) {
     std::lock_guard lock(impl_->mutex);
     Connection& w = impl_->writer;
-    Connection& r = impl_->reader;
     if (Status s = w.Exec(sBeginImmediate, "writing")) return s;
-    bool snapshot = false;
-    if (wantBefore) {
-        // The writer holds the write lock and has written nothing, so the state the reader pins now is exactly
-        // the one the transaction starts from.
-        Status s = r.Exec(sBegin, "reading");
-        if (!s) {
-            snapshot = true;
-            s = r.Exec(sSnapshot, "reading");
-        }
-        if (s) {
-            if (snapshot) r.Exec(sRollback, "reading");
-            w.Exec(sRollback, "writing");
-            return s;
-        }
-    }
-    SqlWriter after(w);
-    SqlReader before(r);
-    Status result = snapshot ? fn(before, after) : fn(after, after);
-    if (snapshot) r.Exec(sCommit, "reading");
+    // Someone else committed since our last commit: numbers of the current block may be in use.
+    if (impl_->DataVersion() != impl_->sequence.dataVersion) impl_->sequence.next = impl_->sequence.end = 0;
+    SqlWriter writer(w, impl_->indexes, impl_->sequence);
+    Status result = fn(writer);
+    if (!result) result = w.Exec(sCommit, "committing");
     if (result) {
+        // The block taken in this transaction, if any, is undone with it.
         w.Exec(sRollback, "writing");
+        impl_->sequence.next = impl_->sequence.end = 0;
+        impl_->sequence.dataVersion = -1;
         return result;
     }
-    if (Status s = w.Exec(sCommit, "committing")) {
-        w.Exec(sRollback, "writing");
-        return s;
-    }
+    impl_->sequence.dataVersion = impl_->DataVersion();
     return {};
+}
+
+Status SqliteStore::UseIndexes(const std::vector<OrderIndex>& indexes) {
+    IndexSet wanted{indexes};
+    std::string text = wanted.Text();
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->indexes = wanted;
+    }
+    return Write([&](Writer& w) -> Status {
+        auto stored = w.Mark("indexes");
+        if (!stored) return stored.error();
+        if (*stored == (text.empty() ? "none" : text)) return {};
+        // Declarations changed: index exactly the rows they name now.
+        Connection& c = impl_->writer;
+        if (Status s = c.Exec(sClearGrand, "indexing")) return s;
+        std::set<std::string> names;
+        for (const auto& ix : indexes) names.insert(ix.child);
+        for (const auto& name : names) {
+            std::vector<std::string> parents;
+            {
+                Use u(c[sRowsNamed]);
+                u.Text(1, name);
+                int rc;
+                while ((rc = u.Step()) == SQLITE_ROW) parents.emplace_back(u.ColText(0));
+                if (rc != SQLITE_DONE) return c.Fault(rc, "indexing");
+            }
+            for (const auto& parent : parents) {
+                if (parent.empty()) continue;
+                std::size_t cut = parent.rfind('/');
+                std::string grand = cut == std::string::npos ? std::string() : parent.substr(0, cut);
+                if (!wanted.Has(grand, name)) continue;
+                Use u(c[sSetGrand]);
+                u.Text(1, parent).Text(2, name).Text(3, grand);
+                if (int rc = u.Step(); rc != SQLITE_DONE) return c.Fault(rc, "indexing");
+            }
+        }
+        return w.SetMark("indexes", text.empty() ? std::string("none") : text);
+    });
 }
 
 }  // namespace database
