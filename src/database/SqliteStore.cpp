@@ -25,11 +25,12 @@ constexpr int kApplicationId = 0x52445442;
 constexpr int kSchemaVersion = 1;
 
 // One row per node. A node's row is keyed by its parent's path and its own key; the root's row has both empty.
-// `grand` is the parent's parent path, set only on rows that an OrderIndex names (NULL on all others), so that
-// the children of such a node, ordered by that child, are one range of the partial index node_order. `pos` keeps the order of members and is
-// the index of array elements; `next` is the position the next new child of a container takes. `version` is
-// the write sequence number of the transaction that last wrote the row (and, for a parent, the last removal
-// of one of its children), so the largest version in a subtree changes with every write to it.
+// `pos` keeps the order of an object's members and is an array element's index; `next` is an array's length
+// (and a container's child count as last written whole). `grand` is the parent's parent path, set only on rows
+// that an OrderIndex names (NULL on all others), so that the children of such a node, ordered by that child,
+// are one range of the partial index node_order. `version` is the write sequence number of the transaction
+// that last wrote the row (and, for a parent, the last removal of one of its children), so the largest version
+// in a subtree changes with every write to it.
 constexpr const char* kCreateSchema = R"(
 CREATE TABLE meta (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;
 CREATE TABLE node (
@@ -83,7 +84,6 @@ enum S {
     sDeleteChildren,
     sDeleteRange,
     sDeleteAll,
-    sBumpNext,
     sTouch,
     sToObject,
     sUpdateLeaf,
@@ -124,7 +124,6 @@ constexpr const char* kSql[kStatementCount] = {
     "DELETE FROM node WHERE parent = ?1",
     "DELETE FROM node WHERE parent >= ?1 AND parent < ?2",
     "DELETE FROM node WHERE key > ''",
-    "UPDATE node SET next = next + 1 WHERE parent = ?1 AND key = ?2 RETURNING next - 1",
     "UPDATE node SET version = ?3 WHERE parent = ?1 AND key = ?2",
     "UPDATE node SET kind = 6, value = NULL, next = 0, version = ?3 WHERE parent = ?1 AND key = ?2",
     "UPDATE node SET kind = ?3, value = ?4, next = NULL, version = ?5 WHERE parent = ?1 AND key = ?2",
@@ -774,6 +773,7 @@ public:
 private:
     Sequence& sequence_;
     std::int64_t seq_ = 0;
+    std::int64_t added_ = 0;
 
     Status NextSeq() {
         if (seq_) return {};
@@ -802,22 +802,10 @@ private:
                                                                                 path.keys().begin() + i}).str());
     }
 
-    Result<std::int64_t> NextPos(const std::string& parent) {
-        // The parent's own row is keyed by the grandparent's path and the parent's key.
-        std::string_view p = parent;
-        std::size_t cut = p.rfind('/');
-        std::string_view gp = cut == std::string_view::npos ? std::string_view() : p.substr(0, cut);
-        std::string_view k = cut == std::string_view::npos ? p : p.substr(cut + 1);
-        Use u(c_[sBumpNext]);
-        u.Text(1, gp).Text(2, k);
-        int rc = u.Step();
-        if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? Fail(Code::unavailable, "a parent row is missing")
-                                                       : c_.Fault(rc, "writing");
-        std::int64_t pos = u.ColInt(0);
-        while (u.Step() == SQLITE_ROW) {
-        }
-        return pos;
-    }
+    // The position of a child added to an object: after every sibling, without touching the parent's row.
+    // Children written as part of a whole value take 0, 1, 2...; a child added later takes its transaction's
+    // sequence number shifted above any such index, and a counter for several in one transaction.
+    Result<std::int64_t> NextPos(const std::string&) { return (seq_ << 24) + added_++; }
 
     Status Touch(const Path& node) {
         Use u(c_[sTouch]);
