@@ -924,6 +924,7 @@ private:
             return s;
         }
         if (Status s = Merge(here, depth + 1, value, old)) return s;
+        std::set<std::string> emptied;
         for (auto& [id, row] : old) {
             if (row.kept) continue;
             std::size_t cut = id.find('\0');
@@ -931,6 +932,16 @@ private:
             Use u(c_[sDeleteSelf]);
             u.Text(1, rowParent).Text(2, rowKey);
             if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "removing");
+            emptied.insert(std::move(rowParent));
+        }
+        // A parent that lost a child has changed even when no row of its own did.
+        for (const auto& p : emptied) {
+            std::size_t cut = p.rfind('/');
+            Use u(c_[sTouch]);
+            u.Text(1, cut == std::string::npos ? std::string_view() : std::string_view(p).substr(0, cut))
+                .Text(2, cut == std::string::npos ? std::string_view(p) : std::string_view(p).substr(cut + 1))
+                .Int(3, seq_);
+            if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "writing");
         }
         return {};
     }
