@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "database/DatabaseFixture.h"
@@ -137,6 +139,55 @@ TEST_F(RulesCases, EachRuleAllowsItsSideAndRefusesTheOther) {
     EXPECT_GT(n, 150);
 }
 
+// Every read and write condition of the game's rules has a case on each side, counting a case for the deepest
+// pattern above its path that has that kind of condition. A condition that is simply true has no refused side.
+TEST(RulesFile, EveryConditionHasAnAllowedAndARefusedCase) {
+    YAML::Node rules = YAML::LoadFile((kContent / "rules.yaml").string())["rules"];
+    YAML::Node cases = YAML::LoadFile((std::filesystem::path(__FILE__).parent_path() / "rules-cases.yaml").string())["cases"];
+    auto keys = [](const std::string& path) {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i <= path.size();) {
+            std::size_t j = std::min(path.find('/', i), path.size());
+            if (j > i) out.push_back(path.substr(i, j - i));
+            i = j + 1;
+        }
+        return out;
+    };
+    auto deciding = [&](const std::string& path, const char* field) {
+        std::string best;
+        std::size_t depth = 0;
+        auto q = keys(path);
+        for (const auto& r : rules) {
+            auto p = keys(r.first.Scalar());
+            if (!r.second[field] || p.size() > q.size() || (!best.empty() && p.size() <= depth)) continue;
+            bool match = true;
+            for (std::size_t i = 0; i < p.size(); ++i) match = match && (p[i][0] == '$' || p[i] == q[i]);
+            if (match) {
+                best = r.first.Scalar();
+                depth = p.size();
+            }
+        }
+        return best;
+    };
+    std::map<std::pair<std::string, std::string>, std::set<bool>> sides;
+    for (const auto& c : cases) {
+        if (c["as"].Scalar() == "operator") continue;
+        bool allowed = c["expect"].Scalar() == "ok";
+        for (auto [op, field] : {std::pair{"get", "read"}, {"query", "read"}, {"set", "write"}, {"remove", "write"}}) {
+            if (!c[op]) continue;
+            std::string pattern = deciding(c[op].Scalar(), field);
+            if (!pattern.empty()) sides[{pattern, field}].insert(allowed);
+        }
+    }
+    for (const auto& r : rules)
+        for (const char* field : {"read", "write"}) {
+            if (!r.second[field] || r.second[field].Scalar() == "true") continue;
+            const auto& seen = sides[{r.first.Scalar(), field}];
+            EXPECT_TRUE(seen.count(true)) << r.first.Scalar() << " " << field << " has no allowed case";
+            EXPECT_TRUE(seen.count(false)) << r.first.Scalar() << " " << field << " has no refused case";
+        }
+}
+
 TEST(RulesFile, TheGameRulesAndSeedLoad) {
     auto rules = Rules::Load(kContent / "rules.yaml");
     ASSERT_TRUE(rules) << rules.error().Text();
@@ -221,7 +272,9 @@ TEST_F(DatabaseTest, ExpressionsMeanWhatTheySay) {
             database::rules::Scope scope{&p1, &r, &r, database::Path::FromKeys({"x"}), &vars, now};
             std::string why;
             EXPECT_EQ((*e)->Test(scope, &why), want) << text << " -- " << why;
-            if (!want) EXPECT_FALSE(why.empty()) << text;
+            if (!want) {
+                EXPECT_FALSE(why.empty()) << text;
+            }
         }
         return database::Status{};
     });
