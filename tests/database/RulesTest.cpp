@@ -35,10 +35,12 @@ Value FromYaml(const YAML::Node& n) {
     const std::string& s = n.Scalar();
     if (n.Tag() == "!") return s;
     std::int64_t i = 0;
-    if (auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), i); ec == std::errc() && end == s.data() + s.size())
+    if (auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), i);
+        ec == std::errc() && end == s.data() + s.size())
         return i;
     double d = 0;
-    if (auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d); ec == std::errc() && end == s.data() + s.size())
+    if (auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+        ec == std::errc() && end == s.data() + s.size())
         return d;
     if (s == "true" || s == "false") return s == "true";
     if (s == "null" || s == "~") return nullptr;
@@ -122,7 +124,8 @@ TEST_F(RulesCases, EachRuleAllowsItsSideAndRefusesTheOther) {
             what = "remove " + c["remove"].Scalar();
             e = db.Remove(who, c["remove"].Scalar());
         }
-        SCOPED_TRACE(fmt::format("case {} (line {}): {} as {}", n, c.Mark().line + 1, what.substr(0, 160), c["as"].Scalar()));
+        SCOPED_TRACE(
+            fmt::format("case {} (line {}): {} as {}", n, c.Mark().line + 1, what.substr(0, 160), c["as"].Scalar()));
         Code want = expect == "ok" ? Code::ok : expect == "denied" ? Code::permission_denied : Code::invalid_value;
         EXPECT_EQ(database::CodeName(e.code), database::CodeName(want)) << e.Text();
         if (e) {
@@ -143,7 +146,8 @@ TEST_F(RulesCases, EachRuleAllowsItsSideAndRefusesTheOther) {
 // pattern above its path that has that kind of condition. A condition that is simply true has no refused side.
 TEST(RulesFile, EveryConditionHasAnAllowedAndARefusedCase) {
     YAML::Node rules = YAML::LoadFile((kContent / "rules.yaml").string())["rules"];
-    YAML::Node cases = YAML::LoadFile((std::filesystem::path(__FILE__).parent_path() / "rules-cases.yaml").string())["cases"];
+    YAML::Node cases =
+        YAML::LoadFile((std::filesystem::path(__FILE__).parent_path() / "rules-cases.yaml").string())["cases"];
     auto keys = [](const std::string& path) {
         std::vector<std::string> out;
         for (std::size_t i = 0; i <= path.size();) {
@@ -240,11 +244,15 @@ TEST_F(DatabaseTest, ExpressionsMeanWhatTheySay) {
         {"data.child('n').val() + 1 == 6 && data.child('n').val() * 2 - 1 == 9 && 7 % 4 == 3 && 5 / 2 == 2.5", true},
         {"data.child('n') > data.child('d') && data.child('d') >= 2.5 && -data.child('n').val() < 0", true},
         {"data.child('s').val().length == 5 && data.child('s').size() == 5 && data.child('list').size() == 2", true},
-        {"data.child('s').matches('^h.+llo$') && data.child('s').startsWith('hé') && data.child('s').contains('ll')", true},
-        {"data.child('o/a').exists() && data.hasChild('o') && data.hasChildren('n', 's') && data.child('o').hasChildren()", true},
+        {"data.child('s').matches('^h.+llo$') && data.child('s').startsWith('hé') && data.child('s').contains('ll')",
+         true},
+        {"data.child('o/a').exists() && data.hasChild('o') && data.hasChildren('n', 's') && "
+         "data.child('o').hasChildren()",
+         true},
         {"data.child('nothing').exists() || data.hasChildren('n', 'nothing')", false},
         {"data.child('nothing').val() == null && data.child('list/1').val() == 2", true},
-        {"data.child('b').val() && data.child('b').isBoolean() && data.isObject() && data.child('list').isArray()", true},
+        {"data.child('b').val() && data.child('b').isBoolean() && data.isObject() && data.child('list').isArray()",
+         true},
         {"data.child('t').time() == data.child('q').time() && data.child('t').time() < now", true},
         {"data.child('s').time() == null", true},
         {"'Room' + data.child('n').val() == 'Room5' && 'x' + 2.5 == 'x2.5'", true},

@@ -111,7 +111,9 @@ TEST_F(DatabaseTest, ListenersHearAddedChangedAndRemovedChildren) {
     ASSERT_FALSE(db->Set(op, "Chat/lobby/m0", J(R"({"message": "before"})")));
     std::vector<std::string> heard;
     auto log = [&](const char* what) {
-        return [&, what](const std::string& key, const Value& v) { heard.push_back(fmt::format("{} {} {}", what, key, v.dump())); };
+        return [&, what](const std::string& key, const Value& v) {
+            heard.push_back(fmt::format("{} {} {}", what, key, v.dump()));
+        };
     };
     auto added = db->OnChildAdded(op, "Chat/lobby", log("added"));
     auto changed = db->OnChildChanged(op, "Chat/lobby", log("changed"));
@@ -119,9 +121,9 @@ TEST_F(DatabaseTest, ListenersHearAddedChangedAndRemovedChildren) {
     ASSERT_TRUE(added && changed && removed);
 
     ASSERT_FALSE(db->Set(op, "Chat/lobby/m1", J(R"({"message": "hi"})")));
-    ASSERT_FALSE(db->Set(op, "Chat/lobby/m1/likes/p2", true));   // a change deep inside a child
-    ASSERT_FALSE(db->Set(op, "Chat/lobby/m1/likes/p2", true));   // the same value: no change
-    ASSERT_FALSE(db->Set(op, "Chat/other/x", 1));                // another room
+    ASSERT_FALSE(db->Set(op, "Chat/lobby/m1/likes/p2", true));  // a change deep inside a child
+    ASSERT_FALSE(db->Set(op, "Chat/lobby/m1/likes/p2", true));  // the same value: no change
+    ASSERT_FALSE(db->Set(op, "Chat/other/x", 1));               // another room
     ASSERT_FALSE(db->Remove(op, "Chat/lobby/m0"));
     ASSERT_FALSE(db->Set(op, "Chat/lobby/m1/message", "hi!"));
     EXPECT_TRUE(heard.empty()) << "callbacks wait for Pump";
@@ -144,8 +146,8 @@ TEST_F(DatabaseTest, ListenersHearAddedChangedAndRemovedChildren) {
     ASSERT_FALSE(db->Set(op, "Chat/lobby/m3", 3));
     ASSERT_FALSE(db->Remove(op, "Chat/lobby"));
     db->Pump();
-    EXPECT_EQ(heard, (std::vector<std::string>{"removed m1 {\"message\":\"hi!\",\"likes\":{\"p2\":true}}", "removed m2 2",
-                                               "removed m3 3"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"removed m1 {\"message\":\"hi!\",\"likes\":{\"p2\":true}}",
+                                               "removed m2 2", "removed m3 3"}));
     EXPECT_EQ(db->OnChildAdded(op, "bad.path", log("x")).error().code, Code::invalid_path);
 }
 
@@ -164,7 +166,7 @@ TEST_F(DatabaseTest, AnyChangeBelowANodeChangesItsVersion) {
         return v;
     };
     const std::pair<const char*, Value> changes[] = {
-        {"r", J(R"({"a": {"x": 1}, "b": 2})")},           // the whole node again, without y (not the newest row)
+        {"r", J(R"({"a": {"x": 1}, "b": 2})")},            // the whole node again, without y (not the newest row)
         {"r/a/x", 5},                                      // a leaf below
         {"r", J(R"({"a": {"x": 5, "z": [1]}, "b": 2})")},  // a child added by a whole write
         {"r/a/z/0", 2},                                    // an array element

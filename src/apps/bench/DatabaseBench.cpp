@@ -51,9 +51,16 @@ database::Value Profile(const std::string& id, std::int64_t gold) {
 database::Value Message(const std::string& uid) {
     std::string text;
     for (int i = 0; i < 300; ++i) text += "日";
-    return {{"time", "2025-03-01T12:00:00.0000000+00:00"}, {"message", text}, {"senderName", "Ada"},
-            {"sender", uid}, {"id", ""}, {"roomName", "lobby"}, {"avartarIndex", 3}, {"countryCode", 77},
-            {"systemLanguage", 10}, {"likes", database::Value::object()}};
+    return {{"time", "2025-03-01T12:00:00.0000000+00:00"},
+            {"message", text},
+            {"senderName", "Ada"},
+            {"sender", uid},
+            {"id", ""},
+            {"roomName", "lobby"},
+            {"avartarIndex", 3},
+            {"countryCode", 77},
+            {"systemLanguage", 10},
+            {"likes", database::Value::object()}};
 }
 
 // Arg 0: a profile rewritten with a new gold count each time (the tournament and arena boards upload it
