@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "database/Pending.h"
 #include "database/SqliteStore.h"
 
 namespace database {
@@ -78,7 +79,7 @@ struct Listener {
     ChildCallback callback;
 };
 
-struct Pending {
+struct Queued {
     ListenerId id;
     std::string key;
     Value value;
@@ -89,14 +90,9 @@ std::int64_t SystemNow() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// The write a request makes to one node.
-struct Change {
-    Path path;
-    Value value;
-};
-
 Status CheckWrite(const Path& path, Value& value) {
-    if (Status s = CheckValue(value, path.depth())) return Fail(s.code, fmt::format("{}: {}", path.root() ? "/" : path.str(), s.message));
+    if (Status s = CheckValue(value, path.depth()))
+        return Fail(s.code, fmt::format("{}: {}", path.root() ? "/" : path.str(), s.message));
     return {};
 }
 
@@ -109,7 +105,7 @@ struct Database::Impl {
 
     std::mutex listenMutex;
     std::map<ListenerId, Listener> listeners;
-    std::vector<Pending> queue;
+    std::vector<Queued> queue;
     ListenerId nextId = 1;
 
     std::mutex pushMutex;
@@ -137,13 +133,15 @@ struct Database::Impl {
     // The children of `node` that the changes may touch, with their values in `state`: every child when a change
     // replaces the node or a parent of it.
     static Result<std::map<std::string, Value>> Touched(Reader& state, const Path& node,
-                                                         const std::vector<Change>& changes) {
+                                                        const std::vector<Change>& changes) {
         std::map<std::string, Value> out;
         bool all = false;
         std::set<std::string> keys;
         for (const auto& c : changes) {
-            if (c.path.Contains(node)) all = true;
-            else if (node.Contains(c.path)) keys.insert(c.path.keys()[node.depth()]);
+            if (c.path.Contains(node))
+                all = true;
+            else if (node.Contains(c.path))
+                keys.insert(c.path.keys()[node.depth()]);
         }
         if (all) {
             auto v = state.Get(node);
@@ -176,44 +174,45 @@ struct Database::Impl {
         std::vector<Path> listened = Listened(changes);
         std::vector<Event> events;
         std::int64_t now = Now();
-        Status s = store->Write(
-            [&](Reader& before, Writer& after) -> Status {
-                if (expect) {
-                    auto v = after.Version(expect->first);
-                    if (!v) return v.error();
-                    if (*v != expect->second) {
-                        if (conflicted) *conflicted = true;
-                        return Fail(Code::conflict, "the node changed since it was read");
-                    }
+        Status s = store->Write([&](Writer& w) -> Status {
+            if (expect) {
+                auto v = w.Version(expect->first);
+                if (!v) return v.error();
+                if (*v != expect->second) {
+                    if (conflicted) *conflicted = true;
+                    return Fail(Code::conflict, "the node changed since it was read");
                 }
-                std::vector<std::map<std::string, Value>> old;
-                for (const auto& node : listened) {
-                    auto t = Touched(before, node, changes);
-                    if (!t) return t.error();
-                    old.push_back(std::move(*t));
+            }
+            // The rules see the tree before and after the changes before anything is written.
+            std::vector<Rules::Write> writes;
+            writes.reserve(changes.size());
+            for (const auto& c : changes) writes.push_back({c.path, c.value.is_null() ? nullptr : &c.value});
+            Pending after(w, changes);
+            if (Status e = rules.CheckWrite(auth, writes, w, after, now)) return e;
+
+            std::vector<std::map<std::string, Value>> old;
+            for (const auto& node : listened) {
+                auto t = Touched(w, node, changes);
+                if (!t) return t.error();
+                old.push_back(std::move(*t));
+            }
+            for (const auto& c : changes)
+                if (Status e = w.Put(c.path, c.value)) return e;
+            for (std::size_t i = 0; i < listened.size(); ++i) {
+                auto fresh = Touched(w, listened[i], changes);
+                if (!fresh) return fresh.error();
+                for (auto& [key, value] : *fresh) {
+                    auto was = old[i].find(key);
+                    if (was == old[i].end())
+                        events.push_back({listened[i], ChildEvent::added, key, value});
+                    else if (!SameValue(was->second, value))
+                        events.push_back({listened[i], ChildEvent::changed, key, value});
                 }
-                for (const auto& c : changes)
-                    if (Status e = after.Put(c.path, c.value)) return e;
-                std::vector<Rules::Write> writes;
-                writes.reserve(changes.size());
-                for (const auto& c : changes) writes.push_back({c.path, c.value.is_null() ? nullptr : &c.value});
-                if (Status e = rules.CheckWrite(auth, writes, before, after, now)) return e;
-                for (std::size_t i = 0; i < listened.size(); ++i) {
-                    auto fresh = Touched(after, listened[i], changes);
-                    if (!fresh) return fresh.error();
-                    for (auto& [key, value] : *fresh) {
-                        auto was = old[i].find(key);
-                        if (was == old[i].end())
-                            events.push_back({listened[i], ChildEvent::added, key, value});
-                        else if (!SameValue(was->second, value))
-                            events.push_back({listened[i], ChildEvent::changed, key, value});
-                    }
-                    for (auto& [key, value] : old[i])
-                        if (!fresh->count(key)) events.push_back({listened[i], ChildEvent::removed, key, value});
-                }
-                return {};
-            },
-            !auth.op || !listened.empty());
+                for (auto& [key, value] : old[i])
+                    if (!fresh->count(key)) events.push_back({listened[i], ChildEvent::removed, key, value});
+            }
+            return {};
+        });
         if (s) return s;
         if (!events.empty()) {
             std::lock_guard lock(listenMutex);
@@ -244,6 +243,9 @@ struct Database::Impl {
 Database::Database(std::unique_ptr<Store> store, Rules rules) : impl_(std::make_unique<Impl>()) {
     impl_->store = std::move(store);
     impl_->rules = std::move(rules);
+    if (Status s = impl_->store->UseIndexes(impl_->rules.Indexes()))
+        spdlog::error("Database: the order indexes could not be set up ({}); ordered queries read every child",
+                      s.Text());
 }
 
 Database::~Database() = default;
@@ -266,7 +268,8 @@ Result<std::unique_ptr<Database>> Database::Open(const Options& options, std::st
         std::stringstream text;
         text << in.rdbuf();
         auto parsed = ParseJson(text.str());
-        if (!parsed) return Fail(parsed.error().code, fmt::format("{}: {}", options.seed.string(), parsed.error().message));
+        if (!parsed)
+            return Fail(parsed.error().code, fmt::format("{}: {}", options.seed.string(), parsed.error().message));
         seed = std::move(*parsed);
     }
     auto store = SqliteStore::Open(options.file, notice);
@@ -285,17 +288,15 @@ Result<bool> Database::Seed(const Value& seed) {
     Value copy = seed;
     if (Status s = CheckWrite(Path(), copy)) return s;
     bool wrote = false;
-    Status s = impl_->store->Write(
-        [&](Reader&, Writer& w) -> Status {
-            auto mark = w.Mark("seeded");
-            if (!mark) return mark.error();
-            if (!mark->empty()) return {};
-            for (auto it = copy.begin(); it != copy.end(); ++it)
-                if (Status e = w.Put(Path::FromKeys({it.key()}), *it)) return e;
-            wrote = true;
-            return w.SetMark("seeded", std::to_string(impl_->Now()));
-        },
-        false);
+    Status s = impl_->store->Write([&](Writer& w) -> Status {
+        auto mark = w.Mark("seeded");
+        if (!mark) return mark.error();
+        if (!mark->empty()) return {};
+        for (auto it = copy.begin(); it != copy.end(); ++it)
+            if (Status e = w.Put(Path::FromKeys({it.key()}), *it)) return e;
+        wrote = true;
+        return w.SetMark("seeded", std::to_string(impl_->Now()));
+    });
     if (s) return s;
     return wrote;
 }
@@ -321,7 +322,8 @@ Status Database::Set(const Auth& auth, std::string_view text, Value value) {
     if (!path) return path.error();
     if (Status s = CheckWrite(*path, value)) return s;
     if (std::size_t n = JsonSize(value, Limits::kMaxWriteBytes + 1); n > Limits::kMaxWriteBytes)
-        return Fail(Code::too_large, fmt::format("{}: a write of more than {} bytes", path->str(), Limits::kMaxWriteBytes));
+        return Fail(Code::too_large,
+                    fmt::format("{}: a write of more than {} bytes", path->str(), Limits::kMaxWriteBytes));
     return impl_->Commit(auth, {Change{std::move(*path), std::move(value)}}, std::nullopt);
 }
 
@@ -336,7 +338,8 @@ Status Database::Update(const Auth& auth, std::string_view text, const Value& ch
     if (!base) return base.error();
     if (!children.is_object()) return Fail(Code::invalid_value, "an update is an object of relative paths to values");
     if (JsonSize(children, Limits::kMaxWriteBytes + 1) > Limits::kMaxWriteBytes)
-        return Fail(Code::too_large, fmt::format("{}: an update of more than {} bytes", base->str(), Limits::kMaxWriteBytes));
+        return Fail(Code::too_large,
+                    fmt::format("{}: an update of more than {} bytes", base->str(), Limits::kMaxWriteBytes));
     std::vector<Change> changes;
     for (auto it = children.begin(); it != children.end(); ++it) {
         auto rel = Path::Parse(it.key());
@@ -347,7 +350,8 @@ Status Database::Update(const Auth& auth, std::string_view text, const Value& ch
             return Fail(Code::invalid_path, fmt::format("{} is more than {} keys deep", full.str(), Limits::kMaxDepth));
         for (const auto& c : changes)
             if (c.path.Contains(full) || full.Contains(c.path))
-                return Fail(Code::invalid_path, fmt::format("an update cannot write both {} and {}", c.path.str(), full.str()));
+                return Fail(Code::invalid_path,
+                            fmt::format("an update cannot write both {} and {}", c.path.str(), full.str()));
         Value v = *it;
         if (Status s = CheckWrite(full, v)) return s;
         changes.push_back({std::move(full), std::move(v)});
@@ -453,7 +457,8 @@ Result<Value> Database::Transaction(const Auth& auth, std::string_view text,
         int cap = std::min(2000, 20 << std::min(attempt, 7));
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, cap)(jitter)));
     }
-    return Fail(Code::conflict, fmt::format("{}: the transaction met other writers {} times and gave up", path->str(), kAttempts));
+    return Fail(Code::conflict,
+                fmt::format("{}: the transaction met other writers {} times and gave up", path->str(), kAttempts));
 }
 
 Result<ListenerId> Database::Listen(const Auth& auth, std::string_view text, ChildEvent kind, ChildCallback callback) {
@@ -482,11 +487,11 @@ void Database::RemoveListener(ListenerId id) {
     std::lock_guard lock(impl_->listenMutex);
     impl_->listeners.erase(id);
     auto& q = impl_->queue;
-    q.erase(std::remove_if(q.begin(), q.end(), [&](const Pending& p) { return p.id == id; }), q.end());
+    q.erase(std::remove_if(q.begin(), q.end(), [&](const Queued& p) { return p.id == id; }), q.end());
 }
 
 std::size_t Database::Pump() {
-    std::vector<Pending> batch;
+    std::vector<Queued> batch;
     {
         std::lock_guard lock(impl_->listenMutex);
         batch.swap(impl_->queue);

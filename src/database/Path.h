@@ -37,6 +37,10 @@ public:
     /// The keys of this path after the first `n`.
     Path Tail(std::size_t n) const;
 
+    /// In place: one checked key more, or one less.
+    void Push(std::string key) { keys_.push_back(std::move(key)); }
+    void Pop() { keys_.pop_back(); }
+
     /// True when `other` is this path or below it.
     bool Contains(const Path& other) const;
 

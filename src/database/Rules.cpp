@@ -26,20 +26,28 @@ using Bindings = std::vector<std::pair<std::string, std::string>>;
 enum class Type { any, string, number, integer, boolean, object, array, time };
 
 constexpr std::pair<std::string_view, Type> kTypes[] = {
-    {"string", Type::string},   {"number", Type::number}, {"integer", Type::integer}, {"boolean", Type::boolean},
-    {"object", Type::object},   {"array", Type::array},   {"time", Type::time},
+    {"string", Type::string}, {"number", Type::number}, {"integer", Type::integer}, {"boolean", Type::boolean},
+    {"object", Type::object}, {"array", Type::array},   {"time", Type::time},
 };
 
 std::string_view TypeWords(Type t) {
     switch (t) {
-        case Type::string: return "a string";
-        case Type::number: return "a number";
-        case Type::integer: return "an integer";
-        case Type::boolean: return "true or false";
-        case Type::object: return "an object";
-        case Type::array: return "an array";
-        case Type::time: return "a date and time (ISO 8601)";
-        default: return "a value";
+        case Type::string:
+            return "a string";
+        case Type::number:
+            return "a number";
+        case Type::integer:
+            return "an integer";
+        case Type::boolean:
+            return "true or false";
+        case Type::object:
+            return "an object";
+        case Type::array:
+            return "an array";
+        case Type::time:
+            return "a date and time (ISO 8601)";
+        default:
+            return "a value";
     }
 }
 
@@ -57,6 +65,7 @@ struct Rule {
     std::optional<std::int64_t> notFutureMs;
     std::vector<std::string> required;
     bool closed = false;
+    std::vector<std::string> index;
 
     bool HasChecks() const {
         return validate || type != Type::any || min || max || minLength || maxLength || maxSize || matches ||
@@ -107,33 +116,50 @@ struct Rules::Impl {
     // The declarative checks and the validate expression of one node that exists after the write.
     // `kind`/`leaf` describe the node; `count` and `has` answer for its children; `keys` lists the children to
     // test against `closed` (all of them for a node written whole, the one on the path for an ancestor).
+    template <class Count, class Has, class Keys>
     Status CheckNode(const Rule& r, const Level& level, const Path& path, NodeInfo::Kind kind, const Value& leaf,
-                     const std::function<Result<std::size_t>()>& count,
-                     const std::function<Result<bool>(const std::string&)>& has,
-                     const std::vector<std::string>& keys, const Scope& scope) const {
+                     Count&& count, Has&& has, Keys&& keys, const Scope& scope) const {
         auto bad = [&](std::string what) {
             return Fail(Code::invalid_value, fmt::format("{} {} {}", Shown(path), what, Where(r)));
         };
         using K = NodeInfo::Kind;
         bool ok = true;
         switch (r.type) {
-            case Type::any: break;
-            case Type::string: ok = kind == K::string; break;
-            case Type::number: ok = kind == K::number; break;
-            case Type::integer: ok = kind == K::number && !leaf.is_number_float(); break;
-            case Type::boolean: ok = kind == K::boolean; break;
-            case Type::object: ok = kind == K::object; break;
-            case Type::array: ok = kind == K::array; break;
-            case Type::time: ok = kind == K::string && rules::ParseTime(leaf.get_ref<const std::string&>()); break;
+            case Type::any:
+                break;
+            case Type::string:
+                ok = kind == K::string;
+                break;
+            case Type::number:
+                ok = kind == K::number;
+                break;
+            case Type::integer:
+                ok = kind == K::number && !leaf.is_number_float();
+                break;
+            case Type::boolean:
+                ok = kind == K::boolean;
+                break;
+            case Type::object:
+                ok = kind == K::object;
+                break;
+            case Type::array:
+                ok = kind == K::array;
+                break;
+            case Type::time:
+                ok = kind == K::string && rules::ParseTime(leaf.get_ref<const std::string&>());
+                break;
         }
         auto shown = [&] {
-            return kind == K::object ? std::string("an object") : kind == K::array ? std::string("an array") : Abbrev(leaf);
+            return kind == K::object  ? std::string("an object")
+                   : kind == K::array ? std::string("an array")
+                                      : Abbrev(leaf);
         };
         if (!ok) return bad(fmt::format("must be {}, not {}", TypeWords(r.type), shown()));
         if ((r.min || r.max) && kind == K::number) {
             bool low = r.min && CompareNumbers(leaf, *r.min) < 0, high = r.max && CompareNumbers(leaf, *r.max) > 0;
             if (low || high) {
-                if (r.min && r.max) return bad(fmt::format("must be from {} to {}, not {}", r.min->dump(), r.max->dump(), shown()));
+                if (r.min && r.max)
+                    return bad(fmt::format("must be from {} to {}, not {}", r.min->dump(), r.max->dump(), shown()));
                 if (r.min) return bad(fmt::format("must be at least {}, not {}", r.min->dump(), shown()));
                 return bad(fmt::format("must be at most {}, not {}", r.max->dump(), shown()));
             }
@@ -144,7 +170,8 @@ struct Rules::Impl {
             if (kind != K::string) return bad(fmt::format("must be a string, not {}", shown()));
             const std::string& s = leaf.get_ref<const std::string&>();
             std::size_t n = CharCount(s);
-            if (r.minLength && n < *r.minLength) return bad(fmt::format("must be at least {} characters long", *r.minLength));
+            if (r.minLength && n < *r.minLength)
+                return bad(fmt::format("must be at least {} characters long", *r.minLength));
             if (r.maxLength && n > *r.maxLength)
                 return bad(fmt::format("must be at most {} characters long, not {}", *r.maxLength, n));
             if (r.matches && !std::regex_search(s, *r.matches))
@@ -173,9 +200,13 @@ struct Rules::Impl {
             if (!h) return h.error();
             if (!*h) return bad(fmt::format("must have the child \"{}\"", key));
         }
-        if (r.closed)
-            for (const auto& key : keys)
-                if (!level.Names(key)) return bad(fmt::format("cannot have the child \"{}\": no rule names it", key));
+        if (r.closed) {
+            std::string stray;
+            keys([&](const std::string& key) {
+                if (stray.empty() && !level.Names(key)) stray = key;
+            });
+            if (!stray.empty()) return bad(fmt::format("cannot have the child \"{}\": no rule names it", stray));
+        }
         if (r.validate) {
             std::string why;
             if (!r.validate->Test(scope, &why)) return bad(fmt::format("is refused: {}", why));
@@ -196,13 +227,12 @@ struct Rules::Impl {
                 if (!i) return i.error();
                 return i->kind != NodeInfo::Kind::absent && i->kind != NodeInfo::Kind::null;
             },
-            {childOnPath}, scope);
+            [&](auto&& visit) { visit(childOnPath); }, scope);
     }
 
-    // A node written with `value` and everything below it that a pattern names.
-    Status CheckWritten(const Level& level, const Path& path, const Value& value, Bindings& vars, Scope scope) const {
+    // A node written with `value` and everything below it that a pattern names; `scope.here` is its path.
+    Status CheckWritten(const Level& level, const Value& value, Bindings& vars, Scope& scope) const {
         if (value.is_null()) return {};
-        scope.here = path;
         scope.vars = &vars;
         if (const Rule* r = level.rule; r && r->HasChecks()) {
             using K = NodeInfo::Kind;
@@ -211,23 +241,26 @@ struct Rules::Impl {
                      : value.is_string()  ? K::string
                      : value.is_boolean() ? K::boolean
                                           : K::number;
-            std::vector<std::string> keys;
-            if (r->closed) {
-                if (value.is_object())
-                    for (auto it = value.begin(); it != value.end(); ++it) keys.push_back(it.key());
-                else if (value.is_array())
-                    for (std::size_t i = 0; i < value.size(); ++i) keys.push_back(std::to_string(i));
-            }
+            static const Value kNone;
             Status s = CheckNode(
-                *r, level, path, kind, value.is_structured() ? Value() : value,
+                *r, level, scope.here, kind, value.is_structured() ? kNone : value,
                 [&]() -> Result<std::size_t> { return value.is_structured() ? value.size() : 0; },
                 [&](const std::string& key) -> Result<bool> {
-                    if (value.is_object()) return value.contains(key) && !value[key].is_null();
+                    if (value.is_object()) {
+                        auto it = value.find(key);
+                        return it != value.end() && !it->is_null();
+                    }
                     std::int64_t i = 0;
                     return value.is_array() && IntegerKey(key, &i) && i >= 0 &&
                            static_cast<std::size_t>(i) < value.size() && !value[static_cast<std::size_t>(i)].is_null();
                 },
-                keys, scope);
+                [&](auto&& visit) {
+                    if (value.is_object())
+                        for (auto it = value.begin(); it != value.end(); ++it) visit(it.key());
+                    else if (value.is_array())
+                        for (std::size_t i = 0; i < value.size(); ++i) visit(std::to_string(i));
+                },
+                scope);
             if (s) return s;
         }
         if (!value.is_structured() || (level.literal.empty() && !level.var)) return {};
@@ -236,7 +269,10 @@ struct Rules::Impl {
             std::string key = value.is_object() ? it.key() : std::to_string(i);
             std::size_t mark = vars.size();
             if (const Level* next = level.Step(key, vars)) {
-                if (Status s = CheckWritten(*next, path.Child(key), *it, vars, scope)) return s;
+                scope.here.Push(std::move(key));
+                Status s = CheckWritten(*next, *it, vars, scope);
+                scope.here.Pop();
+                if (s) return s;
             }
             vars.resize(mark);
         }
@@ -250,6 +286,25 @@ Rules::Rules(const Rules&) = default;
 Rules& Rules::operator=(const Rules&) = default;
 
 std::size_t Rules::size() const { return impl_->rules.size(); }
+
+std::vector<OrderIndex> Rules::Indexes() const {
+    std::vector<OrderIndex> out;
+    for (const auto& r : impl_->rules) {
+        if (r->index.empty()) continue;
+        std::vector<std::string> parent;
+        std::size_t i = 0;
+        std::string_view p = r->pattern;
+        while (i <= p.size()) {
+            std::size_t j = p.find('/', i);
+            if (j == std::string_view::npos) j = p.size();
+            std::string_view seg = p.substr(i, j - i);
+            if (!seg.empty()) parent.emplace_back(seg[0] == '$' ? std::string("$") : std::string(seg));
+            i = j + 1;
+        }
+        for (const auto& child : r->index) out.push_back({parent, child});
+    }
+    return out;
+}
 
 Status Rules::CheckRead(const Auth& auth, const Path& path, Reader& state, std::int64_t nowMs) const {
     if (auth.op) return {};
@@ -310,7 +365,7 @@ Status Rules::CheckWrite(const Auth& auth, const std::vector<Write>& writes, Rea
             if (d == w.path.depth()) {
                 if (w.value) {
                     Bindings copy = vars;
-                    if (Status s = impl_->CheckWritten(*level, here, *w.value, copy, scope)) return s;
+                    if (Status s = impl_->CheckWritten(*level, *w.value, copy, scope)) return s;
                 }
                 break;
             }
@@ -389,7 +444,8 @@ struct Loader {
                         found = true;
                     }
                 if (!found)
-                    return Bad(v, fmt::format("{}: one of string, number, integer, boolean, object, array, time", where));
+                    return Bad(v,
+                               fmt::format("{}: one of string, number, integer, boolean, object, array, time", where));
             } else if (name == "min" || name == "max") {
                 auto n = v.IsScalar() ? Number(v.Scalar()) : std::nullopt;
                 if (!n) return Bad(v, fmt::format("{}: expected a number", where));
@@ -397,10 +453,14 @@ struct Loader {
             } else if (name == "minLength" || name == "maxLength" || name == "maxSize" || name == "notFuture") {
                 auto n = Count(v, where);
                 if (!n) return n.error();
-                if (name == "minLength") r.minLength = *n;
-                else if (name == "maxLength") r.maxLength = *n;
-                else if (name == "maxSize") r.maxSize = *n;
-                else r.notFutureMs = static_cast<std::int64_t>(*n) * 1000;
+                if (name == "minLength")
+                    r.minLength = *n;
+                else if (name == "maxLength")
+                    r.maxLength = *n;
+                else if (name == "maxSize")
+                    r.maxSize = *n;
+                else
+                    r.notFutureMs = static_cast<std::int64_t>(*n) * 1000;
             } else if (name == "matches") {
                 if (!v.IsScalar()) return Bad(v, fmt::format("{}: expected a regular expression", where));
                 try {
@@ -410,7 +470,8 @@ struct Loader {
                 }
                 r.matchesText = v.Scalar();
             } else if (name == "oneOf") {
-                if (!v.IsSequence() || v.size() == 0) return Bad(v, fmt::format("{}: expected a list of values", where));
+                if (!v.IsSequence() || v.size() == 0)
+                    return Bad(v, fmt::format("{}: expected a list of values", where));
                 for (const auto& e : v) {
                     if (!e.IsScalar()) return Bad(e, fmt::format("{}: expected plain values", where));
                     r.oneOf.push_back(Scalar(e));
@@ -421,6 +482,12 @@ struct Loader {
                     if (!e.IsScalar() || CheckKey(e.Scalar())) return Bad(e, fmt::format("{}: expected a key", where));
                     r.required.push_back(e.Scalar());
                 }
+            } else if (name == "index") {
+                if (!v.IsSequence()) return Bad(v, fmt::format("{}: expected a list of child keys", where));
+                for (const auto& e : v) {
+                    if (!e.IsScalar() || CheckKey(e.Scalar())) return Bad(e, fmt::format("{}: expected a key", where));
+                    r.index.push_back(e.Scalar());
+                }
             } else if (name == "closed") {
                 if (!v.IsScalar() || (v.Scalar() != "true" && v.Scalar() != "false"))
                     return Bad(v, fmt::format("{}: expected true or false", where));
@@ -428,7 +495,7 @@ struct Loader {
             } else {
                 return Bad(field.first,
                            fmt::format("{}: unknown field \"{}\" (read, write, validate, type, min, max, minLength, "
-                                       "maxLength, maxSize, matches, oneOf, notFuture, required, closed)",
+                                       "maxLength, maxSize, matches, oneOf, notFuture, required, closed, index)",
                                        pattern, name));
             }
         }
@@ -472,7 +539,8 @@ struct Loader {
         for (const auto* e : {&r.read, &r.write, &r.validate}) {
             if (!*e) continue;
             for (const auto& v : (*e)->Variables())
-                if (!bound.count(v)) return Bad(at, fmt::format("{}: ${} is not a variable of this path", r.pattern, v));
+                if (!bound.count(v))
+                    return Bad(at, fmt::format("{}: ${} is not a variable of this path", r.pattern, v));
         }
         level->rule = &r;
         return {};

@@ -12,6 +12,7 @@
 namespace database {
 
 class Reader;
+struct OrderIndex;
 
 /// Who makes a request: a signed-in player (by id), nobody, or the operator (tools and seeding), whom no
 /// access rule stops.
@@ -52,6 +53,9 @@ public:
     /// when the data written does not have the shape its rules ask for.
     Status CheckWrite(const Auth& auth, const std::vector<Write>& writes, Reader& before, Reader& after,
                       std::int64_t nowMs) const;
+
+    /// The order indexes the rules declare (a pattern's `index` field).
+    std::vector<OrderIndex> Indexes() const;
 
     /// The number of path patterns loaded.
     std::size_t size() const;

@@ -28,7 +28,8 @@ public:
     SqliteStore& operator=(const SqliteStore&) = delete;
 
     Status Read(const std::function<Status(Reader&)>& fn) override;
-    Status Write(const std::function<Status(Reader& before, Writer& after)>& fn, bool wantBefore) override;
+    Status Write(const std::function<Status(Writer&)>& fn) override;
+    Status UseIndexes(const std::vector<OrderIndex>& indexes) override;
 
     const std::filesystem::path& File() const;
 

@@ -40,6 +40,14 @@ struct NodeInfo {
     Value leaf;  ///< the value of a leaf; null for arrays and objects
 };
 
+/// A declaration that queries order the children of some nodes by one of their own children: `parent` is a
+/// path pattern whose "$" keys match any key, `child` the child's key. Stores keep such values in an index, so
+/// that "the last 50 of 10,000 by wave" reads 50 entries; any other order by child reads every child.
+struct OrderIndex {
+    std::vector<std::string> parent;
+    std::string child;
+};
+
 /// Reads of one consistent state of the tree.
 class Reader {
 public:
@@ -71,10 +79,11 @@ class Store {
 public:
     virtual ~Store() = default;
     virtual Status Read(const std::function<Status(Reader&)>& fn) = 0;
-    /// Runs `fn` in one write transaction and commits when it answers ok. `before` shows the tree as it was when
-    /// the transaction began and `after` the transaction's own state; `before` is only set up when `wantBefore`,
-    /// and is the same object as `after` otherwise.
-    virtual Status Write(const std::function<Status(Reader& before, Writer& after)>& fn, bool wantBefore) = 0;
+    /// Runs `fn` in one write transaction and commits when it answers ok; reads through the writer see the
+    /// transaction's own writes.
+    virtual Status Write(const std::function<Status(Writer&)>& fn) = 0;
+    /// Replaces the order indexes the store keeps; the first call after a change of declarations rebuilds them.
+    virtual Status UseIndexes(const std::vector<OrderIndex>& indexes) = 0;
 };
 
 }  // namespace database

@@ -35,27 +35,40 @@ protected:
 
 TEST_F(QueryTest, ByChildOrdersTypesThenValuesThenKeys) {
     using V = std::vector<std::string>;
-    EXPECT_EQ(Run("scores", Query::ByChild("wave")), (V{"f", "g", "d", "b", "c", "e", "a", "h"}));
-    EXPECT_EQ(Run("scores", Query::ByChild("wave").LimitToLast(3)), (V{"e", "a", "h"}));
-    EXPECT_EQ(Run("scores", Query::ByChild("wave").LimitToFirst(2)), (V{"f", "g"}));
-    EXPECT_EQ(Run("scores", Query::ByChild("wave").StartAt(0).EndAt(100)), (V{"b", "c", "e"}));
-    EXPECT_EQ(Run("scores", Query::ByChild("wave").EqualTo(5)), (V{"b", "c"}));
-    EXPECT_EQ(Run("scores", Query::ByChild("wave").StartAt(5, "c")), (V{"c", "e", "a", "h"}));
-    EXPECT_EQ(Run("scores", Query::ByChild("wave").EndAt(5, "b").LimitToLast(2)), (V{"d", "b"}));
-    EXPECT_EQ(Run("scores", Query::ByChild("wave").EqualTo(nullptr)), (V{"f"}));
-    // The last two with a tie at the cut: the tie is settled by key, whatever the index holds.
-    EXPECT_EQ(Run("scores", Query::ByChild("wave").EndAt(5).LimitToLast(1)), (V{"c"}));
     ASSERT_FALSE(db->Set(op, "ties", J(R"({"10": {"w": 1}, "9": {"w": 1}, "x": {"w": 1}, "y": {"w": 0}})")));
-    EXPECT_EQ(Run("ties", Query::ByChild("w").LimitToLast(2)), (V{"10", "x"}));
-    EXPECT_EQ(Run("ties", Query::ByChild("w").LimitToLast(3)), (V{"9", "10", "x"}));
-    EXPECT_EQ(Run("ties", Query::ByChild("w").LimitToLast(9)), (V{"y", "9", "10", "x"}));
-    // A nested child path.
     ASSERT_FALSE(db->Set(op, "nest", J(R"({"p": {"s": {"w": 2}}, "q": {"s": {"w": 1}}, "r": {"s": 7}})")));
-    EXPECT_EQ(Run("nest", Query::ByChild("s/w")), (V{"r", "q", "p"}));
-    // Results come whole and in order.
-    auto r = db->Query(op, "scores", Query::ByChild("wave").LimitToLast(2));
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->dump(), R"({"a":{"wave":"five"},"h":{"wave":{"deep":1}}})");
+    // The same answers whether the children are read one by one or through an order index declared later.
+    for (bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "with an index" : "without an index");
+        if (indexed) {
+            auto e = db->store().UseIndexes({{{"scores"}, "wave"}, {{"ties"}, "w"}, {{"$"}, "other"}});
+            ASSERT_FALSE(e) << e.Text();
+        }
+        EXPECT_EQ(Run("scores", Query::ByChild("wave")), (V{"f", "g", "d", "b", "c", "e", "a", "h"}));
+        EXPECT_EQ(Run("scores", Query::ByChild("wave").LimitToLast(3)), (V{"e", "a", "h"}));
+        EXPECT_EQ(Run("scores", Query::ByChild("wave").LimitToFirst(2)), (V{"f", "g"}));
+        EXPECT_EQ(Run("scores", Query::ByChild("wave").StartAt(0).EndAt(100)), (V{"b", "c", "e"}));
+        EXPECT_EQ(Run("scores", Query::ByChild("wave").EqualTo(5)), (V{"b", "c"}));
+        EXPECT_EQ(Run("scores", Query::ByChild("wave").StartAt(5, "c")), (V{"c", "e", "a", "h"}));
+        EXPECT_EQ(Run("scores", Query::ByChild("wave").EndAt(5, "b").LimitToLast(2)), (V{"d", "b"}));
+        EXPECT_EQ(Run("scores", Query::ByChild("wave").EqualTo(nullptr)), (V{"f"}));
+        EXPECT_EQ(Run("scores", Query::ByChild("wave").EndAt(5).LimitToLast(1)), (V{"c"}));
+        // Ties at the cut are settled by key (numbers first), whatever order the index keeps them in.
+        EXPECT_EQ(Run("ties", Query::ByChild("w").LimitToLast(2)), (V{"10", "x"}));
+        EXPECT_EQ(Run("ties", Query::ByChild("w").LimitToLast(3)), (V{"9", "10", "x"}));
+        EXPECT_EQ(Run("ties", Query::ByChild("w").LimitToLast(9)), (V{"y", "9", "10", "x"}));
+        EXPECT_EQ(Run("nest", Query::ByChild("s/w")), (V{"r", "q", "p"}));
+        auto r = db->Query(op, "scores", Query::ByChild("wave").LimitToLast(2));
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->dump(), R"({"a":{"wave":"five"},"h":{"wave":{"deep":1}}})");
+    }
+    // Writes after the index exists keep it right: a new best, a changed value, a removed child.
+    ASSERT_FALSE(db->Set(op, "scores/z", J(R"({"wave": 1000})")));
+    ASSERT_FALSE(db->Set(op, "scores/e/wave", -100));
+    ASSERT_FALSE(db->Remove(op, "scores/h"));
+    EXPECT_EQ(Run("scores", Query::ByChild("wave").LimitToLast(3)), (V{"c", "z", "a"}));  // strings after numbers
+    ASSERT_FALSE(db->Set(op, "scores", J(R"({"k": {"wave": 3}, "j": {"wave": 3}})")));
+    EXPECT_EQ(Run("scores", Query::ByChild("wave").LimitToLast(1)), (V{"k"}));
 }
 
 TEST_F(QueryTest, ByKeyAndByValue) {
@@ -88,8 +101,12 @@ TEST_F(QueryTest, LastFiftyOfManyMatchesTheFullSort) {
     for (int i = 0; i < 500; ++i) many["p" + std::to_string(i)] = {{"wave", i % 37}, {"name", "x"}};
     many["nowave"] = {{"name", "y"}};
     ASSERT_FALSE(db->Set(op, "many", many));
-    auto fast = Run("many", Query::ByChild("wave").LimitToLast(50));
     auto full = Run("many", Query::ByChild("wave"));
+    auto slow = Run("many", Query::ByChild("wave").LimitToLast(50));
+    ASSERT_FALSE(db->store().UseIndexes({{{"many"}, "wave"}}));
+    auto fast = Run("many", Query::ByChild("wave").LimitToLast(50));
+    EXPECT_EQ(fast, slow);
+    EXPECT_EQ(Run("many", Query::ByChild("wave")), full);
     ASSERT_EQ(full.size(), 501u);
     EXPECT_EQ(full.front(), "nowave");
     EXPECT_EQ(fast, std::vector<std::string>(full.end() - 50, full.end()));
