@@ -2,7 +2,9 @@
 // player through the game's own database client, and cutting the connection.
 #include <fmt/format.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "drive/DriverReply.h"
 #include "online/OnlinePlatform.h"
@@ -18,9 +20,16 @@ using json = nlohmann::ordered_json;
 
 [[noreturn]] void Fail(const std::string& why) { throw std::runtime_error(why); }
 
-// Runs frames until `done` holds, for at most `seconds` of game time.
+// Runs frames until `done` holds, for at most `seconds` of game time. A server answers in real time, so
+// with one the frames also wait for it (up to as many real seconds).
 void StepUntil(Driver& d, const std::function<bool()>& done, double seconds = 60) {
-    for (int i = 0; i < int(seconds * 60) && !done(); ++i) d.game().engine().Frame();
+    bool remote = OnlinePlatform::Get().remote();
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (int i = 0; !done(); ++i) {
+        if (remote ? std::chrono::steady_clock::now() > until : i >= int(seconds * 60)) break;
+        d.game().engine().Frame();
+        if (remote && !done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (!done()) Fail(fmt::format("no answer within {} seconds", seconds));
 }
 
