@@ -76,6 +76,9 @@ void MountDatabaseService(httplib::Server& server, database::Database& db, Datab
         res.set_header("Date", HttpDate());
     });
 
+    // A plain answer at the root: a client's check that the server is there, and its network time.
+    server.Get("/", [](const httplib::Request&, httplib::Response& res) { Json(res, 200, {{"ok", true}}); });
+
     const char* node = R"(/db/(.*)\.json)";
     server.Get(node, [&db, who](const httplib::Request& req, httplib::Response& res) {
         database::Auth auth;

@@ -41,6 +41,13 @@ struct TestServer {
             batches.push_back(b);
         };
         platform::MountDatabaseService(http, *db, so);
+        // Two files beside the tree, for the downloader.
+        http.Get("/flag.png", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(200000, 'x'), "image/png");
+        });
+        http.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html><!DOCTYPE html>gone</html>", "text/html");
+        });
         port = http.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { http.listen_after_bind(); });
         while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -114,8 +121,11 @@ TEST(ServerProtocol, TheClientSeesTheTreeAsTheEmbeddedStoreDoes) {
     httplib::Client raw(server.url());
     auto res = raw.Get("/db/Version.json");
     ASSERT_TRUE(res);
-    EXPECT_FALSE(res->get_header_value("Date").empty()) << "network time reads the Date header";
     EXPECT_FALSE(res->get_header_value("ETag").empty());
+    auto root = raw.Get("/");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->status, 200);
+    EXPECT_FALSE(root->get_header_value("Date").empty()) << "network time reads the Date header";
 }
 
 class ServerGameTest : public OnlineTest {
@@ -165,6 +175,31 @@ TEST_F(ServerGameTest, ARefusedSignInOffersARetryThatCanSucceed) {
     Until([&] { return wrote.has_value(); });
     EXPECT_EQ(wrote, true);
     EXPECT_EQ(*server->db->Get(database::Auth::Operator(), "Backup/" + me + "/keysInt/Gold"), 3);
+}
+
+TEST_F(ServerGameTest, TheDownloaderHandsOnFilesWithProgressButNotPages) {
+    struct Case {
+        const char* path;
+        bool file;
+    } cases[] = {{"/flag.png", true}, {"/moved", false}, {"/missing", false}};
+    for (auto& c : cases) {
+        bool answered = false;
+        std::shared_ptr<redoubt::DownloadHandler> got;
+        float last = -1;
+        redoubt::Downloader::Download(server->url() + c.path, [&](float p) { last = p; },
+                                      [&](std::shared_ptr<redoubt::DownloadHandler> d) {
+                                          answered = true;
+                                          got = d;
+                                      });
+        Until([&] { return answered; });
+        ASSERT_TRUE(answered) << c.path;
+        EXPECT_EQ(bool(got), c.file) << c.path;
+        EXPECT_GE(last, 0) << c.path;
+        if (got) {
+            EXPECT_EQ(got->data.size(), 200000u);
+            EXPECT_EQ(got->headers["content-type"], "image/png");
+        }
+    }
 }
 
 TEST_F(ServerGameTest, AnalyticsGoInBatchesAndWaitWhileOffline) {
