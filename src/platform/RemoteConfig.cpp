@@ -8,8 +8,8 @@ namespace platform {
 RemoteConfig::RemoteConfig(DatabaseClient* client, std::string path) : client_(client), path_(std::move(path)) {}
 
 Task<bool> RemoteConfig::SetDefaults(const std::map<std::string, Value>& defaults) {
-    std::lock_guard lock(m_);
-    for (auto& [k, v] : defaults) defaults_[k] = v;
+    std::lock_guard lock(s_->m);
+    for (auto& [k, v] : defaults) s_->defaults[k] = v;
     return Task<bool>::Completed(true);
 }
 
@@ -31,49 +31,51 @@ Task<bool> RemoteConfig::Fetch() {
         out.Fail("unavailable: no database");
         return out;
     }
-    Then(client_->Get(path_), out, [this](Task<Value> t, Task<bool> o) mutable {
+    Then(client_->Get(path_), out, [s = s_](Task<Value> t, Task<bool> o) mutable {
         if (!t.IsCompleted()) return void(o.Fail(t.Error()));
         std::map<std::string, Value> values;
         if (t.Result().is_object())
             for (auto& [k, v] : t.Result().items()) values[k] = v;
         {
-            std::lock_guard lock(m_);
-            fetched_ = std::move(values);
+            std::lock_guard lock(s->m);
+            s->fetched = std::move(values);
         }
         o.Complete(true);
     });
     return out;
 }
 
-bool RemoteConfig::Activate() {
-    std::lock_guard lock(m_);
-    if (!fetched_) return false;
-    bool changed = *fetched_ != active_;
-    active_ = std::move(*fetched_);
-    fetched_.reset();
+bool RemoteConfig::Activate() { return Activate(*s_); }
+
+bool RemoteConfig::Activate(State& s) {
+    std::lock_guard lock(s.m);
+    if (!s.fetched) return false;
+    bool changed = *s.fetched != s.active;
+    s.active = std::move(*s.fetched);
+    s.fetched.reset();
     return changed;
 }
 
 Task<bool> RemoteConfig::FetchAndActivate() {
     Task<bool> out;
-    Then(Fetch(), out, [this](Task<bool> t, Task<bool> o) mutable {
+    Then(Fetch(), out, [s = s_](Task<bool> t, Task<bool> o) mutable {
         if (!t.IsCompleted()) return void(o.Fail(t.Error()));
-        o.Complete(Activate());
+        o.Complete(Activate(*s));
     });
     return out;
 }
 
 Value RemoteConfig::Find(const std::string& key) const {
-    std::lock_guard lock(m_);
-    if (auto it = active_.find(key); it != active_.end()) return it->second;
-    if (auto it = defaults_.find(key); it != defaults_.end()) return it->second;
+    std::lock_guard lock(s_->m);
+    if (auto it = s_->active.find(key); it != s_->active.end()) return it->second;
+    if (auto it = s_->defaults.find(key); it != s_->defaults.end()) return it->second;
     return Value();
 }
 
 RemoteConfig::Source RemoteConfig::SourceOf(const std::string& key) const {
-    std::lock_guard lock(m_);
-    if (active_.count(key)) return Source::remote;
-    if (defaults_.count(key)) return Source::byDefault;
+    std::lock_guard lock(s_->m);
+    if (s_->active.count(key)) return Source::remote;
+    if (s_->defaults.count(key)) return Source::byDefault;
     return Source::none;
 }
 

@@ -36,12 +36,17 @@ public:
     static bool IsWholeNumber(const std::string& text);
 
 private:
+    // Shared with fetches still on their way when the configuration goes.
+    struct State {
+        std::mutex m;
+        std::map<std::string, Value> defaults, active;
+        std::optional<std::map<std::string, Value>> fetched;
+    };
     Value Find(const std::string& key) const;
+    static bool Activate(State& s);
     DatabaseClient* client_;
     std::string path_;
-    mutable std::mutex m_;
-    std::map<std::string, Value> defaults_, active_;
-    std::optional<std::map<std::string, Value>> fetched_;
+    std::shared_ptr<State> s_ = std::make_shared<State>();
 };
 
 }  // namespace platform

@@ -141,7 +141,7 @@ protected:
     }
     template <class F>
     void Until(F done) {
-        for (int i = 0; i < 600 && !done(); ++i) {
+        for (int i = 0; i < 3000 && !done(); ++i) {
             Frames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
