@@ -161,6 +161,13 @@ void AdManager::AddRemoveAdd() {
 void AdNetworkMediation::Awake() {
     interAds.owner = rewardedAds.owner = appOpenAds.owner = bannerAds.owner = this;
     bannerAds.Start();
+    // The window restored from the task bar is the desktop's return from the background.
+    if (auto* e = engine::Engine::Get()) {
+        engine::Ref<AdNetworkMediation> self(this);
+        e->onApplicationPause.push_back([self](bool paused) {
+            if (auto* me = self.Get()) me->appOpenAds.OnApplicationPause(paused);
+        });
+    }
 }
 
 void AdNetworkMediation::Initialize() {

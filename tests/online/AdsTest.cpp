@@ -152,11 +152,13 @@ TEST_F(AdsTest, InterstitialsArePacedAndTheCallerGoesOnWhenTheyClose) {
     Close("interstitial");
     EXPECT_EQ(went, 2);
     // Back from the full-screen advertisement, no app-open advertisement follows it; a later return shows one.
-    auto& aoa = ads->networkMediation->appOpenAds;
-    aoa.OnApplicationPause(false);
+    auto& engine = driver->game().engine();
+    engine.ApplicationPause(true);
+    engine.ApplicationPause(false);
     Frames(1);
     EXPECT_FALSE(Board("appOpen"));
-    aoa.OnApplicationPause(false);
+    engine.ApplicationPause(true);
+    engine.ApplicationPause(false);
     Frames(1);
     EXPECT_TRUE(Board("appOpen"));
 }

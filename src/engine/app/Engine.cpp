@@ -204,6 +204,12 @@ bool Engine::Shot(const std::filesystem::path& file, std::string* error) {
     return true;
 }
 
+void Engine::ApplicationPause(bool paused) {
+    auto listeners = onApplicationPause;
+    for (auto& f : listeners)
+        if (f) f(paused);
+}
+
 void Engine::PollWindow() {
     SDL_Event ev;
     auto pos = [&](float x, float y) { return Vec2{x * pixelRatio_, y * pixelRatio_}; };
@@ -211,6 +217,8 @@ void Engine::PollWindow() {
         switch (ev.type) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) ApplicationPause(true);
+                if (ev.window.event == SDL_WINDOWEVENT_RESTORED) ApplicationPause(false);
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     int w, h, ww, wh;
                     SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Random.h"
@@ -69,6 +70,11 @@ public:
     std::function<void(Scene&)> onSceneLoaded;
     /// Called before a scene unloads.
     std::function<void(Scene&)> onSceneUnloading;
+    /// Called with true when the window is minimised (the game goes to the background) and with false when it
+    /// is restored; listeners are added by the services that care.
+    std::vector<std::function<void(bool paused)>> onApplicationPause;
+    /// Tells the listeners of onApplicationPause.
+    void ApplicationPause(bool paused);
 
     /// Runs one fixed frame.
     void Frame();
