@@ -6,6 +6,8 @@
 
 #include "battle/BattleCamera.h"
 #include "battle/BattleLinks.h"
+#include "engine/core/Services.h"
+#include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 
@@ -161,7 +163,9 @@ void ObjectItem::OnPointerDown(PointerEventData& e) {
 
 void ObjectItem::OnPointerExit(PointerEventData& e) {
     // Leaving the slot with the press still held starts the drag from it.
-    if (getObject && IsActivate() && e.pressed == &gameObject()) getObject->ForceAction(&e);
+    const engine::Input* input = engine::Services::input;
+    const engine::Pointer* p = input ? input->Get(e.pointer) : nullptr;
+    if (getObject && IsActivate() && p && p->down && getObject->objectItem() == this) getObject->ForceAction(&e);
 }
 
 void ObjectItem::OnBeginDrag(PointerEventData& e) { OnDrag(e); }
