@@ -115,6 +115,12 @@ void Camera_Movement::Awake() {
     screenPosOld = transform().localPosition;
 }
 
+void Camera_Movement::Start() {
+    // The battle begins with the whole view on the map, wherever the scene put the rig.
+    transform().localPosition = GetPosInMap(transform().localPosition);
+    screenPosOld = transform().localPosition;
+}
+
 void Camera_Movement::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
 }

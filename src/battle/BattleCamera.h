@@ -103,6 +103,7 @@ public:
     uint32_t BlockMask() const;
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
     void OnDisable() override;
     void LateUpdate() override;

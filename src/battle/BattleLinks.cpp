@@ -31,3 +31,26 @@ void BattleLinks::Reset() {
 }
 
 }  // namespace redoubt
+
+#include "engine/app/Engine.h"
+
+namespace redoubt {
+
+// A battle's links and listeners go with its scene, before the next scene's objects exist.
+namespace {
+void HookSceneUnload(engine::Engine& e) {
+    auto earlier = std::move(e.onSceneUnloading);
+    e.onSceneUnloading = [earlier](engine::Scene& s) {
+        if (earlier) earlier(s);
+        // What the next battle was set up with stays.
+        int stage = BattleLinks::stage;
+        float next = BattleLinks::timeNextWave;
+        BattleLinks::Reset();
+        BattleLinks::stage = stage, BattleLinks::timeNextWave = next;
+    };
+}
+}  // namespace
+
+REGISTER_SYSTEM(Init, 0, HookSceneUnload)
+
+}  // namespace redoubt

@@ -443,3 +443,48 @@ void BuildCard::EndGhost() {
 }
 
 }  // namespace redoubt
+
+#include "battle/BattleCamera.h"
+#include "battle/BattleHud.h"
+#include "battle/BattleLinks.h"
+#include "battle/CameraViews.h"
+
+namespace redoubt {
+
+REGISTER_COMPONENT(ProofBattleLink)
+
+void ProofBattleLink::Start() {
+    BattleLinks::maxWave.Set(waves);
+    BattleLinks::callNextWave = [this] { Call(); };
+    // The gun card's own drag keeps the map still, as the battle's drags do.
+    auto free = [] { return !CameraPan::held; };
+    if (auto* m = Camera_Movement::Instance()) m->conditions.push_back(free);
+    if (auto* z = Camera_Zoom::Instance()) z->conditions.push_back(free);
+    StartRoutine(IEWaves());
+}
+
+void ProofBattleLink::LateUpdate() {
+    if (ProofBase* base = ProofBase::Instance()) {
+        BattleLinks::money.Set(base->money);
+        BattleLinks::lives.Set(base->lives);
+    }
+}
+
+engine::Routine ProofBattleLink::IEWaves() {
+    co_await engine::Until([] { return !Camera_ViewStart::Instance() || Camera_ViewStart::Instance()->complete; });
+    if (auto* b = ButtonNextWave::Instance()) b->Action(true);
+}
+
+void ProofBattleLink::Call() {
+    int wave = BattleLinks::wave.value() + 1;
+    BattleLinks::wave.Set(wave);
+    auto* b = ButtonNextWave::Instance();
+    if (!b) return;
+    b->Idle();
+    if (wave < waves) StartRoutine([](ProofBattleLink* self, ButtonNextWave* button) -> engine::Routine {
+        co_await engine::Seconds(self->waveGap);
+        if (ButtonNextWave::Instance() == button) button->Action(true);
+    }(this, b));
+}
+
+}  // namespace redoubt
