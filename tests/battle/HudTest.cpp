@@ -190,3 +190,42 @@ TEST_F(Hud, InTheProofSceneTheHudShowsAfterTheOpeningAndFollowsThePlay) {
 
 }  // namespace
 }  // namespace battletest
+
+namespace battletest {
+namespace {
+
+TEST_F(Hud, AKillsCoinHopsInThePlaneSettlesAndGoesBackToItsPool) {
+    auto e = uitest::MakeEngine();
+    GameObject* coin = e->scene().CreateObject("Money");
+    coin->transform.localPosition = {1, 2, 0.5f};
+    auto* money = coin->Add<Money>();
+    int frames = 0;
+    float lastMove = 0;
+    Vec3 prev = coin->transform.localPosition;
+    while (coin->activeSelf() && frames < 600) {
+        e->Frame(), ++frames;
+        Vec3 p = coin->transform.localPosition;
+        EXPECT_EQ(p.z, 0.5f) << "never leaves the map's plane";
+        if (p != prev) lastMove = frames / 60.f;
+        prev = p;
+    }
+    EXPECT_FALSE(coin->activeSelf());
+    float hop = glm::length(Vec2{money->target.x - 1, money->target.y - 2});
+    EXPECT_GE(hop, 0.3f - 1e-4f);
+    EXPECT_LE(hop, 0.8f + 1e-4f);
+    EXPECT_NEAR(frames / 60.f - lastMove, 2, 0.05f) << "switched off 2 s after it settles";
+}
+
+TEST_F(Hud, NamedSceneObjectsAreFoundByTheirName) {
+    auto e = uitest::MakeEngine();
+    Scene& s = e->scene();
+    GameObject* named = s.CreateObject("Named");
+    GameObject* move = s.CreateObject("ControlMoveHero", named);
+    s.CreateObject("ControlSkillHero", named);
+    named->Add<ObjectsManager>();
+    EXPECT_EQ(ObjectsManager::GetObject("ControlMoveHero"), move);
+    EXPECT_THROW(ObjectsManager::GetObject("Nobody"), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace battletest
