@@ -328,6 +328,7 @@ void CameraPan::Update() {
 
 }  // namespace redoubt
 
+#include "battle/BattleLinks.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Controls.h"
@@ -385,6 +386,7 @@ void BuildCard::OnBeginDrag(engine::PointerEventData& e) {
         return;
     }
     CameraPan::held = true;
+    BattleLinks::setPlacing(true);  // a gun being placed slows the battle
     ghost_ = scene().CreateObject("BuildGhost");
     auto* ring = scene().CreateObject("Range", ghost_);
     auto* r = ring->Add<engine::Sprite>();
@@ -438,6 +440,7 @@ void BuildCard::EndGhost() {
     if (over_) over_->SetHighlight(false);
     over_ = nullptr;
     if (ghost_) ghost_->Destroy();
+    if (CameraPan::held) BattleLinks::setPlacing(false);
     ghost_ = nullptr;
     CameraPan::held = false;
 }

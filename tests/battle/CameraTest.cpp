@@ -110,6 +110,47 @@ TEST_F(Camera, ADragThatBeginsOnTheInterfaceNeverScrolls) {
     EXPECT_EQ(r.rig->transform.localPosition, (Vec3{0, 0, -20}));
 }
 
+TEST_F(Camera, AScrollThatPassesOverTheInterfaceEndsThereAndCoasts) {
+    auto e = uitest::MakeEngine();
+    Rig r = MakeRig(*e);
+    r.move->layerBlock = {"Default"};
+    GameObject* canvas = uitest::MakeCanvas(e->scene());
+    uitest::Element(e->scene(), canvas, "Panel", RectTransform::Anchor::topLeft, {0, 0}, {200, 720})->Add<Image>();
+    uitest::Pointer mouse{*e};
+    e->Frame();
+    mouse.Down({640, 360});
+    mouse.Move({500, 360});
+    mouse.Move({300, 360});
+    EXPECT_GT(r.rig->transform.localPosition.x, 0.5f);
+    mouse.Move({150, 360});  // over the panel: the drag ends and coasts
+    EXPECT_TRUE(r.move->coasting());
+    Frames(*e, 30);
+    float rest = r.rig->transform.localPosition.x;
+    mouse.Move({400, 360});  // back over the map, still held: no scrolling
+    mouse.Move({600, 360});
+    Frames(*e, 30);
+    EXPECT_FLOAT_EQ(r.rig->transform.localPosition.x, rest);
+    mouse.Up({600, 360});
+}
+
+TEST_F(Camera, AnEffectShakesTheCameraAfterItsDelay) {
+    auto e = uitest::MakeEngine();
+    Rig r = MakeRig(*e);
+    e->Frame();
+    GameObject* fx = e->scene().CreateObject("Explosion");
+    fx->SetActive(false);
+    auto* v = fx->Add<Vibrator>();
+    v->timeDelay = 0.5f;
+    v->timeVibrate = 0.25f;
+    fx->SetActive(true);
+    Frames(*e, 25);
+    EXPECT_EQ(Camera_Vibrate::Instance()->running(), 0);
+    Frames(*e, 10);
+    EXPECT_EQ(Camera_Vibrate::Instance()->running(), 1);
+    Frames(*e, 20);
+    EXPECT_EQ(Camera_Vibrate::Instance()->running(), 0);
+}
+
 TEST_F(Camera, PinchZoomStaysInItsLimitsWithoutSlackAndTheWheelZoomsToo) {
     auto e = uitest::MakeEngine();
     Rig r = MakeRig(*e);

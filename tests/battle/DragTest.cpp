@@ -227,3 +227,37 @@ TEST_F(Drag, NearTheScreenEdgeTheMapScrollsOnRealTimeAndTheMapDoesNotPan) {
 
 }  // namespace
 }  // namespace battletest
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "drive/Driver.h"
+
+namespace battletest {
+namespace {
+
+TEST_F(Drag, InTheProofSceneDraggingTheGunCardSlowsTheBattle) {
+    redoubt::GameOptions o;
+    o.data = std::filesystem::temp_directory_path() / ("drag-test-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(o.data);
+    redoubt::Driver d(o);
+    auto scale = [&] { return nlohmann::json::parse(d.Execute("state"))["timeScale"].get<float>(); };
+    d.Execute("start");
+    d.Execute("step 3");
+    nlohmann::json cards = nlohmann::json::parse(d.Execute("find BuildCard"))["objects"];
+    ASSERT_FALSE(cards.empty());
+    float x = cards[0]["screen"][0], y = cards[0]["screen"][1];
+    EXPECT_FLOAT_EQ(scale(), 1);
+    d.Press(x, y);
+    d.Move(x - 200, y - 150);
+    d.Move(x - 400, y - 300);
+    EXPECT_FLOAT_EQ(scale(), 0.3f);
+    d.Release();
+    EXPECT_FLOAT_EQ(scale(), 1);
+    std::filesystem::remove_all(o.data);
+}
+
+}  // namespace
+}  // namespace battletest
