@@ -42,7 +42,7 @@ int Money(Driver& d) { return ProofBase::Instance()->money; }
 TEST(ProofTest, AGunDraggedOntoAPointIsBuiltAndKillsWhatWalksTheRoad) {
     Driver d(Options());
     Send(d, "start");
-    Send(d, "step 1");
+    Send(d, "step 3");  // the opening move has shown the interface
     json card = Find(d, "BuildCard", "MiniGun");
     json point = Find(d, "GunPoint", "Point1");
     ASSERT_FALSE(card.is_null());
@@ -84,9 +84,9 @@ TEST(ProofTest, EnemiesThatReachTheBaseCostLives) {
 TEST(ProofTest, TheMapPansAndZoomsOnlyFromTheMap) {
     Driver d(Options());
     Send(d, "start");
-    Send(d, "step 0.5");
+    Send(d, "step 3");
     auto camera = [&] {
-        json c = Send(d, "find CameraPan")["objects"][0];
+        json c = Find(d, "Camera", "Main");
         return c["world"].dump() + " " + c["fields"]["Camera"]["orthoSize"].dump();
     };
     json stats = nullptr, texts = Send(d, "texts");
@@ -114,7 +114,7 @@ TEST(ProofTest, EqualSeedsAndCommandsGiveEqualHashes) {
     for (auto& h : hashes) {
         Driver d(Options());
         Send(d, "start");
-        Send(d, "step 1");
+        Send(d, "step 3");
         Send(d, DragCommand(Find(d, "BuildCard", "MiniGun"), Find(d, "GunPoint", "Point1")));
         Send(d, "step 8");
         h = Send(d, "state")["hash"];
