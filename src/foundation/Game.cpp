@@ -41,7 +41,10 @@ bool ParseSize(const std::string& text, GameOptions& into) {
     return true;
 }
 
-Game::Game(GameOptions options) : options_(std::move(options)) { current_ = this; }
+Game::Game(GameOptions options) : options_(std::move(options)) {
+    current_ = this;
+    InternetConnection::SetCut(false);  // each run starts connected
+}
 
 Game::~Game() {
     engine_.reset();

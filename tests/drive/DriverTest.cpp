@@ -62,7 +62,9 @@ TEST(DriverTest, CommandsAnswerOneJsonObjectEach) {
         {"db get Version", false, "online database"},
         {"request get Profile/x", false, "online database"},
         {"signin", false, "online database"},
-        {"network off", false, "online database"},
+        {"network sideways", false, "expected network on or off"},
+        {"network off", true, ""},
+        {"network on", true, ""},
     };
     for (const Case& c : cases) {
         json j = Ask(d, c.command);
@@ -70,9 +72,9 @@ TEST(DriverTest, CommandsAnswerOneJsonObjectEach) {
         if (!c.ok) EXPECT_NE(j["error"].get<std::string>().find(c.errorSays), std::string::npos) << c.command << " -> " << j.dump();
     }
     json state = Ask(d, "state");
-    EXPECT_EQ(state["scene"], "Proof");
+    EXPECT_EQ(state["scene"], "GameLoadStart") << "start launches into the start scene";
     EXPECT_EQ(state["hash"].get<std::string>().size(), 16u);
-    json sprites = Ask(d, "find Sprite");
+    json sprites = Ask(d, "find Image");
     ASSERT_FALSE(sprites["objects"].empty());
     EXPECT_TRUE(sprites["objects"][0].contains("fields"));
 }
