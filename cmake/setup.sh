@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin sox libsox-fmt-all abcmidi fluidsynth fluid-soundfont-gm
   fonts-play fonts-dejavu-core fonts-droid-fallback iso-flags-png-320x240
+  xdg-utils
   xvfb xdotool
 )
 
@@ -27,6 +28,6 @@ fi
 
 JOBS="${REDOUBT_JOBS:-$(nproc)}"
 [ "$JOBS" -gt 8 ] && JOBS=8
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_DIR="${CCACHE_DIR:-${HOME:-$BUILD}/.cache/ccache}"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" -j "$JOBS"

@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/scene/Time.h"
+#include "foundation/Catalog.h"
 #include "foundation/Events.h"
 #include "foundation/Pooling.h"
 #include "foundation/SavePrefs.h"
@@ -116,6 +117,26 @@ void BM_ContentLoadAndCheck(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ContentLoadAndCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/// The catalog loaded from its text, as the start scene does: the catalog asset, every hero, enemy, gun and
+/// item entry it lists, each gun's timings, and every reward of every stage handed out once.
+void BM_CatalogLoaded(benchmark::State& state) {
+    Driver d(BenchOptions("redoubt-bench-catalog"));
+    size_t entries = 0;
+    for (auto _ : state) {
+        engine::Content::Get().Reload();
+        const ResourcesData& catalog = ResourcesData::Instance();
+        entries = catalog.GetHeroDatabases().size() + catalog.GetEnemyDatabase().size() +
+                  catalog.GetGunDatabases().size() + catalog.GetItemDatabases().size();
+        for (const GunDatabase* g : catalog.GetGunDatabases()) benchmark::DoNotOptimize(g->GetStaticData());
+        for (int stage = 1; stage <= catalog.GetCountStage(); ++stage)
+            if (const RewardsVictory* r = catalog.GetRewardsVictory(stage))
+                for (int star = 1; star <= 3; ++star) benchmark::DoNotOptimize(r->GetGifts(GameLevel::normal, star, true));
+    }
+    state.counters["entries"] = double(entries);
+    state.counters["stages"] = double(ResourcesData::Instance().GetCountStage());
+}
+BENCHMARK(BM_CatalogLoaded)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 /// Start-up to a running proof scene: atlases, sounds, content check and scene load.
 void BM_StartUp(benchmark::State& state) {

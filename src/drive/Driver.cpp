@@ -55,6 +55,14 @@ uint64_t Fnv(uint64_t h, const void* data, size_t n) {
 
 void RegisterCoreCommands();
 
+/// Input and the queries of the scene need a running game; `pref` and `clock` do not.
+void NeedLaunched(Driver& d) {
+    if (!d.launched()) Fail("the game has not launched: send start, scene or battle first");
+}
+
+/// A float as the shortest decimal that reads back as the same float (0.3, not 0.30000001192092896).
+double Short(float v) { return std::stod(fmt::format("{}", v)); }
+
 }  // namespace
 
 void Driver::AddCommand(const std::string& name, Handler h) { Commands()[name] = std::move(h); }
@@ -154,6 +162,8 @@ std::string Driver::Execute(const std::string& line) {
         if (cmd.empty()) Fail("empty command");
         auto it = Commands().find(cmd);
         if (it == Commands().end()) Fail(fmt::format("unknown command '{}'", cmd));
+        // A game that could not start answers every command with the reason.
+        if (!initError_.empty()) Fail(initError_);
         it->second(args, rest, reply);
         json out = {{"ok", true}};
         for (auto& [k, v] : reply.j.items()) out[k] = v;
@@ -182,20 +192,35 @@ void RegisterCoreCommands() {
         if (!r.driver->launched()) Fail("the game has not launched: send start, scene or battle first");
         r.driver->game().engine().Step(s);
     };
-    C["press"] = [](auto& a, auto&, Driver::Reply& r) { r.driver->Press(Num(a, 0, "X"), Num(a, 1, "Y")); };
-    C["move"] = [](auto& a, auto&, Driver::Reply& r) { r.driver->Move(Num(a, 0, "X"), Num(a, 1, "Y")); };
-    C["release"] = [](auto&, auto&, Driver::Reply& r) { r.driver->Release(); };
-    C["tap"] = [](auto& a, auto&, Driver::Reply& r) { r.driver->Tap(Num(a, 0, "X"), Num(a, 1, "Y")); };
+    C["press"] = [](auto& a, auto&, Driver::Reply& r) {
+        NeedLaunched(*r.driver);
+        r.driver->Press(Num(a, 0, "X"), Num(a, 1, "Y"));
+    };
+    C["move"] = [](auto& a, auto&, Driver::Reply& r) {
+        NeedLaunched(*r.driver);
+        r.driver->Move(Num(a, 0, "X"), Num(a, 1, "Y"));
+    };
+    C["release"] = [](auto&, auto&, Driver::Reply& r) {
+        NeedLaunched(*r.driver);
+        r.driver->Release();
+    };
+    C["tap"] = [](auto& a, auto&, Driver::Reply& r) {
+        NeedLaunched(*r.driver);
+        r.driver->Tap(Num(a, 0, "X"), Num(a, 1, "Y"));
+    };
     C["drag"] = [](auto& a, auto&, Driver::Reply& r) {
+        NeedLaunched(*r.driver);
         r.driver->Drag(Num(a, 0, "X1"), Num(a, 1, "Y1"), Num(a, 2, "X2"), Num(a, 3, "Y2"));
     };
     C["wheel"] = [](auto& a, auto&, Driver::Reply& r) {
+        NeedLaunched(*r.driver);
         engine::InputEvent e{engine::InputEvent::Wheel};
         e.wheel = Num(a, 0, "N");
         r.driver->game().engine().input().Push(e);
         r.driver->game().engine().Frame();
     };
     C["key"] = [](auto& a, auto&, Driver::Reply& r) {
+        NeedLaunched(*r.driver);
         if (a.empty()) Fail("expected a key name");
         auto& in = r.driver->game().engine().input();
         in.Push({engine::InputEvent::KeyDown, 0, {}, 0, a[0]});
@@ -203,6 +228,7 @@ void RegisterCoreCommands() {
         in.Push({engine::InputEvent::KeyUp, 0, {}, 0, a[0]});
     };
     C["type"] = [](auto&, auto& rest, Driver::Reply& r) {
+        NeedLaunched(*r.driver);
         r.driver->game().engine().input().Push({engine::InputEvent::Text, 0, {}, 0, rest});
         r.driver->game().engine().Frame();
     };
@@ -210,11 +236,12 @@ void RegisterCoreCommands() {
         auto& eng = r.driver->game().engine();
         r.j["scene"] = r.driver->launched() ? eng.scene().name() : "";
         r.j["time"] = std::round(engine::Time::unscaledTime * 1000) / 1000;
-        r.j["timeScale"] = engine::Time::timeScale;
+        r.j["timeScale"] = Short(engine::Time::timeScale);
         r.j["errors"] = engine::Log::Errors();
         r.j["hash"] = fmt::format("{:016x}", r.driver->StateHash());
     };
     C["find"] = [](auto& a, auto&, Driver::Reply& r) {
+        NeedLaunched(*r.driver);
         if (a.empty()) Fail("expected a component class name");
         const auto* entry = engine::ComponentRegistry::Find(a[0]);
         if (!entry) Fail(fmt::format("no component class named '{}'", a[0]));
@@ -244,6 +271,7 @@ void RegisterCoreCommands() {
         r.j["objects"] = objs;
     };
     C["shot"] = [](auto& a, auto&, Driver::Reply& r) {
+        NeedLaunched(*r.driver);
         if (a.empty()) Fail("expected a file name");
         std::string err;
         if (!r.driver->game().engine().Shot(a[0], &err)) Fail(err);
@@ -311,7 +339,7 @@ void RegisterCoreCommands() {
             r.j["value"] = SavePrefs::HasNumber(key) ? json(SavePrefs::GetInt(key, 0)) : json(nullptr);
         } else if (a[0] == "float") {
             if (write) SavePrefs::SetFloat(key, Num(a, 2, "VALUE"));
-            r.j["value"] = SavePrefs::HasNumber(key) ? json(SavePrefs::GetFloat(key, 0)) : json(nullptr);
+            r.j["value"] = SavePrefs::HasNumber(key) ? json(Short(SavePrefs::GetFloat(key, 0))) : json(nullptr);
         } else {
             if (write) SavePrefs::SetString(key, value);
             r.j["value"] = SavePrefs::HasKey(key) ? json(SavePrefs::GetString(key, "")) : json(nullptr);

@@ -15,6 +15,8 @@
 #include "foundation/OnlineServices.h"
 #include "foundation/SceneLoading.h"
 #include "foundation/TimeOnline.h"
+#include "foundation/Catalog.h"
+#include "foundation/CatalogLinks.h"
 
 namespace redoubt {
 
@@ -80,8 +82,11 @@ bool Game::Init(std::string* error) {
     eo.fullscreen = options_.fullscreen;
     eo.audioDevice = options_.audio;
     eo.seed = options_.seed;
+    if (!options_.content.empty()) eo.contentDir = options_.content;
     engine_ = std::make_unique<engine::Engine>(eo);
     if (!engine_->Init(error)) return false;
+    // The content is read afresh below: a catalog kept from an earlier game would point into the old one.
+    ResourcesData::SetInstance(nullptr);
     if (options_.checkContent) {
         auto errors = engine::Content::Get().CheckAll();
         auto theme = engine::Theme::Get().Check();
@@ -107,6 +112,7 @@ void Game::StartServices() {
     auto& links = GameDatas::links();
     links.localUser = [] { return ServiceManager::GetUser(); };
     links.networkTime = [] { return TimeOnline::UTCValue(); };
+    CatalogLinks::Get().text = [](const std::string& key) { return language::LanguageManager::GetText(key); };
     engine::GameObject* services = engine_->scene().CreateObject("AudioManager");
     services->Add<AudioManager>();
 }

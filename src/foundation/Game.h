@@ -22,6 +22,7 @@ struct GameOptions {
     std::optional<std::string> clock; ///< A fixed start for the wall clock, moving only with the frames.
     std::string server;               ///< Base URL of a game server; empty: play offline.
     bool checkContent = true;         ///< Refuse to start on broken content.
+    std::filesystem::path content;    ///< The text content to play; empty: the game's own.
 };
 
 /// Reads a screen size given as "WxH" (at least 320x240) into the options; false when malformed.

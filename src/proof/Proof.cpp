@@ -112,6 +112,10 @@ void ProofEnemy::Die() {
     health = 0;
     Vec3 at = transform().position();
     Spawn(scene(), deathEffect, Vec3{at.x, at.y, at.z - 1});
+    if (auto* w = Spawn(scene(), wreck, Vec3{at.x, at.y, at.z + 0.5f})) {
+        w->transform.localRotation = transform().rotation();
+        w->transform.localScale = transform().localScale;
+    }
     PlaySound(deathSound);
     if (ProofBase* base = ProofBase::Instance()) {
         base->money += base->killReward;
@@ -210,6 +214,19 @@ void Tracer::Update() {
     if (age_ >= life) gameObject().Destroy();
 }
 
+// ---- FadeAway ---------------------------------------------------------------------------------
+
+REGISTER_COMPONENT(FadeAway)
+
+void FadeAway::Update() {
+    age_ += Time::deltaTime;
+    float a = age_ <= delay ? 1.f : 1.f - (age_ - delay) / std::max(0.01f, duration);
+    std::vector<engine::Sprite*> sprites;
+    gameObject().GetAllInChildren(sprites);
+    for (auto* sp : sprites) sp->color.a = std::clamp(a, 0.f, 1.f);
+    if (a <= 0) gameObject().Destroy();
+}
+
 // ---- ProofSpawner -------------------------------------------------------------------------------
 
 void ProofSpawner::Start() { StartRoutine(IESpawn()); }
@@ -278,11 +295,14 @@ void CameraPan::Update() {
         transform().localPosition += Vec3{before - after, 0};
         cam->Clamp();
     };
-    if (input->wheel() != 0) zoomAt(input->mousePosition(), cam->orthoSize * std::pow(0.88f, input->wheel()));
+    // What the interface takes is not the map's: a wheel over a panel, a press that began on one.
+    using engine::EventSystem;
+    if (input->wheel() != 0 && !EventSystem::IsPointerOverUi(0))
+        zoomAt(input->mousePosition(), cam->orthoSize * std::pow(0.88f, input->wheel()));
 
     std::vector<const engine::Pointer*> down;
     for (auto& p : input->pointers())
-        if (p.down) down.push_back(&p);
+        if (p.down && !EventSystem::IsPointerOverUi(p.id)) down.push_back(&p);
     if (down.size() >= 2) {
         float d = glm::length(down[0]->position - down[1]->position);
         if (pinchStart_ <= 0) pinchStart_ = d, sizeStart_ = cam->orthoSize;

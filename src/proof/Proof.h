@@ -18,10 +18,11 @@ public:
     std::string legs = "Legs";  ///< The child whose sprite steps through the walk frames.
     std::string bar = "Bar/Fill";
     engine::TemplateRef deathEffect;
+    engine::TemplateRef wreck;  ///< Left on the road where it died.
     engine::SoundRef deathSound;
     std::vector<engine::SpriteRef> walkFrames;
     float walkFps = 10;
-    FIELDS(speed, health, body, legs, bar, deathEffect, deathSound, walkFrames, walkFps)
+    FIELDS(speed, health, body, legs, bar, deathEffect, wreck, deathSound, walkFrames, walkFps)
 
     engine::Ref<Path> path;
     float distance = 0;
@@ -81,6 +82,18 @@ public:
     float life = 0.07f;
     FIELDS(life)
     void Shoot(engine::Vec2 from, engine::Vec2 to);
+    void Update() override;
+
+private:
+    float age_ = 0;
+};
+
+/// Lies where it was left, then fades and removes itself: wrecks, scorch marks.
+class FadeAway : public engine::Component {
+public:
+    float delay = 3;
+    float duration = 1.5f;
+    FIELDS(delay, duration)
     void Update() override;
 
 private:

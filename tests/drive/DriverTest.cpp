@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "drive/Driver.h"
+#include "engine/scene/Time.h"
 
 using namespace redoubt;
 using json = nlohmann::json;
@@ -37,6 +38,10 @@ TEST(DriverTest, CommandsAnswerOneJsonObjectEach) {
     const Case cases[] = {
         {"step 1", false, "has not launched"},
         {"texts", false, "has not launched"},
+        {"tap 100 100", false, "has not launched"},
+        {"key Escape", false, "has not launched"},
+        {"find Sprite", false, "has not launched"},
+        {"shot /nowhere.png", false, "has not launched"},
         {"frobnicate", false, "unknown command 'frobnicate'"},
         {"", false, "empty command"},
         {"start", true, ""},
@@ -69,7 +74,9 @@ TEST(DriverTest, CommandsAnswerOneJsonObjectEach) {
     for (const Case& c : cases) {
         json j = Ask(d, c.command);
         EXPECT_EQ(j["ok"].get<bool>(), c.ok) << c.command << " -> " << j.dump();
-        if (!c.ok) EXPECT_NE(j["error"].get<std::string>().find(c.errorSays), std::string::npos) << c.command << " -> " << j.dump();
+        if (!c.ok) {
+            EXPECT_NE(j["error"].get<std::string>().find(c.errorSays), std::string::npos) << c.command << " -> " << j.dump();
+        }
     }
     json state = Ask(d, "state");
     EXPECT_EQ(state["scene"], "GameLoadStart") << "start launches into the start scene";
@@ -77,6 +84,41 @@ TEST(DriverTest, CommandsAnswerOneJsonObjectEach) {
     json sprites = Ask(d, "find Image");
     ASSERT_FALSE(sprites["objects"].empty());
     EXPECT_TRUE(sprites["objects"][0].contains("fields"));
+}
+
+TEST(DriverTest, AGameThatCouldNotStartAnswersEveryCommandWithTheReason) {
+    GameOptions o = In(FreshFolder());
+    o.clock = "next tuesday";
+    Driver d(o);
+    for (const char* cmd : {"state", "pref int Gold", "start", "tap 1 1", "shot /tmp/x.png"}) {
+        json j = Ask(d, cmd);
+        EXPECT_FALSE(j["ok"].get<bool>()) << cmd;
+        EXPECT_NE(j.value("error", "").find("--clock"), std::string::npos) << cmd << " -> " << j.dump();
+    }
+}
+
+TEST(DriverTest, TheGameDoesNotStartOnBrokenContent) {
+    fs::path content = FreshFolder();
+    fs::create_directories(content / "scenes");
+    std::ofstream(content / "project.yaml") << "physicsLayers: []\nsortingLayers: []\n";
+    std::ofstream(content / "scenes/Proof.yaml") << "# The first scene.\nobjects:\n  Gun: {Sprite: {order: high}}\n";
+    GameOptions o = In(FreshFolder());
+    o.content = content;
+    Driver d(o);
+    json j = Ask(d, "start");
+    EXPECT_FALSE(j["ok"].get<bool>());
+    std::string error = j.value("error", "");
+    EXPECT_NE(error.find("scenes/Proof.yaml:3: Sprite of 'Gun': expected a whole number, found 'high'"), std::string::npos)
+        << error;
+    EXPECT_FALSE(d.launched());
+}
+
+TEST(DriverTest, TimeScaleReadsAsItWasSet) {
+    Driver d(In(FreshFolder()));
+    Ask(d, "start");
+    engine::Time::timeScale = 0.3f;
+    EXPECT_NE(d.Execute("state").find("\"timeScale\":0.3,"), std::string::npos) << d.Execute("state");
+    engine::Time::timeScale = 1;
 }
 
 TEST(DriverTest, PrefsWorkBeforeLaunchAndSurviveARestart) {

@@ -102,8 +102,10 @@ TEST_F(ContentTest, EveryErrorNamesFileLineAndExpectation) {
     const Case cases[] = {
         {"Tank: {speed: fast}\n", 1, "expected a number"},
         {"Tank: {mood: sleepy}\n", 1, "expected one of: calm, angry"},
-        {"# x\nTank: {wheels: 4}\n", 2, "unknown field 'wheels'"},
-        {"Turret: {}\n", 1, "unknown component 'Turret'"},
+        {"# x\nTank: {wheels: 4}\n", 2, "unknown field 'wheels': expected one of speed, armour, mood, offset, tint"},
+        {"Tank: {sped: 4}\n", 1, "unknown field 'sped': did you mean 'speed'?"},
+        {"Frobnicator: {}\n", 1, "unknown component 'Frobnicator': expected the name of a component class"},
+        {"Tnak: {}\n", 1, "unknown component 'Tnak': did you mean 'Tank'?"},
         {"base: enemies/none\n", 1, "no template named 'enemies/none'"},
         {"Tank: {speed: [1\n", 2, "YAML syntax"},
         {"Tank: {offset: [1, 2, 3]}\n", 1, "expected [x, y]"},
@@ -124,20 +126,27 @@ TEST_F(ContentTest, EveryErrorNamesFileLineAndExpectation) {
     EXPECT_TRUE(Content::Get().CheckAll().empty());
 }
 
-TEST_F(ContentTest, CheckReportsMissingImagesThroughTheRenderersTable) {
+TEST_F(ContentTest, CheckReportsMissingImagesAndSoundsThroughTheirTables) {
     Content::Get().spriteExists = [](const std::string& n) { return n == "world/tank"; };
+    Content::Get().soundExists = [](const std::string& n) { return n == "boom"; };
     struct Pic : Component {
         SpriteRef image;
-        FIELDS(image)
+        SoundRef sound;
+        FIELDS(image, sound)
     };
     static bool reg = ComponentRegistry::Register<Pic>("Pic");
     (void)reg;
-    Write("templates/pics.yaml", "children:\n  A: {Pic: {image: world/tank}}\n  B: {Pic: {image: world/tonk}}\n");
+    Write("templates/pics.yaml",
+          "children:\n  A: {Pic: {image: world/tank, sound: boom}}\n  B: {Pic: {image: world/tonk}}\n"
+          "  C: {Pic: {sound: bang}}\n");
     auto errors = Content::Get().CheckAll();
-    ASSERT_EQ(errors.size(), 1u);
+    ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0].line, 3);
-    EXPECT_NE(errors[0].message.find("no image named 'world/tonk'"), std::string::npos);
+    EXPECT_NE(errors[0].message.find("no image named 'world/tonk': expected the path of an SVG"), std::string::npos);
+    EXPECT_EQ(errors[1].line, 4);
+    EXPECT_NE(errors[1].message.find("no sound named 'bang': expected the name of a recipe"), std::string::npos);
     Content::Get().spriteExists = nullptr;
+    Content::Get().soundExists = nullptr;
 }
 
 }  // namespace

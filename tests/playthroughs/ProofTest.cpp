@@ -81,6 +81,34 @@ TEST(ProofTest, EnemiesThatReachTheBaseCostLives) {
     EXPECT_EQ(ProofBase::Instance()->kills, 0);
 }
 
+TEST(ProofTest, TheMapPansAndZoomsOnlyFromTheMap) {
+    Driver d(Options());
+    Send(d, "scene Proof");
+    Send(d, "step 0.5");
+    auto camera = [&] {
+        json c = Send(d, "find CameraPan")["objects"][0];
+        return c["world"].dump() + " " + c["fields"]["Camera"]["orthoSize"].dump();
+    };
+    json stats = nullptr, texts = Send(d, "texts");
+    for (auto& t : texts["texts"])
+        if (t["path"] == "Hud/Stats/Money") stats = t["rect"];
+    ASSERT_FALSE(stats.is_null());
+    json card = Find(d, "BuildCard", "MiniGun");
+    std::string still = camera();
+    // A drag that begins on a panel, and the wheel over the gun card, belong to the interface.
+    Send(d, "drag " + std::to_string(stats[0].get<double>() + 5) + " " + std::to_string(stats[1].get<double>() + 5) + " 600 400");
+    Send(d, "move " + std::to_string(card["screen"][0].get<double>()) + " " + std::to_string(card["screen"][1].get<double>()));
+    Send(d, "wheel 2");
+    EXPECT_EQ(camera(), still);
+    // The same on open ground moves the map.
+    Send(d, "drag 600 300 700 200");
+    std::string panned = camera();
+    EXPECT_NE(panned, still);
+    Send(d, "move 600 300");
+    Send(d, "wheel 2");
+    EXPECT_NE(camera(), panned);
+}
+
 TEST(ProofTest, EqualSeedsAndCommandsGiveEqualHashes) {
     std::string hashes[2];
     for (auto& h : hashes) {

@@ -55,6 +55,9 @@ Engine::~Engine() {
         SDL_Quit();
     }
     if (current_ == this) {
+        // The content's look-ups of sprites and sounds lean on this engine's tables.
+        Content::Get().spriteExists = nullptr;
+        Content::Get().soundExists = nullptr;
         current_ = nullptr;
         Services::engine = nullptr;
         Services::renderer = nullptr;

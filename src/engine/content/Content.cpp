@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "engine/content/Suggest.h"
 #include "engine/content/YamlFields.h"
 #include "engine/core/Layers.h"
 #include "engine/scene/Scene.h"
@@ -59,6 +60,12 @@ const std::set<std::string> kObjectKeys{"base", "name", "position", "rotation", 
 
 int Line(const YAML::Node& n) { return n.Mark().line >= 0 ? n.Mark().line + 1 : 0; }
 
+std::string UnknownComponent(const std::string& type) {
+    std::string near = Nearest(type, ComponentRegistry::Names());
+    if (!near.empty()) return fmt::format("unknown component '{}': did you mean '{}'?", type, near);
+    return fmt::format("unknown component '{}': expected the name of a component class", type);
+}
+
 }  // namespace
 
 struct Content::Impl {
@@ -105,7 +112,7 @@ struct Content::Impl {
 
     void MergeComponent(ObjSpec& into, const std::string& type, const YAML::Node& fields, const File* file) {
         if (!ComponentRegistry::Find(type)) {
-            Error(file, Line(fields), fmt::format("unknown component '{}'", type));
+            Error(file, Line(fields), UnknownComponent(type));
             return;
         }
         if (fields && !fields.IsNull() && !fields.IsMap()) {
@@ -154,7 +161,7 @@ struct Content::Impl {
         }
         for (auto it = node.begin(); it != node.end(); ++it) {
             std::string key = it->first.Scalar();
-            const YAML::Node& v = it->second;
+            YAML::Node v = it->second;  // a copy: the iterator's pair is a temporary
             try {
                 if (key == "base") continue;
                 if (key == "name") spec.name = v.as<std::string>();
@@ -192,7 +199,7 @@ struct Content::Impl {
                 } else if (ComponentRegistry::Find(key)) {
                     MergeComponent(spec, key, v, file);
                 } else if (!key.empty() && std::isupper((unsigned char)key[0])) {
-                    Error(file, Line(it->first), fmt::format("unknown component '{}'", key));
+                    Error(file, Line(it->first), UnknownComponent(key));
                 } else {
                     Error(file, Line(it->first),
                           fmt::format("unknown key '{}': expected a component class or one of base, name, position, "

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "engine/content/Suggest.h"
 
 namespace engine {
 
@@ -110,14 +113,20 @@ void YamlFieldReader::Field(const char* name, SpriteRef& v) {
     YAML::Node n = Take(name);
     if (!Scalar(n, v.name, "an image name")) return;
     auto& check = Content::Get().spriteExists;
-    if (!v.name.empty() && check && !check(v.name)) Error(n, fmt::format("no image named '{}'", v.name));
+    if (!v.name.empty() && check && !check(v.name))
+        Error(n, fmt::format("no image named '{}': expected the path of an SVG under content/art/ without .svg, like "
+                             "world/guns/minigun1",
+                             v.name));
 }
 
 void YamlFieldReader::Field(const char* name, SoundRef& v) {
     YAML::Node n = Take(name);
     if (!Scalar(n, v.name, "a sound name")) return;
     auto& check = Content::Get().soundExists;
-    if (!v.name.empty() && check && !check(v.name)) Error(n, fmt::format("no sound named '{}'", v.name));
+    if (!v.name.empty() && check && !check(v.name))
+        Error(n, fmt::format("no sound named '{}': expected the name of a recipe in content/audio/sfx/ or a piece in "
+                             "content/audio/music/",
+                             v.name));
 }
 
 void YamlFieldReader::Field(const char* name, TemplateRef& v) {
@@ -194,7 +203,14 @@ void YamlFieldReader::ReportUnknown(Frame& f) {
             // Keys may have been copied into a merged map; their value keeps the original place.
             int line = it->first.Mark().line >= 0 ? it->first.Mark().line + 1 : Line(it->second);
             std::string where = context_ + (f.path.empty() ? "" : "." + f.path);
-            errors_.push_back({file_, line, fmt::format("{}: unknown field '{}'", where, key)});
+            std::string expected;
+            if (std::string near = Nearest(key, f.seen); !near.empty())
+                expected = fmt::format("did you mean '{}'?", near);
+            else if (f.seen.empty())
+                expected = "it has no fields";
+            else
+                expected = fmt::format("expected one of {}", fmt::join(f.seen, ", "));
+            errors_.push_back({file_, line, fmt::format("{}: unknown field '{}': {}", where, key, expected)});
         }
     }
 }

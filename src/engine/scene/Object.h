@@ -8,12 +8,24 @@
 //   Awake      once, when the component is added to an object active in the scene, or when its
 //              object first becomes active
 //   OnEnable   each time the component becomes enabled and its object active (right after Awake)
-//   Start      once, before the component's first Update, in the frame after it was enabled
+//   Start      once, before the component's first Update: at the start of the next scene frame (one
+//              enabled by another component's Start starts in that same pass, before any Update)
 //   Update     every frame while enabled and active
 //   LateUpdate every frame, after every Update and after the routines have run
 //   OnDisable  each time it stops being enabled and active (also before destruction)
-//   OnDestroy  once, when the component or its object is destroyed (at the end of the frame)
-// Within one phase, components are called in the order they were created.
+//   OnDestroy  once, when the component or its object is destroyed (at the end of the frame); only for
+//              components that had their Awake
+// Within one phase, components are called in the order they were created. A component added during a
+// frame gets Awake and OnEnable at once, and Start and its first Update in the next frame.
+//
+// Activation goes down the tree: an object's components wake before its children's. An object that
+// another component switches on from inside an Awake wakes right then, inside that Awake.
+//
+// Destroying an object destroys its children first, the last child first; during its OnDisable and
+// OnDestroy each child still hangs from its parent, so its world position and path are still right.
+//
+// An object kept with DontDestroyOnLoad moves into the next scene as it is: its routines, its drawing,
+// colliders and canvases, and a Start it still waits for go along, and it gets no callbacks for the move.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -15,7 +15,8 @@ Routine RoutinePromise::get_return_object() {
 
 std::coroutine_handle<> RoutinePromise::FinalAwaiter::await_suspend(std::coroutine_handle<RoutinePromise> h) noexcept {
     auto& p = h.promise();
-    if (p.parent) {
+    // A routine that failed takes the routines awaiting it down with it: none goes on past the failure.
+    if (p.parent && !(p.state && p.state->failed)) {
         p.state->current = p.parent;
         return p.parent;
     }

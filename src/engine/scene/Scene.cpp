@@ -149,7 +149,7 @@ void Scene::Frame() {
                 c->OnDisable();
             }
             StopRoutinesOf(c);
-            c->OnDestroy();
+            if (c->awoken_) c->OnDestroy();
             c->destroyed_ = true;
             compactNeeded_ = true;
         }
@@ -162,10 +162,11 @@ void Scene::Frame() {
 }
 
 void Scene::DestroyNow(GameObject* o) {
-    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) {
-        (*it)->parent_ = nullptr;  // detach first: the child's removal must not edit this list
-        DestroyNow(*it);
-    }
+    // Children go first, the last one first, each still hanging from this object during its callbacks
+    // (its world position and path stay right); each takes itself out of the list when it is done.
+    std::vector<GameObject*> children = o->children_;
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (!(*it)->destroyed_) DestroyNow(*it);
     o->children_.clear();
     if (o->activeInHierarchy_) {
         for (auto& c : o->components_)
@@ -196,6 +197,8 @@ void Scene::Compact() {
     auto dead = [](Component* c) { return c->destroyed_; };
     updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), dead), updaters_.end());
     lateUpdaters_.erase(std::remove_if(lateUpdaters_.begin(), lateUpdaters_.end(), dead), lateUpdaters_.end());
+    // A component made and destroyed within one frame is still waiting for its Start.
+    starts_.erase(std::remove_if(starts_.begin(), starts_.end(), dead), starts_.end());
     auto& t = Table();
     std::vector<GameObject*> keep;
     keep.reserve(objects_.size());
@@ -214,7 +217,15 @@ void Scene::Compact() {
 }
 
 void Scene::Clear() {
-    for (auto* o : Roots()) DestroyNow(o);
+    // An OnDestroy may make new objects (debris, a sound): those go too, a few rounds at most.
+    for (int round = 0; round < 8; ++round) {
+        auto roots = Roots();
+        if (roots.empty()) break;
+        for (auto* o : roots)
+            if (!o->destroyed_) DestroyNow(o);
+    }
+    destroyObjects_.clear();
+    destroyComponents_.clear();
     for (auto& r : routines_)
         if (r->top) r->top.destroy();
     routines_.clear();
@@ -239,13 +250,24 @@ void Scene::MoveSurvivorsTo(Scene& other) {
                 }
             }
             for (auto& rs : routines_)
-                if (rs->owner == c.get()) other.routines_.push_back(std::move(rs));
+                if (rs && rs->owner == c.get()) other.routines_.push_back(std::move(rs));
         }
         for (auto* ch : o->children_) move(ch);
     };
     for (auto* o : Roots())
         if (o->survives_) move(o);
     routines_.erase(std::remove(routines_.begin(), routines_.end(), nullptr), routines_.end());
+    // What was waiting for its Start, or to be destroyed, goes along and happens in the new scene.
+    auto moved = [&](Component* c) { return c->object_->scene_ != this; };
+    for (Component* c : starts_)
+        if (moved(c)) other.starts_.push_back(c);
+    std::erase_if(starts_, moved);
+    for (Component* c : destroyComponents_)
+        if (moved(c)) other.destroyComponents_.push_back(c);
+    std::erase_if(destroyComponents_, moved);
+    for (GameObject* o : destroyObjects_)
+        if (o->scene_ != this) other.destroyObjects_.push_back(o);
+    std::erase_if(destroyObjects_, [&](GameObject* o) { return o->scene_ != this; });
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [&](GameObject* o) { return o->scene_ != this; }),
                    objects_.end());
 }
@@ -256,7 +278,9 @@ RoutineId Scene::StartRoutine(Component* owner, Routine r) {
     auto h = r.Release();
     if (!h) return {};
     auto s = std::make_unique<detail::RoutineState>();
-    s->id = nextRoutineId_++;
+    // Ids are unique across scenes, since a surviving object takes its routines into the next one.
+    static uint64_t nextId = 1;
+    s->id = nextId++;
     s->owner = owner;
     s->top = h;
     s->current = h;

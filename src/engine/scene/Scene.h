@@ -37,7 +37,7 @@ public:
     /// Whether the object still exists, in any scene; a stale id answers false.
     static bool IsAlive(ObjectId id);
     static GameObject* Get(ObjectId id);
-    /// An active root or descendant by name or by "Root/Child" path, or null.
+    /// A root or descendant, active or not, by name or by "Root/Child" path, or null.
     GameObject* Find(std::string_view path) const;
     std::vector<GameObject*> Roots() const;
     /// Every live object, in creation order.
@@ -116,7 +116,6 @@ private:
     std::vector<Component*> destroyComponents_;
     std::vector<Renderable*> renderables_;
     std::vector<std::unique_ptr<detail::RoutineState>> routines_;
-    uint64_t nextRoutineId_ = 1;
     uint64_t nextOrder_ = 1;
     std::unordered_map<std::type_index, std::shared_ptr<void>> ext_;
     int building_ = 0;

@@ -17,7 +17,13 @@ namespace {
 
 /// The scene's enabled canvases, in the order they were enabled.
 struct CanvasList {
-    explicit CanvasList(Scene&) {}
+    explicit CanvasList(Scene& s) : scene(s) {}
+    // Canvases of objects kept across a scene change went with them: they join the new scene's list.
+    ~CanvasList() {
+        for (Canvas* c : list)
+            if (&c->scene() != &scene) c->scene().Ext<CanvasList>().list.push_back(c);
+    }
+    Scene& scene;
     std::vector<Canvas*> list;
 };
 

@@ -144,8 +144,9 @@ struct Theme::Impl {
                     std::string key = it->first.Scalar();
                     if (key == "fallbacks") {
                         fallbacks.clear();
-                        if (it->second.IsSequence())
-                            for (auto x : it->second) fallbacks.push_back(x.Scalar());
+                        YAML::Node list = it->second;  // a copy: the iterator's pair is a temporary
+                        if (list.IsSequence())
+                            for (auto x : list) fallbacks.push_back(x.Scalar());
                         else Error(it->second, "fonts.fallbacks: expected a list of font files");
                     } else if (it->second.IsScalar()) {
                         fonts[key] = it->second.Scalar();

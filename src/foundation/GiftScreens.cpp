@@ -1,0 +1,79 @@
+#include "foundation/GiftScreens.h"
+
+#include <fmt/format.h>
+
+#include "engine/content/Content.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Text.h"
+#include "foundation/CatalogLinks.h"
+
+namespace redoubt {
+
+void GiftPreview::Setup(const Gift& gift) {
+    if (auto* old = picture()) old->Destroy();
+    picture_ = {};
+    if (!gift.picture.empty())
+        if (auto* p = engine::Content::Get().Instantiate(scene(), gift.picture.name, &gameObject())) {
+            p->name = "Picture";
+            picture_ = p->id();
+        }
+    countText_ = gift.count <= 0 ? std::string() : fmt::format("{1}{0}", gift.count, showExtension ? "+" : "");
+    if (auto* label = gameObject().Find(countLabel))
+        if (auto* text = label->Get<engine::Text>()) text->text = countText_;
+}
+
+engine::GameObject* GiftPreview::picture() const { return picture_ ? engine::Scene::Get(picture_) : nullptr; }
+
+void GiftVideo::Awake() { preview_ = gameObject().Get<GiftPreview>(); }
+
+void GiftVideo::Setup(const Gift& gift) {
+    if (!preview_) preview_ = gameObject().Get<GiftPreview>();
+    gift_ = gift.CloneGift();
+    if (preview_) preview_->Setup(*gift_);
+}
+
+void GiftVideo::WatchVideo() {
+    auto& show = CatalogLinks::Get().showRewarded;
+    if (!show) return;
+    engine::ObjectId self = gameObject().id();
+    show("gift_video", [this, self] {
+        if (engine::Scene::IsAlive(self)) OnVideoWatched();
+    });
+}
+
+void GiftVideo::OnVideoWatched() {
+    if (!gift_) return;
+    gift_->Use();
+    if (auto& fly = CatalogLinks::Get().flyGift) fly(*gift_, transform().position());
+    if (auto* button = gameObject().Find(buttonWatchVideo)) button->SetActive(false);
+}
+
+void RewardItemVideoSupplies::Start() {
+    if (auto* asset = engine::Content::Get().Data<Gift>(gift)) {
+        reward_ = asset->CloneGift();
+        reward_->count = count;
+    }
+}
+
+void RewardItemVideoSupplies::OnClickWatchVideo() {
+    auto& show = CatalogLinks::Get().showRewarded;
+    if (!show) return;
+    engine::ObjectId self = gameObject().id();
+    show("supplies_video", [this, self] {
+        if (engine::Scene::IsAlive(self)) OnVideoWatched();
+    });
+}
+
+void RewardItemVideoSupplies::OnVideoWatched() {
+    if (!reward_) return;
+    reward_->Use();
+    if (auto& fly = CatalogLinks::Get().flyGift) fly(*reward_, transform().position());
+    for (auto& h : onRewarded)
+        if (h) h();
+}
+
+REGISTER_COMPONENT(GiftPreview)
+REGISTER_COMPONENT(GiftVideo)
+REGISTER_COMPONENT(RewardItemVideoSupplies)
+
+}  // namespace redoubt

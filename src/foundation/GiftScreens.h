@@ -1,0 +1,71 @@
+#pragma once
+// The small screen parts that show and grant gifts: a gift's preview with its count, a gift offered for
+// watching an advertisement, and supplies bought the same way.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Object.h"
+#include "foundation/Gifts.h"
+
+namespace redoubt {
+
+/// Shows a gift: its picture template as a child object named "Picture", and its count on the text of the
+/// child `countLabel` ("+50", or "50" without the extension; nothing for a count of 0 or less).
+class GiftPreview : public engine::Component {
+public:
+    std::string countLabel = "Count";
+    bool showExtension = true;
+    FIELDS(countLabel, showExtension)
+
+    void Setup(const Gift& gift);
+    const std::string& countText() const { return countText_; }
+    engine::GameObject* picture() const;
+
+private:
+    std::string countText_;
+    engine::ObjectId picture_;
+};
+
+/// A gift offered for a rewarded advertisement. `buttonWatchVideo` names the child that holds the watch
+/// button; it is switched off once the gift is granted.
+class GiftVideo : public engine::Component {
+public:
+    std::string buttonWatchVideo = "Watch";
+    FIELDS(buttonWatchVideo)
+
+    void Awake() override;
+    /// Keeps its own copy of the gift and shows it.
+    void Setup(const Gift& gift);
+    /// Asks for a rewarded advertisement ("gift_video"); the gift is granted once it was watched.
+    void WatchVideo();
+    void OnVideoWatched();
+    const Gift* gift() const { return gift_.get(); }
+
+private:
+    GiftPreview* preview_ = nullptr;
+    std::unique_ptr<Gift> gift_;
+};
+
+/// Supplies for a rewarded advertisement ("supplies_video"): `count` of the gift asset `gift`; once
+/// granted, every `onRewarded` handler runs.
+class RewardItemVideoSupplies : public engine::Component {
+public:
+    std::string gift;
+    int count = 0;
+    FIELDS(gift, count)
+    std::vector<std::function<void()>> onRewarded;
+
+    /// Makes the copy of the gift with this component's count. The asset keeps the count it was authored
+    /// with, so two of these sharing one gift asset each grant their own count.
+    void Start() override;
+    void OnClickWatchVideo();
+    void OnVideoWatched();
+    const Gift* reward() const { return reward_.get(); }
+
+private:
+    std::unique_ptr<Gift> reward_;
+};
+
+}  // namespace redoubt
