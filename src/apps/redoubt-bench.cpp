@@ -15,6 +15,7 @@
 #include "engine/scene/Time.h"
 #include "foundation/Catalog.h"
 #include "foundation/Events.h"
+#include "foundation/Pooling.h"
 #include "foundation/SavePrefs.h"
 #include "proof/Proof.h"
 
@@ -38,7 +39,7 @@ double PeakRssMb() {
 /// The proof scene with two guns firing and enemies on the road, stepped without drawing.
 void BM_ProofHeadlessFrame(benchmark::State& state) {
     Driver d(BenchOptions("redoubt-bench-proof"));
-    d.Execute("start");
+    d.Execute("scene Proof");
     auto points = GunPoint::All(d.game().engine().scene());
     points[0]->Build("guns/minigun1");
     points[1]->Build("guns/minigun1");
@@ -52,7 +53,7 @@ BENCHMARK(BM_ProofHeadlessFrame)->Unit(benchmark::kMicrosecond);
 /// A busy frame drawn at 1280x720 on the offscreen renderer: the map and 1,500 rotated sprites.
 void BM_BusyFrameRender(benchmark::State& state) {
     Driver d(BenchOptions("redoubt-bench-busy"));
-    d.Execute("start");
+    d.Execute("scene Proof");
     auto& eng = d.game().engine();
     auto& scene = eng.scene();
     const char* pics[] = {"world/enemies/crawler", "world/guns/minigun2", "world/fx/spark", "world/enemies/tank",
@@ -99,7 +100,7 @@ BENCHMARK(BM_BusyFrameRender)->Unit(benchmark::kMillisecond)->Iterations(30)->Us
 /// Reading a 1280x720 frame back alone: the busy frame's figure less this is its drawing.
 void BM_FrameReadback(benchmark::State& state) {
     Driver d(BenchOptions("redoubt-bench-readback"));
-    d.Execute("start");
+    d.Execute("scene Proof");
     auto& eng = d.game().engine();
     std::string err;
     eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-readback.png", &err);
@@ -141,7 +142,7 @@ BENCHMARK(BM_CatalogLoaded)->Unit(benchmark::kMillisecond)->Iterations(10);
 void BM_StartUp(benchmark::State& state) {
     for (auto _ : state) {
         Driver d(BenchOptions("redoubt-bench-start"));
-        d.Execute("start");
+        d.Execute("scene Proof");
     }
 }
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -169,7 +170,7 @@ void BM_PeakMemory(benchmark::State& state) {
             o.window = true;
             Game game(o);
             std::string err;
-            if (!game.Init(&err) || !game.Launch()) return;
+            if (!game.Init(&err) || !game.Launch("Proof")) return;
             auto points = GunPoint::All(game.engine().scene());
             points[0]->Build("guns/minigun1");
             points[1]->Build("guns/minigun1");
@@ -184,7 +185,7 @@ void BM_PeakMemory(benchmark::State& state) {
         });
         driver = PeakRssOfChild([] {
             Driver d(BenchOptions("redoubt-bench-driver"));
-            d.Execute("start");
+            d.Execute("scene Proof");
             auto points = GunPoint::All(d.game().engine().scene());
             points[0]->Build("guns/minigun1");
             d.Execute("step 30");
@@ -222,6 +223,23 @@ void BM_EventTo100Listeners(benchmark::State& state) {
 BENCHMARK(BM_EventTo100Listeners)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+/// A pooled effect taken and switched off again: what every shot, spark and enemy of a battle costs the pool
+/// once its copies exist.
+void BM_PooledTakeAndReturn(benchmark::State& state) {
+    Driver d(BenchOptions("redoubt-bench-pool"));
+    d.Execute("scene Proof");
+    auto& scene = d.game().engine().scene();
+    auto* pool = scene.CreateObject("Pool")->Add<redoubt::PoolingManager>();
+    const engine::TemplateRef spark{"fx/spark"};
+    redoubt::PoolingManager::GetObjectPooled(spark)->SetActive(false);  // the one copy
+    for (auto _ : state) {
+        engine::GameObject* o = redoubt::PoolingManager::GetObjectPooled(spark, engine::Vec3{1, 2, 0});
+        o->SetActive(false);
+    }
+    state.counters["copiesMade"] = double(pool->MadeCount("fx/spark"));
+}
+BENCHMARK(BM_PooledTakeAndReturn);
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

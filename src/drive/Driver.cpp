@@ -12,6 +12,7 @@
 #include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiQuery.h"
+#include "foundation/TimeOnline.h"
 #include "foundation/SavePrefs.h"
 
 namespace redoubt {
@@ -283,7 +284,12 @@ void RegisterCoreCommands() {
         r.driver->game().clock().Set(*t);
         r.j["time"] = platform::WallClock::Format(*t);
     };
-    for (const char* later : {"signin", "db", "request", "network"})
+    C["network"] = [](auto& a, auto&, Driver::Reply& r) {
+        if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) Fail("expected network on or off");
+        InternetConnection::SetCut(a[0] == "off");
+        r.j["connected"] = InternetConnection::IsReachable();
+    };
+    for (const char* later : {"signin", "db", "request"})
         C[later] = [later](auto&, auto&, Driver::Reply&) {
             Fail(fmt::format("'{}' needs the online database and platform services, which this build does not have yet", later));
         };

@@ -9,6 +9,14 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Theme.h"
+#include "foundation/AudioManager.h"
+#include "foundation/GameDatas.h"
+#include "foundation/Language.h"
+#include "foundation/OnlineServices.h"
+#include "foundation/SceneLoading.h"
+#include "foundation/TimeOnline.h"
+#include "foundation/Catalog.h"
+#include "foundation/CatalogLinks.h"
 
 namespace redoubt {
 
@@ -35,7 +43,10 @@ bool ParseSize(const std::string& text, GameOptions& into) {
     return true;
 }
 
-Game::Game(GameOptions options) : options_(std::move(options)) { current_ = this; }
+Game::Game(GameOptions options) : options_(std::move(options)) {
+    current_ = this;
+    InternetConnection::SetCut(false);  // each run starts connected
+}
 
 Game::~Game() {
     engine_.reset();
@@ -74,6 +85,8 @@ bool Game::Init(std::string* error) {
     if (!options_.content.empty()) eo.contentDir = options_.content;
     engine_ = std::make_unique<engine::Engine>(eo);
     if (!engine_->Init(error)) return false;
+    // The content is read afresh below: a catalog kept from an earlier game would point into the old one.
+    ResourcesData::SetInstance(nullptr);
     if (options_.checkContent) {
         auto errors = engine::Content::Get().CheckAll();
         auto theme = engine::Theme::Get().Check();
@@ -88,10 +101,25 @@ bool Game::Init(std::string* error) {
     return true;
 }
 
-std::string Game::FirstScene() { return "Proof"; }
+std::string Game::FirstScene() { return "GameLoadStart"; }
+
+void Game::StartServices() {
+    // What lasts the whole run is made before the first scene, so that a launch straight into any scene
+    // (the driver's `scene NAME`) has it as well as one through the start scene.
+    TimeGame::SetTimeScaleAds(1);
+    TimeGame::SetTimeScale(1);
+    language::LanguageManager::Reload();
+    auto& links = GameDatas::links();
+    links.localUser = [] { return ServiceManager::GetUser(); };
+    links.networkTime = [] { return TimeOnline::UTCValue(); };
+    CatalogLinks::Get().text = [](const std::string& key) { return language::LanguageManager::GetText(key); };
+    engine::GameObject* services = engine_->scene().CreateObject("AudioManager");
+    services->Add<AudioManager>();
+}
 
 bool Game::Launch(const std::string& scene) {
     launched_ = true;
+    StartServices();
     return engine_->LoadSceneNow(scene.empty() ? FirstScene() : scene);
 }
 

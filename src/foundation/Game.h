@@ -36,7 +36,7 @@ public:
 
     /// Starts the engine and checks all content; false with every problem in `error`.
     bool Init(std::string* error);
-    /// Loads the first scene of the game.
+    /// Starts the services that last the whole run, then loads the first scene of the game (or `scene`).
     bool Launch(const std::string& scene = "");
     bool launched() const { return launched_; }
 
@@ -55,6 +55,8 @@ public:
 
 private:
     static inline Game* current_ = nullptr;
+    void StartServices();
+
     GameOptions options_;
     std::unique_ptr<engine::Engine> engine_;
     platform::WallClock clock_;

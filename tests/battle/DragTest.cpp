@@ -244,7 +244,7 @@ TEST_F(Drag, InTheProofSceneDraggingTheGunCardSlowsTheBattle) {
     std::filesystem::remove_all(o.data);
     redoubt::Driver d(o);
     auto scale = [&] { return nlohmann::json::parse(d.Execute("state"))["timeScale"].get<float>(); };
-    d.Execute("start");
+    d.Execute("scene Proof");
     d.Execute("step 3");
     nlohmann::json cards = nlohmann::json::parse(d.Execute("find BuildCard"))["objects"];
     ASSERT_FALSE(cards.empty());

@@ -165,7 +165,7 @@ TEST_F(Hud, InTheProofSceneTheHudShowsAfterTheOpeningAndFollowsThePlay) {
     o.data = std::filesystem::temp_directory_path() / ("hud-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(o.data);
     redoubt::Driver d(o);
-    Send(d, "start");
+    Send(d, "scene Proof");
     Send(d, "step 0.5");
     EXPECT_TRUE(Text(d, "Hud/Stats/Money").is_null()) << "hidden during the opening";
     Send(d, "step 2.5");

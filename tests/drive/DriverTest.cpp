@@ -67,7 +67,9 @@ TEST(DriverTest, CommandsAnswerOneJsonObjectEach) {
         {"db get Version", false, "online database"},
         {"request get Profile/x", false, "online database"},
         {"signin", false, "online database"},
-        {"network off", false, "online database"},
+        {"network sideways", false, "expected network on or off"},
+        {"network off", true, ""},
+        {"network on", true, ""},
     };
     for (const Case& c : cases) {
         json j = Ask(d, c.command);
@@ -77,9 +79,9 @@ TEST(DriverTest, CommandsAnswerOneJsonObjectEach) {
         }
     }
     json state = Ask(d, "state");
-    EXPECT_EQ(state["scene"], "Proof");
+    EXPECT_EQ(state["scene"], "GameLoadStart") << "start launches into the start scene";
     EXPECT_EQ(state["hash"].get<std::string>().size(), 16u);
-    json sprites = Ask(d, "find Sprite");
+    json sprites = Ask(d, "find Image");
     ASSERT_FALSE(sprites["objects"].empty());
     EXPECT_TRUE(sprites["objects"][0].contains("fields"));
 }
@@ -155,7 +157,7 @@ TEST(DriverTest, ADamagedStoreIsMovedAsideAndTheGameStartsFresh) {
 
 TEST(DriverTest, ShotWritesAPictureOfTheFrame) {
     Driver d(In(FreshFolder()));
-    Ask(d, "start");
+    Ask(d, "scene Proof");
     Ask(d, "step 0.2");
     fs::path file = FreshFolder().string() + ".png";
     json j = Ask(d, "shot " + file.string());

@@ -13,7 +13,7 @@ if [ "$head" != "$expected" ]; then
 fi
 last="$(sed -n 4p <<<"$out")"
 case "$last" in
-  '{"ok":true,"scene":"Proof",'*) ;;
+  '{"ok":true,"scene":"GameLoadStart",'*) ;;
   *) echo "state answered: $last"; exit 1 ;;
 esac
 [ "$(wc -l <<<"$out")" -eq 4 ] || { echo "expected 4 answers, got: $out"; exit 1; }

@@ -41,7 +41,7 @@ int Money(Driver& d) { return ProofBase::Instance()->money; }
 
 TEST(ProofTest, AGunDraggedOntoAPointIsBuiltAndKillsWhatWalksTheRoad) {
     Driver d(Options());
-    Send(d, "start");
+    Send(d, "scene Proof");
     Send(d, "step 3");  // the opening move has shown the interface
     json card = Find(d, "BuildCard", "MiniGun");
     json point = Find(d, "GunPoint", "Point1");
@@ -75,7 +75,7 @@ TEST(ProofTest, AGunDraggedOntoAPointIsBuiltAndKillsWhatWalksTheRoad) {
 
 TEST(ProofTest, EnemiesThatReachTheBaseCostLives) {
     Driver d(Options());
-    Send(d, "start");
+    Send(d, "scene Proof");
     Send(d, "step 90");
     EXPECT_LT(ProofBase::Instance()->lives, 20);
     EXPECT_EQ(ProofBase::Instance()->kills, 0);
@@ -83,7 +83,7 @@ TEST(ProofTest, EnemiesThatReachTheBaseCostLives) {
 
 TEST(ProofTest, TheMapPansAndZoomsOnlyFromTheMap) {
     Driver d(Options());
-    Send(d, "start");
+    Send(d, "scene Proof");
     Send(d, "step 3");
     auto camera = [&] {
         json c = Find(d, "Camera", "Main");
@@ -113,7 +113,7 @@ TEST(ProofTest, EqualSeedsAndCommandsGiveEqualHashes) {
     std::string hashes[2];
     for (auto& h : hashes) {
         Driver d(Options());
-        Send(d, "start");
+        Send(d, "scene Proof");
         Send(d, "step 3");
         Send(d, DragCommand(Find(d, "BuildCard", "MiniGun"), Find(d, "GunPoint", "Point1")));
         Send(d, "step 8");

@@ -71,6 +71,8 @@ public:
     bool Play(std::string_view state, bool restart = false);
     void Stop() { playing_ = false; }
     bool HasState(std::string_view state);
+    /// The clip of a state (own states first, then the set's), or null.
+    const AnimationClip* Clip(std::string_view state) { return FindClip(state); }
 
     const std::string& state() const { return state_; }
     bool playing() const { return playing_; }

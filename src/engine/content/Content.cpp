@@ -380,9 +380,20 @@ bool Content::HasData(std::string_view name) const {
     return impl_->datas.count(name) || impl_->Exists(fmt::format("data/{}.yaml", name));
 }
 
+std::string Content::DataFile(std::string_view name) { return fmt::format("data/{}.yaml", name); }
+
+void Content::AdoptParsed(const std::string& relativePath, const YAML::Node& root) {
+    if (impl_->files.count(relativePath)) return;
+    auto f = std::make_unique<File>();
+    f->path = relativePath;
+    f->root = root;
+    f->ok = true;
+    impl_->files[relativePath] = std::move(f);
+}
+
 const DataAsset* Content::LoadData(std::string_view name) {
     if (auto it = impl_->datas.find(name); it != impl_->datas.end()) return it->second.get();
-    std::string rel = fmt::format("data/{}.yaml", name);
+    std::string rel = DataFile(name);
     if (!impl_->Exists(rel)) {
         impl_->Error(nullptr, 0, fmt::format("no data asset named '{}'", name));
         return nullptr;

@@ -18,6 +18,10 @@
 
 #include "engine/scene/Registry.h"
 
+namespace YAML {
+class Node;
+}
+
 namespace engine {
 
 class Scene;
@@ -57,6 +61,11 @@ public:
     }
     const DataAsset* LoadData(std::string_view name);
     bool HasData(std::string_view name) const;
+    /// The file a data asset is read from, relative to the content folder: "data/<name>.yaml".
+    static std::string DataFile(std::string_view name);
+    /// Takes a content file that was read and parsed elsewhere (a loading thread) as if it had been read
+    /// here, so that loading what it holds reads nothing; a file already read is kept. Main thread only.
+    void AdoptParsed(const std::string& relativePath, const YAML::Node& root);
 
     /// Loads and checks every content file: syntax, components, fields, types, named images, sounds and
     /// templates. Answers every error found.

@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
 
+#include <algorithm>
+
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
@@ -11,6 +13,7 @@ struct Store {
     std::mutex m;
     std::deque<Log::Line> recent;
     std::vector<std::string> errors;
+    uint64_t total = 0;  ///< Lines ever kept.
 };
 Store& S() {
     static Store s;
@@ -24,6 +27,7 @@ protected:
         auto& s = S();
         std::lock_guard lock(s.m);
         s.recent.push_back({int(msg.level), text});
+        ++s.total;
         if (s.recent.size() > 500) s.recent.pop_front();
         if (msg.level >= spdlog::level::err) s.errors.push_back(text);
     }
@@ -50,6 +54,15 @@ std::vector<Log::Line> Log::Recent(size_t max) {
     std::lock_guard lock(s.m);
     size_t from = s.recent.size() > max ? s.recent.size() - max : 0;
     return {s.recent.begin() + long(from), s.recent.end()};
+}
+
+std::vector<Log::Line> Log::Since(uint64_t& cursor) {
+    auto& s = S();
+    std::lock_guard lock(s.m);
+    uint64_t first = s.total - s.recent.size();
+    uint64_t from = std::max(cursor, first);
+    cursor = s.total;
+    return {s.recent.begin() + long(from - first), s.recent.end()};
 }
 
 std::vector<std::string> Log::Errors() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -17,6 +18,9 @@ public:
     /// Sets up the default logger once; later calls only change the level.
     static void Init(bool verbose = false);
     static std::vector<Line> Recent(size_t max = 200);
+    /// The lines kept since `cursor` (a count of lines ever logged, 0 at start), oldest first, and moves
+    /// the cursor past them; lines that already left the recent list are skipped.
+    static std::vector<Line> Since(uint64_t& cursor);
     static std::vector<std::string> Errors();
     static void ClearErrors();
 };

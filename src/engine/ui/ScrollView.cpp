@@ -128,6 +128,11 @@ void ScrollView::Update() {
     c->anchoredPosition = p;
 }
 
+void ScrollView::StopMovement() {
+    velocity_ = {0, 0};
+    snapping_ = false;
+}
+
 void ScrollView::OnPointerDown(PointerEventData&) {
     // A finger on a moving list catches it.
     velocity_ = {0, 0};

@@ -12,7 +12,7 @@ namespace engine {
 /// edge it stretches (half-heartedly while dragged) and springs back, taking `elasticity` of the overshoot
 /// back each frame. With `snap` it comes to rest with a child at the start of the frame: a paged list,
 /// where a fling or a wheel notch turns one page. Speeds count canvas units per frame.
-class ScrollView final : public Component, public IPointerDown, public IBeginDrag, public IDrag, public IEndDrag,
+class ScrollView : public Component, public IPointerDown, public IBeginDrag, public IDrag, public IEndDrag,
                          public IScroll {
 public:
     std::string content = "Content";
@@ -29,6 +29,8 @@ public:
     Vec2 position();
     void SetPosition(Vec2 p);
     Vec2 velocity() const { return velocity_; }
+    /// Stops the coasting and the snapping where the content is now.
+    virtual void StopMovement();
     bool dragging() const { return dragging_; }
     /// The range the content's position may take when at rest.
     void Bounds(Vec2& min, Vec2& max);

@@ -13,8 +13,9 @@ REGISTER_COMPONENT(Text)
 
 namespace {
 
-const SpriteFrame* InlineSprite(const std::string& name) {
+const SpriteFrame* InlineSprite(const std::string& tag) {
     if (!Services::renderer) return nullptr;
+    std::string name = Theme::Get().SpriteName(tag);
     if (auto* f = Services::renderer->Sprite("ui/" + name)) return f;
     return Services::renderer->Sprite(name);
 }

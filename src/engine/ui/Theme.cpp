@@ -69,6 +69,7 @@ struct Theme::Impl {
     std::map<std::string, float, std::less<>> sizes;
     std::map<std::string, std::string, std::less<>> fonts;
     std::vector<std::string> fallbacks;
+    std::map<std::string, std::string, std::less<>> sprites;  // inline sprite names to pictures
     std::map<std::string, YAML::Node, std::less<>> styles;  // with $names replaced
     std::vector<ContentError> errors;
     std::set<std::string> reported;
@@ -108,7 +109,7 @@ struct Theme::Impl {
     void Load() {
         loaded = true;
         root = {};
-        colors.clear(), sizes.clear(), fonts.clear(), fallbacks.clear(), styles.clear(), errors.clear();
+        colors.clear(), sizes.clear(), fonts.clear(), fallbacks.clear(), sprites.clear(), styles.clear(), errors.clear();
         const fs::path& dir = Content::Get().contentDir();
         fs::path file = (dir.empty() ? fs::path(REDOUBT_CONTENT_DIR) : dir) / kFile;
         // Without a theme the interface still draws, in the built-in defaults.
@@ -152,6 +153,11 @@ struct Theme::Impl {
                     } else {
                         Error(it->second, fmt::format("fonts.{}: expected a font file", key));
                     }
+                }
+            if (auto sp = root["sprites"]; sp && sp.IsMap())
+                for (auto it = sp.begin(); it != sp.end(); ++it) {
+                    if (it->second.IsScalar()) sprites[it->first.Scalar()] = it->second.Scalar();
+                    else Error(it->second, fmt::format("sprites.{}: expected a picture's name", it->first.Scalar()));
                 }
             if (auto st = root["styles"]; st && st.IsMap())
                 for (auto it = st.begin(); it != st.end(); ++it) {
@@ -211,6 +217,12 @@ std::string Theme::FontFile(std::string_view role) {
     return it == impl_->fonts.end() ? std::string(role) : it->second;
 }
 
+std::string Theme::SpriteName(std::string_view name) {
+    EnsureLoaded();
+    auto it = impl_->sprites.find(name);
+    return it == impl_->sprites.end() ? std::string(name) : it->second;
+}
+
 bool Theme::HasStyle(std::string_view name) {
     EnsureLoaded();
     return impl_->styles.count(name) > 0;
@@ -255,6 +267,10 @@ std::vector<ContentError> Theme::Check() {
         if (Fonts::Get().Face(file) < 0) out.push_back({kFile, 0, fmt::format("fonts.{}: cannot read {}", role, file)});
     for (auto& file : impl_->fallbacks)
         if (Fonts::Get().Face(file) < 0) out.push_back({kFile, 0, fmt::format("fonts.fallbacks: cannot read {}", file)});
+    if (auto& exists = Content::Get().spriteExists)
+        for (auto& [tag, picture] : impl_->sprites)
+            if (!exists("ui/" + picture) && !exists(picture))
+                out.push_back({kFile, 0, fmt::format("sprites.{}: no picture named '{}'", tag, picture)});
     YAML::Node styles = impl_->root ? impl_->root["styles"] : YAML::Node();
     for (auto& [name, node] : impl_->styles) {
         for (auto it = node.begin(); it != node.end(); ++it) {

@@ -5,6 +5,7 @@
 //   colors:  {cyan: "#4cc3ee", ...}
 //   sizes:   {body: 20, ...}
 //   fonts:   {regular: Play-Regular.ttf, bold: Play-Bold.ttf, fallbacks: [DejaVuSans.ttf, ...]}
+//   sprites: {gold: ui/icon_gold, ...}     the picture a rich-text <sprite name=gold> shows
 //   styles:
 //     title: {Text: {font: bold, fontSize: $title, color: $text}}
 //
@@ -31,6 +32,8 @@ public:
     float Size(std::string_view name, float fallback = 0);
     /// The font file for a role ("regular", "bold"); any other name is taken as a file name.
     std::string FontFile(std::string_view role);
+    /// The picture an inline sprite tag of that name shows: the theme's `sprites:` entry, else the name.
+    std::string SpriteName(std::string_view name);
     bool HasStyle(std::string_view name);
     /// Fills the fields of `c` still at their defaults from the style's entry for c's class.
     void ApplyStyle(Component& c, std::string_view style);

@@ -1,0 +1,164 @@
+#include "foundation/Notices.h"
+
+#include <spdlog/spdlog.h>
+
+#include "engine/ui/Controls.h"
+#include "engine/ui/Text.h"
+#include "foundation/Boards.h"
+#include "foundation/Tr.h"
+
+namespace redoubt {
+
+REGISTER_COMPONENT(Proccessing)
+REGISTER_COMPONENT(BoardConfirm)
+REGISTER_COMPONENT(BoardNotice)
+
+using engine::GameObject;
+
+namespace {
+
+engine::Button* ButtonAt(GameObject& root, const std::string& path) {
+    GameObject* o = path.empty() ? nullptr : root.Find(path);
+    return o ? o->Get<engine::Button>() : nullptr;
+}
+
+void SetLabel(GameObject& root, const std::string& path, std::string_view text) {
+    GameObject* o = path.empty() ? nullptr : root.Find(path);
+    if (auto* t = o ? o->Get<engine::Text>() : nullptr) t->text = std::string(text);
+    else spdlog::error("'{}' has no text at '{}'", root.Path(), path);
+}
+
+}  // namespace
+
+// ---- Proccessing --------------------------------------------------------------------------------
+
+void Proccessing::Awake() {
+    Instance = this;
+    if (auto* b = ButtonAt(gameObject(), button)) b->onClick.push_back([this] { ButtonAction(); });
+}
+
+void Proccessing::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+GameObject* Proccessing::Part(const std::string& path) const { return path.empty() ? nullptr : gameObject().Find(path); }
+
+void Proccessing::DisplayProccessing(bool active, std::optional<std::string> title) {
+    Proccessing* p = Instance;
+    if (!p) return;
+    SetLabel(p->gameObject(), p->text, (title ? *title : std::string("Processing")) + "...");
+    if (GameObject* b = p->Part(p->board)) b->SetActive(active);
+}
+
+void Proccessing::CallButton(std::string_view buttonName, std::function<void()> callback) {
+    Proccessing* p = Instance;
+    if (!p) return;
+    if (GameObject* b = p->Part(p->button)) b->SetActive(true);
+    SetLabel(p->gameObject(), p->buttonText, buttonName);
+    p->callbackButton = std::move(callback);
+}
+
+void Proccessing::CancelButton() {
+    if (Proccessing* p = Instance)
+        if (GameObject* b = p->Part(p->button)) b->SetActive(false);
+}
+
+bool Proccessing::IsShown() {
+    Proccessing* p = Instance;
+    GameObject* b = p ? p->Part(p->board) : nullptr;
+    return b && b->activeInHierarchy();
+}
+
+void Proccessing::ButtonAction() {
+    // The callback stays set after use.
+    if (callbackButton) {
+        auto cb = callbackButton;
+        cb();
+    }
+    if (GameObject* b = Part(button)) b->SetActive(false);
+}
+
+// ---- BoardConfirm -------------------------------------------------------------------------------
+
+void BoardConfirm::Awake() {
+    if (auto* ok = ButtonAt(gameObject(), buttonOK)) ok->onClick.push_back([this] { OnConfirm(); });
+    for (const std::string* path : {&buttonExit, &buttonCancel})
+        if (auto* b = ButtonAt(gameObject(), *path)) b->onClick.push_back([this] { OnCancel(); });
+}
+
+void BoardConfirm::ShowNotice(std::string_view describe, std::function<void()> ok, std::function<void()> cancel,
+                              bool mustFollow) {
+    onOK = std::move(ok);
+    onCancel = std::move(cancel);
+    mustFollow_ = mustFollow;
+    gameObject().SetActive(true);
+    for (const std::string* path : {&buttonExit, &buttonCancel})
+        if (GameObject* b = path->empty() ? nullptr : gameObject().Find(*path)) b->SetActive(!mustFollow);
+    SetLabel(gameObject(), describeText, describe);
+}
+
+void BoardConfirm::OnConfirm() {
+    // The caller's action first; the popup closes after it, even if the action showed it again.
+    if (onOK) {
+        auto action = onOK;
+        action();
+    }
+    gameObject().SetActive(false);
+}
+
+void BoardConfirm::OnCancel() {
+    if (onCancel) {
+        auto action = onCancel;
+        action();
+    }
+    gameObject().SetActive(false);
+}
+
+// ---- BoardNotice --------------------------------------------------------------------------------
+
+void BoardNotice::Awake() {
+    if (auto* b = ButtonAt(gameObject(), buttonClose)) b->onClick.push_back([this] { Close(); });
+}
+
+void BoardNotice::ShowNotice(std::string_view describe) {
+    gameObject().SetActive(true);
+    SetLabel(gameObject(), describeText, describe);
+}
+
+void BoardNotice::Close() { gameObject().SetActive(false); }
+
+// ---- GameNoticePopup ----------------------------------------------------------------------------
+
+void GameNoticePopup::PushNotice(std::string_view notice) {
+    if (auto* n = PopupManager::OpenPopup<BoardNotice>("BoardNotice")) n->ShowNotice(notice);
+    else spdlog::warn("No notice popup in this scene for: {}", notice);
+}
+
+void GameNoticePopup::PushConfirm(std::string_view notice, std::function<void()> onOK, std::function<void()> onCancel,
+                                  bool mustFollow) {
+    if (auto* c = PopupManager::OpenPopup<BoardConfirm>("BoardConfirm"))
+        c->ShowNotice(notice, std::move(onOK), std::move(onCancel), mustFollow);
+    else spdlog::warn("No confirmation popup in this scene for: {}", notice);
+}
+
+void GameNoticePopup::PushNoticeNotEnoughGold() {
+    PushConfirm(FormatText(Tr("notice_notEnoughGold"), {TextIcon::gold}), [] {
+        if (Board_UIs::Instance) Board_UIs::Instance->OpenTabShop("TabGold");
+    });
+}
+
+void GameNoticePopup::PushNoticeNotEnoughEnergy() {
+    PushConfirm(FormatText(Tr("notice_notEnoughEnergy"), {TextIcon::energy}), [] {
+        if (Board_UIs::Instance) Board_UIs::Instance->OpenTabShop("TabEnergy");
+    });
+}
+
+void GameNoticePopup::PushConfirmWatchAds(std::function<void()> onOK) {
+    if (removedAds && removedAds()) {
+        if (onOK) onOK();
+        return;
+    }
+    PushConfirm(Tr("notice_confirmWatchAds"), std::move(onOK));
+}
+
+}  // namespace redoubt
