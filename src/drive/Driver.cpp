@@ -333,7 +333,7 @@ void RegisterCoreCommands() {
             r.j["value"] = SavePrefs::HasNumber(key) ? json(SavePrefs::GetInt(key, 0)) : json(nullptr);
         } else if (a[0] == "float") {
             if (write) SavePrefs::SetFloat(key, Num(a, 2, "VALUE"));
-            r.j["value"] = SavePrefs::HasNumber(key) ? json(SavePrefs::GetFloat(key, 0)) : json(nullptr);
+            r.j["value"] = SavePrefs::HasNumber(key) ? json(Short(SavePrefs::GetFloat(key, 0))) : json(nullptr);
         } else {
             if (write) SavePrefs::SetString(key, value);
             r.j["value"] = SavePrefs::HasKey(key) ? json(SavePrefs::GetString(key, "")) : json(nullptr);
