@@ -261,3 +261,34 @@ TEST_F(Drag, InTheProofSceneDraggingTheGunCardSlowsTheBattle) {
 
 }  // namespace
 }  // namespace battletest
+
+namespace battletest {
+namespace {
+
+TEST_F(Drag, AFixedObjectSlotDragsItsSceneObjectWithoutSlowingTheBattle) {
+    DragScene d;
+    GameObject* marker = d.e->scene().CreateObject("MoveMarker");
+    auto* drag = marker->Add<TestDrag>();
+    drag->gun = false;
+    marker->SetActive(false);
+    GameObject* slotObj = uitest::Element(d.e->scene(), d.e->scene().Find("Hud"), "HeroSlot",
+                                          RectTransform::Anchor::bottomLeft, {50, -50}, {100, 100});
+    slotObj->Add<Image>();
+    auto* slot = slotObj->Add<GetMovement>();
+    slot->controlMovementObject = "MoveMarker";
+    d.e->Frame();
+    uitest::Pointer mouse{*d.e};
+    mouse.Down({100, 620});
+    mouse.Move({400, 400});
+    mouse.Move({640, 360});
+    ASSERT_TRUE(d.controller->isAction());
+    EXPECT_EQ(d.controller->objDrag(), marker);
+    EXPECT_TRUE(marker->activeSelf());
+    EXPECT_FLOAT_EQ(Time::timeScale, 1) << "only a gun being placed slows the battle";
+    mouse.Up({640, 360});
+    EXPECT_EQ(drag->drops, 1);
+    EXPECT_NEAR(drag->dropAt.x, 0, 1e-4);
+}
+
+}  // namespace
+}  // namespace battletest
