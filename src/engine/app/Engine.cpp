@@ -154,6 +154,7 @@ void Engine::DoLoadScene(const std::string& name) {
     auto next = std::make_unique<Scene>(name);
     scene_->MoveSurvivorsTo(*next);
     scene_->Clear();
+    renderer_.ReleaseAtlasPages();
     scene_ = std::move(next);
     Content::Get().LoadScene(*scene_, name);
     if (onSceneLoaded) onSceneLoaded(*scene_);
