@@ -1,0 +1,121 @@
+// The embedded database's figures: a 1 KB record written and read back, the last 50 of 10,000 children by one
+// of their values, and eight threads incrementing one counter by transactions. Requests run as a signed-in
+// player under the game's access rules.
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "database/Database.h"
+
+namespace {
+
+std::unique_ptr<database::Database> BenchDatabase(const char* name) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::path content = std::filesystem::path(REDOUBT_CONTENT_DIR) / "database";
+    auto db = database::Database::Open({dir / "db.sqlite", content / "rules.yaml", content / "seed.json"});
+    if (!db) {
+        fmt::print(stderr, "{}\n", db.error().Text());
+        std::abort();
+    }
+    return std::move(*db);
+}
+
+// A profile of about 1 KB as JSON text: 16 fields, 8 heroes and 12 guns.
+database::Value Profile(const std::string& id, std::int64_t gold) {
+    database::Value heroes = database::Value::array(), guns = database::Value::array();
+    for (int i = 0; i < 8; ++i) heroes.push_back({{"Item1", i}, {"Item2", 10 + i}});
+    for (int i = 0; i < 12; ++i) guns.push_back({{"Item1", i}, {"Item2", 1 + i % 5}});
+    return {{"id", id},          {"playerName", "Commander Ada Lovelace"},
+            {"playerAvtIndex", 17}, {"countryCode", 77},
+            {"starNormal", 120},  {"starHard", 64},
+            {"starVeryHard", 20},  {"stars", 204},
+            {"heroesPack", heroes}, {"gunsPack", guns},
+            {"gold", gold},        {"energy", 350},
+            {"vipLevel", 7},       {"heroesCount", 8},
+            {"playerExpCurrent", 1234}};
+}
+
+void BM_DatabaseWriteRead1KB(benchmark::State& state) {
+    auto db = BenchDatabase("redoubt-bench-db-1kb");
+    auto me = database::Auth::Player("player-0001");
+    database::Value p = Profile("player-0001", 0);
+    state.counters["bytes"] = double(p.dump().size());
+    double writeNs = 0, readNs = 0;
+    std::int64_t gold = 0;
+    for (auto _ : state) {
+        p["gold"] = ++gold;
+        auto t0 = std::chrono::steady_clock::now();
+        if (auto e = db->Set(me, "Profile/player-0001", p)) state.SkipWithError(e.Text().c_str());
+        auto t1 = std::chrono::steady_clock::now();
+        auto back = db->Get(me, "Profile/player-0001");
+        auto t2 = std::chrono::steady_clock::now();
+        if (!back || (*back)["gold"] != gold) state.SkipWithError("read back something else");
+        writeNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        readNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    }
+    state.counters["writeUs"] = benchmark::Counter(writeNs / 1000, benchmark::Counter::kAvgIterations);
+    state.counters["readUs"] = benchmark::Counter(readNs / 1000, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DatabaseWriteRead1KB)->Unit(benchmark::kMicrosecond);
+
+void BM_DatabaseQueryLast50Of10000(benchmark::State& state) {
+    auto db = BenchDatabase("redoubt-bench-db-query");
+    database::Value results = database::Value::object();
+    for (int i = 0; i < 10000; ++i) {
+        std::string id = fmt::format("player-{:05}", i);
+        results[id] = {{"id", id},
+                       {"avt", i % 40},
+                       {"playerName", fmt::format("Player {}", i)},
+                       {"vipLevel", i % 12},
+                       {"countryCode", i % 249},
+                       {"heroesUsed", {i % 8, (i + 3) % 8}},
+                       {"wave", (i * 7919) % 997},
+                       {"time", "00:12:34.5678900"}};
+    }
+    if (auto e = db->Set(database::Auth::Operator(), "Tournament/normal/playerDatas", results))
+        state.SkipWithError(e.Text().c_str());
+    auto me = database::Auth::Player("player-00001");
+    auto query = database::Query::ByChild("wave").LimitToLast(50);
+    for (auto _ : state) {
+        auto top = db->Query(me, "Tournament/normal/playerDatas", query);
+        if (!top || top->size() != 50) state.SkipWithError("the query failed");
+        benchmark::DoNotOptimize(top);
+    }
+}
+BENCHMARK(BM_DatabaseQueryLast50Of10000)->Unit(benchmark::kMillisecond);
+
+void BM_DatabaseTransactions8Threads(benchmark::State& state) {
+    auto db = BenchDatabase("redoubt-bench-db-tx");
+    const std::string path = "ArenaVer3/rankDatas/Rank1/info/lastRoom";  // raised by one at a time, by the rules
+    constexpr int kThreads = 8, kEach = 500;
+    std::int64_t committed = 0, failed = 0;
+    for (auto _ : state) {
+        std::atomic<int> bad{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                auto me = database::Auth::Player(fmt::format("player-{}", t));
+                for (int i = 0; i < kEach; ++i) {
+                    auto r = db->Transaction(me, path, [](const database::Value& v) -> std::optional<database::Value> {
+                        return v.get<std::int64_t>() + 1;
+                    });
+                    if (!r) ++bad;
+                }
+            });
+        for (auto& th : threads) th.join();
+        committed += kThreads * kEach - bad;
+        failed += bad;
+    }
+    auto stored = db->Get(database::Auth::Operator(), path);
+    if (!stored || *stored != committed) state.SkipWithError("an increment was lost");
+    state.counters["commits"] = benchmark::Counter(double(committed), benchmark::Counter::kIsRate);
+    state.counters["failed"] = double(failed);
+}
+BENCHMARK(BM_DatabaseTransactions8Threads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,506 @@
+#include "database/Database.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <random>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "database/Pending.h"
+#include "database/SqliteStore.h"
+
+namespace database {
+
+// ---------------------------------------------------------------------------------------------------------
+// Query building.
+
+Query Query::ByKey() { return Query(); }
+
+Query Query::ByValue() {
+    Query q;
+    q.spec_.order = QuerySpec::Order::value;
+    return q;
+}
+
+Query Query::ByChild(std::string_view child) {
+    Query q;
+    q.spec_.order = QuerySpec::Order::child;
+    q.child_ = std::string(child);
+    return q;
+}
+
+Query& Query::StartAt(Value value, std::optional<std::string> key) {
+    if (spec_.start || equal_) misuse_ = "a query has one start";
+    spec_.start = QuerySpec::Bound{std::move(value), std::move(key)};
+    return *this;
+}
+
+Query& Query::EndAt(Value value, std::optional<std::string> key) {
+    if (spec_.end || equal_) misuse_ = "a query has one end";
+    spec_.end = QuerySpec::Bound{std::move(value), std::move(key)};
+    return *this;
+}
+
+Query& Query::EqualTo(Value value, std::optional<std::string> key) {
+    if (spec_.start || spec_.end) misuse_ = "EqualTo stands for both StartAt and EndAt";
+    spec_.start = spec_.end = QuerySpec::Bound{std::move(value), std::move(key)};
+    equal_ = true;
+    return *this;
+}
+
+Query& Query::LimitToFirst(std::size_t n) {
+    if (spec_.limit) misuse_ = "a query has one limit";
+    spec_.limit = n;
+    spec_.fromEnd = false;
+    if (n == 0) misuse_ = "a limit is at least 1";
+    return *this;
+}
+
+Query& Query::LimitToLast(std::size_t n) {
+    LimitToFirst(n);
+    spec_.fromEnd = true;
+    return *this;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+namespace {
+
+struct Listener {
+    Path path;
+    ChildEvent kind;
+    ChildCallback callback;
+};
+
+struct Queued {
+    ListenerId id;
+    std::string key;
+    Value value;
+};
+
+std::int64_t SystemNow() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+Status CheckWrite(const Path& path, Value& value) {
+    if (Status s = CheckValue(value, path.depth())) return Fail(s.code, fmt::format("{}: {}", path.root() ? "/" : path.str(), s.message));
+    return {};
+}
+
+}  // namespace
+
+struct Database::Impl {
+    std::unique_ptr<Store> store;
+    Rules rules;
+    std::function<std::int64_t()> clock = SystemNow;
+
+    std::mutex listenMutex;
+    std::map<ListenerId, Listener> listeners;
+    std::vector<Queued> queue;
+    ListenerId nextId = 1;
+
+    std::mutex pushMutex;
+    std::int64_t lastPushMs = 0;
+    std::uint32_t pushCounter = 0;
+    std::mt19937_64 random{std::random_device{}()};
+
+    std::int64_t Now() const { return clock(); }
+
+    // The listened paths that the changes touch (a change at, above or below a direct child of the path).
+    std::vector<Path> Listened(const std::vector<Change>& changes) {
+        std::lock_guard lock(listenMutex);
+        std::vector<Path> out;
+        for (const auto& [id, l] : listeners) {
+            if (std::find(out.begin(), out.end(), l.path) != out.end()) continue;
+            for (const auto& c : changes)
+                if (c.path.Contains(l.path) || (l.path.Contains(c.path) && c.path.depth() > l.path.depth())) {
+                    out.push_back(l.path);
+                    break;
+                }
+        }
+        return out;
+    }
+
+    // The children of `node` that the changes may touch, with their values in `state`: every child when a change
+    // replaces the node or a parent of it.
+    static Result<std::map<std::string, Value>> Touched(Reader& state, const Path& node,
+                                                         const std::vector<Change>& changes) {
+        std::map<std::string, Value> out;
+        bool all = false;
+        std::set<std::string> keys;
+        for (const auto& c : changes) {
+            if (c.path.Contains(node)) all = true;
+            else if (node.Contains(c.path)) keys.insert(c.path.keys()[node.depth()]);
+        }
+        if (all) {
+            auto v = state.Get(node);
+            if (!v) return v.error();
+            if (v->is_object())
+                for (auto it = v->begin(); it != v->end(); ++it) out.emplace(it.key(), std::move(*it));
+            else if (v->is_array())
+                for (std::size_t i = 0; i < v->size(); ++i) out.emplace(std::to_string(i), std::move((*v)[i]));
+            return out;
+        }
+        for (const auto& k : keys) {
+            auto v = state.Get(node.Child(k));
+            if (!v) return v.error();
+            if (!v->is_null()) out.emplace(k, std::move(*v));
+        }
+        return out;
+    }
+
+    struct Event {
+        Path node;
+        ChildEvent kind;
+        std::string key;
+        Value value;
+    };
+
+    // Applies the changes in one transaction of the store, after the rules allowed them. `expect` makes it a
+    // compare-and-set: the write only happens while that node's version is unchanged, else `conflict`.
+    Status Commit(const Auth& auth, const std::vector<Change>& changes,
+                  const std::optional<std::pair<Path, std::uint64_t>>& expect, bool* conflicted = nullptr) {
+        std::vector<Path> listened = Listened(changes);
+        std::vector<Event> events;
+        std::int64_t now = Now();
+        Status s = store->Write([&](Writer& w) -> Status {
+            if (expect) {
+                auto v = w.Version(expect->first);
+                if (!v) return v.error();
+                if (*v != expect->second) {
+                    if (conflicted) *conflicted = true;
+                    return Fail(Code::conflict, "the node changed since it was read");
+                }
+            }
+            // The rules see the tree before and after the changes before anything is written.
+            std::vector<Rules::Write> writes;
+            writes.reserve(changes.size());
+            for (const auto& c : changes) writes.push_back({c.path, c.value.is_null() ? nullptr : &c.value});
+            Pending after(w, changes);
+            if (Status e = rules.CheckWrite(auth, writes, w, after, now)) return e;
+
+            std::vector<std::map<std::string, Value>> old;
+            for (const auto& node : listened) {
+                auto t = Touched(w, node, changes);
+                if (!t) return t.error();
+                old.push_back(std::move(*t));
+            }
+            for (const auto& c : changes)
+                if (Status e = w.Put(c.path, c.value)) return e;
+            for (std::size_t i = 0; i < listened.size(); ++i) {
+                auto fresh = Touched(w, listened[i], changes);
+                if (!fresh) return fresh.error();
+                for (auto& [key, value] : *fresh) {
+                    auto was = old[i].find(key);
+                    if (was == old[i].end())
+                        events.push_back({listened[i], ChildEvent::added, key, value});
+                    else if (!SameValue(was->second, value))
+                        events.push_back({listened[i], ChildEvent::changed, key, value});
+                }
+                for (auto& [key, value] : old[i])
+                    if (!fresh->count(key)) events.push_back({listened[i], ChildEvent::removed, key, value});
+            }
+            return {};
+        });
+        if (s) return s;
+        if (!events.empty()) {
+            std::lock_guard lock(listenMutex);
+            for (auto& e : events)
+                for (const auto& [id, l] : listeners)
+                    if (l.kind == e.kind && l.path == e.node) queue.push_back({id, e.key, e.value});
+        }
+        return {};
+    }
+
+    std::string PushKey() {
+        std::lock_guard lock(pushMutex);
+        std::int64_t now = std::max(Now(), lastPushMs);
+        if (now == lastPushMs) {
+            if (++pushCounter > 0xFFFF) {
+                ++now;
+                pushCounter = 0;
+            }
+        } else {
+            pushCounter = 0;
+        }
+        lastPushMs = now;
+        return fmt::format("{:012x}{:04x}{:08x}", static_cast<std::uint64_t>(now) & 0xFFFFFFFFFFFFull, pushCounter,
+                           static_cast<std::uint32_t>(random()));
+    }
+};
+
+Database::Database(std::unique_ptr<Store> store, Rules rules) : impl_(std::make_unique<Impl>()) {
+    impl_->store = std::move(store);
+    impl_->rules = std::move(rules);
+    if (Status s = impl_->store->UseIndexes(impl_->rules.Indexes()))
+        spdlog::error("Database: the order indexes could not be set up ({}); ordered queries read every child", s.Text());
+}
+
+Database::~Database() = default;
+
+Store& Database::store() { return *impl_->store; }
+
+void Database::SetClock(std::function<std::int64_t()> clock) { impl_->clock = std::move(clock); }
+
+Result<std::unique_ptr<Database>> Database::Open(const Options& options, std::string* notice) {
+    Rules rules;
+    if (!options.rules.empty()) {
+        auto loaded = Rules::Load(options.rules);
+        if (!loaded) return loaded.error();
+        rules = std::move(*loaded);
+    }
+    std::optional<Value> seed;
+    if (!options.seed.empty()) {
+        std::ifstream in(options.seed, std::ios::binary);
+        if (!in) return Fail(Code::not_found, fmt::format("cannot read the seed file {}", options.seed.string()));
+        std::stringstream text;
+        text << in.rdbuf();
+        auto parsed = ParseJson(text.str());
+        if (!parsed) return Fail(parsed.error().code, fmt::format("{}: {}", options.seed.string(), parsed.error().message));
+        seed = std::move(*parsed);
+    }
+    auto store = SqliteStore::Open(options.file, notice);
+    if (!store) return store.error();
+    auto db = std::make_unique<Database>(std::move(*store), std::move(rules));
+    if (seed) {
+        auto seeded = db->Seed(*seed);
+        if (!seeded) return seeded.error();
+        if (*seeded) spdlog::info("Database: seeded {} from {}", options.file.string(), options.seed.string());
+    }
+    return db;
+}
+
+Result<bool> Database::Seed(const Value& seed) {
+    if (!seed.is_object()) return Fail(Code::invalid_value, "the seed is an object of root nodes");
+    Value copy = seed;
+    if (Status s = CheckWrite(Path(), copy)) return s;
+    bool wrote = false;
+    Status s = impl_->store->Write([&](Writer& w) -> Status {
+        auto mark = w.Mark("seeded");
+        if (!mark) return mark.error();
+        if (!mark->empty()) return {};
+        for (auto it = copy.begin(); it != copy.end(); ++it)
+            if (Status e = w.Put(Path::FromKeys({it.key()}), *it)) return e;
+        wrote = true;
+        return w.SetMark("seeded", std::to_string(impl_->Now()));
+    });
+    if (s) return s;
+    return wrote;
+}
+
+Result<Value> Database::Get(const Auth& auth, std::string_view text) {
+    auto path = Path::Parse(text);
+    if (!path) return path.error();
+    Value out;
+    std::int64_t now = impl_->Now();
+    Status s = impl_->store->Read([&](Reader& r) -> Status {
+        if (Status e = impl_->rules.CheckRead(auth, *path, r, now)) return e;
+        auto v = r.Get(*path);
+        if (!v) return v.error();
+        out = std::move(*v);
+        return {};
+    });
+    if (s) return s;
+    return out;
+}
+
+Status Database::Set(const Auth& auth, std::string_view text, Value value) {
+    auto path = Path::Parse(text);
+    if (!path) return path.error();
+    if (Status s = CheckWrite(*path, value)) return s;
+    if (std::size_t n = JsonSize(value, Limits::kMaxWriteBytes + 1); n > Limits::kMaxWriteBytes)
+        return Fail(Code::too_large, fmt::format("{}: a write of more than {} bytes", path->str(), Limits::kMaxWriteBytes));
+    return impl_->Commit(auth, {Change{std::move(*path), std::move(value)}}, std::nullopt);
+}
+
+Status Database::SetJson(const Auth& auth, std::string_view path, std::string_view json) {
+    auto value = ParseJson(json);
+    if (!value) return value.error();
+    return Set(auth, path, std::move(*value));
+}
+
+Status Database::Update(const Auth& auth, std::string_view text, const Value& children) {
+    auto base = Path::Parse(text);
+    if (!base) return base.error();
+    if (!children.is_object()) return Fail(Code::invalid_value, "an update is an object of relative paths to values");
+    if (JsonSize(children, Limits::kMaxWriteBytes + 1) > Limits::kMaxWriteBytes)
+        return Fail(Code::too_large, fmt::format("{}: an update of more than {} bytes", base->str(), Limits::kMaxWriteBytes));
+    std::vector<Change> changes;
+    for (auto it = children.begin(); it != children.end(); ++it) {
+        auto rel = Path::Parse(it.key());
+        if (!rel) return rel.error();
+        if (rel->root()) return Fail(Code::invalid_path, "an update names children, not the node itself");
+        Path full = base->Join(*rel);
+        if (full.depth() > Limits::kMaxDepth)
+            return Fail(Code::invalid_path, fmt::format("{} is more than {} keys deep", full.str(), Limits::kMaxDepth));
+        for (const auto& c : changes)
+            if (c.path.Contains(full) || full.Contains(c.path))
+                return Fail(Code::invalid_path, fmt::format("an update cannot write both {} and {}", c.path.str(), full.str()));
+        Value v = *it;
+        if (Status s = CheckWrite(full, v)) return s;
+        changes.push_back({std::move(full), std::move(v)});
+    }
+    if (changes.empty()) return {};
+    return impl_->Commit(auth, changes, std::nullopt);
+}
+
+Status Database::Remove(const Auth& auth, std::string_view path) { return Set(auth, path, Value()); }
+
+Result<std::string> Database::Push(const Auth& auth, std::string_view text, Value value) {
+    auto path = Path::Parse(text);
+    if (!path) return path.error();
+    std::string key = impl_->PushKey();
+    if (Status s = Set(auth, path->Child(key).str(), std::move(value))) return s;
+    return key;
+}
+
+Result<Value> Database::Query(const Auth& auth, std::string_view text, const database::Query& query) {
+    auto path = Path::Parse(text);
+    if (!path) return path.error();
+    if (!query.misuse_.empty()) return Fail(Code::invalid_query, query.misuse_);
+    QuerySpec spec = query.spec_;
+    if (spec.limit > Limits::kMaxQueryLimit)
+        return Fail(Code::invalid_query, fmt::format("a limit of at most {}", Limits::kMaxQueryLimit));
+    if (spec.order == QuerySpec::Order::child) {
+        auto child = Path::Parse(query.child_);
+        if (!child) return Fail(Code::invalid_query, fmt::format("ordering by child: {}", child.error().message));
+        if (child->root()) return Fail(Code::invalid_query, "ordering by child needs a child path");
+        spec.child = std::move(*child);
+    }
+    for (auto* b : {&spec.start, &spec.end}) {
+        if (!*b) continue;
+        if (spec.order == QuerySpec::Order::key && (!(*b)->value.is_string() || (*b)->key))
+            return Fail(Code::invalid_query, "the bounds of a query by key are keys");
+        if (Status s = CheckValue((*b)->value, 0)) return Fail(Code::invalid_query, s.message);
+        if ((*b)->value.is_structured()) return Fail(Code::invalid_query, "a bound is a single value");
+    }
+    Children found;
+    std::int64_t now = impl_->Now();
+    Status s = impl_->store->Read([&](Reader& r) -> Status {
+        if (Status e = impl_->rules.CheckRead(auth, *path, r, now)) return e;
+        auto q = r.Query(*path, spec);
+        if (!q) return q.error();
+        found = std::move(*q);
+        return {};
+    });
+    if (s) return s;
+    Value out = Value::object();
+    auto& members = static_cast<Value::object_t::Container&>(out.get_ref<Value::object_t&>());
+    members.reserve(found.size());
+    for (auto& [key, value] : found) members.emplace_back(std::move(key), std::move(value));
+    return out;
+}
+
+Result<Value> Database::Transaction(const Auth& auth, std::string_view text,
+                                    const std::function<std::optional<Value>(const Value&)>& fn) {
+    auto path = Path::Parse(text);
+    if (!path) return path.error();
+    thread_local std::mt19937 jitter{std::random_device{}()};
+    constexpr int kAttempts = 25;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        Value current;
+        std::uint64_t version = 0;
+        std::int64_t now = impl_->Now();
+        Status s = impl_->store->Read([&](Reader& r) -> Status {
+            if (Status e = impl_->rules.CheckRead(auth, *path, r, now)) return e;
+            auto v = r.Get(*path);
+            if (!v) return v.error();
+            auto ver = r.Version(*path);
+            if (!ver) return ver.error();
+            current = std::move(*v);
+            version = *ver;
+            return {};
+        });
+        if (s) return s;
+
+        std::optional<Value> next;
+        try {
+            next = fn(current);
+        } catch (const std::exception& e) {
+            return Fail(Code::aborted, fmt::format("the transaction's function failed: {}", e.what()));
+        }
+        if (!next) return Fail(Code::aborted, "the transaction's function gave up");
+        if (Status e = CheckWrite(*path, *next)) return e;
+        bool conflicted = false;
+        if (SameValue(*next, current)) {
+            // Nothing to write, but the answer stands only if the value read is still the stored one.
+            s = impl_->store->Read([&](Reader& r) -> Status {
+                auto ver = r.Version(*path);
+                if (!ver) return ver.error();
+                conflicted = *ver != version;
+                return {};
+            });
+            if (s) return s;
+            if (!conflicted) return current;
+        } else {
+            s = impl_->Commit(auth, {Change{*path, *next}}, std::make_pair(*path, version), &conflicted);
+            if (!s) return *next;
+            if (!conflicted) return s;
+        }
+        // Another writer got there first: wait a little, longer each time, at random so the losers spread out.
+        int cap = std::min(2000, 20 << std::min(attempt, 7));
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, cap)(jitter)));
+    }
+    return Fail(Code::conflict, fmt::format("{}: the transaction met other writers {} times and gave up", path->str(), kAttempts));
+}
+
+Result<ListenerId> Database::Listen(const Auth& auth, std::string_view text, ChildEvent kind, ChildCallback callback) {
+    auto path = Path::Parse(text);
+    if (!path) return path.error();
+    std::int64_t now = impl_->Now();
+    Status s = impl_->store->Read([&](Reader& r) { return impl_->rules.CheckRead(auth, *path, r, now); });
+    if (s) return s;
+    std::lock_guard lock(impl_->listenMutex);
+    ListenerId id = impl_->nextId++;
+    impl_->listeners.emplace(id, Listener{std::move(*path), kind, std::move(callback)});
+    return id;
+}
+
+Result<ListenerId> Database::OnChildAdded(const Auth& auth, std::string_view path, ChildCallback callback) {
+    return Listen(auth, path, ChildEvent::added, std::move(callback));
+}
+Result<ListenerId> Database::OnChildChanged(const Auth& auth, std::string_view path, ChildCallback callback) {
+    return Listen(auth, path, ChildEvent::changed, std::move(callback));
+}
+Result<ListenerId> Database::OnChildRemoved(const Auth& auth, std::string_view path, ChildCallback callback) {
+    return Listen(auth, path, ChildEvent::removed, std::move(callback));
+}
+
+void Database::RemoveListener(ListenerId id) {
+    std::lock_guard lock(impl_->listenMutex);
+    impl_->listeners.erase(id);
+    auto& q = impl_->queue;
+    q.erase(std::remove_if(q.begin(), q.end(), [&](const Queued& p) { return p.id == id; }), q.end());
+}
+
+std::size_t Database::Pump() {
+    std::vector<Queued> batch;
+    {
+        std::lock_guard lock(impl_->listenMutex);
+        batch.swap(impl_->queue);
+    }
+    std::size_t ran = 0;
+    for (auto& p : batch) {
+        ChildCallback callback;
+        {
+            // A callback may remove listeners, its own included; each is looked up as it comes.
+            std::lock_guard lock(impl_->listenMutex);
+            auto it = impl_->listeners.find(p.id);
+            if (it == impl_->listeners.end()) continue;
+            callback = it->second.callback;
+        }
+        callback(p.key, p.value);
+        ++ran;
+    }
+    return ran;
+}
+
+}  // namespace database

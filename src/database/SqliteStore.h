@@ -1,0 +1,42 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "database/Store.h"
+
+namespace database {
+
+/// The tree in one SQLite file, in WAL mode, one row per node (docs/server.md gives the schema). Each Read and
+/// Write is one SQLite transaction; writes are serialised inside the process and by SQLite's lock between
+/// processes. A commit is durable once the call returns unless the machine loses power, which can drop the
+/// last commits but never damages the file.
+class SqliteStore final : public Store {
+public:
+    /// The file's name inside the player's folder.
+    static constexpr std::string_view kFileName = "db.sqlite";
+
+    /// Opens or creates the store at `file`, creating missing folders. A file that is damaged or is not a store
+    /// of ours is moved aside to "<file>.damaged-YYYYMMDD-HHMMSS" (never deleted) and a fresh store takes its
+    /// place; `notice`, when given, then receives a sentence saying so, and is cleared otherwise. Fails
+    /// (unavailable) only when no store can be made at `file` at all.
+    static Result<std::unique_ptr<SqliteStore>> Open(const std::filesystem::path& file, std::string* notice = nullptr);
+
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    Status Read(const std::function<Status(Reader&)>& fn) override;
+    Status Write(const std::function<Status(Writer&)>& fn) override;
+    Status UseIndexes(const std::vector<OrderIndex>& indexes) override;
+
+    const std::filesystem::path& File() const;
+
+private:
+    struct Impl;
+    explicit SqliteStore(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace database

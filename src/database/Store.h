@@ -1,0 +1,89 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "database/Path.h"
+#include "database/Value.h"
+
+namespace database {
+
+/// What a query asks of the children of one node. Children are ordered by their key, by their own value or by
+/// the value of one of their descendants (`child`), ties always by key (CompareValues, CompareKeys). The bounds
+/// are inclusive; a bound's key, when given, places it among children of an equal value. `limit` children are
+/// kept from the start of that order, or from its end when `fromEnd`; 0 keeps them all.
+struct QuerySpec {
+    enum class Order { key, value, child };
+    struct Bound {
+        Value value;  ///< for Order::key, the key as a string
+        std::optional<std::string> key;
+    };
+
+    Order order = Order::key;
+    Path child;
+    std::optional<Bound> start, end;
+    std::size_t limit = 0;
+    bool fromEnd = false;
+};
+
+/// The children a query selected, in its order.
+using Children = std::vector<std::pair<std::string, Value>>;
+
+/// What is stored at one node, without its children.
+struct NodeInfo {
+    enum class Kind { absent, null, boolean, number, string, array, object };
+    Kind kind = Kind::absent;
+    Value leaf;  ///< the value of a leaf; null for arrays and objects
+};
+
+/// A declaration that queries order the children of some nodes by one of their own children: `parent` is a
+/// path pattern whose "$" keys match any key, `child` the child's key. Stores keep such values in an index, so
+/// that "the last 50 of 10,000 by wave" reads 50 entries; any other order by child reads every child.
+struct OrderIndex {
+    std::vector<std::string> parent;
+    std::string child;
+};
+
+/// Reads of one consistent state of the tree.
+class Reader {
+public:
+    virtual ~Reader() = default;
+    /// The whole value at `path`; null when nothing is there.
+    virtual Result<Value> Get(const Path& path) = 0;
+    virtual Result<NodeInfo> Info(const Path& path) = 0;
+    virtual Result<std::size_t> ChildCount(const Path& path) = 0;
+    /// A number that changes whenever anything at or below `path` is written; 0 while nothing is there.
+    virtual Result<std::uint64_t> Version(const Path& path) = 0;
+    virtual Result<Children> Query(const Path& path, const QuerySpec& spec) = 0;
+    /// A setting of the store itself (not part of the tree); empty when unset.
+    virtual Result<std::string> Mark(std::string_view name) = 0;
+};
+
+/// The state of a write transaction: reads see the writes made so far.
+class Writer : public Reader {
+public:
+    /// Replaces the node at `path` with `value` (already checked with CheckValue), creating missing parents as
+    /// objects and turning a leaf parent into one; null removes the node. Below an array only an existing
+    /// element can be replaced (null makes it a null element): arrays change length only when written whole.
+    virtual Status Put(const Path& path, const Value& value) = 0;
+    virtual Status SetMark(std::string_view name, std::string_view value) = 0;
+};
+
+/// Where the tree is kept. Every call is one transaction of the store; a failed one leaves no trace. The tree
+/// knows nothing of access rules: those are the Database's. Members may be called from any thread.
+class Store {
+public:
+    virtual ~Store() = default;
+    virtual Status Read(const std::function<Status(Reader&)>& fn) = 0;
+    /// Runs `fn` in one write transaction and commits when it answers ok; reads through the writer see the
+    /// transaction's own writes.
+    virtual Status Write(const std::function<Status(Writer&)>& fn) = 0;
+    /// Replaces the order indexes the store keeps; the first call after a change of declarations rebuilds them.
+    virtual Status UseIndexes(const std::vector<OrderIndex>& indexes) = 0;
+};
+
+}  // namespace database

@@ -1,0 +1,237 @@
+// The game's access rules, case by case from rules-cases.yaml, and the rules language itself.
+#include <fmt/format.h>
+#include <yaml-cpp/yaml.h>
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "database/DatabaseFixture.h"
+#include "database/Expr.h"
+
+using database::Auth;
+using database::Code;
+using database::Rules;
+using database::Value;
+
+namespace {
+
+const std::filesystem::path kContent = std::filesystem::path(REDOUBT_CONTENT_DIR) / "database";
+
+Value FromYaml(const YAML::Node& n) {
+    if (n.IsMap()) {
+        Value v = Value::object();
+        for (const auto& m : n) v[m.first.Scalar()] = FromYaml(m.second);
+        return v;
+    }
+    if (n.IsSequence()) {
+        Value v = Value::array();
+        for (const auto& e : n) v.push_back(FromYaml(e));
+        return v;
+    }
+    if (!n.IsScalar()) return nullptr;
+    const std::string& s = n.Scalar();
+    if (n.Tag() == "!") return s;
+    std::int64_t i = 0;
+    if (auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), i); ec == std::errc() && end == s.data() + s.size())
+        return i;
+    double d = 0;
+    if (auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d); ec == std::errc() && end == s.data() + s.size())
+        return d;
+    if (s == "true" || s == "false") return s == "true";
+    if (s == "null" || s == "~") return nullptr;
+    return s;
+}
+
+Auth As(const std::string& who) {
+    if (who == "guest") return Auth::Guest();
+    if (who == "operator") return Auth::Operator();
+    return Auth::Player(who);
+}
+
+}  // namespace
+
+// The seed and the fixture's state, written once; every case runs on a copy of that file.
+class RulesCases : public ::testing::Test {
+protected:
+    static inline TempFolder* folder = nullptr;
+    static inline YAML::Node fixture;
+    static inline std::int64_t now = 0;
+
+    static std::filesystem::path Template() { return *folder / "template.sqlite"; }
+
+    static void SetUpTestSuite() {
+        folder = new TempFolder();
+        fixture = YAML::LoadFile((std::filesystem::path(__FILE__).parent_path() / "rules-cases.yaml").string());
+        now = *database::rules::ParseTime(fixture["now"].Scalar());
+        auto db = database::Database::Open({Template(), kContent / "rules.yaml", kContent / "seed.json"});
+        ASSERT_TRUE(db) << db.error().Text();
+        for (const auto& g : fixture["given"]) {
+            auto e = (*db)->Set(Auth::Operator(), g.first.Scalar(), FromYaml(g.second));
+            ASSERT_FALSE(e) << g.first.Scalar() << ": " << e.Text();
+        }
+    }
+    static void TearDownTestSuite() {
+        delete folder;
+        folder = nullptr;
+    }
+};
+
+TEST_F(RulesCases, EachRuleAllowsItsSideAndRefusesTheOther) {
+    int n = 0;
+    for (const auto& c : fixture["cases"]) {
+        ++n;
+        std::filesystem::path file = *folder / fmt::format("case{}.sqlite", n);
+        std::filesystem::copy_file(Template(), file);
+        auto opened = database::Database::Open({file, kContent / "rules.yaml"});
+        ASSERT_TRUE(opened) << opened.error().Text();
+        auto& db = **opened;
+        db.SetClock([] { return now; });
+        const Auth who = As(c["as"].Scalar());
+        const Auth op = Auth::Operator();
+        const std::string expect = c["expect"].Scalar();
+        Value value = c["value"] ? FromYaml(c["value"]) : Value();
+        if (c["patch"]) {
+            value = FromYaml(c["of"]);
+            Value patch = FromYaml(c["patch"]);
+            for (auto it = patch.begin(); it != patch.end(); ++it) value[it.key()] = *it;
+        }
+        auto whole = db.Get(op, "");
+        ASSERT_TRUE(whole) << whole.error().Text();
+        const Value before = *whole;
+
+        std::string what;
+        database::Error e;
+        if (c["get"]) {
+            what = "get " + c["get"].Scalar();
+            e = db.Get(who, c["get"].Scalar()).error();
+        } else if (c["query"]) {
+            what = "query " + c["query"].Scalar();
+            auto q = c["child"] ? database::Query::ByChild(c["child"].Scalar()) : database::Query::ByKey();
+            if (c["last"]) q.LimitToLast(c["last"].as<std::size_t>());
+            e = db.Query(who, c["query"].Scalar(), q).error();
+        } else if (c["set"]) {
+            what = "set " + c["set"].Scalar() + " " + value.dump();
+            e = db.Set(who, c["set"].Scalar(), value);
+        } else if (c["update"]) {
+            what = "update " + c["update"].Scalar() + " " + value.dump();
+            e = db.Update(who, c["update"].Scalar(), value);
+        } else if (c["remove"]) {
+            what = "remove " + c["remove"].Scalar();
+            e = db.Remove(who, c["remove"].Scalar());
+        }
+        SCOPED_TRACE(fmt::format("case {} (line {}): {} as {}", n, c.Mark().line + 1, what.substr(0, 160), c["as"].Scalar()));
+        Code want = expect == "ok" ? Code::ok : expect == "denied" ? Code::permission_denied : Code::invalid_value;
+        EXPECT_EQ(database::CodeName(e.code), database::CodeName(want)) << e.Text();
+        if (e) {
+            EXPECT_FALSE(e.message.empty());
+            EXPECT_EQ(db.Get(op, "")->dump(), before.dump()) << "a refused request changed the tree";
+        } else if (c["set"]) {
+            Value stored = value;
+            database::CheckValue(stored, 1);
+            EXPECT_EQ(db.Get(op, c["set"].Scalar())->dump(), stored.dump());
+        }
+        opened->reset();
+        std::filesystem::remove(file);
+    }
+    EXPECT_GT(n, 150);
+}
+
+TEST(RulesFile, TheGameRulesAndSeedLoad) {
+    auto rules = Rules::Load(kContent / "rules.yaml");
+    ASSERT_TRUE(rules) << rules.error().Text();
+    EXPECT_GT(rules->size(), 100u);
+    std::ifstream in(kContent / "seed.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto seed = database::ParseJson(text.str());
+    ASSERT_TRUE(seed) << seed.error().Text();
+    // Every arena rank can be joined, and the remote balance node is there to read.
+    for (int r = 1; r <= 10; ++r) EXPECT_TRUE((*seed)["ArenaVer3"]["rankDatas"].contains(fmt::format("Rank{}", r)));
+    EXPECT_TRUE((*seed)["GameBalance"]["Map"]["EnemyBalance"].is_object());
+    EXPECT_TRUE((*seed)["Version"]["Android"].is_string());
+}
+
+TEST(RulesFile, ErrorsNameTheLineAndWhatWasExpected) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"rules:\n  A:\n    read: auth.uid ==\n", "line 3"},
+        {"rules:\n  A:\n    read: true\n  B/$x:\n    write: $y == 'a'\n", "$y is not a variable"},
+        {"rules:\n  A:\n    raed: true\n", "unknown field \"raed\""},
+        {"rules:\n  A/$x:\n    read: true\n  A/$y/b:\n    read: true\n", "one name per level"},
+        {"rules:\n  A:\n    type: text\n", "line 3"},
+        {"rules:\n  A:\n    read: data.frobnicate()\n", "unknown method"},
+        {"rules:\n  A:\n    read: data.matches(auth.uid)\n", "quoted pattern"},
+        {"rules:\n  A:\n    matches: '(['\n", "not a regular expression"},
+        {"rules:\n  A.b:\n    read: true\n", "cannot hold"},
+        {"rules:\n  A:\n    read: true\n  A:\n    read: false\n", "line"},
+        {"define:\n  x: y\nrules: {}\n", "unknown name 'y'"},
+        {"rules: [\n", "line"},
+        {"other: {}\n", "unknown section"},
+    };
+    for (auto [text, want] : cases) {
+        auto r = Rules::Parse(text, "rules.yaml");
+        ASSERT_FALSE(r) << text;
+        EXPECT_EQ(r.error().code, Code::invalid_rules);
+        EXPECT_NE(r.error().message.find(want), std::string::npos) << r.error().message;
+        EXPECT_NE(r.error().message.find("rules.yaml"), std::string::npos) << r.error().message;
+    }
+}
+
+// The language on one small tree: each expression, read at node "x" as player p1, is true or false.
+TEST_F(DatabaseTest, ExpressionsMeanWhatTheySay) {
+    ASSERT_FALSE(db->Set(op, "x", J(R"({"n": 5, "d": 2.5, "s": "héllo", "b": true, "list": [1, 2], "o": {"a": 1},
+        "t": "2025-03-01T12:00:00+01:00", "q": "\"2025-03-01T11:00:00\""})")));
+    std::int64_t now = *database::rules::ParseTime("2025-03-01T11:00:30Z");
+    const std::pair<const char*, bool> cases[] = {
+        {"auth.uid == 'p1' && auth != null && !auth.operator", true},
+        {"data.child('n').val() == 5 && data.child('n').isInteger() && data.child('d').isNumber()", true},
+        {"data.child('d').isInteger()", false},
+        {"data.child('n').val() + 1 == 6 && data.child('n').val() * 2 - 1 == 9 && 7 % 4 == 3 && 5 / 2 == 2.5", true},
+        {"data.child('n') > data.child('d') && data.child('d') >= 2.5 && -data.child('n').val() < 0", true},
+        {"data.child('s').val().length == 5 && data.child('s').size() == 5 && data.child('list').size() == 2", true},
+        {"data.child('s').matches('^h.+llo$') && data.child('s').startsWith('hé') && data.child('s').contains('ll')", true},
+        {"data.child('o/a').exists() && data.hasChild('o') && data.hasChildren('n', 's') && data.child('o').hasChildren()", true},
+        {"data.child('nothing').exists() || data.hasChildren('n', 'nothing')", false},
+        {"data.child('nothing').val() == null && data.child('list/1').val() == 2", true},
+        {"data.child('b').val() && data.child('b').isBoolean() && data.isObject() && data.child('list').isArray()", true},
+        {"data.child('t').time() == data.child('q').time() && data.child('t').time() < now", true},
+        {"data.child('s').time() == null", true},
+        {"'Room' + data.child('n').val() == 'Room5' && 'x' + 2.5 == 'x2.5'", true},
+        {"data.parent().child('x/n').val() == 5 && root.child('x').child('o').child('a').val() == 1", true},
+        {"newData.child('n').val() == 5 && $k == 'x'", true},
+        // Type mismatches and missing values make a condition false, never true.
+        {"data.child('s').val() > 1", false},
+        {"data.child('nothing').val() + 1 == 1", false},
+        {"data.child('o').val() == 1", false},
+        {"!data.child('n').val()", false},
+        {"data.child('n').val() == '5'", false},
+        {"data.child('n').val()", false},
+        {"9223372036854775807 + 1 > 0", false},
+        {"1 / 0 > 0", false},
+        {"data.child('bad.key').exists() || true", false},
+    };
+    database::rules::Expr::Defines defines;
+    database::Auth p1 = database::Auth::Player("p1");
+    std::vector<std::pair<std::string, std::string>> vars = {{"k", "x"}};
+    db->store().Read([&](database::Reader& r) {
+        for (auto [text, want] : cases) {
+            auto e = database::rules::Expr::Parse(text, defines);
+            EXPECT_TRUE(e) << text << ": " << e.error().Text();
+            if (!e) continue;
+            database::rules::Scope scope{&p1, &r, &r, database::Path::FromKeys({"x"}), &vars, now};
+            std::string why;
+            EXPECT_EQ((*e)->Test(scope, &why), want) << text << " -- " << why;
+            if (!want) EXPECT_FALSE(why.empty()) << text;
+        }
+        return database::Status{};
+    });
+    database::Auth guest;
+    auto e = database::rules::Expr::Parse("auth.uid == null", defines);
+    db->store().Read([&](database::Reader& r) {
+        database::rules::Scope scope{&guest, &r, &r, database::Path(), &vars, now};
+        std::string why;
+        EXPECT_FALSE((*e)->Test(scope, &why));
+        EXPECT_NE(why.find("nobody is signed in"), std::string::npos) << why;
+        return database::Status{};
+    });
+}

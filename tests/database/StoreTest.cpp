@@ -1,0 +1,71 @@
+// The embedded store's file: what survives a reopen, the seed, and a damaged file.
+#include <sqlite3.h>
+
+#include "database/DatabaseFixture.h"
+
+using database::Code;
+
+TEST_F(DatabaseTest, ReopenKeepsDataAndSeedsOnlyOnce) {
+    std::filesystem::path seed = folder / "seed.json";
+    WriteBytes(seed, R"({"Version": {"Android": "1.0.0"}, "ArenaVer3": {"activate": true}})");
+    Open({File(), {}, seed});
+    EXPECT_EQ(Get("Version/Android"), "1.0.0");
+    ASSERT_FALSE(db->Set(op, "Version/Android", "1.2.0"));
+    ASSERT_FALSE(db->Remove(op, "ArenaVer3"));
+    ASSERT_FALSE(db->Set(op, "Profile/p1/gold", 9223372036854775807));
+    ASSERT_FALSE(db->Set(op, "Profile/p1/ratio", 0.1));
+
+    Open({File(), {}, seed});  // the seed is not applied again
+    EXPECT_EQ(Get("Version/Android"), "1.2.0");
+    EXPECT_TRUE(Get("ArenaVer3").is_null());
+    EXPECT_EQ(Get("Profile/p1").dump(), R"({"gold":9223372036854775807,"ratio":0.1})");
+    auto again = db->Seed(J(R"({"Version": {"Android": "9"}})"));
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(*again);
+
+    WriteBytes(seed, R"({"Version": )");
+    db.reset();
+    auto broken = database::Database::Open({File(), {}, seed});
+    EXPECT_EQ(broken.error().code, Code::invalid_value) << broken.error().Text();
+}
+
+TEST_F(DatabaseTest, DamagedFileIsMovedAsideAndAFreshStoreSeeded) {
+    ASSERT_FALSE(db->Set(op, "lost", 1));
+    db.reset();
+    std::string bytes = ReadBytes(File());
+    ASSERT_GT(bytes.size(), 4096u);
+    // Scribble over the pages after the header.
+    for (std::size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+    WriteBytes(File(), bytes);
+    std::filesystem::remove(File().string() + "-wal");
+
+    std::filesystem::path seed = folder / "seed.json";
+    WriteBytes(seed, R"({"Version": {"Android": "1.0.0"}})");
+    std::string notice;
+    auto opened = database::Database::Open({File(), {}, seed}, &notice);
+    ASSERT_TRUE(opened) << opened.error().Text();
+    db = std::move(*opened);
+    EXPECT_NE(notice.find("damaged"), std::string::npos) << notice;
+    EXPECT_TRUE(Get("lost").is_null());
+    EXPECT_EQ(Get("Version/Android"), "1.0.0");
+
+    std::vector<std::string> aside;
+    for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+        if (std::string name = e.path().filename(); name.starts_with("db.sqlite.damaged-") && !name.ends_with("-wal"))
+            aside.push_back(name);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(aside[0].size(), std::string("db.sqlite.damaged-YYYYMMDD-HHMMSS").size()) << aside[0];
+    EXPECT_EQ(ReadBytes(folder / aside[0]), bytes);  // kept as it was
+
+    // Another program's database in its place is set aside too, and a file of ours opens without a notice.
+    db.reset();
+    std::filesystem::path other = folder / "other.sqlite";
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(other.c_str(), &raw), SQLITE_OK);
+    sqlite3_exec(raw, "CREATE TABLE t (x); INSERT INTO t VALUES (1);", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    ASSERT_TRUE(database::Database::Open({other}, &notice));
+    EXPECT_FALSE(notice.empty());
+    ASSERT_TRUE(database::Database::Open({other}, &notice));
+    EXPECT_TRUE(notice.empty()) << notice;
+}

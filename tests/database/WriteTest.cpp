@@ -1,0 +1,146 @@
+// Updates, pushes, transactions and listeners.
+#include <fmt/format.h>
+
+#include <atomic>
+#include <cmath>
+#include <set>
+#include <thread>
+
+#include "database/DatabaseFixture.h"
+
+using database::ChildEvent;
+using database::Code;
+using database::Value;
+
+TEST_F(DatabaseTest, UpdateWritesAllOrNothing) {
+    ASSERT_FALSE(db->Set(op, "u", J(R"({"a": 1, "b": {"c": 2}, "d": 3})")));
+    ASSERT_FALSE(db->Update(op, "u", J(R"({"a": 10, "b/c": 20, "b/e": 21, "d": null, "new/deep": true})")));
+    EXPECT_EQ(Get("u").dump(), R"({"a":10,"b":{"c":20,"e":21},"new":{"deep":true}})");
+
+    const Value before = Get("u");
+    Value nan = J(R"({"a": 2, "b/e/ok": 0})");
+    nan["b/e/ok"] = std::nan("");
+    const std::pair<Value, Code> bad[] = {
+        {J(R"({"a": 1, "b/c": 1.5, "x.y": 1})"), Code::invalid_path},
+        {J(R"({"a": 1, "b": {"ok": 1, "bad#": 2}})"), Code::invalid_value},
+        {J(R"({"a": 2, "a/b": 1})"), Code::invalid_path},
+        {J(R"({"a": 2, "b/c/x": 1, "b/c": 3})"), Code::invalid_path},
+        {nan, Code::invalid_value},
+    };
+    for (const auto& [children, code] : bad) {
+        EXPECT_EQ(db->Update(op, "u", children).code, code) << children.dump();
+        EXPECT_EQ(Get("u").dump(), before.dump()) << children.dump();
+    }
+    // A failure found only while writing (an array cannot grow by a path) undoes the children already written.
+    ASSERT_FALSE(db->Set(op, "u/list", J("[1, 2]")));
+    EXPECT_EQ(db->Update(op, "u", J(R"({"a": 99, "list/5": 1})")).code, Code::invalid_path);
+    EXPECT_EQ(Get("u/a"), 10);
+}
+
+TEST_F(DatabaseTest, PushKeysAreUniqueAndInTimeOrder) {
+    std::int64_t now = 1'700'000'000'000;
+    db->SetClock([&] { return now; });
+    std::vector<std::string> keys;
+    for (int i = 0; i < 300; ++i) {
+        if (i == 100) now += 5;
+        if (i == 200) now -= 1000;  // a clock that steps back keeps the order
+        auto k = db->Push(op, "chat/room", J(R"({"message": "hi"})"));
+        ASSERT_TRUE(k) << k.error().Text();
+        keys.push_back(*k);
+    }
+    for (std::size_t i = 1; i < keys.size(); ++i) EXPECT_LT(keys[i - 1], keys[i]);
+    auto all = db->Query(op, "chat/room", database::Query::ByKey().LimitToLast(1));
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->begin().key(), keys.back());
+}
+
+TEST_F(DatabaseTest, TransactionsFromEightThreadsLoseNoIncrement) {
+    constexpr int kThreads = 8, kEach = 250;
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kEach; ++i) {
+                auto r = db->Transaction(op, "counter", [](const Value& v) -> std::optional<Value> {
+                    return v.is_null() ? 1 : v.get<std::int64_t>() + 1;
+                });
+                if (!r) ++failed;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(Get("counter"), kThreads * kEach);
+}
+
+TEST_F(DatabaseTest, TransactionRetriesOnAConcurrentWriteAndReportsWhatItCommitted) {
+    ASSERT_FALSE(db->Set(op, "room/lastRoom", 4));
+    int calls = 0;
+    auto r = db->Transaction(op, "room/lastRoom", [&](const Value& v) -> std::optional<Value> {
+        if (++calls == 1) EXPECT_FALSE(db->Set(op, "room/lastRoom", 7));  // a writer gets in between
+        return v.get<std::int64_t>() >= 5 ? v : Value(5);
+    });
+    ASSERT_TRUE(r) << r.error().Text();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(*r, 7);  // left as it was, and still reported as committed
+    EXPECT_EQ(Get("room/lastRoom"), 7);
+
+    // Raising only when the node is empty: a write below it also counts as a change.
+    ASSERT_FALSE(db->Set(op, "info", J(R"({"map": 3})")));
+    calls = 0;
+    r = db->Transaction(op, "info", [&](const Value& v) -> std::optional<Value> {
+        if (++calls == 1) EXPECT_FALSE(db->Set(op, "info/map", 4));
+        return v;
+    });
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->dump(), R"({"map":4})");
+
+    auto aborted = db->Transaction(op, "info", [](const Value&) { return std::optional<Value>(); });
+    EXPECT_EQ(aborted.error().code, Code::aborted);
+    auto thrown = db->Transaction(op, "info", [](const Value& v) -> std::optional<Value> { return v.at("nothing"); });
+    EXPECT_EQ(thrown.error().code, Code::aborted);
+    auto invalid = db->Transaction(op, "info", [](const Value&) -> std::optional<Value> { return J(R"({"a#": 1})"); });
+    EXPECT_EQ(invalid.error().code, Code::invalid_value);
+    EXPECT_EQ(Get("info").dump(), R"({"map":4})");
+}
+
+TEST_F(DatabaseTest, ListenersHearAddedChangedAndRemovedChildren) {
+    ASSERT_FALSE(db->Set(op, "Chat/lobby/m0", J(R"({"message": "before"})")));
+    std::vector<std::string> heard;
+    auto log = [&](const char* what) {
+        return [&, what](const std::string& key, const Value& v) { heard.push_back(fmt::format("{} {} {}", what, key, v.dump())); };
+    };
+    auto added = db->OnChildAdded(op, "Chat/lobby", log("added"));
+    auto changed = db->OnChildChanged(op, "Chat/lobby", log("changed"));
+    auto removed = db->OnChildRemoved(op, "Chat/lobby", log("removed"));
+    ASSERT_TRUE(added && changed && removed);
+
+    ASSERT_FALSE(db->Set(op, "Chat/lobby/m1", J(R"({"message": "hi"})")));
+    ASSERT_FALSE(db->Set(op, "Chat/lobby/m1/likes/p2", true));   // a change deep inside a child
+    ASSERT_FALSE(db->Set(op, "Chat/lobby/m1/likes/p2", true));   // the same value: no change
+    ASSERT_FALSE(db->Set(op, "Chat/other/x", 1));                // another room
+    ASSERT_FALSE(db->Remove(op, "Chat/lobby/m0"));
+    ASSERT_FALSE(db->Set(op, "Chat/lobby/m1/message", "hi!"));
+    EXPECT_TRUE(heard.empty()) << "callbacks wait for Pump";
+    EXPECT_EQ(db->Pump(), 4u);
+    EXPECT_EQ(heard, (std::vector<std::string>{
+                         R"(added m1 {"message":"hi"})",
+                         R"(changed m1 {"message":"hi","likes":{"p2":true}})",
+                         R"(removed m0 {"message":"before"})",
+                         R"(changed m1 {"message":"hi!","likes":{"p2":true}})",
+                     }));
+
+    // A write that replaces the room reports each child once.
+    heard.clear();
+    ASSERT_FALSE(db->Set(op, "Chat", J(R"({"lobby": {"m1": {"message": "hi!", "likes": {"p2": true}}, "m2": 2}})")));
+    db->Pump();
+    EXPECT_EQ(heard, std::vector<std::string>{"added m2 2"});
+
+    heard.clear();
+    db->RemoveListener(*added);
+    ASSERT_FALSE(db->Set(op, "Chat/lobby/m3", 3));
+    ASSERT_FALSE(db->Remove(op, "Chat/lobby"));
+    db->Pump();
+    EXPECT_EQ(heard, (std::vector<std::string>{"removed m1 {\"message\":\"hi!\",\"likes\":{\"p2\":true}}", "removed m2 2",
+                                               "removed m3 3"}));
+    EXPECT_EQ(db->OnChildAdded(op, "bad.path", log("x")).error().code, Code::invalid_path);
+}
