@@ -10,7 +10,7 @@
 #include "foundation/Boards.h"
 #include "foundation/Effects.h"
 #include "foundation/Notices.h"
-#include "foundation/Tr.h"
+#include "foundation/Language.h"
 
 namespace redoubt {
 
@@ -30,14 +30,14 @@ void FoundationGallery::Bind(const std::string& path, std::function<void()> fn) 
 
 void FoundationGallery::SetAnswer(const std::string& key) {
     if (GameObject* o = gameObject().scene().Find(answer))
-        if (auto* t = o->Get<engine::Text>()) t->text = Tr(key);
+        if (auto* t = o->Get<engine::Text>()) t->text = language::LanguageManager::GetText(key);
 }
 
 void FoundationGallery::Awake() {
     shownGold = float(gold);
-    Bind(notice, [] { GameNoticePopup::PushNotice(Tr("gallery_noticeText")); });
+    Bind(notice, [] { GameNoticePopup::PushNotice(language::LanguageManager::GetText("gallery_noticeText")); });
     Bind(confirm, [this] {
-        GameNoticePopup::PushConfirm(Tr("gallery_confirmText"), [this] { SetAnswer("gallery_answerYes"); },
+        GameNoticePopup::PushConfirm(language::LanguageManager::GetText("gallery_confirmText"), [this] { SetAnswer("gallery_answerYes"); },
                                      [this] { SetAnswer("gallery_answerNo"); });
     });
     Bind(busy, [this] { StartRoutine(IEBusy()); });
@@ -54,7 +54,7 @@ void FoundationGallery::Awake() {
 
 engine::Routine FoundationGallery::IEBusy() {
     Proccessing::DisplayProccessing(true);
-    Proccessing::CallButton(Tr("button_cancel"), [] { Proccessing::DisplayProccessing(false); });
+    Proccessing::CallButton(language::LanguageManager::GetText("button_cancel"), [] { Proccessing::DisplayProccessing(false); });
     co_await engine::RealSeconds(busySeconds);
     Proccessing::CancelButton();
     Proccessing::DisplayProccessing(false);
