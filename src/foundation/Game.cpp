@@ -112,7 +112,15 @@ void Game::StartServices() {
     auto& links = GameDatas::links();
     links.localUser = [] { return ServiceManager::GetUser(); };
     links.networkTime = [] { return TimeOnline::UTCValue(); };
-    CatalogLinks::Get().text = [](const std::string& key) { return language::LanguageManager::GetText(key); };
+    auto& catalog = CatalogLinks::Get();
+    catalog.text = [](const std::string& key) { return language::LanguageManager::GetText(key); };
+    // A gun unlock is logged, and a gift offered for an advertisement asks the advertising service.
+    catalog.logUnlockGun = [](GunID gun) {
+        OnlineServices::Get().analytics->LogEvent("unlock_gun", {{"gunID", NameOf(gun)}});
+    };
+    catalog.showRewarded = [](const std::string& place, std::function<void()> success) {
+        OnlineServices::Get().ads->ShowRewarded(place, std::move(success));
+    };
     engine::GameObject* services = engine_->scene().CreateObject("AudioManager");
     services->Add<AudioManager>();
 }

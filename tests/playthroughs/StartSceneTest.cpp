@@ -9,6 +9,7 @@
 #include "engine/scene/Time.h"
 #include "engine/ui/Text.h"
 #include "foundation/AudioManager.h"
+#include "foundation/CatalogLinks.h"
 #include "foundation/GameDatas.h"
 #include "foundation/OnlineServices.h"
 #include "foundation/SceneLoading.h"
@@ -155,6 +156,46 @@ TEST(StartSceneTest, TheDriversSceneCommandSkipsTheIntroButStartsTheServices) {
     EXPECT_FLOAT_EQ(d.game().engine().audio().Volume(engine::VolumeGroup::Music), 0.25f) << "the saved volume applies";
     EXPECT_EQ(GameDatas::timeFirstOpen().ToUniversalTime().ToIso(), "2030-01-07T12:00:00Z")
         << "first open from network time: without a server, the set clock";
+}
+
+TEST(StartSceneTest, StartedServicesCarryGunUnlocksToAnalyticsAndGiftVideosToTheAdvertisements) {
+    struct Analytics final : IAnalytics {
+        std::vector<std::pair<std::string, std::map<std::string, std::string>>> events;
+        void LogEvent(const std::string& name, const std::map<std::string, std::string>& parameters) override {
+            events.emplace_back(name, parameters);
+        }
+    };
+    struct Ads final : IAdvertising {
+        std::vector<std::string> places;
+        void ShowAppOpen() override {}
+        bool ShowRewarded(const std::string& place, std::function<void()> success) override {
+            places.push_back(place);
+            success();
+            return true;
+        }
+    };
+    Driver d(Fresh());
+    Send(d, "start");
+    auto analytics = std::make_unique<Analytics>();
+    auto ads = std::make_unique<Ads>();
+    Analytics* logged = analytics.get();
+    Ads* shown = ads.get();
+    OnlineServices::Get().analytics = std::move(analytics);
+    OnlineServices::Get().ads = std::move(ads);
+
+    auto& links = CatalogLinks::Get();
+    ASSERT_TRUE(links.logUnlockGun);
+    links.logUnlockGun(GunID::laserGun);
+    ASSERT_EQ(logged->events.size(), 1u);
+    EXPECT_EQ(logged->events[0].first, "unlock_gun");
+    EXPECT_EQ(logged->events[0].second, (std::map<std::string, std::string>{{"gunID", "laserGun"}}));
+
+    ASSERT_TRUE(links.showRewarded);
+    int rewarded = 0;
+    links.showRewarded("gift_video", [&] { ++rewarded; });
+    EXPECT_EQ(shown->places, std::vector<std::string>{"gift_video"});
+    EXPECT_EQ(rewarded, 1);
+    OnlineServices::Get().Reset();
 }
 
 }  // namespace
