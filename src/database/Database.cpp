@@ -91,7 +91,8 @@ std::int64_t SystemNow() {
 }
 
 Status CheckWrite(const Path& path, Value& value) {
-    if (Status s = CheckValue(value, path.depth())) return Fail(s.code, fmt::format("{}: {}", path.root() ? "/" : path.str(), s.message));
+    if (Status s = CheckValue(value, path.depth()))
+        return Fail(s.code, fmt::format("{}: {}", path.root() ? "/" : path.str(), s.message));
     return {};
 }
 
@@ -132,13 +133,15 @@ struct Database::Impl {
     // The children of `node` that the changes may touch, with their values in `state`: every child when a change
     // replaces the node or a parent of it.
     static Result<std::map<std::string, Value>> Touched(Reader& state, const Path& node,
-                                                         const std::vector<Change>& changes) {
+                                                        const std::vector<Change>& changes) {
         std::map<std::string, Value> out;
         bool all = false;
         std::set<std::string> keys;
         for (const auto& c : changes) {
-            if (c.path.Contains(node)) all = true;
-            else if (node.Contains(c.path)) keys.insert(c.path.keys()[node.depth()]);
+            if (c.path.Contains(node))
+                all = true;
+            else if (node.Contains(c.path))
+                keys.insert(c.path.keys()[node.depth()]);
         }
         if (all) {
             auto v = state.Get(node);
@@ -241,7 +244,8 @@ Database::Database(std::unique_ptr<Store> store, Rules rules) : impl_(std::make_
     impl_->store = std::move(store);
     impl_->rules = std::move(rules);
     if (Status s = impl_->store->UseIndexes(impl_->rules.Indexes()))
-        spdlog::error("Database: the order indexes could not be set up ({}); ordered queries read every child", s.Text());
+        spdlog::error("Database: the order indexes could not be set up ({}); ordered queries read every child",
+                      s.Text());
 }
 
 Database::~Database() = default;
@@ -264,7 +268,8 @@ Result<std::unique_ptr<Database>> Database::Open(const Options& options, std::st
         std::stringstream text;
         text << in.rdbuf();
         auto parsed = ParseJson(text.str());
-        if (!parsed) return Fail(parsed.error().code, fmt::format("{}: {}", options.seed.string(), parsed.error().message));
+        if (!parsed)
+            return Fail(parsed.error().code, fmt::format("{}: {}", options.seed.string(), parsed.error().message));
         seed = std::move(*parsed);
     }
     auto store = SqliteStore::Open(options.file, notice);
@@ -317,7 +322,8 @@ Status Database::Set(const Auth& auth, std::string_view text, Value value) {
     if (!path) return path.error();
     if (Status s = CheckWrite(*path, value)) return s;
     if (std::size_t n = JsonSize(value, Limits::kMaxWriteBytes + 1); n > Limits::kMaxWriteBytes)
-        return Fail(Code::too_large, fmt::format("{}: a write of more than {} bytes", path->str(), Limits::kMaxWriteBytes));
+        return Fail(Code::too_large,
+                    fmt::format("{}: a write of more than {} bytes", path->str(), Limits::kMaxWriteBytes));
     return impl_->Commit(auth, {Change{std::move(*path), std::move(value)}}, std::nullopt);
 }
 
@@ -332,7 +338,8 @@ Status Database::Update(const Auth& auth, std::string_view text, const Value& ch
     if (!base) return base.error();
     if (!children.is_object()) return Fail(Code::invalid_value, "an update is an object of relative paths to values");
     if (JsonSize(children, Limits::kMaxWriteBytes + 1) > Limits::kMaxWriteBytes)
-        return Fail(Code::too_large, fmt::format("{}: an update of more than {} bytes", base->str(), Limits::kMaxWriteBytes));
+        return Fail(Code::too_large,
+                    fmt::format("{}: an update of more than {} bytes", base->str(), Limits::kMaxWriteBytes));
     std::vector<Change> changes;
     for (auto it = children.begin(); it != children.end(); ++it) {
         auto rel = Path::Parse(it.key());
@@ -343,7 +350,8 @@ Status Database::Update(const Auth& auth, std::string_view text, const Value& ch
             return Fail(Code::invalid_path, fmt::format("{} is more than {} keys deep", full.str(), Limits::kMaxDepth));
         for (const auto& c : changes)
             if (c.path.Contains(full) || full.Contains(c.path))
-                return Fail(Code::invalid_path, fmt::format("an update cannot write both {} and {}", c.path.str(), full.str()));
+                return Fail(Code::invalid_path,
+                            fmt::format("an update cannot write both {} and {}", c.path.str(), full.str()));
         Value v = *it;
         if (Status s = CheckWrite(full, v)) return s;
         changes.push_back({std::move(full), std::move(v)});
@@ -449,7 +457,8 @@ Result<Value> Database::Transaction(const Auth& auth, std::string_view text,
         int cap = std::min(2000, 20 << std::min(attempt, 7));
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, cap)(jitter)));
     }
-    return Fail(Code::conflict, fmt::format("{}: the transaction met other writers {} times and gave up", path->str(), kAttempts));
+    return Fail(Code::conflict,
+                fmt::format("{}: the transaction met other writers {} times and gave up", path->str(), kAttempts));
 }
 
 Result<ListenerId> Database::Listen(const Auth& auth, std::string_view text, ChildEvent kind, ChildCallback callback) {

@@ -62,26 +62,39 @@ struct V {
 
 const char* TypeName(V::T t) {
     switch (t) {
-        case V::tNull: return "null";
-        case V::tBool: return "a boolean";
+        case V::tNull:
+            return "null";
+        case V::tBool:
+            return "a boolean";
         case V::tInt:
-        case V::tDouble: return "a number";
-        case V::tString: return "a string";
-        case V::tSnap: return "a node";
-        case V::tAuth: return "auth";
+        case V::tDouble:
+            return "a number";
+        case V::tString:
+            return "a string";
+        case V::tSnap:
+            return "a node";
+        case V::tAuth:
+            return "auth";
     }
     return "?";
 }
 
 std::string Show(const V& v) {
     switch (v.t) {
-        case V::tNull: return "null";
-        case V::tBool: return v.b ? "true" : "false";
-        case V::tInt: return std::to_string(v.i);
-        case V::tDouble: return Value(v.d).dump();
-        case V::tString: return Value(v.s).dump();
-        case V::tSnap: return fmt::format("the node {}", v.path.root() ? "/" : v.path.str());
-        case V::tAuth: return "auth";
+        case V::tNull:
+            return "null";
+        case V::tBool:
+            return v.b ? "true" : "false";
+        case V::tInt:
+            return std::to_string(v.i);
+        case V::tDouble:
+            return Value(v.d).dump();
+        case V::tString:
+            return Value(v.s).dump();
+        case V::tSnap:
+            return fmt::format("the node {}", v.path.root() ? "/" : v.path.str());
+        case V::tAuth:
+            return "auth";
     }
     return "?";
 }
@@ -298,9 +311,9 @@ private:
                 continue;
             }
             static const std::set<std::string, std::less<>> kMethods = {
-                "child",    "parent",   "val",      "exists",    "hasChild",  "hasChildren", "isNumber",
-                "isInteger", "isString", "isBoolean", "isObject", "isArray",   "size",        "matches",
-                "startsWith", "endsWith", "contains", "time"};
+                "child",    "parent",    "val",        "exists",    "hasChild", "hasChildren",
+                "isNumber", "isInteger", "isString",   "isBoolean", "isObject", "isArray",
+                "size",     "matches",   "startsWith", "endsWith",  "contains", "time"};
             if (!kMethods.count(name)) return Error(fmt::format("unknown method '{}()'", name));
             auto c = std::make_shared<Node>();
             c->op = Node::kCall;
@@ -319,7 +332,8 @@ private:
             bool oneArg = name == "child" || name == "hasChild" || name == "matches" || name == "startsWith" ||
                           name == "endsWith" || name == "contains";
             if (oneArg && argc != 1) return Error(fmt::format("{}() takes one argument", name));
-            if (!oneArg && name != "hasChildren" && argc != 0) return Error(fmt::format("{}() takes no argument", name));
+            if (!oneArg && name != "hasChildren" && argc != 0)
+                return Error(fmt::format("{}() takes no argument", name));
             if (name == "matches") {
                 const Node& a = *c->args[1];
                 if (a.op != Node::kLiteral || a.literal.t != V::tString)
@@ -327,7 +341,8 @@ private:
                 try {
                     c->regex = std::make_shared<std::regex>(a.literal.s, std::regex::ECMAScript);
                 } catch (const std::regex_error& e) {
-                    return Error(fmt::format("the pattern {} is not a regular expression: {}", Show(a.literal), e.what()));
+                    return Error(
+                        fmt::format("the pattern {} is not a regular expression: {}", Show(a.literal), e.what()));
                 }
             }
             n = c;
@@ -417,7 +432,8 @@ private:
             char c = text_[pos_];
             if (std::isdigit(static_cast<unsigned char>(c))) {
                 ++pos_;
-            } else if (c == '.' && pos_ + 1 < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_ + 1]))) {
+            } else if (c == '.' && pos_ + 1 < text_.size() &&
+                       std::isdigit(static_cast<unsigned char>(text_[pos_ + 1]))) {
                 real = true;
                 ++pos_;
             } else if ((c == 'e' || c == 'E')) {
@@ -455,7 +471,9 @@ public:
 
     bool Run(const Node& n, V& out) {
         switch (n.op) {
-            case Node::kLiteral: out = n.literal; return true;
+            case Node::kLiteral:
+                out = n.literal;
+                return true;
             case Node::kVar: {
                 if (s_.vars)
                     for (const auto& [name, key] : *s_.vars)
@@ -469,13 +487,24 @@ public:
                 out = V();
                 if (s_.auth && (!s_.auth->uid.empty() || s_.auth->op)) out.t = V::tAuth;
                 return true;
-            case Node::kData: out = V::Snap(s_.here, false); return true;
-            case Node::kNewData: out = V::Snap(s_.here, true); return true;
-            case Node::kRoot: out = V::Snap(Path(), false); return true;
-            case Node::kNow: out = V::Int(s_.now); return true;
-            case Node::kDefine: return Run(n.define->tree(), out);
-            case Node::kMember: return Member(n, out);
-            case Node::kCall: return Call(n, out);
+            case Node::kData:
+                out = V::Snap(s_.here, false);
+                return true;
+            case Node::kNewData:
+                out = V::Snap(s_.here, true);
+                return true;
+            case Node::kRoot:
+                out = V::Snap(Path(), false);
+                return true;
+            case Node::kNow:
+                out = V::Int(s_.now);
+                return true;
+            case Node::kDefine:
+                return Run(n.define->tree(), out);
+            case Node::kMember:
+                return Member(n, out);
+            case Node::kCall:
+                return Call(n, out);
             case Node::kNot: {
                 V a;
                 if (!Run(*n.args[0], a) || !Truth(a, "!")) return false;
@@ -485,9 +514,12 @@ public:
             case Node::kNeg: {
                 V a;
                 if (!Run(*n.args[0], a) || !Leaf(a)) return false;
-                if (a.t == V::tInt && a.i != std::numeric_limits<std::int64_t>::min()) out = V::Int(-a.i);
-                else if (a.number()) out = V::Double(-a.real());
-                else return Fail(fmt::format("- takes a number, not {}", TypeName(a.t)));
+                if (a.t == V::tInt && a.i != std::numeric_limits<std::int64_t>::min())
+                    out = V::Int(-a.i);
+                else if (a.number())
+                    out = V::Double(-a.real());
+                else
+                    return Fail(fmt::format("- takes a number, not {}", TypeName(a.t)));
                 return true;
             }
             case Node::kOr:
@@ -503,13 +535,18 @@ public:
                 out = b;
                 return true;
             }
-            default: break;
+            default:
+                break;
         }
         V a, b;
         if (!Run(*n.args[0], a) || !Run(*n.args[1], b) || !Leaf(a) || !Leaf(b)) return false;
         switch (n.op) {
-            case Node::kEq: out = V::Bool(Equal(a, b)); return true;
-            case Node::kNe: out = V::Bool(!Equal(a, b)); return true;
+            case Node::kEq:
+                out = V::Bool(Equal(a, b));
+                return true;
+            case Node::kNe:
+                out = V::Bool(!Equal(a, b));
+                return true;
             case Node::kLt:
             case Node::kLe:
             case Node::kGt:
@@ -520,7 +557,8 @@ public:
                 out = V::Bool(r);
                 return true;
             }
-            default: return Arithmetic(n.op, a, b, out);
+            default:
+                return Arithmetic(n.op, a, b, out);
         }
     }
 
@@ -555,10 +593,14 @@ private:
         if (a.number() && b.number()) return CompareNumbers(Json(a), Json(b)) == 0;
         if (a.t != b.t) return false;
         switch (a.t) {
-            case V::tNull: return true;
-            case V::tBool: return a.b == b.b;
-            case V::tString: return a.s == b.s;
-            default: return false;
+            case V::tNull:
+                return true;
+            case V::tBool:
+                return a.b == b.b;
+            case V::tString:
+                return a.s == b.s;
+            default:
+                return false;
         }
     }
     static Value Json(const V& v) { return v.t == V::tInt ? Value(v.i) : Value(v.d); }
@@ -580,9 +622,12 @@ private:
     bool Arithmetic(Node::Op op, const V& a, const V& b, V& out) {
         if (op == Node::kAdd && (a.t == V::tString || b.t == V::tString)) {
             auto text = [&](const V& v, std::string& s) {
-                if (v.t == V::tString) s = v.s;
-                else if (v.number()) s = NumberText(v);
-                else return Fail(fmt::format("cannot add {} to a string", Show(v)));
+                if (v.t == V::tString)
+                    s = v.s;
+                else if (v.number())
+                    s = NumberText(v);
+                else
+                    return Fail(fmt::format("cannot add {} to a string", Show(v)));
                 return true;
             };
             std::string x, y;
@@ -596,13 +641,21 @@ private:
             std::int64_t r = 0;
             bool overflow = false;
             switch (op) {
-                case Node::kAdd: overflow = __builtin_add_overflow(a.i, b.i, &r); break;
-                case Node::kSub: overflow = __builtin_sub_overflow(a.i, b.i, &r); break;
-                case Node::kMul: overflow = __builtin_mul_overflow(a.i, b.i, &r); break;
+                case Node::kAdd:
+                    overflow = __builtin_add_overflow(a.i, b.i, &r);
+                    break;
+                case Node::kSub:
+                    overflow = __builtin_sub_overflow(a.i, b.i, &r);
+                    break;
+                case Node::kMul:
+                    overflow = __builtin_mul_overflow(a.i, b.i, &r);
+                    break;
                 case Node::kMod:
                     if (b.i == 0) return Fail("% by zero");
-                    if (b.i == -1) r = 0;
-                    else r = a.i % b.i;
+                    if (b.i == -1)
+                        r = 0;
+                    else
+                        r = a.i % b.i;
                     break;
                 default:
                     if (b.i == 0) return Fail("division by zero");
@@ -619,10 +672,17 @@ private:
         }
         double x = a.real(), y = b.real();
         switch (op) {
-            case Node::kAdd: out = V::Double(x + y); break;
-            case Node::kSub: out = V::Double(x - y); break;
-            case Node::kMul: out = V::Double(x * y); break;
-            case Node::kMod: return Fail("% takes integers");
+            case Node::kAdd:
+                out = V::Double(x + y);
+                break;
+            case Node::kSub:
+                out = V::Double(x - y);
+                break;
+            case Node::kMul:
+                out = V::Double(x * y);
+                break;
+            case Node::kMod:
+                return Fail("% takes integers");
             default:
                 if (y == 0) return Fail("division by zero");
                 out = V::Double(x / y);
@@ -637,8 +697,10 @@ private:
         if (n.name == "uid" || n.name == "operator") {
             if (a.t == V::tNull) return Fail(fmt::format("auth.{}: nobody is signed in", n.name));
             if (a.t != V::tAuth) return Fail(fmt::format(".{} is a property of auth", n.name));
-            if (n.name == "operator") out = V::Bool(s_.auth->op);
-            else out = s_.auth->uid.empty() ? V() : V::String(s_.auth->uid);
+            if (n.name == "operator")
+                out = V::Bool(s_.auth->op);
+            else
+                out = s_.auth->uid.empty() ? V() : V::String(s_.auth->uid);
             return true;
         }
         if (!Leaf(a)) return false;
@@ -673,10 +735,14 @@ private:
         }
         if (args[0].t != V::tString) return Fail(fmt::format("{}() takes a string", m));
         const std::string& x = args[0].s;
-        if (m == "startsWith") out = V::Bool(a.s.compare(0, x.size(), x) == 0);
-        else if (m == "endsWith") out = V::Bool(a.s.size() >= x.size() && a.s.compare(a.s.size() - x.size(), x.size(), x) == 0);
-        else if (m == "contains") out = V::Bool(a.s.find(x) != std::string::npos);
-        else return Fail(fmt::format("{}() is a method of nodes, not of {}", m, Show(a)));
+        if (m == "startsWith")
+            out = V::Bool(a.s.compare(0, x.size(), x) == 0);
+        else if (m == "endsWith")
+            out = V::Bool(a.s.size() >= x.size() && a.s.compare(a.s.size() - x.size(), x.size(), x) == 0);
+        else if (m == "contains")
+            out = V::Bool(a.s.find(x) != std::string::npos);
+        else
+            return Fail(fmt::format("{}() is a method of nodes, not of {}", m, Show(a)));
         return true;
     }
 
@@ -707,12 +773,16 @@ private:
             i = std::move(*r);
             return true;
         };
-        auto present = [](const NodeInfo& i) { return i.kind != NodeInfo::Kind::absent && i.kind != NodeInfo::Kind::null; };
+        auto present = [](const NodeInfo& i) {
+            return i.kind != NodeInfo::Kind::absent && i.kind != NodeInfo::Kind::null;
+        };
         NodeInfo i;
         if (m == "val") {
             if (!info(a.path, i)) return true;
             if (i.kind == NodeInfo::Kind::array || i.kind == NodeInfo::Kind::object)
-                return Fail(fmt::format("val() of {}: it holds an {}", Show(a), i.kind == NodeInfo::Kind::array ? "array" : "object")), true;
+                return Fail(fmt::format("val() of {}: it holds an {}", Show(a),
+                                        i.kind == NodeInfo::Kind::array ? "array" : "object")),
+                       true;
             out = FromLeaf(i.leaf);
             return true;
         }
@@ -720,13 +790,20 @@ private:
             m == "isObject" || m == "isArray") {
             if (!info(a.path, i)) return true;
             bool r = false;
-            if (m == "exists") r = present(i);
-            else if (m == "isNumber") r = i.kind == NodeInfo::Kind::number;
-            else if (m == "isInteger") r = i.kind == NodeInfo::Kind::number && !i.leaf.is_number_float();
-            else if (m == "isString") r = i.kind == NodeInfo::Kind::string;
-            else if (m == "isBoolean") r = i.kind == NodeInfo::Kind::boolean;
-            else if (m == "isObject") r = i.kind == NodeInfo::Kind::object;
-            else r = i.kind == NodeInfo::Kind::array;
+            if (m == "exists")
+                r = present(i);
+            else if (m == "isNumber")
+                r = i.kind == NodeInfo::Kind::number;
+            else if (m == "isInteger")
+                r = i.kind == NodeInfo::Kind::number && !i.leaf.is_number_float();
+            else if (m == "isString")
+                r = i.kind == NodeInfo::Kind::string;
+            else if (m == "isBoolean")
+                r = i.kind == NodeInfo::Kind::boolean;
+            else if (m == "isObject")
+                r = i.kind == NodeInfo::Kind::object;
+            else
+                r = i.kind == NodeInfo::Kind::array;
             out = V::Bool(r);
             return true;
         }
@@ -774,7 +851,6 @@ private:
 }  // namespace
 
 Expr::~Expr() = default;
-
 
 Result<std::shared_ptr<const Expr>> Expr::Parse(std::string_view text, const Defines& defines) {
     auto e = std::shared_ptr<Expr>(new Expr());

@@ -22,7 +22,7 @@ struct Scope {
     Reader* after = nullptr;   ///< `newData`
     Path here;
     const std::vector<std::pair<std::string, std::string>>* vars = nullptr;  ///< $name -> key
-    std::int64_t now = 0;                                                   ///< milliseconds since 1970 (UTC)
+    std::int64_t now = 0;                                                    ///< milliseconds since 1970 (UTC)
 };
 
 struct Node;

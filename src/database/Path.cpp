@@ -83,8 +83,8 @@ Result<Path> Path::Parse(std::string_view text) {
                 return Fail(s.code, fmt::format("path {:?}: {}", text.substr(0, 200), s.message));
             keys.emplace_back(key);
             if (keys.size() > Limits::kMaxDepth)
-                return Fail(Code::invalid_path, fmt::format("path {:?} is more than {} keys deep",
-                                                            text.substr(0, 200), Limits::kMaxDepth));
+                return Fail(Code::invalid_path,
+                            fmt::format("path {:?} is more than {} keys deep", text.substr(0, 200), Limits::kMaxDepth));
         }
         i = j + 1;
     }

@@ -26,12 +26,18 @@ NodeInfo InfoOf(const Value* v, bool inArray) {
     using K = NodeInfo::Kind;
     if (!v || (v->is_null() && !inArray)) return {};
     switch (v->type()) {
-        case Value::value_t::null: return {K::null, nullptr};
-        case Value::value_t::boolean: return {K::boolean, *v};
-        case Value::value_t::string: return {K::string, *v};
-        case Value::value_t::array: return {K::array, nullptr};
-        case Value::value_t::object: return {K::object, nullptr};
-        default: return {K::number, *v};
+        case Value::value_t::null:
+            return {K::null, nullptr};
+        case Value::value_t::boolean:
+            return {K::boolean, *v};
+        case Value::value_t::string:
+            return {K::string, *v};
+        case Value::value_t::array:
+            return {K::array, nullptr};
+        case Value::value_t::object:
+            return {K::object, nullptr};
+        default:
+            return {K::number, *v};
     }
 }
 

@@ -26,20 +26,28 @@ using Bindings = std::vector<std::pair<std::string, std::string>>;
 enum class Type { any, string, number, integer, boolean, object, array, time };
 
 constexpr std::pair<std::string_view, Type> kTypes[] = {
-    {"string", Type::string},   {"number", Type::number}, {"integer", Type::integer}, {"boolean", Type::boolean},
-    {"object", Type::object},   {"array", Type::array},   {"time", Type::time},
+    {"string", Type::string}, {"number", Type::number}, {"integer", Type::integer}, {"boolean", Type::boolean},
+    {"object", Type::object}, {"array", Type::array},   {"time", Type::time},
 };
 
 std::string_view TypeWords(Type t) {
     switch (t) {
-        case Type::string: return "a string";
-        case Type::number: return "a number";
-        case Type::integer: return "an integer";
-        case Type::boolean: return "true or false";
-        case Type::object: return "an object";
-        case Type::array: return "an array";
-        case Type::time: return "a date and time (ISO 8601)";
-        default: return "a value";
+        case Type::string:
+            return "a string";
+        case Type::number:
+            return "a number";
+        case Type::integer:
+            return "an integer";
+        case Type::boolean:
+            return "true or false";
+        case Type::object:
+            return "an object";
+        case Type::array:
+            return "an array";
+        case Type::time:
+            return "a date and time (ISO 8601)";
+        default:
+            return "a value";
     }
 }
 
@@ -117,23 +125,41 @@ struct Rules::Impl {
         using K = NodeInfo::Kind;
         bool ok = true;
         switch (r.type) {
-            case Type::any: break;
-            case Type::string: ok = kind == K::string; break;
-            case Type::number: ok = kind == K::number; break;
-            case Type::integer: ok = kind == K::number && !leaf.is_number_float(); break;
-            case Type::boolean: ok = kind == K::boolean; break;
-            case Type::object: ok = kind == K::object; break;
-            case Type::array: ok = kind == K::array; break;
-            case Type::time: ok = kind == K::string && rules::ParseTime(leaf.get_ref<const std::string&>()); break;
+            case Type::any:
+                break;
+            case Type::string:
+                ok = kind == K::string;
+                break;
+            case Type::number:
+                ok = kind == K::number;
+                break;
+            case Type::integer:
+                ok = kind == K::number && !leaf.is_number_float();
+                break;
+            case Type::boolean:
+                ok = kind == K::boolean;
+                break;
+            case Type::object:
+                ok = kind == K::object;
+                break;
+            case Type::array:
+                ok = kind == K::array;
+                break;
+            case Type::time:
+                ok = kind == K::string && rules::ParseTime(leaf.get_ref<const std::string&>());
+                break;
         }
         auto shown = [&] {
-            return kind == K::object ? std::string("an object") : kind == K::array ? std::string("an array") : Abbrev(leaf);
+            return kind == K::object  ? std::string("an object")
+                   : kind == K::array ? std::string("an array")
+                                      : Abbrev(leaf);
         };
         if (!ok) return bad(fmt::format("must be {}, not {}", TypeWords(r.type), shown()));
         if ((r.min || r.max) && kind == K::number) {
             bool low = r.min && CompareNumbers(leaf, *r.min) < 0, high = r.max && CompareNumbers(leaf, *r.max) > 0;
             if (low || high) {
-                if (r.min && r.max) return bad(fmt::format("must be from {} to {}, not {}", r.min->dump(), r.max->dump(), shown()));
+                if (r.min && r.max)
+                    return bad(fmt::format("must be from {} to {}, not {}", r.min->dump(), r.max->dump(), shown()));
                 if (r.min) return bad(fmt::format("must be at least {}, not {}", r.min->dump(), shown()));
                 return bad(fmt::format("must be at most {}, not {}", r.max->dump(), shown()));
             }
@@ -144,7 +170,8 @@ struct Rules::Impl {
             if (kind != K::string) return bad(fmt::format("must be a string, not {}", shown()));
             const std::string& s = leaf.get_ref<const std::string&>();
             std::size_t n = CharCount(s);
-            if (r.minLength && n < *r.minLength) return bad(fmt::format("must be at least {} characters long", *r.minLength));
+            if (r.minLength && n < *r.minLength)
+                return bad(fmt::format("must be at least {} characters long", *r.minLength));
             if (r.maxLength && n > *r.maxLength)
                 return bad(fmt::format("must be at most {} characters long, not {}", *r.maxLength, n));
             if (r.matches && !std::regex_search(s, *r.matches))
@@ -417,7 +444,8 @@ struct Loader {
                         found = true;
                     }
                 if (!found)
-                    return Bad(v, fmt::format("{}: one of string, number, integer, boolean, object, array, time", where));
+                    return Bad(v,
+                               fmt::format("{}: one of string, number, integer, boolean, object, array, time", where));
             } else if (name == "min" || name == "max") {
                 auto n = v.IsScalar() ? Number(v.Scalar()) : std::nullopt;
                 if (!n) return Bad(v, fmt::format("{}: expected a number", where));
@@ -425,10 +453,14 @@ struct Loader {
             } else if (name == "minLength" || name == "maxLength" || name == "maxSize" || name == "notFuture") {
                 auto n = Count(v, where);
                 if (!n) return n.error();
-                if (name == "minLength") r.minLength = *n;
-                else if (name == "maxLength") r.maxLength = *n;
-                else if (name == "maxSize") r.maxSize = *n;
-                else r.notFutureMs = static_cast<std::int64_t>(*n) * 1000;
+                if (name == "minLength")
+                    r.minLength = *n;
+                else if (name == "maxLength")
+                    r.maxLength = *n;
+                else if (name == "maxSize")
+                    r.maxSize = *n;
+                else
+                    r.notFutureMs = static_cast<std::int64_t>(*n) * 1000;
             } else if (name == "matches") {
                 if (!v.IsScalar()) return Bad(v, fmt::format("{}: expected a regular expression", where));
                 try {
@@ -438,7 +470,8 @@ struct Loader {
                 }
                 r.matchesText = v.Scalar();
             } else if (name == "oneOf") {
-                if (!v.IsSequence() || v.size() == 0) return Bad(v, fmt::format("{}: expected a list of values", where));
+                if (!v.IsSequence() || v.size() == 0)
+                    return Bad(v, fmt::format("{}: expected a list of values", where));
                 for (const auto& e : v) {
                     if (!e.IsScalar()) return Bad(e, fmt::format("{}: expected plain values", where));
                     r.oneOf.push_back(Scalar(e));
@@ -506,7 +539,8 @@ struct Loader {
         for (const auto* e : {&r.read, &r.write, &r.validate}) {
             if (!*e) continue;
             for (const auto& v : (*e)->Variables())
-                if (!bound.count(v)) return Bad(at, fmt::format("{}: ${} is not a variable of this path", r.pattern, v));
+                if (!bound.count(v))
+                    return Bad(at, fmt::format("{}: ${} is not a variable of this path", r.pattern, v));
         }
         level->rule = &r;
         return {};

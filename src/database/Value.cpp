@@ -13,17 +13,28 @@ namespace database {
 
 std::string_view CodeName(Code code) {
     switch (code) {
-        case Code::ok: return "ok";
-        case Code::invalid_path: return "invalid_path";
-        case Code::invalid_value: return "invalid_value";
-        case Code::invalid_query: return "invalid_query";
-        case Code::too_large: return "too_large";
-        case Code::permission_denied: return "permission_denied";
-        case Code::not_found: return "not_found";
-        case Code::conflict: return "conflict";
-        case Code::aborted: return "aborted";
-        case Code::unavailable: return "unavailable";
-        case Code::invalid_rules: return "invalid_rules";
+        case Code::ok:
+            return "ok";
+        case Code::invalid_path:
+            return "invalid_path";
+        case Code::invalid_value:
+            return "invalid_value";
+        case Code::invalid_query:
+            return "invalid_query";
+        case Code::too_large:
+            return "too_large";
+        case Code::permission_denied:
+            return "permission_denied";
+        case Code::not_found:
+            return "not_found";
+        case Code::conflict:
+            return "conflict";
+        case Code::aborted:
+            return "aborted";
+        case Code::unavailable:
+            return "unavailable";
+        case Code::invalid_rules:
+            return "invalid_rules";
     }
     return "unknown";
 }
@@ -35,11 +46,13 @@ std::string Error::Text() const {
 
 Status CheckValue(Value& v, std::size_t depth) {
     if (depth > Limits::kMaxDepth)
-        return Fail(Code::too_large, fmt::format("the value nests deeper than {} keys below the root", Limits::kMaxDepth));
+        return Fail(Code::too_large,
+                    fmt::format("the value nests deeper than {} keys below the root", Limits::kMaxDepth));
     switch (v.type()) {
         case Value::value_t::null:
         case Value::value_t::boolean:
-        case Value::value_t::number_integer: return {};
+        case Value::value_t::number_integer:
+            return {};
         case Value::value_t::number_unsigned: {
             auto u = v.get<std::uint64_t>();
             if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
@@ -72,18 +85,25 @@ Status CheckValue(Value& v, std::size_t depth) {
             }
             return {};
         }
-        default: return Fail(Code::invalid_value, "binary values cannot be stored");
+        default:
+            return Fail(Code::invalid_value, "binary values cannot be stored");
     }
 }
 
 std::size_t JsonSize(const Value& v, std::size_t cap) {
     switch (v.type()) {
-        case Value::value_t::null: return 4;
-        case Value::value_t::boolean: return v.get<bool>() ? 4 : 5;
-        case Value::value_t::number_integer: return fmt::formatted_size("{}", v.get<std::int64_t>());
-        case Value::value_t::number_unsigned: return fmt::formatted_size("{}", v.get<std::uint64_t>());
-        case Value::value_t::number_float: return 24;
-        case Value::value_t::string: return v.get_ref<const std::string&>().size() + 2;
+        case Value::value_t::null:
+            return 4;
+        case Value::value_t::boolean:
+            return v.get<bool>() ? 4 : 5;
+        case Value::value_t::number_integer:
+            return fmt::formatted_size("{}", v.get<std::int64_t>());
+        case Value::value_t::number_unsigned:
+            return fmt::formatted_size("{}", v.get<std::uint64_t>());
+        case Value::value_t::number_float:
+            return 24;
+        case Value::value_t::string:
+            return v.get_ref<const std::string&>().size() + 2;
         case Value::value_t::array: {
             std::size_t n = 2;
             for (const auto& e : v) {
@@ -100,7 +120,8 @@ std::size_t JsonSize(const Value& v, std::size_t cap) {
             }
             return n;
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -114,8 +135,10 @@ Result<Value> ParseJson(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -156,7 +179,8 @@ bool SameValue(const Value& a, const Value& b) {
             double x = a.get<double>(), y = b.get<double>();
             return x == y && std::signbit(x) == std::signbit(y);
         }
-        default: return a == b;
+        default:
+            return a == b;
     }
 }
 
@@ -164,14 +188,20 @@ namespace {
 
 int Rank(const Value& v) {
     switch (v.type()) {
-        case Value::value_t::null: return 0;
-        case Value::value_t::boolean: return v.get<bool>() ? 2 : 1;
+        case Value::value_t::null:
+            return 0;
+        case Value::value_t::boolean:
+            return v.get<bool>() ? 2 : 1;
         case Value::value_t::number_integer:
         case Value::value_t::number_unsigned:
-        case Value::value_t::number_float: return 3;
-        case Value::value_t::string: return 4;
-        case Value::value_t::array: return 5;
-        default: return 6;
+        case Value::value_t::number_float:
+            return 3;
+        case Value::value_t::string:
+            return 4;
+        case Value::value_t::array:
+            return 5;
+        default:
+            return 6;
     }
 }
 

@@ -17,10 +17,10 @@ using Value = nlohmann::ordered_json;
 
 /// Limits of what the tree takes. A request beyond one is refused whole, before anything is written.
 struct Limits {
-    static constexpr std::size_t kMaxKeyBytes = 768;           ///< one key (path segment), UTF-8 bytes
-    static constexpr std::size_t kMaxDepth = 32;               ///< segments of any node's path, value nesting included
-    static constexpr std::size_t kMaxWriteBytes = 10u << 20;   ///< one write as JSON text
-    static constexpr std::size_t kMaxQueryLimit = 100000;      ///< limitToFirst / limitToLast
+    static constexpr std::size_t kMaxKeyBytes = 768;          ///< one key (path segment), UTF-8 bytes
+    static constexpr std::size_t kMaxDepth = 32;              ///< segments of any node's path, value nesting included
+    static constexpr std::size_t kMaxWriteBytes = 10u << 20;  ///< one write as JSON text
+    static constexpr std::size_t kMaxQueryLimit = 100000;     ///< limitToFirst / limitToLast
 };
 
 enum class Code {

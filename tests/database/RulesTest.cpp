@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "database/DatabaseFixture.h"
@@ -33,10 +35,12 @@ Value FromYaml(const YAML::Node& n) {
     const std::string& s = n.Scalar();
     if (n.Tag() == "!") return s;
     std::int64_t i = 0;
-    if (auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), i); ec == std::errc() && end == s.data() + s.size())
+    if (auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), i);
+        ec == std::errc() && end == s.data() + s.size())
         return i;
     double d = 0;
-    if (auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d); ec == std::errc() && end == s.data() + s.size())
+    if (auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+        ec == std::errc() && end == s.data() + s.size())
         return d;
     if (s == "true" || s == "false") return s == "true";
     if (s == "null" || s == "~") return nullptr;
@@ -120,7 +124,8 @@ TEST_F(RulesCases, EachRuleAllowsItsSideAndRefusesTheOther) {
             what = "remove " + c["remove"].Scalar();
             e = db.Remove(who, c["remove"].Scalar());
         }
-        SCOPED_TRACE(fmt::format("case {} (line {}): {} as {}", n, c.Mark().line + 1, what.substr(0, 160), c["as"].Scalar()));
+        SCOPED_TRACE(
+            fmt::format("case {} (line {}): {} as {}", n, c.Mark().line + 1, what.substr(0, 160), c["as"].Scalar()));
         Code want = expect == "ok" ? Code::ok : expect == "denied" ? Code::permission_denied : Code::invalid_value;
         EXPECT_EQ(database::CodeName(e.code), database::CodeName(want)) << e.Text();
         if (e) {
@@ -135,6 +140,56 @@ TEST_F(RulesCases, EachRuleAllowsItsSideAndRefusesTheOther) {
         std::filesystem::remove(file);
     }
     EXPECT_GT(n, 150);
+}
+
+// Every read and write condition of the game's rules has a case on each side, counting a case for the deepest
+// pattern above its path that has that kind of condition. A condition that is simply true has no refused side.
+TEST(RulesFile, EveryConditionHasAnAllowedAndARefusedCase) {
+    YAML::Node rules = YAML::LoadFile((kContent / "rules.yaml").string())["rules"];
+    YAML::Node cases =
+        YAML::LoadFile((std::filesystem::path(__FILE__).parent_path() / "rules-cases.yaml").string())["cases"];
+    auto keys = [](const std::string& path) {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i <= path.size();) {
+            std::size_t j = std::min(path.find('/', i), path.size());
+            if (j > i) out.push_back(path.substr(i, j - i));
+            i = j + 1;
+        }
+        return out;
+    };
+    auto deciding = [&](const std::string& path, const char* field) {
+        std::string best;
+        std::size_t depth = 0;
+        auto q = keys(path);
+        for (const auto& r : rules) {
+            auto p = keys(r.first.Scalar());
+            if (!r.second[field] || p.size() > q.size() || (!best.empty() && p.size() <= depth)) continue;
+            bool match = true;
+            for (std::size_t i = 0; i < p.size(); ++i) match = match && (p[i][0] == '$' || p[i] == q[i]);
+            if (match) {
+                best = r.first.Scalar();
+                depth = p.size();
+            }
+        }
+        return best;
+    };
+    std::map<std::pair<std::string, std::string>, std::set<bool>> sides;
+    for (const auto& c : cases) {
+        if (c["as"].Scalar() == "operator") continue;
+        bool allowed = c["expect"].Scalar() == "ok";
+        for (auto [op, field] : {std::pair{"get", "read"}, {"query", "read"}, {"set", "write"}, {"remove", "write"}}) {
+            if (!c[op]) continue;
+            std::string pattern = deciding(c[op].Scalar(), field);
+            if (!pattern.empty()) sides[{pattern, field}].insert(allowed);
+        }
+    }
+    for (const auto& r : rules)
+        for (const char* field : {"read", "write"}) {
+            if (!r.second[field] || r.second[field].Scalar() == "true") continue;
+            const auto& seen = sides[{r.first.Scalar(), field}];
+            EXPECT_TRUE(seen.count(true)) << r.first.Scalar() << " " << field << " has no allowed case";
+            EXPECT_TRUE(seen.count(false)) << r.first.Scalar() << " " << field << " has no refused case";
+        }
 }
 
 TEST(RulesFile, TheGameRulesAndSeedLoad) {
@@ -189,11 +244,15 @@ TEST_F(DatabaseTest, ExpressionsMeanWhatTheySay) {
         {"data.child('n').val() + 1 == 6 && data.child('n').val() * 2 - 1 == 9 && 7 % 4 == 3 && 5 / 2 == 2.5", true},
         {"data.child('n') > data.child('d') && data.child('d') >= 2.5 && -data.child('n').val() < 0", true},
         {"data.child('s').val().length == 5 && data.child('s').size() == 5 && data.child('list').size() == 2", true},
-        {"data.child('s').matches('^h.+llo$') && data.child('s').startsWith('hé') && data.child('s').contains('ll')", true},
-        {"data.child('o/a').exists() && data.hasChild('o') && data.hasChildren('n', 's') && data.child('o').hasChildren()", true},
+        {"data.child('s').matches('^h.+llo$') && data.child('s').startsWith('hé') && data.child('s').contains('ll')",
+         true},
+        {"data.child('o/a').exists() && data.hasChild('o') && data.hasChildren('n', 's') && "
+         "data.child('o').hasChildren()",
+         true},
         {"data.child('nothing').exists() || data.hasChildren('n', 'nothing')", false},
         {"data.child('nothing').val() == null && data.child('list/1').val() == 2", true},
-        {"data.child('b').val() && data.child('b').isBoolean() && data.isObject() && data.child('list').isArray()", true},
+        {"data.child('b').val() && data.child('b').isBoolean() && data.isObject() && data.child('list').isArray()",
+         true},
         {"data.child('t').time() == data.child('q').time() && data.child('t').time() < now", true},
         {"data.child('s').time() == null", true},
         {"'Room' + data.child('n').val() == 'Room5' && 'x' + 2.5 == 'x2.5'", true},
@@ -221,7 +280,9 @@ TEST_F(DatabaseTest, ExpressionsMeanWhatTheySay) {
             database::rules::Scope scope{&p1, &r, &r, database::Path::FromKeys({"x"}), &vars, now};
             std::string why;
             EXPECT_EQ((*e)->Test(scope, &why), want) << text << " -- " << why;
-            if (!want) EXPECT_FALSE(why.empty()) << text;
+            if (!want) {
+                EXPECT_FALSE(why.empty()) << text;
+            }
         }
         return database::Status{};
     });

@@ -51,11 +51,11 @@ TEST_F(DatabaseTest, ValuesRoundTripExactly) {
 
 TEST_F(DatabaseTest, WritesBelowAndAboveKeepTheTreeConsistent) {
     ASSERT_FALSE(db->Set(op, "a/b", J(R"({"x": 1, "y": [1, 2, 3]})")));
-    ASSERT_FALSE(db->Set(op, "a/b/x", 2));            // a leaf in place keeps its position
-    ASSERT_FALSE(db->Set(op, "a/b/z/deep", "new"));   // missing parents become objects
+    ASSERT_FALSE(db->Set(op, "a/b/x", 2));                     // a leaf in place keeps its position
+    ASSERT_FALSE(db->Set(op, "a/b/z/deep", "new"));            // missing parents become objects
     ASSERT_FALSE(db->Set(op, "a/b/y/1", J("{\"k\": true}")));  // an element replaced
     EXPECT_EQ(Get("a").dump(), R"({"b":{"x":2,"y":[1,{"k":true},3],"z":{"deep":"new"}}})");
-    ASSERT_FALSE(db->Set(op, "a/b/x/inner", 5));      // a leaf parent becomes an object
+    ASSERT_FALSE(db->Set(op, "a/b/x/inner", 5));  // a leaf parent becomes an object
     EXPECT_EQ(Get("a/b/x").dump(), R"({"inner":5})");
     EXPECT_EQ(Get("a//b/").dump(), Get("/a/b").dump());
 
@@ -129,8 +129,9 @@ TEST_F(DatabaseTest, MalformedPathsAndValuesAreRefusedAndChangeNothing) {
 TEST(ValueOrder, TypesThenValuesThenKeys) {
     using database::CompareKeys;
     using database::CompareValues;
-    const Value ascending[] = {nullptr, false, true, -1e300, -5, 0, 0.5, 1, 9223372036854775807, 1e19, "",
-                               "A", "a", "ab", Value::array(), Value::object()};
+    const Value ascending[] = {
+        nullptr, false, true,           -1e300,         -5, 0, 0.5, 1, 9223372036854775807, 1e19, "", "A",
+        "a",     "ab",  Value::array(), Value::object()};
     for (std::size_t i = 0; i + 1 < std::size(ascending); ++i)
         EXPECT_LT(CompareValues(ascending[i], ascending[i + 1]), 0) << ascending[i] << " < " << ascending[i + 1];
     EXPECT_EQ(CompareValues(1, 1.0), 0);

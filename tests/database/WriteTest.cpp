@@ -76,7 +76,9 @@ TEST_F(DatabaseTest, TransactionRetriesOnAConcurrentWriteAndReportsWhatItCommitt
     ASSERT_FALSE(db->Set(op, "room/lastRoom", 4));
     int calls = 0;
     auto r = db->Transaction(op, "room/lastRoom", [&](const Value& v) -> std::optional<Value> {
-        if (++calls == 1) EXPECT_FALSE(db->Set(op, "room/lastRoom", 7));  // a writer gets in between
+        if (++calls == 1) {
+            EXPECT_FALSE(db->Set(op, "room/lastRoom", 7));  // a writer gets in between
+        }
         return v.get<std::int64_t>() >= 5 ? v : Value(5);
     });
     ASSERT_TRUE(r) << r.error().Text();
@@ -88,7 +90,9 @@ TEST_F(DatabaseTest, TransactionRetriesOnAConcurrentWriteAndReportsWhatItCommitt
     ASSERT_FALSE(db->Set(op, "info", J(R"({"map": 3})")));
     calls = 0;
     r = db->Transaction(op, "info", [&](const Value& v) -> std::optional<Value> {
-        if (++calls == 1) EXPECT_FALSE(db->Set(op, "info/map", 4));
+        if (++calls == 1) {
+            EXPECT_FALSE(db->Set(op, "info/map", 4));
+        }
         return v;
     });
     ASSERT_TRUE(r);
@@ -107,7 +111,9 @@ TEST_F(DatabaseTest, ListenersHearAddedChangedAndRemovedChildren) {
     ASSERT_FALSE(db->Set(op, "Chat/lobby/m0", J(R"({"message": "before"})")));
     std::vector<std::string> heard;
     auto log = [&](const char* what) {
-        return [&, what](const std::string& key, const Value& v) { heard.push_back(fmt::format("{} {} {}", what, key, v.dump())); };
+        return [&, what](const std::string& key, const Value& v) {
+            heard.push_back(fmt::format("{} {} {}", what, key, v.dump()));
+        };
     };
     auto added = db->OnChildAdded(op, "Chat/lobby", log("added"));
     auto changed = db->OnChildChanged(op, "Chat/lobby", log("changed"));
@@ -115,9 +121,9 @@ TEST_F(DatabaseTest, ListenersHearAddedChangedAndRemovedChildren) {
     ASSERT_TRUE(added && changed && removed);
 
     ASSERT_FALSE(db->Set(op, "Chat/lobby/m1", J(R"({"message": "hi"})")));
-    ASSERT_FALSE(db->Set(op, "Chat/lobby/m1/likes/p2", true));   // a change deep inside a child
-    ASSERT_FALSE(db->Set(op, "Chat/lobby/m1/likes/p2", true));   // the same value: no change
-    ASSERT_FALSE(db->Set(op, "Chat/other/x", 1));                // another room
+    ASSERT_FALSE(db->Set(op, "Chat/lobby/m1/likes/p2", true));  // a change deep inside a child
+    ASSERT_FALSE(db->Set(op, "Chat/lobby/m1/likes/p2", true));  // the same value: no change
+    ASSERT_FALSE(db->Set(op, "Chat/other/x", 1));               // another room
     ASSERT_FALSE(db->Remove(op, "Chat/lobby/m0"));
     ASSERT_FALSE(db->Set(op, "Chat/lobby/m1/message", "hi!"));
     EXPECT_TRUE(heard.empty()) << "callbacks wait for Pump";
@@ -140,7 +146,41 @@ TEST_F(DatabaseTest, ListenersHearAddedChangedAndRemovedChildren) {
     ASSERT_FALSE(db->Set(op, "Chat/lobby/m3", 3));
     ASSERT_FALSE(db->Remove(op, "Chat/lobby"));
     db->Pump();
-    EXPECT_EQ(heard, (std::vector<std::string>{"removed m1 {\"message\":\"hi!\",\"likes\":{\"p2\":true}}", "removed m2 2",
-                                               "removed m3 3"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"removed m1 {\"message\":\"hi!\",\"likes\":{\"p2\":true}}",
+                                               "removed m2 2", "removed m3 3"}));
     EXPECT_EQ(db->OnChildAdded(op, "bad.path", log("x")).error().code, Code::invalid_path);
+}
+
+TEST_F(DatabaseTest, AnyChangeBelowANodeChangesItsVersion) {
+    // The version transactions compare must move with every change of content at or below the node, however the
+    // change was written, and stay put for writes elsewhere.
+    ASSERT_FALSE(db->Set(op, "r", J(R"({"a": {"x": 1}, "b": 2})")));
+    ASSERT_FALSE(db->Set(op, "r/a/y", 2));  // a child added by path...
+    ASSERT_FALSE(db->Set(op, "r/a/x", 1));  // ...then another written after it
+    auto version = [&](std::string_view path) {
+        std::uint64_t v = 0;
+        db->store().Read([&](database::Reader& r) {
+            v = *r.Version(*database::Path::Parse(path));
+            return database::Status{};
+        });
+        return v;
+    };
+    const std::pair<const char*, Value> changes[] = {
+        {"r", J(R"({"a": {"x": 1}, "b": 2})")},            // the whole node again, without y (not the newest row)
+        {"r/a/x", 5},                                      // a leaf below
+        {"r", J(R"({"a": {"x": 5, "z": [1]}, "b": 2})")},  // a child added by a whole write
+        {"r/a/z/0", 2},                                    // an array element
+        {"r/a", nullptr},                                  // a removal below
+    };
+    for (const auto& [path, value] : changes) {
+        std::uint64_t before = version("r/a"), top = version("r");
+        ASSERT_FALSE(db->Set(op, "elsewhere", path));
+        EXPECT_EQ(version("r"), top) << "a write elsewhere";
+        ASSERT_FALSE(db->Set(op, path, value));
+        EXPECT_NE(version("r"), top) << path << " " << value.dump();
+        if (std::string_view(path) != "r/a") {
+            EXPECT_NE(version("r/a"), before) << path << " " << value.dump();
+        }
+    }
+    EXPECT_EQ(version("r/a"), 0u);
 }

@@ -1,4 +1,4 @@
-// The embedded database's figures: a 1 KB record written and read back, the last 50 of 10,000 children by one
+// The embedded database's figures: 1 KB records written and read back, the last 50 of 10,000 children by one
 // of their values, and eight threads incrementing one counter by transactions. Requests run as a signed-in
 // player under the game's access rules.
 #include <benchmark/benchmark.h>
@@ -25,43 +25,76 @@ std::unique_ptr<database::Database> BenchDatabase(const char* name) {
     return std::move(*db);
 }
 
-// A profile of about 1 KB as JSON text: 16 fields, 8 heroes and 12 guns.
+// The largest profile the game writes, about 1 KB as JSON text: every hero and gun owned (80 nodes).
 database::Value Profile(const std::string& id, std::int64_t gold) {
     database::Value heroes = database::Value::array(), guns = database::Value::array();
-    for (int i = 0; i < 8; ++i) heroes.push_back({{"Item1", i}, {"Item2", 10 + i}});
-    for (int i = 0; i < 12; ++i) guns.push_back({{"Item1", i}, {"Item2", 1 + i % 5}});
-    return {{"id", id},          {"playerName", "Commander Ada Lovelace"},
-            {"playerAvtIndex", 17}, {"countryCode", 77},
-            {"starNormal", 120},  {"starHard", 64},
-            {"starVeryHard", 20},  {"stars", 204},
-            {"heroesPack", heroes}, {"gunsPack", guns},
-            {"gold", gold},        {"energy", 350},
-            {"vipLevel", 7},       {"heroesCount", 8},
+    for (int i = 0; i < 9; ++i) heroes.push_back({{"Item1", i}, {"Item2", 10 + i}});
+    for (int i = 0; i < 13; ++i) guns.push_back({{"Item1", i}, {"Item2", 1 + i % 5}});
+    return {{"id", id},
+            {"playerName", "Commander Ada Lovelace of the Third Orbital Defence Brigade"},
+            {"playerAvtIndex", 17},
+            {"countryCode", 77},
+            {"starNormal", 120},
+            {"starHard", 64},
+            {"starVeryHard", 20},
+            {"stars", 204},
+            {"heroesPack", heroes},
+            {"gunsPack", guns},
+            {"gold", gold},
+            {"energy", 350},
+            {"vipLevel", 7},
+            {"heroesCount", 9},
             {"playerExpCurrent", 1234}};
 }
 
+// A chat message of about 1 KB (ten nodes): the longest text the rules take, 300 characters of three bytes.
+database::Value Message(const std::string& uid) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "日";
+    return {{"time", "2025-03-01T12:00:00.0000000+00:00"},
+            {"message", text},
+            {"senderName", "Ada"},
+            {"sender", uid},
+            {"id", ""},
+            {"roomName", "lobby"},
+            {"avartarIndex", 3},
+            {"countryCode", 77},
+            {"systemLanguage", 10},
+            {"likes", database::Value::object()}};
+}
+
+// Arg 0: a profile rewritten with a new gold count each time (the tournament and arena boards upload it
+// before each battle). Arg 1: a new chat message each time.
 void BM_DatabaseWriteRead1KB(benchmark::State& state) {
     auto db = BenchDatabase("redoubt-bench-db-1kb");
-    auto me = database::Auth::Player("player-0001");
-    database::Value p = Profile("player-0001", 0);
-    state.counters["bytes"] = double(p.dump().size());
+    const std::string uid = "player-0001";
+    auto me = database::Auth::Player(uid);
+    const bool chat = state.range(0) == 1;
+    database::Value v = chat ? Message(uid) : Profile(uid, 0);
+    state.counters["bytes"] = double(v.dump().size());
     double writeNs = 0, readNs = 0;
-    std::int64_t gold = 0;
+    std::int64_t n = 0;
     for (auto _ : state) {
-        p["gold"] = ++gold;
+        std::string path = "Profile/" + uid;
+        if (chat) {
+            path = fmt::format("Chat/lobby/m{:08}", ++n);
+            v["id"] = path.substr(11);
+        } else {
+            v["gold"] = ++n;
+        }
         auto t0 = std::chrono::steady_clock::now();
-        if (auto e = db->Set(me, "Profile/player-0001", p)) state.SkipWithError(e.Text().c_str());
+        if (auto e = db->Set(me, path, v)) state.SkipWithError(e.Text().c_str());
         auto t1 = std::chrono::steady_clock::now();
-        auto back = db->Get(me, "Profile/player-0001");
+        auto back = db->Get(me, path);
         auto t2 = std::chrono::steady_clock::now();
-        if (!back || (*back)["gold"] != gold) state.SkipWithError("read back something else");
+        if (!back || back->size() != v.size()) state.SkipWithError("read back something else");
         writeNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
         readNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
     }
     state.counters["writeUs"] = benchmark::Counter(writeNs / 1000, benchmark::Counter::kAvgIterations);
     state.counters["readUs"] = benchmark::Counter(readNs / 1000, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_DatabaseWriteRead1KB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DatabaseWriteRead1KB)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_DatabaseQueryLast50Of10000(benchmark::State& state) {
     auto db = BenchDatabase("redoubt-bench-db-query");

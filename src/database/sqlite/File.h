@@ -1,0 +1,27 @@
+#pragma once
+// Opening the store's file: checks that it is ours and whole, and setting a damaged one aside.
+#include <filesystem>
+#include <string>
+
+#include "database/sqlite/Sql.h"
+
+namespace database::sqlite {
+
+// What opening a file came to.
+struct Attempt {
+    enum State { kReady, kDamaged, kUnusable };
+    State state = kUnusable;
+    Db db;
+    std::string why;
+};
+
+/// Opens a connection with the store's settings.
+Attempt Connect(const std::filesystem::path& file, int flags);
+/// Opens `file` for the store, checking an existing file first (nothing is written to one that fails) and
+/// creating the schema in a new one.
+Attempt TryOpen(const std::filesystem::path& file);
+/// Moves a damaged file and its journal files to "<file>.damaged-YYYYMMDD-HHMMSS" (UTC, with a counter after
+/// it when that name is taken).
+bool MoveAside(const std::filesystem::path& file, std::filesystem::path& moved, std::string& err);
+
+}  // namespace database::sqlite

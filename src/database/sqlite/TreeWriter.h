@@ -1,0 +1,323 @@
+#pragma once
+// Writes of the tree as rows: a node replaced, created, rewritten in place or removed.
+#include <set>
+#include <unordered_map>
+
+#include "database/sqlite/TreeReader.h"
+
+namespace database::sqlite {
+
+class SqlWriter final : public SqlReader {
+public:
+    SqlWriter(Connection& c, const IndexSet& indexes, Sequence& seq) : SqlReader(c, indexes), sequence_(seq) {}
+
+    Status Put(const Path& path, const Value& value) override {
+        if (Status s = NextSeq()) return s;
+        if (path.root()) return PutRoot(value);
+
+        // Walk down to the parent, making room on the way.
+        std::string parent;
+        Row row;
+        bool inArray = false;
+        for (std::size_t i = 0; i + 1 < path.depth(); ++i) {
+            const std::string& key = path.keys()[i];
+            if (inArray && !ArrayIndex(key, row.next)) return Fail(Code::invalid_path, ArrayMessage(path, i));
+            auto found = Self(parent, key, &row);
+            if (!found) return found.error();
+            std::string here = JoinPath(parent, key);
+            if (!*found) {
+                if (value.is_null()) return {};
+                auto pos = NextPos(parent);
+                if (!pos) return pos.error();
+                if (Status s = Insert(parent, key, i, *pos, kObject, Value(), 0)) return s;
+                row = Row{kObject, {}, *pos, 0};
+            } else if (!IsContainer(row.kind)) {
+                if (value.is_null()) return {};
+                Use u(c_[sToObject]);
+                u.Text(1, parent).Text(2, key).Int(3, seq_);
+                if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "writing");
+                row = Row{kObject, {}, row.pos, 0};
+            }
+            inArray = row.kind == kArray;
+            parent = std::move(here);
+        }
+
+        const std::string& key = path.last();
+        std::size_t depth = path.depth() - 1;
+        if (inArray && !ArrayIndex(key, row.next)) return Fail(Code::invalid_path, ArrayMessage(path, depth));
+        Row old;
+        auto found = Self(parent, key, &old);
+        if (!found) return found.error();
+
+        if (value.is_null() && !inArray) {
+            if (!*found) return {};
+            if (Status s = RemoveNode(parent, key, old.kind)) return s;
+            return Touch(path.Parent());
+        }
+        if (*found && !IsContainer(old.kind) && !value.is_structured()) {
+            Use u(c_[sUpdateLeaf]);
+            u.Text(1, parent).Text(2, key).Int(3, KindOf(value)).Leaf(4, value).Int(5, seq_);
+            if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "writing");
+            return {};
+        }
+        std::int64_t pos;
+        if (*found && IsContainer(old.kind) && value.is_structured()) return Rewrite(parent, key, depth, old, value);
+        if (*found) {
+            pos = old.pos;
+            if (Status s = RemoveNode(parent, key, old.kind)) return s;
+        } else {
+            auto next = NextPos(parent);
+            if (!next) return next.error();
+            pos = *next;
+        }
+        return InsertValue(parent, key, depth, pos, value);
+    }
+
+    Status SetMark(std::string_view name, std::string_view value) override {
+        Use u(c_[sMarkSet]);
+        u.Text(1, name).Text(2, value);
+        int rc = u.Step();
+        return rc == SQLITE_DONE ? Status{} : c_.Fault(rc, "writing");
+    }
+
+private:
+    Sequence& sequence_;
+    std::int64_t seq_ = 0;
+    std::int64_t added_ = 0;
+
+    Status NextSeq() {
+        if (seq_) return {};
+        if (sequence_.next >= sequence_.end) {
+            constexpr std::int64_t kBlock = 1024;
+            Use u(c_[sSeq]);
+            u.Int(1, kBlock);
+            int rc = u.Step();
+            if (rc != SQLITE_ROW) return c_.Fault(rc, "writing");
+            sequence_.end = u.ColInt(0) + 1;
+            sequence_.next = sequence_.end - kBlock;
+            while (u.Step() == SQLITE_ROW) {
+            }
+        }
+        seq_ = sequence_.next++;
+        return {};
+    }
+
+    static bool ArrayIndex(const std::string& key, std::int64_t length) {
+        std::int64_t i = 0;
+        return IntegerKey(key, &i) && i >= 0 && i < length;
+    }
+    static std::string ArrayMessage(const Path& path, std::size_t i) {
+        return fmt::format(
+            "{}: {} is not an element of the array {}; an array changes length only when written "
+            "whole",
+            path.str(), path.keys()[i], Path::FromKeys({path.keys().begin(), path.keys().begin() + i}).str());
+    }
+
+    // The position of a child added to an object: after every sibling, without touching the parent's row.
+    // Children written as part of a whole value take 0, 1, 2...; a child added later takes its transaction's
+    // sequence number shifted above any such index, and a counter for several in one transaction.
+    Result<std::int64_t> NextPos(const std::string&) { return (seq_ << 24) + added_++; }
+
+    Status Touch(const Path& node) {
+        Use u(c_[sTouch]);
+        std::string parent = node.root() ? std::string() : node.Parent().str();
+        u.Text(1, parent).Text(2, node.root() ? std::string_view() : std::string_view(node.last())).Int(3, seq_);
+        int rc = u.Step();
+        return rc == SQLITE_DONE ? Status{} : c_.Fault(rc, "writing");
+    }
+
+    Status RemoveNode(const std::string& parent, const std::string& key, int kind) {
+        {
+            Use u(c_[sDeleteSelf]);
+            u.Text(1, parent).Text(2, key);
+            if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "removing");
+        }
+        if (!IsContainer(kind)) return {};
+        std::string self = JoinPath(parent, key);
+        {
+            Use u(c_[sDeleteChildren]);
+            u.Text(1, self);
+            if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "removing");
+        }
+        auto [lo, hi] = BelowRange(self);
+        Use u(c_[sDeleteRange]);
+        u.Text(1, lo).Text(2, hi);
+        if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "removing");
+        return {};
+    }
+
+    // One row; `depth` is the number of keys of the parent's path.
+    Status Insert(const std::string& parent, std::string_view key, std::size_t depth, std::int64_t pos, int kind,
+                  const Value& leaf, std::int64_t next) {
+        Use u(c_[sInsert]);
+        u.Text(1, parent).Text(2, key);
+        std::string_view grand;
+        if (depth > 0) {
+            std::size_t cut = parent.rfind('/');
+            grand = cut == std::string::npos ? std::string_view("") : std::string_view(parent).substr(0, cut);
+        }
+        if (depth > 0 && indexes_.Has(grand, key))
+            u.Text(3, grand);
+        else
+            u.Null(3);
+        u.Int(4, pos).Int(5, kind).Leaf(6, leaf);
+        if (IsContainer(kind))
+            u.Int(7, next);
+        else
+            u.Null(7);
+        u.Int(8, seq_);
+        int rc = u.Step();
+        return rc == SQLITE_DONE ? Status{} : c_.Fault(rc, "writing");
+    }
+
+    Status InsertValue(const std::string& parent, std::string_view key, std::size_t depth, std::int64_t pos,
+                       const Value& v) {
+        int kind = KindOf(v);
+        if (!IsContainer(kind)) return Insert(parent, key, depth, pos, kind, v, 0);
+        if (Status s = Insert(parent, key, depth, pos, kind, Value(), static_cast<std::int64_t>(v.size()))) return s;
+        return InsertChildren(JoinPath(parent, key), depth + 1, v);
+    }
+
+    Status InsertChildren(const std::string& self, std::size_t depth, const Value& v) {
+        std::int64_t i = 0;
+        if (v.is_array()) {
+            for (const auto& e : v) {
+                if (Status s = InsertValue(self, std::to_string(i), depth, i, e)) return s;
+                ++i;
+            }
+            return {};
+        }
+        for (auto it = v.begin(); it != v.end(); ++it, ++i)
+            if (Status s = InsertValue(self, it.key(), depth, i, *it)) return s;
+        return {};
+    }
+
+    // Replaces a container with another by changing only the rows that differ: rewriting a record with one new
+    // field costs one row, not the whole record.
+    Status Rewrite(const std::string& parent, const std::string& key, std::size_t depth, const Row& self,
+                   const Value& value) {
+        std::string here = JoinPath(parent, key);
+        struct Old {
+            int kind;
+            Value leaf;
+            std::int64_t pos, next;
+            bool kept = false;
+        };
+        std::unordered_map<std::string, Old> old;
+        auto scan = [&](Use& u) -> Status {
+            int rc;
+            while ((rc = u.Step()) == SQLITE_ROW) {
+                std::string id(u.ColText(0));
+                id += '\0';
+                id += u.ColText(1);
+                int kind = static_cast<int>(u.ColInt(3));
+                old.emplace(std::move(id),
+                            Old{kind, IsContainer(kind) ? Value() : RowValue(u, 3, 4), u.ColInt(2), u.ColInt(5)});
+            }
+            return rc == SQLITE_DONE ? Status{} : c_.Fault(rc, "reading");
+        };
+        {
+            Use u(c_[sChildren]);
+            u.Text(1, here);
+            if (Status s = scan(u)) return s;
+        }
+        {
+            auto [lo, hi] = BelowRange(here);
+            Use u(c_[sRange]);
+            u.Text(1, lo).Text(2, hi);
+            if (Status s = scan(u)) return s;
+        }
+        if (self.kind == KindOf(value)) {
+            Use u(c_[sSetNextVersion]);
+            u.Text(1, parent).Text(2, key).Int(3, static_cast<std::int64_t>(value.size())).Int(4, seq_);
+            if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "writing");
+        } else if (Status s = Rewrite(parent, key, depth, self.pos, value)) {
+            return s;
+        }
+        if (Status s = Merge(here, depth + 1, value, old)) return s;
+        std::set<std::string> emptied;
+        for (auto& [id, row] : old) {
+            if (row.kept) continue;
+            std::size_t cut = id.find('\0');
+            std::string rowParent = id.substr(0, cut), rowKey = id.substr(cut + 1);
+            Use u(c_[sDeleteSelf]);
+            u.Text(1, rowParent).Text(2, rowKey);
+            if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "removing");
+            emptied.insert(std::move(rowParent));
+        }
+        // A parent that lost a child has changed even when no row of its own did.
+        for (const auto& p : emptied) {
+            std::size_t cut = p.rfind('/');
+            Use u(c_[sTouch]);
+            u.Text(1, cut == std::string::npos ? std::string_view() : std::string_view(p).substr(0, cut))
+                .Text(2, cut == std::string::npos ? std::string_view(p) : std::string_view(p).substr(cut + 1))
+                .Int(3, seq_);
+            if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "writing");
+        }
+        return {};
+    }
+
+    template <class OldMap>
+    Status Merge(const std::string& self, std::size_t depth, const Value& v, OldMap& old) {
+        std::int64_t i = 0;
+        for (auto it = v.begin(); it != v.end(); ++it, ++i) {
+            std::string key = v.is_array() ? std::to_string(i) : it.key();
+            const Value& child = *it;
+            int kind = KindOf(child);
+            std::int64_t next = child.is_structured() ? static_cast<std::int64_t>(child.size()) : 0;
+            auto found = old.find(self + '\0' + key);
+            if (found == old.end()) {
+                if (Status s = InsertValue(self, key, depth, i, child)) return s;
+                continue;
+            }
+            auto& row = found->second;
+            row.kept = true;
+            bool same =
+                row.kind == kind && row.pos == i && (IsContainer(kind) ? row.next == next : SameValue(row.leaf, child));
+            if (!same)
+                if (Status s = Rewrite(self, key, depth, i, child)) return s;
+            if (IsContainer(kind) && IsContainer(row.kind))
+                if (Status s = Merge(JoinPath(self, key), depth + 1, child, old)) return s;
+            if (IsContainer(kind) && !IsContainer(row.kind))
+                if (Status s = InsertChildren(JoinPath(self, key), depth + 1, child)) return s;
+        }
+        return {};
+    }
+
+    // Rewrites one row in place.
+    Status Rewrite(const std::string& parent, std::string_view key, std::size_t depth, std::int64_t pos,
+                   const Value& v) {
+        (void)depth;
+        Use u(c_[sRewrite]);
+        int kind = KindOf(v);
+        u.Text(1, parent).Text(2, key).Int(3, pos).Int(4, kind).Leaf(5, v);
+        if (IsContainer(kind))
+            u.Int(6, static_cast<std::int64_t>(v.size()));
+        else
+            u.Null(6);
+        u.Int(7, seq_);
+        int rc = u.Step();
+        return rc == SQLITE_DONE ? Status{} : c_.Fault(rc, "writing");
+    }
+
+    Status PutRoot(const Value& value) {
+        if (!value.is_object() && !value.is_null())
+            return Fail(Code::invalid_value, "the root holds an object of nodes, not a single value");
+        if (Status s = c_.Exec(sDeleteAll, "removing")) return s;
+        {
+            Use u(c_[sToObject]);
+            u.Text(1, "").Text(2, "").Int(3, seq_);
+            if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "writing");
+        }
+        if (value.is_null() || value.empty()) return {};
+        std::int64_t i = 0;
+        for (auto it = value.begin(); it != value.end(); ++it, ++i)
+            if (Status s = InsertValue("", it.key(), 0, i, *it)) return s;
+        Use u(c_[sSetNext]);
+        u.Text(1, "").Text(2, "").Int(3, i);
+        int rc = u.Step();
+        return rc == SQLITE_DONE ? Status{} : c_.Fault(rc, "writing");
+    }
+};
+
+}  // namespace database::sqlite
