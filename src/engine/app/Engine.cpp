@@ -94,7 +94,8 @@ bool Engine::Init(std::string* error) {
             if (error) *error = std::string("Cannot open a window: ") + SDL_GetError();
             return false;
         }
-        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        // No vertical sync: the loop below draws at 60 frames a second by its own clock.
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!sdlRenderer_) {
             if (error) *error = std::string("Cannot draw in the window: ") + SDL_GetError();
@@ -284,6 +285,9 @@ int Engine::RunWindow() {
         }
         Render();
         Present();
+        // Sixty frames a second: sleep away what is left of this display frame.
+        double spent = std::chrono::duration<double>(clock::now() - now).count();
+        if (spent < Time::kStep) SDL_Delay(Uint32((Time::kStep - spent) * 1000));
     }
     return 0;
 }
