@@ -61,6 +61,13 @@ engine::Routine FoundationGallery::IEBusy() {
 }
 
 void FoundationGallery::Update() {
+    // The hangar, once closed (by its button or by Escape), leaves a ghost that flies into the button
+    // that reopens it.
+    if (GameObject* h = gameObject().scene().Find(hangar)) {
+        bool open = Board_UIs::Instance && Board_UIs::Instance->IsBoardOpening(h);
+        if (hangarOpen_ && !open) EffectManager::BoardHint(h->Find("Frame") ? h->Find("Frame") : h, gameObject().scene().Find(boards));
+        hangarOpen_ = open;
+    }
     // The counter holds while a burst flies, then counts up over about half a second.
     if (CounterGate::gold && shownGold != float(gold)) {
         float step = std::max(1.f, std::fabs(float(gold) - shownGold) * engine::Time::unscaledDeltaTime * 6);
