@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "drive/Driver.h"
+#include "Play.h"
 #include "proof/Proof.h"
 
 using namespace redoubt;
@@ -11,19 +12,9 @@ using json = nlohmann::json;
 
 namespace {
 
-GameOptions Options() {
-    static int n = 0;
-    GameOptions o;
-    o.data = std::filesystem::temp_directory_path() / ("proof-test-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    std::filesystem::remove_all(o.data);
-    return o;
-}
+GameOptions Options() { return play::FreshPlayer("proof-test"); }
 
-json Send(Driver& d, const std::string& cmd) {
-    json j = json::parse(d.Execute(cmd));
-    EXPECT_TRUE(j["ok"].get<bool>()) << cmd << ": " << j.dump();
-    return j;
-}
+using play::Send;
 
 json Find(Driver& d, const std::string& cls, const std::string& name) {
     json found = Send(d, "find " + cls);

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "drive/Driver.h"
+#include "Play.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Text.h"
 #include "foundation/AudioManager.h"
@@ -21,19 +22,9 @@ using json = nlohmann::json;
 
 namespace {
 
-GameOptions Fresh() {
-    static int n = 0;
-    GameOptions o;
-    o.data = std::filesystem::temp_directory_path() / ("start-test-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    std::filesystem::remove_all(o.data);
-    return o;
-}
+GameOptions Fresh() { return play::FreshPlayer("start-test"); }
 
-json Send(Driver& d, const std::string& cmd) {
-    json j = json::parse(d.Execute(cmd));
-    EXPECT_TRUE(j["ok"].get<bool>()) << cmd << ": " << j.dump();
-    return j;
-}
+using play::Send;
 
 bool Active(Driver& d, const std::string& path) {
     engine::GameObject* o = d.game().engine().scene().Find(path);
