@@ -49,6 +49,8 @@ foreach(dir ${atlas_dirs})
   list(APPEND art_outputs ${index})
 endforeach()
 
+include(${CMAKE_CURRENT_LIST_DIR}/Flags.cmake)
+
 file(GLOB map_templates CONFIGURE_DEPENDS ${REDOUBT_CONTENT_DIR}/templates/maps/*.yaml)
 foreach(tmpl ${map_templates})
   get_filename_component(map ${tmpl} NAME_WE)

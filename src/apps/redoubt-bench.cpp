@@ -15,6 +15,7 @@
 #include "engine/scene/Time.h"
 #include "foundation/Catalog.h"
 #include "foundation/Events.h"
+#include "foundation/Pooling.h"
 #include "foundation/SavePrefs.h"
 #include "proof/Proof.h"
 
@@ -222,6 +223,23 @@ void BM_EventTo100Listeners(benchmark::State& state) {
 BENCHMARK(BM_EventTo100Listeners)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+/// A pooled effect taken and switched off again: what every shot, spark and enemy of a battle costs the pool
+/// once its copies exist.
+void BM_PooledTakeAndReturn(benchmark::State& state) {
+    Driver d(BenchOptions("redoubt-bench-pool"));
+    d.Execute("scene Proof");
+    auto& scene = d.game().engine().scene();
+    auto* pool = scene.CreateObject("Pool")->Add<redoubt::PoolingManager>();
+    const engine::TemplateRef spark{"fx/spark"};
+    redoubt::PoolingManager::GetObjectPooled(spark)->SetActive(false);  // the one copy
+    for (auto _ : state) {
+        engine::GameObject* o = redoubt::PoolingManager::GetObjectPooled(spark, engine::Vec3{1, 2, 0});
+        o->SetActive(false);
+    }
+    state.counters["copiesMade"] = double(pool->MadeCount("fx/spark"));
+}
+BENCHMARK(BM_PooledTakeAndReturn);
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

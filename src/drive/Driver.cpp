@@ -13,6 +13,7 @@
 #include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiQuery.h"
+#include "foundation/TimeOnline.h"
 #include "foundation/SavePrefs.h"
 
 namespace redoubt {

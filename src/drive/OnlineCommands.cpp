@@ -62,7 +62,7 @@ void RegisterOnlineCommands() {
     Driver::AddCommand("network", [](auto& a, auto&, Driver::Reply& r) {
         if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) Fail("expected network on or off");
         platform::Network::SetCut(a[0] == "off");
-        r.j["network"] = a[0];
+        r.j["connected"] = platform::Network::Reachable();
     });
 
     Driver::AddCommand("signin", [](auto&, auto&, Driver::Reply& r) {

@@ -102,7 +102,7 @@ const engine::DataAsset* AsyncDataLoad::Take() {
     for (auto& p : files_)
         if (p->ok) content.AdoptParsed(engine::Content::DataFile(p->name), p->root);
     if (!files_.empty() && !files_.front()->ok && !content.HasData(name_)) {
-        spdlog::error("The data asset '{}' is not in this build", name_);
+        spdlog::warn("The data asset '{}' is not in this build", name_);
         return nullptr;
     }
     asset_ = content.LoadData(name_);

@@ -10,9 +10,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Layout.h"
+#include "foundation/AudioManager.h"
+#include "foundation/CatalogLinks.h"
+#include "foundation/Language.h"
 #include "foundation/Notices.h"
-#include "foundation/Sound.h"
-#include "foundation/Tr.h"
 
 namespace redoubt {
 
@@ -41,6 +42,8 @@ IBoard* BoardOf(GameObject* o) {
 
 void Board_UIs::Awake() {
     Instance = this;
+    // The catalog asks whether a board is open (a hero's level in the tournament board, say).
+    CatalogLinks::Get().boardOpen = [](std::string_view board) { return Instance && Instance->IsBoardOpening(board); };
     GameObject* parent = boardParent.empty() ? &gameObject() : gameObject().Find(boardParent);
     if (!parent) {
         spdlog::error("Board_UIs on '{}': no child '{}' holds the boards", gameObject().Path(), boardParent);
@@ -54,7 +57,9 @@ void Board_UIs::Awake() {
 }
 
 void Board_UIs::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance != this) return;
+    Instance = nullptr;
+    CatalogLinks::Get().boardOpen = nullptr;
 }
 
 GameObject* Board_UIs::Registered(std::string_view name) const {
@@ -68,7 +73,7 @@ GameObject* Board_UIs::OpenAndReturnBoard(std::string_view boardName) {
     GameObject* board = Registered(boardName);
     if (!board) {
         LogUnknown(boardName);
-        GameNoticePopup::PushNotice(Tr("comingSoon"));
+        GameNoticePopup::PushNotice(language::LanguageManager::GetText("comingSoon"));
         return nullptr;
     }
     board->SetActive(true);
@@ -124,7 +129,7 @@ void Board_UIs::OpenTabShop(std::string_view tabName) {
         }
 }
 
-void Board_UIs::OpenNoticeComing() { GameNoticePopup::PushNotice(Tr("comingSoon")); }
+void Board_UIs::OpenNoticeComing() { GameNoticePopup::PushNotice(language::LanguageManager::GetText("comingSoon")); }
 
 std::vector<std::string> Board_UIs::StackNames() const {
     std::vector<std::string> out;
@@ -159,7 +164,7 @@ void BasicBoard::Awake() {
 
 void BasicBoard::OnBegin() {
     ++begins;
-    PlaySound(openSound.name);
+    if (!openSound.empty()) AudioManager::PlaySoundStatic(openSound.name);
     if (onBegin) onBegin();
 }
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/Services.h"
 #include "engine/input/Input.h"
-#include "foundation/Sound.h"
+#include "foundation/AudioManager.h"
 
 namespace redoubt {
 
@@ -96,7 +96,7 @@ void ClipAnimationSounder::OnDestroy() {
 void ClipAnimationSounder::OnStart(const std::string& animationName) {
     for (auto& s : soundStartStates)
         if (s.animationName == animationName) {
-            PlaySound(s.soundName.name);
+            AudioManager::PlaySoundStatic(s.soundName.name);
             return;
         }
 }
@@ -104,7 +104,7 @@ void ClipAnimationSounder::OnStart(const std::string& animationName) {
 void ClipAnimationSounder::OnEvent(const std::string& animationName, const std::string& eventName) {
     for (auto& s : soundEventStates)
         if (s.animationName == animationName && s.eventName == eventName) {
-            PlaySound(s.soundName.name);
+            AudioManager::PlaySoundStatic(s.soundName.name);
             return;
         }
 }

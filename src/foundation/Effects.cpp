@@ -15,7 +15,11 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "foundation/Curves.h"
-#include "foundation/Sound.h"
+#include "foundation/AudioManager.h"
+#include "foundation/CatalogLinks.h"
+#include "foundation/GiftScreens.h"
+#include "foundation/Gifts.h"
+#include "foundation/Pooling.h"
 
 namespace redoubt {
 
@@ -145,12 +149,15 @@ engine::Routine BonusEffect::IEBurst(ObjectId startId, ObjectId targetId, engine
 
 void EffectManager::Awake() {
     Instance = this;
+    CatalogLinks::Get().flyGift = [](const Gift& gift, Vec3 from) { FlyGift(gift, from); };
     bonusEffect = gameObject().Get<BonusEffect>();
     if (!bonusEffect) spdlog::error("EffectManager on '{}' has no BonusEffect beside it", gameObject().Path());
 }
 
 void EffectManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance != this) return;
+    Instance = nullptr;
+    CatalogLinks::Get().flyGift = nullptr;
 }
 
 Vec3 EffectManager::PointOf(const GameObject& o) {
@@ -187,7 +194,7 @@ void EffectManager::GoldPop(GameObject* from, GameObject* end) {
     CounterGate::gold = false;
     m->Burst(from, end, m->goldTrans, m->goldIcon, [] {
         CounterGate::gold = true;
-        PlaySound("gold");
+        AudioManager::PlaySoundStatic("gold");
     });
 }
 
@@ -197,50 +204,38 @@ void EffectManager::EnergyPop(GameObject* from, GameObject* end) {
     CounterGate::energy = false;
     m->Burst(from, end, m->energyTrans, m->energyIcon, [] {
         CounterGate::energy = true;
-        PlaySound("energy");
+        AudioManager::PlaySoundStatic("energy");
     });
 }
 
 void EffectManager::VipPointPop(GameObject* from, GameObject* end) {
-    if (EffectManager* m = Instance) m->Burst(from, end, m->vipPointTrans, m->vipPointIcon, [] { PlaySound("energy"); });
+    if (EffectManager* m = Instance) m->Burst(from, end, m->vipPointTrans, m->vipPointIcon, [] { AudioManager::PlaySoundStatic("energy"); });
 }
 
 void EffectManager::BattlePassPointPop(GameObject* from, GameObject* end) {
     if (EffectManager* m = Instance)
-        m->Burst(from, end, m->battlePassPointTrans, m->battlePassPointIcon, [] { PlaySound("energy"); });
+        m->Burst(from, end, m->battlePassPointTrans, m->battlePassPointIcon, [] { AudioManager::PlaySoundStatic("energy"); });
 }
 
 void EffectManager::MoneyPop(GameObject* from, GameObject* end) {
-    if (EffectManager* m = Instance) m->Burst(from, end, m->moneyTrans, m->moneyIcon, [] { PlaySound("money"); });
+    if (EffectManager* m = Instance) m->Burst(from, end, m->moneyTrans, m->moneyIcon, [] { AudioManager::PlaySoundStatic("money"); });
 }
 
-GameObject* EffectManager::TakeCopy(std::vector<ObjectId>& pool, const engine::TemplateRef& source, GameObject* parent) {
-    if (source.empty()) return nullptr;
-    if (!parent) parent = &gameObject();
-    GameObject* copy = nullptr;
-    for (ObjectId id : pool)
-        if (GameObject* o = Scene::Get(id); o && !o->activeSelf()) {
-            copy = o;
-            break;
-        }
-    if (copy) {
-        // Switched on first, then placed: its own set-up sees it before it moves.
-        copy->SetActive(true);
-        copy->SetParent(parent, false);
-    } else {
-        copy = engine::Content::Get().Instantiate(scene(), source.name, parent);
-        if (!copy) return nullptr;
-        pool.push_back(copy->id());
-    }
-    copy->transform.localPosition = {0, 0, 0};
-    copy->transform.localScale = {1, 1};
-    return copy;
+namespace {
+
+/// A pooled copy under `parent` at its origin, scale 1; null without a pool or a template.
+GameObject* PooledUnder(const engine::TemplateRef& source, GameObject* parent) {
+    if (source.empty() || !parent) return nullptr;
+    return PoolingManager::GetObjectPooled(source, *parent);
 }
+
+}  // namespace
 
 GameObject* EffectManager::GiftPop(const Gift& gift, GameObject* parent) {
     EffectManager* m = Instance;
     if (!m) return nullptr;
-    GameObject* card = m->TakeCopy(m->gifts_, m->giftPopSource, parent ? parent : m->Place(m->giftTrans));
+    if (!parent) parent = m->giftTrans.empty() ? &m->gameObject() : m->Place(m->giftTrans);
+    GameObject* card = PooledUnder(m->giftPopSource, parent);
     if (card)
         if (auto* pop = card->Get<redoubt::GiftPop>()) pop->Setup(gift);
     return card;
@@ -249,7 +244,8 @@ GameObject* EffectManager::GiftPop(const Gift& gift, GameObject* parent) {
 GameObject* EffectManager::TextPop(std::string_view text, Vec2 position, GameObject* parent) {
     EffectManager* m = Instance;
     if (!m) return nullptr;
-    GameObject* t = m->TakeCopy(m->texts_, m->textPopSource, parent ? parent : m->Place(m->textTrans));
+    if (!parent) parent = m->textTrans.empty() ? &m->gameObject() : m->Place(m->textTrans);
+    GameObject* t = PooledUnder(m->textPopSource, parent);
     if (!t) return nullptr;
     Vec2 at = position;
     if (engine::Camera* cam = engine::Camera::main()) {
@@ -264,17 +260,36 @@ GameObject* EffectManager::TextPop(std::string_view text, Vec2 position, GameObj
 
 void EffectManager::BoardHint(GameObject* board, GameObject* posHint) {
     EffectManager* m = Instance;
-    if (!m || !board || m->boardGhost.empty()) return;
-    GameObject* ghost = m->TakeCopy(m->ghosts_, m->boardGhost, nullptr);
+    if (!m || !board || !PoolingManager::Instance()) return;
+    GameObject* ghost = PoolingManager::GetObjectPooled(std::string(kBoardGhost));
     if (!ghost) return;
+    // The ghost flies on the effect canvas.
+    ghost->SetParent(&m->gameObject(), false);
     ghost->transform.localPosition = PointOf(*board);
     if (auto* h = ghost->Get<HintBoard>()) h->Hint(posHint);
+}
+
+void EffectManager::FlyGift(const Gift& gift, Vec3 from) {
+    EffectManager* m = Instance;
+    if (!m) return;
+    GameObject* anchor = Scene::Get(m->flyFrom_);
+    if (!anchor) {
+        anchor = m->scene().CreateObject("FlyFrom", &m->gameObject());
+        m->flyFrom_ = anchor->id();
+    }
+    // PointOf sees an object without a rectangle through the main camera, or as a canvas point without one.
+    anchor->transform.localPosition = {from.x, from.y, 0};
+    if (dynamic_cast<const GoldGift*>(&gift)) GoldPop(anchor);
+    else if (dynamic_cast<const EnergyGift*>(&gift)) EnergyPop(anchor);
+    else if (dynamic_cast<const VipPointGift*>(&gift)) VipPointPop(anchor);
+    else if (dynamic_cast<const BattlePassPointGift*>(&gift)) BattlePassPointPop(anchor);
+    else if (dynamic_cast<const MoneyGift*>(&gift)) MoneyPop(anchor);
 }
 
 // ---- GiftPop, TextPopGUI, HintBoard -------------------------------------------------------------
 
 void GiftPop::Setup(const Gift& gift) {
-    if (show) show(*this, gift);
+    if (auto* preview = gameObject().GetInChildren<GiftPreview>(true)) preview->Setup(gift);
 }
 
 void TextPopGUI::Awake() {

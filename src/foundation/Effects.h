@@ -90,9 +90,11 @@ public:
     engine::TemplateRef giftPopSource;
     std::string textTrans;
     engine::TemplateRef textPopSource;
-    engine::TemplateRef boardGhost;
     FIELDS(goldTrans, goldIcon, energyTrans, energyIcon, vipPointTrans, vipPointIcon, battlePassPointTrans,
-           battlePassPointIcon, moneyTrans, moneyIcon, giftTrans, giftPopSource, textTrans, textPopSource, boardGhost)
+           battlePassPointIcon, moneyTrans, moneyIcon, giftTrans, giftPopSource, textTrans, textPopSource)
+
+    /// The name the scene's pool knows the board ghost's template by.
+    static constexpr const char* kBoardGhost = "BoardGhost";
 
     static inline EffectManager* Instance = nullptr;
     BonusEffect* bonusEffect = nullptr;
@@ -103,13 +105,17 @@ public:
     static void VipPointPop(engine::GameObject* from, engine::GameObject* end = nullptr);
     static void BattlePassPointPop(engine::GameObject* from, engine::GameObject* end = nullptr);
     static void MoneyPop(engine::GameObject* from, engine::GameObject* end = nullptr);
-    /// A pooled gift card showing the gift, under `parent` (the gift place without one).
+    /// A pooled gift card showing the gift, under `parent` (the gift place without one); the cards, the
+    /// texts and the ghost come from the scene's pool, and without one nothing shows.
     static engine::GameObject* GiftPop(const Gift& gift, engine::GameObject* parent = nullptr);
     /// A pooled floating text at a world position (a canvas point when there is no camera).
     static engine::GameObject* TextPop(std::string_view text, engine::Vec2 position, engine::GameObject* parent = nullptr);
-    /// The ghost of `board` flying into `posHint` as it shrinks; nothing without a ghost template.
+    /// The ghost of `board` flying into `posHint` as it shrinks; nothing when the pool has no "BoardGhost".
     static void BoardHint(engine::GameObject* board, engine::GameObject* posHint);
 
+    /// The burst of a gift just granted, by its kind (gold, energy, VIP and battle-pass points, battle
+    /// money), from a world point (a canvas point when there is no camera); other gifts fly nowhere.
+    static void FlyGift(const Gift& gift, engine::Vec3 from);
     /// Where an object is on the effect canvas, in canvas units.
     static engine::Vec3 PointOf(const engine::GameObject& o);
 
@@ -118,19 +124,15 @@ public:
 
 private:
     engine::GameObject* Place(const std::string& path) const;
-    engine::GameObject* TakeCopy(std::vector<engine::ObjectId>& pool, const engine::TemplateRef& source,
-                                 engine::GameObject* parent);
     void Burst(engine::GameObject* from, engine::GameObject* end, const std::string& endPath,
                const engine::SpriteRef& icon, std::function<void()> landed);
-    std::vector<engine::ObjectId> gifts_, texts_, ghosts_;
+    engine::ObjectId flyFrom_;  ///< Where a granted gift's burst leaves from.
 };
 
-/// The gift card: shows a gift through the gift preview among its children.
+/// The gift card: shows a gift through the gift preview on it or among its children.
 class GiftPop : public engine::Component {
 public:
     void Setup(const Gift& gift);
-    /// How a card shows a gift; the gift previews set it.
-    static inline std::function<void(GiftPop&, const Gift&)> show;
 };
 
 /// The floating text: its label is the first text among its children.

@@ -10,7 +10,7 @@
 #include "foundation/Boards.h"
 #include "foundation/Effects.h"
 #include "foundation/Notices.h"
-#include "foundation/Tr.h"
+#include "foundation/Language.h"
 
 namespace redoubt {
 
@@ -30,14 +30,14 @@ void FoundationGallery::Bind(const std::string& path, std::function<void()> fn) 
 
 void FoundationGallery::SetAnswer(const std::string& key) {
     if (GameObject* o = gameObject().scene().Find(answer))
-        if (auto* t = o->Get<engine::Text>()) t->text = Tr(key);
+        if (auto* t = o->Get<engine::Text>()) t->text = language::LanguageManager::GetText(key);
 }
 
 void FoundationGallery::Awake() {
     shownGold = float(gold);
-    Bind(notice, [] { GameNoticePopup::PushNotice(Tr("gallery_noticeText")); });
+    Bind(notice, [] { GameNoticePopup::PushNotice(language::LanguageManager::GetText("gallery_noticeText")); });
     Bind(confirm, [this] {
-        GameNoticePopup::PushConfirm(Tr("gallery_confirmText"), [this] { SetAnswer("gallery_answerYes"); },
+        GameNoticePopup::PushConfirm(language::LanguageManager::GetText("gallery_confirmText"), [this] { SetAnswer("gallery_answerYes"); },
                                      [this] { SetAnswer("gallery_answerNo"); });
     });
     Bind(busy, [this] { StartRoutine(IEBusy()); });
@@ -54,13 +54,20 @@ void FoundationGallery::Awake() {
 
 engine::Routine FoundationGallery::IEBusy() {
     Proccessing::DisplayProccessing(true);
-    Proccessing::CallButton(Tr("button_cancel"), [] { Proccessing::DisplayProccessing(false); });
+    Proccessing::CallButton(language::LanguageManager::GetText("button_cancel"), [] { Proccessing::DisplayProccessing(false); });
     co_await engine::RealSeconds(busySeconds);
     Proccessing::CancelButton();
     Proccessing::DisplayProccessing(false);
 }
 
 void FoundationGallery::Update() {
+    // The hangar, once closed (by its button or by Escape), leaves a ghost that flies into the button
+    // that reopens it.
+    if (GameObject* h = gameObject().scene().Find(hangar)) {
+        bool open = Board_UIs::Instance && Board_UIs::Instance->IsBoardOpening(h);
+        if (hangarOpen_ && !open) EffectManager::BoardHint(h->Find("Frame") ? h->Find("Frame") : h, gameObject().scene().Find(boards));
+        hangarOpen_ = open;
+    }
     // The counter holds while a burst flies, then counts up over about half a second.
     if (CounterGate::gold && shownGold != float(gold)) {
         float step = std::max(1.f, std::fabs(float(gold) - shownGold) * engine::Time::unscaledDeltaTime * 6);

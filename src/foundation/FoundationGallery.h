@@ -17,9 +17,10 @@ public:
     std::string noGold = "Menu/Panel/NoGold";
     std::string answer = "Menu/Panel/Answer";
     std::string goldValue = "Menu/Header/Gold/Value";
+    std::string hangar = "Boards/BoardHangar";  ///< Leaving the stack, it shrinks into the `boards` button.
     float busySeconds = 2;
     int rewardGold = 250;
-    FIELDS(notice, confirm, busy, reward, boards, noGold, answer, goldValue, busySeconds, rewardGold)
+    FIELDS(notice, confirm, busy, reward, boards, noGold, answer, goldValue, hangar, busySeconds, rewardGold)
 
     int gold = 1200;       ///< What the counter will show.
     float shownGold = 0;   ///< What it shows: it counts up once the burst's first icon lands.
@@ -31,6 +32,8 @@ private:
     void Bind(const std::string& path, std::function<void()> fn);
     void SetAnswer(const std::string& key);
     engine::Routine IEBusy();
+
+    bool hangarOpen_ = false;
 };
 
 }  // namespace redoubt

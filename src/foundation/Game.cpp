@@ -1,4 +1,5 @@
 #include "foundation/Game.h"
+#include "foundation/OnlineServices.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,8 @@
 #include "foundation/Language.h"
 #include "foundation/SceneLoading.h"
 #include "foundation/TimeOnline.h"
+#include "foundation/Catalog.h"
+#include "foundation/CatalogLinks.h"
 
 namespace redoubt {
 
@@ -40,7 +43,10 @@ bool ParseSize(const std::string& text, GameOptions& into) {
     return true;
 }
 
-Game::Game(GameOptions options) : options_(std::move(options)) { current_ = this; }
+Game::Game(GameOptions options) : options_(std::move(options)) {
+    current_ = this;
+    InternetConnection::SetCut(false);  // each run starts connected
+}
 
 Game::~Game() {
     engine_.reset();
@@ -79,6 +85,8 @@ bool Game::Init(std::string* error) {
     if (!options_.content.empty()) eo.contentDir = options_.content;
     engine_ = std::make_unique<engine::Engine>(eo);
     if (!engine_->Init(error)) return false;
+    // The content is read afresh below: a catalog kept from an earlier game would point into the old one.
+    ResourcesData::SetInstance(nullptr);
     if (options_.checkContent) {
         auto errors = engine::Content::Get().CheckAll();
         auto theme = engine::Theme::Get().Check();
@@ -103,6 +111,15 @@ void Game::StartServices() {
     language::LanguageManager::Reload();
     auto& links = GameDatas::links();
     links.networkTime = [] { return TimeOnline::UTCValue(); };
+    auto& catalog = CatalogLinks::Get();
+    catalog.text = [](const std::string& key) { return language::LanguageManager::GetText(key); };
+    // A gun unlock is logged, and a gift offered for an advertisement asks the advertising service.
+    catalog.logUnlockGun = [](GunID gun) {
+        OnlineServices::Get().analytics->LogEvent("unlock_gun", {{"gunID", NameOf(gun)}});
+    };
+    catalog.showRewarded = [](const std::string& place, std::function<void()> success) {
+        OnlineServices::Get().ads->ShowRewarded(place, std::move(success));
+    };
     engine::GameObject* services = engine_->scene().CreateObject("AudioManager");
     services->Add<AudioManager>();
 }

@@ -51,22 +51,19 @@ const char* NameOf(LogType t) {
 }  // namespace
 
 void GameDebug::Toggle(engine::Scene& scene) {
-    if (!Instance) {
-        GameObject* o = engine::Content::Get().Instantiate(scene, kTemplate);
-        if (!o || !Instance) return;
-        Instance->SetShow(true);
+    GameDebug* console = Instance();
+    if (!console) {
+        engine::Content::Get().Instantiate(scene, kTemplate);
+        if ((console = Instance())) console->SetShow(true);
         return;
     }
-    Instance->SetShow(!Instance->show);
+    console->SetShow(!console->show);
 }
 
 void GameDebug::Awake() {
-    if (Instance && Instance != this) {
-        gameObject().Destroy();
-        return;
-    }
-    Instance = this;
-    gameObject().DontDestroyOnLoad();
+    // One console for the whole run: kept across scenes, a later copy destroys itself.
+    LastingService<GameDebug>::Awake();
+    if (duplicate()) return;
     auto bind = [&](const std::string& path, std::function<void()> fn) {
         if (GameObject* b = gameObject().Find(path))
             if (auto* button = b->Get<engine::Button>()) button->onClick.push_back(std::move(fn));
@@ -81,9 +78,7 @@ void GameDebug::Awake() {
     if (GameObject* p = gameObject().Find(panel)) p->SetActive(show);
 }
 
-void GameDebug::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void GameDebug::OnDestroy() { LastingService<GameDebug>::OnDestroy(); }
 
 LogType GameDebug::TypeOf(int level) {
     switch (level) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/Registry.h"
+#include "foundation/Singleton.h"
 
 namespace redoubt {
 
@@ -18,7 +19,7 @@ struct MessageLog {
     bool operator==(const MessageLog&) const = default;
 };
 
-class GameDebug : public engine::Component {
+class GameDebug : public LastingService<GameDebug> {
 public:
     int size = 20;  ///< Font size of every line, 14 to 40.
     engine::TemplateRef rowTemplate;
@@ -30,7 +31,6 @@ public:
     std::string clearButton = "Panel/Bar/Clear";
     FIELDS(size, rowTemplate, panel, list, detail, sizeSlider, closeButton, clearButton)
 
-    static inline GameDebug* Instance = nullptr;
     static constexpr const char* kTemplate = "debug/log_console";
     static constexpr const char* kToggleKey = "`";
 

@@ -56,8 +56,7 @@ std::string ReplaceMarks(std::string s) {
     return s;
 }
 
-const LanguageAssets* g_assets = nullptr;
-bool g_assetsRead = false;
+bool g_assetsRead = false, g_missing = false;
 const LanguageAssets* g_override = nullptr;
 std::optional<std::string> g_language;
 std::vector<std::pair<const void*, std::function<void()>>> g_listeners;
@@ -137,12 +136,14 @@ std::string LanguageAssets::LanguageDefault() const {
 
 const LanguageAssets* LanguageManager::Assets() {
     if (g_override) return g_override;
+    // Asked of the content each time (a look-up in its table once loaded): content that is read again
+    // makes a new asset, so a pointer kept here could outlive it.
+    auto& content = engine::Content::Get();
     if (!g_assetsRead) {
         g_assetsRead = true;
-        auto& content = engine::Content::Get();
-        g_assets = content.HasData(kAsset) ? content.Data<LanguageAssets>(kAsset) : nullptr;
+        g_missing = !content.HasData(kAsset);
     }
-    return g_assets;
+    return g_missing ? nullptr : content.Data<LanguageAssets>(kAsset);
 }
 
 void LanguageManager::UseAssets(const LanguageAssets* assets) {
@@ -182,7 +183,6 @@ std::string LanguageManager::GetText(const std::string& key, const std::string& 
 }
 
 void LanguageManager::Reload() {
-    g_assets = nullptr;
     g_assetsRead = false;
     g_language.reset();
 }

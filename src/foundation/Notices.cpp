@@ -5,7 +5,8 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "foundation/Boards.h"
-#include "foundation/Tr.h"
+#include "foundation/GameDatas.h"
+#include "foundation/Language.h"
 
 namespace redoubt {
 
@@ -28,6 +29,8 @@ void SetLabel(GameObject& root, const std::string& path, std::string_view text) 
     else spdlog::error("'{}' has no text at '{}'", root.Path(), path);
 }
 
+std::string Text(const std::string& key) { return language::LanguageManager::GetText(key); }
+
 }  // namespace
 
 // ---- Proccessing --------------------------------------------------------------------------------
@@ -46,7 +49,7 @@ GameObject* Proccessing::Part(const std::string& path) const { return path.empty
 void Proccessing::DisplayProccessing(bool active, std::optional<std::string> title) {
     Proccessing* p = Instance;
     if (!p) return;
-    SetLabel(p->gameObject(), p->text, (title ? *title : std::string("Processing")) + "...");
+    SetLabel(p->gameObject(), p->text, (title ? *title : language::LanguageManager::GetText("processing")) + "...");
     if (GameObject* b = p->Part(p->board)) b->SetActive(active);
 }
 
@@ -142,23 +145,23 @@ void GameNoticePopup::PushConfirm(std::string_view notice, std::function<void()>
 }
 
 void GameNoticePopup::PushNoticeNotEnoughGold() {
-    PushConfirm(FormatText(Tr("notice_notEnoughGold"), {TextIcon::gold}), [] {
+    PushConfirm(language::Format(Text("notice_notEnoughGold"), {language::TextIcon::gold}), [] {
         if (Board_UIs::Instance) Board_UIs::Instance->OpenTabShop("TabGold");
     });
 }
 
 void GameNoticePopup::PushNoticeNotEnoughEnergy() {
-    PushConfirm(FormatText(Tr("notice_notEnoughEnergy"), {TextIcon::energy}), [] {
+    PushConfirm(language::Format(Text("notice_notEnoughEnergy"), {language::TextIcon::energy}), [] {
         if (Board_UIs::Instance) Board_UIs::Instance->OpenTabShop("TabEnergy");
     });
 }
 
 void GameNoticePopup::PushConfirmWatchAds(std::function<void()> onOK) {
-    if (removedAds && removedAds()) {
+    if (GameDatas::removedAds()) {
         if (onOK) onOK();
         return;
     }
-    PushConfirm(Tr("notice_confirmWatchAds"), std::move(onOK));
+    PushConfirm(Text("notice_confirmWatchAds"), std::move(onOK));
 }
 
 }  // namespace redoubt

@@ -25,8 +25,8 @@ public:
     static inline Proccessing* Instance = nullptr;
     std::function<void()> callbackButton;
 
-    /// Sets the text to "{0}..." with the title, or with "Processing" without one, then shows or hides
-    /// the overlay.
+    /// Sets the text to "{0}..." with the title, or with the text of "processing" ("Processing") without
+    /// one, then shows or hides the overlay.
     static void DisplayProccessing(bool active, std::optional<std::string> title = std::nullopt);
     /// Shows the action button labelled `buttonName`; pressing it runs `callback`, then hides the button.
     static void CallButton(std::string_view buttonName, std::function<void()> callback);
@@ -92,9 +92,6 @@ public:
     static void PushNoticeNotEnoughEnergy();
     /// With advertisements removed, runs `onOK` at once (nothing without one); otherwise asks first.
     static void PushConfirmWatchAds(std::function<void()> onOK);
-
-    /// Whether the player has bought the removal of advertisements; the saved progress answers it.
-    static inline std::function<bool()> removedAds;
 };
 
 }  // namespace redoubt

@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"
+#include "foundation/GameDatas.h"
 
 namespace redoubt {
 
@@ -147,7 +148,7 @@ engine::Routine ScrollRectSnap::IEOpen() {
     co_await engine::Seconds(0.1);
     if (Worlds.empty()) co_return;
     // Stages 1 to 9 open on the first world, 10 to 19 on the second.
-    int stage = stageCurrent ? stageCurrent() : 1;
+    int stage = GameDatas::StageCurrent();
     size_t index = size_t(std::max(0, stage / 10));
     if (index < Worlds.size())
         if (GameObject* item = gameObject().Find(Worlds[index])) SetItem(item);

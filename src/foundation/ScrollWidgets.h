@@ -57,9 +57,6 @@ public:
     engine::ObjectId itemCurrent;
     ScrollRectFixed* scrollRect = nullptr;
 
-    /// The player's current stage, 1-based; the saved progress answers it.
-    static inline std::function<int()> stageCurrent;
-
     void Next();
     void Previos();
     /// Makes `item` current and glides the content until it sits in the middle of the view.

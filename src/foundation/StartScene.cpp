@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/anim/Particles.h"
+#include "engine/app/Engine.h"
 #include "engine/anim/Skeleton.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/Random.h"
@@ -21,10 +22,7 @@
 #include "foundation/SceneLoading.h"
 #include "platform/Device.h"
 
-#if __has_include("foundation/Catalog.h")
 #include "foundation/Catalog.h"
-#define REDOUBT_HAS_CATALOG 1
-#endif
 
 namespace redoubt {
 
@@ -42,8 +40,9 @@ using engine::GameObject;
 using language::LanguageManager;
 
 namespace {
+GameObject* At(GameObject& root, const std::string& path) { return path.empty() ? &root : root.Find(path); }
 void Show(GameObject& root, const std::string& path, bool on) {
-    if (GameObject* o = root.Find(path)) o->SetActive(on);
+    if (GameObject* o = At(root, path)) o->SetActive(on);
 }
 }  // namespace
 
@@ -116,8 +115,10 @@ void GameLoadStart_Controller::Start() {
             else if (e == "PlaySoundRobotStart") PlaySoundRobotStart();
             else if (e == "RobotWal") RobotWal();
         };
-    if (GameObject* p = gameObject().Find(loadingScene))
-        if (auto* b = p->GetInChildren<engine::Button>(true)) b->onClick.push_back([this] { Play(); });
+    if (GameObject* p = At(gameObject(), loadingScene))
+        if (auto* bar = p->Get<LoadingScene>())
+            if (GameObject* b = At(*p, bar->button))
+                if (auto* button = b->Get<engine::Button>()) button->onClick.push_back([this] { Play(); });
     AudioManager::PlayMusicStatic(kMusic);
     StartRoutine(LoadMainMenuStart());
 }
@@ -130,7 +131,7 @@ engine::Routine GameLoadStart_Controller::LoadMainMenuStart() {
     co_await engine::Seconds(1.7);
     if (IntroActor* a = Actor()) a->SetAnimation("attack");
     co_await engine::Seconds(3);
-    if (GameObject* o = gameObject().Find(loadingScene))
+    if (GameObject* o = At(gameObject(), loadingScene))
         if (auto* bar = o->Get<LoadingScene>()) bar->Load();
 }
 
@@ -204,17 +205,18 @@ engine::Routine GameLoadStart_LoadData::IEAction() {
     engine::Text* text = nullptr;
     if (GameObject* t = gameObject().Find(loadText)) text = t->Get<engine::Text>();
     const std::string format = LanguageManager::GetText("start_loadingData");
+    // Without a window (the driver, the tests) frames are not paced by real time, so the load is given
+    // exactly one frame at 0% and then waited for: the same commands always meet the same frames.
+    const bool paced = engine::Engine::Get() && engine::Engine::Get()->options().window;
     while (load_->progress() < 0.9f) {
         if (text) text->text = language::Format(format, {std::to_string(int(load_->progress() / 0.9f * 100))});
         ++frames_;
         co_await engine::NextFrame();
+        if (!paced) break;
     }
     const engine::DataAsset* loaded = load_->Take();
-#ifdef REDOUBT_HAS_CATALOG
+    // An asset of another type stores nothing: the catalog then loads itself on first use.
     if (auto* catalog = dynamic_cast<const ResourcesData*>(loaded)) ResourcesData::SetInstance(catalog);
-#else
-    (void)loaded;
-#endif
     co_await engine::EndOfFrame();
     ActiveLoad(false);
     AudioManager::PlayMusicStatic(GameLoadStart_Controller::kMusic);

@@ -65,7 +65,7 @@ class LoadingScene;
 class GameLoadStart_Controller final : public engine::Component {
 public:
     std::string StarAnim = "Panel/Star";   ///< The intro character (an IntroActor).
-    std::string loadingScene = "Controls"; ///< The object of the LoadingScene.
+    std::string loadingScene;             ///< The object of the LoadingScene; empty: this one.
     std::string burn1 = "Panel/Burn1", burn2 = "Panel/Burn2";
     std::string panel = "Panel";           ///< What the screen shake moves.
     FIELDS(StarAnim, loadingScene, burn1, burn2, panel)
@@ -113,11 +113,11 @@ private:
 
 class LoadingScene final : public engine::Component {
 public:
-    std::string button = "Play";
-    std::string loader = "Bar/Fill";
-    std::string countText = "Bar/Count";
-    std::string body = "Bar";
-    std::string firstLogin = "FirstLogin";
+    std::string button = "Controls/Play";
+    std::string loader = "Controls/Bar/Fill";
+    std::string countText = "Controls/Bar/Count";
+    std::string body = "Controls/Bar";
+    std::string firstLogin = "Controls/FirstLogin";
     FIELDS(button, loader, countText, body, firstLogin)
 
     static constexpr float kBarSeconds = 5;

@@ -105,7 +105,9 @@ void AdManager::ShowReward(std::function<void(bool)> success, const std::string&
 }
 
 void AdManager::ShowAOA() {
-    if (ShouldShowAds && AOAEnabled && AdController) AdController->ShowAoa();
+    bool on = ShouldShowAds && AOAEnabled && AdController;
+    spdlog::info("AdManager: asked for an app-open advertisement ({})", on ? "shown when one is ready" : "switched off");
+    if (on) AdController->ShowAoa();
 }
 
 bool AdManager::CanShowAOA() const { return ShouldShowAds && AOAEnabled && !GameDatas::removedAds(); }

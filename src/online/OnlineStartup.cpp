@@ -77,7 +77,6 @@ void StartOnlineServices(engine::Engine&) {
     if (!Game::Get()) return;
     // The saved progress asks the platform for its user (player id and name).
     GameDatas::links().localUser = CurrentUser;
-    GameNoticePopup::removedAds = [] { return GameDatas::removedAds(); };
     auto& s = OnlineServices::Get();
     s.signIn = std::make_unique<SignInService>();
     s.ads = std::make_unique<Advertising>();

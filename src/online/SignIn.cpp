@@ -77,7 +77,10 @@ engine::Routine ServiceManager::IESignIn(std::function<void(bool)> onSuccess) {
             spdlog::warn("Sign-in refused: {}", task.IsCompleted() ? "the server answered " + std::to_string(task.Result().status)
                                                                    : task.Error());
     }
-    if (ok) p.SetSignedIn(true);
+    if (ok) {
+        p.SetSignedIn(true);
+        spdlog::info("Sign-in: signed in as {}", me->id());
+    }
     co_await IEWait(ok, std::move(onSuccess));
 }
 

@@ -328,6 +328,7 @@ void CameraPan::Update() {
 
 }  // namespace redoubt
 
+#include "battle/BattleLinks.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Controls.h"
@@ -385,6 +386,7 @@ void BuildCard::OnBeginDrag(engine::PointerEventData& e) {
         return;
     }
     CameraPan::held = true;
+    BattleLinks::setPlacing(true);  // a gun being placed slows the battle
     ghost_ = scene().CreateObject("BuildGhost");
     auto* ring = scene().CreateObject("Range", ghost_);
     auto* r = ring->Add<engine::Sprite>();
@@ -438,8 +440,54 @@ void BuildCard::EndGhost() {
     if (over_) over_->SetHighlight(false);
     over_ = nullptr;
     if (ghost_) ghost_->Destroy();
+    if (CameraPan::held) BattleLinks::setPlacing(false);
     ghost_ = nullptr;
     CameraPan::held = false;
+}
+
+}  // namespace redoubt
+
+#include "battle/BattleCamera.h"
+#include "battle/BattleHud.h"
+#include "battle/BattleLinks.h"
+#include "battle/CameraViews.h"
+
+namespace redoubt {
+
+REGISTER_COMPONENT(ProofBattleLink)
+
+void ProofBattleLink::Start() {
+    BattleLinks::maxWave.Set(waves);
+    BattleLinks::callNextWave = [this] { Call(); };
+    // The gun card's own drag keeps the map still, as the battle's drags do.
+    auto free = [] { return !CameraPan::held; };
+    if (auto* m = Camera_Movement::Instance()) m->conditions.push_back(free);
+    if (auto* z = Camera_Zoom::Instance()) z->conditions.push_back(free);
+    StartRoutine(IEWaves());
+}
+
+void ProofBattleLink::LateUpdate() {
+    if (ProofBase* base = ProofBase::Instance()) {
+        BattleLinks::money.Set(base->money);
+        BattleLinks::lives.Set(base->lives);
+    }
+}
+
+engine::Routine ProofBattleLink::IEWaves() {
+    co_await engine::Until([] { return !Camera_ViewStart::Instance() || Camera_ViewStart::Instance()->complete; });
+    if (auto* b = ButtonNextWave::Instance()) b->Action(true);
+}
+
+void ProofBattleLink::Call() {
+    int wave = BattleLinks::wave.value() + 1;
+    BattleLinks::wave.Set(wave);
+    auto* b = ButtonNextWave::Instance();
+    if (!b) return;
+    b->Idle();
+    if (wave < waves) StartRoutine([](ProofBattleLink* self, ButtonNextWave* button) -> engine::Routine {
+        co_await engine::Seconds(self->waveGap);
+        if (ButtonNextWave::Instance() == button) button->Action(true);
+    }(this, b));
 }
 
 }  // namespace redoubt

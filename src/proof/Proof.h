@@ -218,3 +218,22 @@ private:
 };
 
 }  // namespace redoubt
+
+namespace redoubt {
+
+/// Hands the proof's base and waves to the battle's interface: money and lives as the base holds them,
+/// and waves that the next-wave button calls, each a fixed time after the last.
+class ProofBattleLink : public engine::Component {
+public:
+    int waves = 10;
+    float waveGap = 20;  ///< Battle seconds after a call before the next wave may be called.
+    FIELDS(waves, waveGap)
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    engine::Routine IEWaves();
+    void Call();
+};
+
+}  // namespace redoubt

@@ -1,21 +1,25 @@
 // Checks what the art pipeline built: every atlas index against its pages, the sprites the game relies on,
-// and that a map's background shows its road where its path runs.
+// that guns grow with their level and units differ in outline, and that every map's background shows its roads
+// and rivers where its paths run and keeps them off its gun and hero points.
+#include <array>
+#include <regex>
 #include <SDL.h>
 #include <SDL_image.h>
-#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 #include <yaml-cpp/yaml.h>
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
+
+#include "battle/Map.h"
 
 namespace fs = std::filesystem;
 
@@ -89,42 +93,142 @@ TEST(Atlas, EveryIndexLineFitsItsPageAndShowsSomething) {
     }
 }
 
-TEST(Atlas, HoldsTheSpritesOfTheFirstScene) {
+std::map<std::string, Entry> ByName() {
+    std::map<std::string, Entry> byName;
+    for (const Entry& e : ReadIndices()) byName[e.name] = e;
+    return byName;
+}
+
+const std::vector<std::string> kGunFamilies = {"minigun", "superminigun", "laser", "lightning", "rocketgun"};
+const std::set<std::string> kRecoiling = {"minigun", "superminigun", "rocketgun"};
+/// Each enemy kind, the frames its body moves with, and whether those frames cast a shadow.
+const std::vector<std::pair<std::string, std::string>> kEnemies = {
+    {"crawler", "walk"}, {"tank", "tread"}, {"scout", "ride"},    {"mech", "walk"},
+    {"brute", "walk"},   {"carrier", "wheel"}, {"drone", "rotor"}, {"boat", "wake"}};
+
+TEST(Atlas, HoldsTheSpritesOfTheBattlefield) {
     std::set<std::string> names;
     for (const Entry& e : ReadIndices()) names.insert(e.name);
     std::vector<std::string> wanted = {
-        "world/gunpoint", "world/gunpoint_glow", "world/base", "world/fx/muzzle", "world/fx/tracer", "world/fx/spark",
-        "world/fx/smoke", "world/fx/flash_ring", "world/fx/shadow_blob", "world/ui/healthbar_back",
-        "world/ui/healthbar_fill", "world/enemies/crawler", "world/enemies/crawler#shadow", "world/enemies/tank",
-        "world/enemies/tank_turret", "world/enemies/tank_wreck", "ui/panel_glass", "ui/button_amber",
-        "ui/button_round", "ui/icon_heart", "ui/icon_coin", "ui/icon_pause", "ui/icon_play", "ui/icon_speed",
-        "ui/icon_wave", "ui/slot", "ui/slot#grey", "ui/card_minigun", "ui/card_minigun#grey", "maps/map01"};
-    for (int i = 1; i <= 4; ++i) {
-        wanted.push_back("world/guns/minigun" + std::to_string(i));
-        wanted.push_back("world/guns/minigun" + std::to_string(i) + "#shadow");
-        wanted.push_back("world/guns/minigun_base" + std::to_string(i));
+        "world/gunpoint", "world/gunpoint_glow", "world/heropoint", "world/base", "world/fx/muzzle", "world/fx/tracer",
+        "world/fx/spark", "world/fx/smoke", "world/fx/flash_ring", "world/fx/shadow_blob", "world/fx/bullet",
+        "world/fx/rocket", "world/fx/rocket#shadow", "world/fx/bomb", "world/fx/laser_beam", "world/fx/beam_hit",
+        "world/fx/explosion_ring", "world/fx/scorch", "world/fx/range_ring", "world/ui/healthbar_back",
+        "world/ui/healthbar_fill", "world/ui/wave_marker", "world/ui/wave_marker_glow", "world/ui/boss_warning",
+        "world/enemies/tank_turret", "world/enemies/tank_turret#shadow", "world/enemies/brute_shield",
+        "ui/panel_glass", "ui/button_amber", "ui/button_round", "ui/icon_heart", "ui/icon_coin", "ui/icon_pause",
+        "ui/icon_play", "ui/icon_speed", "ui/icon_wave", "ui/slot", "ui/slot#grey", "ui/card_minigun",
+        "ui/card_minigun#grey"};
+    for (int i = 0; i < 3; ++i) wanted.push_back("world/fx/lightning_bolt" + std::to_string(i));
+    for (const auto& family : kGunFamilies)
+        for (int level = 1; level <= 4; ++level) {
+            std::string head = "world/guns/" + family + std::to_string(level);
+            wanted.insert(wanted.end(), {head, head + "#shadow", "world/guns/" + family + "_base" + std::to_string(level)});
+            if (kRecoiling.count(family)) wanted.insert(wanted.end(), {head + "_barrel", head + "_barrel#shadow"});
+        }
+    for (const auto& [kind, frames] : kEnemies) {
+        std::string body = "world/enemies/" + kind;
+        wanted.insert(wanted.end(), {body, body + "#shadow"});
+        for (int i = 0; i < 4; ++i) {
+            wanted.push_back(body + "_" + frames + std::to_string(i));
+            if (kind != "boat") wanted.push_back(body + "_" + frames + std::to_string(i) + "#shadow");
+        }
+        for (int i = 0; i < 3; ++i) wanted.push_back(body + "_wreck" + std::to_string(i));
     }
-    for (int i = 0; i < 4; ++i) wanted.push_back("world/enemies/crawler_walk" + std::to_string(i));
-    for (int i = 0; i < 3; ++i) wanted.push_back("world/enemies/crawler_wreck" + std::to_string(i));
+    // props with the states they break into
+    for (const char* prop : {"barrel", "crate", "wreck", "tree", "rock", "crystal", "castle"})
+        wanted.insert(wanted.end(), {std::string("world/props/") + prop, std::string("world/props/") + prop + "_broken"});
+    for (const char* prop : {"egg", "egg_hatch", "egg_broken", "barrier", "barrier_hit", "mine", "mine_marker",
+                             "ship", "ship#shadow", "ship_flame", "dog", "dog#shadow", "bird0", "bird1"})
+        wanted.push_back(std::string("world/props/") + prop);
+    for (int i = 0; i < 4; ++i) wanted.push_back("world/props/dog_run" + std::to_string(i));
+    for (int map = 1; map <= 10; ++map) wanted.push_back(fmt::format("maps/map{:02}", map));
     for (const auto& n : wanted) EXPECT_TRUE(names.count(n)) << n;
 }
 
+/// An atlas page, loaded once.
+const SDL_Surface* Page(const Entry& e) {
+    static std::map<std::string, Surface> pages;
+    std::string file = e.atlas + "-" + std::to_string(e.page) + ".png";
+    auto it = pages.find(file);
+    if (it == pages.end()) it = pages.emplace(file, LoadRgba(kAtlases / file)).first;
+    return it->second.get();
+}
+
+/// The pixels a sprite covers, as a mask centred on its pivot in logical pixels (size 2r+1 square).
+std::vector<uint8_t> Silhouette(const Entry& e, int r) {
+    const SDL_Surface* page = Page(e);
+    std::vector<uint8_t> mask((2 * r + 1) * (2 * r + 1), 0);
+    for (int y = -r; y <= r; ++y)
+        for (int x = -r; x <= r; ++x) {
+            int px = e.x + int(std::lround(e.pivotX * e.w + x * e.scale)), py = e.y + int(std::lround(e.pivotY * e.h + y * e.scale));
+            if (px < e.x || py < e.y || px >= e.x + e.w || py >= e.y + e.h) continue;
+            mask[(y + r) * (2 * r + 1) + x + r] = Pixel(page, px, py)[3] > 128;
+        }
+    return mask;
+}
+
+double Area(const std::vector<uint8_t>& m) { return double(std::count(m.begin(), m.end(), 1)); }
+
+std::vector<uint8_t> Union(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+    for (size_t i = 0; i < a.size(); ++i) a[i] |= b[i];
+    return a;
+}
+
+/// Intersection over union: 1 for the same outline, 0 for outlines that do not meet.
+double Overlap(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    double both = 0, either = 0;
+    for (size_t i = 0; i < a.size(); ++i) both += a[i] & b[i], either += a[i] | b[i];
+    return either ? both / either : 1;
+}
+
 TEST(Atlas, GunsGrowWithTheirLevel) {
-    std::map<std::string, Entry> byName;
-    for (const Entry& e : ReadIndices()) byName[e.name] = e;
-    // Compare the drawn area, not the canvas: count the pixels each level covers.
-    auto covered = [&](const std::string& name) {
-        const Entry& e = byName.at(name);
-        Surface page = LoadRgba(kAtlases / (e.atlas + "-" + std::to_string(e.page) + ".png"));
-        double n = 0;
-        for (int y = e.y; y < e.y + e.h; ++y)
-            for (int x = e.x; x < e.x + e.w; ++x) n += Pixel(page.get(), x, y)[3] > 128;
-        return n / (e.scale * e.scale);
-    };
-    for (int level = 1; level < 4; ++level) {
-        std::string a = "world/guns/minigun" + std::to_string(level), b = "world/guns/minigun" + std::to_string(level + 1);
-        EXPECT_GT(covered(b), covered(a) * 1.1) << b << " should be visibly bigger than " << a;
+    auto byName = ByName();
+    for (const auto& family : kGunFamilies) {
+        // the whole head as it is drawn: the housing and, where it recoils, its barrel
+        auto drawn = [&](int level) {
+            std::string head = "world/guns/" + family + std::to_string(level);
+            auto m = Silhouette(byName.at(head), 80);
+            if (kRecoiling.count(family)) m = Union(m, Silhouette(byName.at(head + "_barrel"), 80));
+            return m;
+        };
+        for (int level = 1; level < 4; ++level)
+            EXPECT_GT(Area(drawn(level + 1)), Area(drawn(level)) * 1.1)
+                << family << (level + 1) << " should be visibly bigger than " << family << level;
     }
+}
+
+TEST(Atlas, EveryUnitHasAnOutlineOfItsOwn) {
+    // Gun families at the same level, and the bodies of the enemy kinds: a recolour or a copy with a detail
+    // changed would overlap almost entirely; units of their own overlap far less (under 0.8 when drawn).
+    auto byName = ByName();
+    using Units = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+    Units guns, enemies;
+    for (const auto& family : kGunFamilies) {
+        std::string head = "world/guns/" + family + "3";
+        auto m = Silhouette(byName.at(head), 80);
+        if (kRecoiling.count(family)) m = Union(m, Silhouette(byName.at(head + "_barrel"), 80));
+        guns.emplace_back(family, m);
+    }
+    for (const auto& [kind, frames] : kEnemies) enemies.emplace_back(kind, Silhouette(byName.at("world/enemies/" + kind), 80));
+    for (const Units* units : {&guns, &enemies})
+        for (size_t i = 0; i < units->size(); ++i)
+            for (size_t j = i + 1; j < units->size(); ++j)
+                EXPECT_LT(Overlap((*units)[i].second, (*units)[j].second), .9)
+                    << (*units)[i].first << " and " << (*units)[j].first << " share an outline";
+}
+
+TEST(Atlas, BarrelsTurnWithTheirHead) {
+    // A barrel is drawn at its head's position, so its pivot must be the head's turning axis: on the barrel's
+    // left, with the barrel reaching forward (+x) from it.
+    auto byName = ByName();
+    for (const auto& family : kRecoiling)
+        for (int level = 1; level <= 4; ++level) {
+            const Entry& b = byName.at("world/guns/" + family + std::to_string(level) + "_barrel");
+            SCOPED_TRACE(b.name);
+            EXPECT_LT(b.pivotX, .5);
+            EXPECT_NEAR(b.pivotY, .5, .01);
+        }
 }
 
 TEST(Atlas, HoldsTheInterfaceArt) {
@@ -242,42 +346,115 @@ TEST(Atlas, TappablePiecesAreAtLeast44PixelsAcross) {
     EXPECT_GE(checked, 12);
 }
 
-/// Asphalt is dark and grey; the desert beside it is neither.
-bool IsAsphalt(const uint8_t* p) {
-    int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
-    return hi < 110 && hi - lo < 30;
-}
 
-TEST(MapArt, RoadIsDrawnWhereThePathRunsAndNotUnderTheGunPoints) {
-    YAML::Node map = YAML::LoadFile(std::string(REDOUBT_CONTENT_DIR) + "/templates/maps/map01.yaml");
-    Surface bg = LoadRgba(kAtlases / "maps-map01-0.png");
-    ASSERT_NE(bg, nullptr);
-    ASSERT_EQ(bg->w, 2048);
-    ASSERT_EQ(bg->h, 1536);
-    auto px = [&](double x, double y) { return std::pair{int(std::lround(x * 100 + 1024)), int(std::lround(768 - y * 100))}; };
-    auto inside = [&](std::pair<int, int> p) { return p.first >= 0 && p.second >= 0 && p.first < bg->w && p.second < bg->h; };
-    int checked = 0;
-    for (auto child : map["children"]) {
-        if (YAML::Node path = child.second["Path"]) {
-            auto pts = path["points"];
+/// The road's asphalt, as every map draws it; the ground beside it, dark or grey as it may be, is neither.
+bool IsAsphalt(const uint8_t* p) {
+    // dark, a little more red than green and a little more blue than red, however the vignette darkens it
+    int r = p[0], g = p[1], b = p[2];
+    return std::max({r, g, b}) < 85 && r - g >= 1 && r - g <= 8 && b - r >= -4 && b - r <= 10;
+}
+/// River water is blue or teal, never grey.
+bool IsWater(const uint8_t* p) { return p[2] > p[0] + 12 && !IsAsphalt(p); }
+
+struct MapPath {
+    std::string name, movement;
+    redoubt::Path path;
+};
+
+TEST(MapArt, EveryMapShowsItsPathsAndKeepsThemOffItsPoints) {
+    std::vector<fs::path> maps;
+    for (const auto& f : fs::directory_iterator(fs::path(REDOUBT_CONTENT_DIR) / "templates/maps"))
+        if (f.path().extension() == ".yaml") maps.push_back(f.path());
+    std::sort(maps.begin(), maps.end());
+    ASSERT_GE(maps.size(), 10u);
+    for (const fs::path& file : maps) {
+        std::string name = file.stem().string();
+        SCOPED_TRACE(name);
+        YAML::Node map = YAML::LoadFile(file.string());
+        Surface bg = LoadRgba(kAtlases / ("maps-" + name + "-0.png"));
+        ASSERT_NE(bg, nullptr);
+        ASSERT_EQ(bg->w, 2048);
+        ASSERT_EQ(bg->h, 1536);
+        auto px = [&](engine::Vec2 v) { return std::pair{int(std::lround(v.x * 100 + 1024)), int(std::lround(768 - v.y * 100))}; };
+        auto inside = [&](std::pair<int, int> p) { return p.first >= 2 && p.second >= 2 && p.first < bg->w - 2 && p.second < bg->h - 2; };
+        // Most of the 5x5 pixels round a point pass the test: a lane mark or a glint does not spoil it.
+        auto mostly = [&](std::pair<int, int> p, bool (*test)(const uint8_t*)) {
+            int n = 0;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) n += test(Pixel(bg.get(), p.first + dx, p.second + dy));
+            return n >= 15;
+        };
+        std::vector<MapPath> paths;
+        std::vector<std::pair<std::string, engine::Vec2>> guns, heroes;
+        std::optional<engine::Vec2> base;
+        for (auto child : map["children"]) {
+            std::string key = child.first.as<std::string>();
+            const YAML::Node& c = child.second;
+            if (YAML::Node p = c["Path"]) {
+                MapPath mp{key, p["movement"] ? p["movement"].as<std::string>() : "road"};
+                for (auto pt : p["points"]) mp.path.points.push_back({pt[0].as<float>(), pt[1].as<float>()});
+                mp.path.Rebuild();
+                paths.push_back(std::move(mp));
+            }
+            if (!c["base"] || !c["position"]) continue;
+            engine::Vec2 at{c["position"][0].as<float>(), c["position"][1].as<float>()};
+            std::string base_ = c["base"].as<std::string>();
+            if (base_ == "world/gunpoint") guns.emplace_back(key, at);
+            if (base_ == "world/heropoint") heroes.emplace_back(key, at);
+            if (base_ == "world/base") base = at;
+        }
+        ASSERT_TRUE(base) << "no base";
+        EXPECT_TRUE(guns.size() >= 6 && guns.size() <= 10) << guns.size() << " gun points";
+        EXPECT_EQ(heroes.size(), 2u);
+        int checked = 0;
+        for (const MapPath& mp : paths) {
+            SCOPED_TRACE(mp.name);
+            EXPECT_LT(glm::length(mp.path.points.back() - *base), .01f) << "the path does not end at the base";
+            if (mp.movement != "road" && mp.movement != "sea") continue;  // air paths leave no mark on the ground
+            auto drawn = mp.movement == "road" ? IsAsphalt : IsWater;
+            const auto& pts = mp.path.points;
             for (size_t i = 0; i + 1 < pts.size(); ++i) {
-                // The middle of every run is on the road (bends are rounded, so their waypoints are not).
-                double x = (pts[i][0].as<double>() + pts[i + 1][0].as<double>()) / 2;
-                double y = (pts[i][1].as<double>() + pts[i + 1][1].as<double>()) / 2;
-                auto p = px(x, y);
-                if (!inside(p)) continue;
-                EXPECT_TRUE(IsAsphalt(Pixel(bg.get(), p.first, p.second))) << "no road at " << x << ", " << y;
+                // The middle of every run is on the road or in the river (bends are rounded, so waypoints are not).
+                engine::Vec2 mid = (pts[i] + pts[i + 1]) * .5f;
+                if (!inside(px(mid)) || glm::length(mid - *base) < 1) continue;
+                const uint8_t* c = Pixel(bg.get(), px(mid).first, px(mid).second);
+                EXPECT_TRUE(mostly(px(mid), drawn)) << "no " << mp.movement << " at " << mid.x << ", " << mid.y << ": "
+                                                    << int(c[0]) << " " << int(c[1]) << " " << int(c[2]);
                 ++checked;
             }
         }
-        if (child.second["base"] && child.second["base"].as<std::string>() == "world/gunpoint") {
-            auto pos = child.second["position"];
-            auto p = px(pos[0].as<double>(), pos[1].as<double>());
-            ASSERT_TRUE(inside(p));
-            EXPECT_FALSE(IsAsphalt(Pixel(bg.get(), p.first, p.second))) << child.first.as<std::string>() << " is on the road";
-        }
+        EXPECT_GE(checked, 5);
+        bool hasRiver = std::any_of(paths.begin(), paths.end(), [](const MapPath& mp) { return mp.movement == "sea"; });
+        // Nothing runs under a pad: its rim stays clear of the drawn road (0.52 with its dusty edge) or river
+        // (0.78 with its banks), measured from the rounded line the picture and the walkers follow.
+        auto clearance = [&](engine::Vec2 at, const MapPath& mp) {
+            float d = 1e9f;
+            const auto& s = mp.path.Samples();
+            for (size_t i = 0; i + 1 < s.size(); ++i) {
+                engine::Vec2 ab = s[i + 1] - s[i];
+                float t = std::clamp(glm::dot(at - s[i], ab) / std::max(glm::dot(ab, ab), 1e-9f), 0.f, 1.f);
+                d = std::min(d, glm::length(at - (s[i] + ab * t)));
+            }
+            return d;
+        };
+        for (auto [list, radius] : {std::pair{&guns, .4f}, std::pair{&heroes, .3f}})
+            for (const auto& [key, at] : *list) {
+                SCOPED_TRACE(key);
+                ASSERT_TRUE(inside(px(at)));
+                EXPECT_FALSE(mostly(px(at), IsAsphalt)) << "on the road";
+                if (hasRiver) {
+                    EXPECT_FALSE(mostly(px(at), IsWater)) << "in the river";
+                }
+                for (const MapPath& mp : paths) {
+                    if (mp.movement == "road") {
+                        EXPECT_GT(clearance(at, mp), .52f + radius) << "too near " << mp.name;
+                    } else if (mp.movement == "sea") {
+                        EXPECT_GT(clearance(at, mp), .78f + radius) << "too near " << mp.name;
+                    }
+                }
+                EXPECT_GT(glm::length(at - *base), 1.2f + radius) << "on the base";
+            }
     }
-    EXPECT_GE(checked, 5);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "foundation/Boards.h"
 #include "foundation/Notices.h"
-#include "foundation/Tr.h"
+#include "foundation/Language.h"
 
 using namespace foundation_test;
 using namespace redoubt;
@@ -115,7 +115,7 @@ TEST_F(BoardsTest, UnknownNamesShowTheComingSoonNoticeAndLeaveTheStack) {
     EXPECT_EQ(boards->StackNames(), Stack{"A"});
     EXPECT_TRUE(Shown("Popups/BoardNotice"));
     auto* text = Find("Popups/BoardNotice/Frame/Message")->Get<engine::Text>();
-    EXPECT_EQ(text->text, Tr("comingSoon"));
+    EXPECT_EQ(text->text, language::LanguageManager::GetText("comingSoon"));
     auto lines = Log::Recent(5);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().text, "BoardNowhere is not exits.");

@@ -4,6 +4,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/render/Sprite.h"
+#include "foundation/AudioManager.h"
 #include "foundation/ClipAnimation.h"
 
 using namespace foundation_test;
@@ -126,6 +127,7 @@ TEST_F(ClipAnimationTest, ListenersCanLeave) {
 }
 
 TEST_F(ClipAnimationTest, TheSounderPlaysTheFirstMatchingEntry) {
+    Build("AudioManager", [](GameObject& g) { g.Add<AudioManager>(); });
     ClipAnimation* c = Make("Boss", "anim/crawler");
     auto* s = c->gameObject().Add<ClipAnimationSounder>();
     s->soundStartStates = {{"walk", {"gold"}}, {"walk", {"no_such_sound"}}};
@@ -134,13 +136,16 @@ TEST_F(ClipAnimationTest, TheSounderPlaysTheFirstMatchingEntry) {
     Frames(1);  // the sounder subscribes when it starts
     auto before = engine().audio().Stats();
     c->SetAnimation("walk");
-    Frames(1);
-    auto after = engine().audio().Stats();
-    EXPECT_EQ(after.started - before.started, 2) << "the start's sound and the first step's";
-    EXPECT_EQ(after.missing, before.missing) << "the second entries never play";
-    Frames(60);  // more steps, each heard at most once per 0.1 s
-    EXPECT_EQ(engine().audio().Stats().missing, before.missing);
-    EXPECT_GT(engine().audio().Stats().started, after.started);
+    // The start's sound and the first step's; keys just played are held for a tenth of a second.
+    EXPECT_EQ(AudioManager::Held(), (std::vector<std::string>{"gold", "energy"}));
+    EXPECT_EQ(engine().audio().Stats().started - before.started, 2);
+    bool second = false;
+    for (int f = 0; f < 60; ++f) {
+        Frames(1);
+        for (auto& k : AudioManager::Held()) second = second || k == "no_such_sound";
+    }
+    EXPECT_FALSE(second) << "the second entries never play";
+    EXPECT_GT(engine().audio().Stats().started, before.started + 2) << "later steps are heard";
 }
 
 }  // namespace

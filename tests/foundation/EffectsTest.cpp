@@ -4,7 +4,9 @@
 #include "FoundationFixture.h"
 
 #include "foundation/Curves.h"
+#include "foundation/CatalogLinks.h"
 #include "foundation/Effects.h"
+#include "foundation/Gifts.h"
 
 using namespace foundation_test;
 using namespace redoubt;
@@ -161,6 +163,29 @@ TEST_F(EffectsTest, FloatingTextsComeFromAPool) {
     GameObject* c = EffectManager::TextPop("+1", {100, 100});
     EXPECT_EQ(c, a) << "the oldest idle copy is reused";
     EXPECT_EQ(c->GetInChildren<engine::Text>()->text, "+1");
+}
+
+TEST_F(EffectsTest, AGiftShowsOnAPooledCardAndAGrantedGiftFliesByItsKind) {
+    GoldGift gold;
+    gold.count = 50;
+    GameObject* card = EffectManager::GiftPop(gold);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->parent(), Find("Effects"));
+    EXPECT_EQ(card->transform.localScale, Vec2(1, 1));
+    EXPECT_EQ(Find("Effects/gift_card/Count")->Get<engine::Text>()->text, "+50");
+
+    // The catalog's gift screens ask for the fly effect through their link.
+    ASSERT_TRUE(CatalogLinks::Get().flyGift);
+    CatalogLinks::Get().flyGift(gold, {640, 500, 0});
+    EXPECT_FALSE(CounterGate::gold);
+    Frames(200);
+    EXPECT_TRUE(CounterGate::gold);
+    HeroGift hero;
+    size_t icons = burst->listSeed.size();
+    EffectManager::FlyGift(hero, {640, 500, 0});
+    Frames(5);
+    EXPECT_EQ(burst->Flying(), 0) << "a hero flies nowhere";
+    EXPECT_EQ(burst->listSeed.size(), icons);
 }
 
 }  // namespace

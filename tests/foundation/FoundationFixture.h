@@ -1,6 +1,7 @@
 #pragma once
 // A headless engine over the repository's content for the foundation tests: scenes, objects built as
-// content builds them, whole frames, and taps and keys through the same input path as the window.
+// content builds them, whole frames, taps and keys through the same input path as the window, and a fresh
+// saved-values store.
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -13,6 +14,10 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "foundation/Effects.h"
+#include "foundation/Language.h"
+#include "foundation/SavePrefs.h"
+#include "platform/Preferences.h"
+#include "platform/TempFolder.h"
 
 namespace foundation_test {
 
@@ -20,15 +25,24 @@ using namespace engine;
 
 class FoundationTest : public ::testing::Test {
 protected:
-    void SetUp() override { Start(); }
+    void SetUp() override {
+        store_ = platform::PreferencesStore::Open(folder_ / "prefs.db");
+        ASSERT_TRUE(store_);
+        redoubt::SavePrefs::Use(store_.get());
+        Start();
+    }
     void TearDown() override {
         engine_.reset();
         Tweens::Clear();
+        redoubt::SavePrefs::Use(nullptr);
+        store_.reset();
     }
     void Start(uint64_t seed = 1) {
         engine_.reset();
         Tweens::Clear();
         redoubt::CounterGate::gold = redoubt::CounterGate::energy = true;
+        // The language tables are data of the engine's content: a new engine reads them again.
+        redoubt::language::LanguageManager::Reload();
         EngineOptions o;
         o.seed = seed;
         engine_ = std::make_unique<Engine>(o);
@@ -81,6 +95,8 @@ protected:
     }
 
     std::unique_ptr<Engine> engine_;
+    TempFolder folder_;
+    std::unique_ptr<platform::PreferencesStore> store_;
 };
 
 }  // namespace foundation_test

@@ -120,6 +120,10 @@ TEST(FoundationGallery, EveryPieceIsReachedByTapsAndLooksFinished) {
         ASSERT_TRUE(g.Tap("BoardArmory/Frame/Close"));
         EXPECT_TRUE(g.HasText("HANGAR"));
         g.Ask("key Escape");
+        auto ghost = g.Ask("find HintBoard")["objects"];
+        EXPECT_EQ(ghost.size(), 1u) << "the closed hangar shrinks into the button that reopens it";
+        g.Ask("step 1");
+        EXPECT_EQ(g.Ask("find HintBoard")["objects"].size(), 0u) << "and is gone once it lands";
         EXPECT_TRUE(g.Tap("Panel/Notice")) << "both boards closed";
         EXPECT_EQ(g.Ask("state")["errors"], json::array()) << size;
     }

@@ -23,23 +23,23 @@ protected:
     }
     int Listed(const std::string& text, LogType type) {
         int n = 0;
-        for (auto& m : GameDebug::Instance->listMessage) n += m.message == text && m.logType == type;
+        for (auto& m : GameDebug::Instance()->listMessage) n += m.message == text && m.logType == type;
         return n;
     }
 };
 
 TEST_F(GameDebugTest, TheBackquoteOpensAndClosesTheConsole) {
-    EXPECT_EQ(GameDebug::Instance, nullptr) << "made on first use";
+    EXPECT_EQ(GameDebug::Instance(), nullptr) << "made on first use";
     Key("`");
-    ASSERT_NE(GameDebug::Instance, nullptr);
-    EXPECT_TRUE(GameDebug::Instance->show);
+    ASSERT_NE(GameDebug::Instance(), nullptr);
+    EXPECT_TRUE(GameDebug::Instance()->show);
     EXPECT_TRUE(Shown("log_console/Panel"));
     Key("`");
-    EXPECT_FALSE(GameDebug::Instance->show);
+    EXPECT_FALSE(GameDebug::Instance()->show);
     EXPECT_FALSE(Shown("log_console/Panel"));
     Key("`");
     TapOn("log_console/Panel/Bar/Close");
-    EXPECT_FALSE(GameDebug::Instance->show);
+    EXPECT_FALSE(GameDebug::Instance()->show);
 }
 
 TEST_F(GameDebugTest, RepeatsAreListedOnce) {
@@ -49,44 +49,44 @@ TEST_F(GameDebugTest, RepeatsAreListedOnce) {
     Frames(1);
     EXPECT_EQ(Listed("Shield generator offline", LogType::warning), 1);
     EXPECT_EQ(Listed("Shield generator offline", LogType::error), 1) << "another type is another message";
-    GameDebug::Instance->Add({LogType::log, "same text", "trace one"});
-    GameDebug::Instance->Add({LogType::log, "same text", "trace two"});
-    GameDebug::Instance->Add({LogType::log, "same text", "trace two"});
+    GameDebug::Instance()->Add({LogType::log, "same text", "trace one"});
+    GameDebug::Instance()->Add({LogType::log, "same text", "trace two"});
+    GameDebug::Instance()->Add({LogType::log, "same text", "trace two"});
     EXPECT_EQ(Listed("same text", LogType::log), 2) << "another stack trace too";
 }
 
 TEST_F(GameDebugTest, PressingALineShowsItAndClearEmptiesBoth) {
     GameDebug::Toggle(scene());
-    GameDebug::Instance->Clear();
+    GameDebug::Instance()->Clear();
     spdlog::error("Reactor core unstable");
     Frames(2);
-    ASSERT_EQ(GameDebug::Instance->listMessage.size(), 1u);
+    ASSERT_EQ(GameDebug::Instance()->listMessage.size(), 1u);
     TapOn("log_console/Panel/List/Content/log_row");
-    EXPECT_NE(GameDebug::Instance->describeLog.find("Reactor core unstable"), std::string::npos);
+    EXPECT_NE(GameDebug::Instance()->describeLog.find("Reactor core unstable"), std::string::npos);
     Frames(1);
     EXPECT_NE(Find("log_console/Panel/Detail/Text")->Get<engine::Text>()->text.find("Reactor core unstable"),
               std::string::npos);
     TapOn("log_console/Panel/Bar/Clear");
-    EXPECT_TRUE(GameDebug::Instance->listMessage.empty());
-    EXPECT_TRUE(GameDebug::Instance->describeLog.empty());
+    EXPECT_TRUE(GameDebug::Instance()->listMessage.empty());
+    EXPECT_TRUE(GameDebug::Instance()->describeLog.empty());
     Frames(1);
     EXPECT_FALSE(Shown("log_console/Panel/List/Content/log_row")) << "its row is put away";
 }
 
 TEST_F(GameDebugTest, OneConsoleLivesAcrossScenes) {
     GameDebug::Toggle(scene());
-    GameDebug* first = GameDebug::Instance;
+    GameDebug* first = GameDebug::Instance();
     spdlog::info("Before the change");
     Frames(1);
     Load("UiGallery");
     Frames(1);
-    EXPECT_EQ(GameDebug::Instance, first);
+    EXPECT_EQ(GameDebug::Instance(), first);
     EXPECT_EQ(Listed("Before the change", LogType::log), 1);
     // A second console removes itself.
     GameObject* other = Content::Get().Instantiate(scene(), GameDebug::kTemplate);
     Frames(1);
     EXPECT_FALSE(Scene::IsAlive(other->id()));
-    EXPECT_EQ(GameDebug::Instance, first);
+    EXPECT_EQ(GameDebug::Instance(), first);
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 
 #include "engine/ui/Controls.h"
 #include "foundation/Boards.h"
+#include "foundation/GameDatas.h"
 #include "foundation/Notices.h"
-#include "foundation/Tr.h"
+#include "foundation/Language.h"
 
 using namespace foundation_test;
 using namespace redoubt;
@@ -16,13 +17,8 @@ class NoticesTest : public FoundationTest {
 protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        GameNoticePopup::removedAds = nullptr;
         Load("FoundationGallery");
         Frames(2);
-    }
-    void TearDown() override {
-        GameNoticePopup::removedAds = nullptr;
-        FoundationTest::TearDown();
     }
     std::string TextAt(const std::string& path) { return Find(path)->Get<engine::Text>()->text; }
     std::string BusyText() { return TextAt("Busy/Board/Panel/Text"); }
@@ -87,8 +83,8 @@ TEST_F(NoticesTest, ActionButtonRunsItsCallbackThenHides) {
 TEST_F(NoticesTest, NoticeShowsItsTextAndClosesByItsButton) {
     TapOn("Menu/Panel/Notice");
     ASSERT_TRUE(NoticeShown());
-    EXPECT_EQ(Message("BoardNotice"), Tr("gallery_noticeText"));
-    EXPECT_EQ(TextAt("Popups/BoardNotice/Frame/Title"), Tr("notice_title"));
+    EXPECT_EQ(Message("BoardNotice"), language::LanguageManager::GetText("gallery_noticeText"));
+    EXPECT_EQ(TextAt("Popups/BoardNotice/Frame/Title"), language::LanguageManager::GetText("notice_title"));
     TapOn("Popups/BoardNotice/Frame/OK");
     EXPECT_FALSE(NoticeShown());
 }
@@ -114,10 +110,10 @@ TEST_F(NoticesTest, ConfirmationAnswersThroughTheCallbackOfTheButtonPressed) {
 TEST_F(NoticesTest, GalleryConfirmationReportsTheAnswer) {
     TapOn("Menu/Panel/Confirm");
     TapOn("Popups/BoardConfirm/Frame/OK");
-    EXPECT_EQ(TextAt("Menu/Panel/Answer"), Tr("gallery_answerYes"));
+    EXPECT_EQ(TextAt("Menu/Panel/Answer"), language::LanguageManager::GetText("gallery_answerYes"));
     TapOn("Menu/Panel/Confirm");
     TapOn("Popups/BoardConfirm/Frame/Cancel");
-    EXPECT_EQ(TextAt("Menu/Panel/Answer"), Tr("gallery_answerNo"));
+    EXPECT_EQ(TextAt("Menu/Panel/Answer"), language::LanguageManager::GetText("gallery_answerNo"));
 }
 
 TEST_F(NoticesTest, CompulsoryConfirmationOffersOnlyOK) {
@@ -152,8 +148,8 @@ TEST_F(NoticesTest, AConfirmationShownAgainFromItsOwnActionEndsHidden) {
 TEST_F(NoticesTest, NotEnoughGoldAsksThenLeadsToTheShop) {
     TapOn("Menu/Panel/NoGold");
     ASSERT_TRUE(ConfirmShown());
-    EXPECT_EQ(Message("BoardConfirm"), FormatText(Tr("notice_notEnoughGold"), {TextIcon::gold}));
-    EXPECT_NE(Message("BoardConfirm").find("<sprite name=\"ui/icon_gold\">"), std::string::npos);
+    EXPECT_EQ(Message("BoardConfirm"), language::Format(language::LanguageManager::GetText("notice_notEnoughGold"), {language::TextIcon::gold}));
+    EXPECT_NE(Message("BoardConfirm").find(language::TextIcon::gold), std::string::npos);
     EXPECT_TRUE(Shown("Popups/BoardConfirm/Frame/Cancel"));
     TapOn("Popups/BoardConfirm/Frame/Cancel");
     EXPECT_FALSE(ConfirmShown());
@@ -163,21 +159,21 @@ TEST_F(NoticesTest, NotEnoughGoldAsksThenLeadsToTheShop) {
     TapOn("Popups/BoardConfirm/Frame/OK");
     EXPECT_FALSE(ConfirmShown());
     EXPECT_TRUE(NoticeShown());
-    EXPECT_EQ(Message("BoardNotice"), Tr("comingSoon"));
+    EXPECT_EQ(Message("BoardNotice"), language::LanguageManager::GetText("comingSoon"));
 
     GameNoticePopup::PushNoticeNotEnoughEnergy();
-    EXPECT_NE(Message("BoardConfirm").find(TextIcon::energy), std::string::npos);
+    EXPECT_NE(Message("BoardConfirm").find(language::TextIcon::energy), std::string::npos);
 }
 
 TEST_F(NoticesTest, WatchAdsAsksUnlessAdvertisementsAreRemoved) {
     int watched = 0;
     GameNoticePopup::PushConfirmWatchAds([&] { ++watched; });
     EXPECT_TRUE(ConfirmShown());
-    EXPECT_EQ(Message("BoardConfirm"), Tr("notice_confirmWatchAds"));
+    EXPECT_EQ(Message("BoardConfirm"), language::LanguageManager::GetText("notice_confirmWatchAds"));
     Find("Popups/BoardConfirm")->Get<BoardConfirm>()->OnConfirm();
     EXPECT_EQ(watched, 1);
 
-    GameNoticePopup::removedAds = [] { return true; };
+    GameDatas::SetRemovedAds(true);
     GameNoticePopup::PushConfirmWatchAds([&] { ++watched; });
     EXPECT_EQ(watched, 2);
     EXPECT_FALSE(ConfirmShown());

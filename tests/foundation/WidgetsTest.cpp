@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
+#include "foundation/GameDatas.h"
 #include "foundation/Notices.h"
 #include "foundation/ScrollWidgets.h"
 #include "foundation/Widgets.h"
@@ -29,12 +30,7 @@ class ScrollTest : public FoundationTest {
 protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        ScrollRectSnap::stageCurrent = nullptr;
         Make();
-    }
-    void TearDown() override {
-        ScrollRectSnap::stageCurrent = nullptr;
-        FoundationTest::TearDown();
     }
     void Make() {
         Build("Canvas", [&](GameObject& root) {
@@ -130,7 +126,7 @@ TEST_F(ScrollTest, TheWorldListOpensOnTheWorldOfTheCurrentStage) {
     };
     for (Case c : {Case{1, "World0"}, {9, "World0"}, {10, "World1"}, {19, "World1"}, {25, "World2"}, {35, ""}}) {
         Start();
-        ScrollRectSnap::stageCurrent = [c] { return c.stage; };
+        GameDatas::SetStageCurrent(c.stage);
         Make();
         Frames(3);
         EXPECT_EQ(Current(), "") << "it waits a tenth of a second";

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "drive/Driver.h"
+#include "Play.h"
 #include "proof/Proof.h"
 
 using namespace redoubt;
@@ -11,19 +12,9 @@ using json = nlohmann::json;
 
 namespace {
 
-GameOptions Options() {
-    static int n = 0;
-    GameOptions o;
-    o.data = std::filesystem::temp_directory_path() / ("proof-test-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    std::filesystem::remove_all(o.data);
-    return o;
-}
+GameOptions Options() { return play::FreshPlayer("proof-test"); }
 
-json Send(Driver& d, const std::string& cmd) {
-    json j = json::parse(d.Execute(cmd));
-    EXPECT_TRUE(j["ok"].get<bool>()) << cmd << ": " << j.dump();
-    return j;
-}
+using play::Send;
 
 json Find(Driver& d, const std::string& cls, const std::string& name) {
     json found = Send(d, "find " + cls);
@@ -42,7 +33,7 @@ int Money(Driver& d) { return ProofBase::Instance()->money; }
 TEST(ProofTest, AGunDraggedOntoAPointIsBuiltAndKillsWhatWalksTheRoad) {
     Driver d(Options());
     Send(d, "scene Proof");
-    Send(d, "step 1");
+    Send(d, "step 3");  // the opening move has shown the interface
     json card = Find(d, "BuildCard", "MiniGun");
     json point = Find(d, "GunPoint", "Point1");
     ASSERT_FALSE(card.is_null());
@@ -84,9 +75,9 @@ TEST(ProofTest, EnemiesThatReachTheBaseCostLives) {
 TEST(ProofTest, TheMapPansAndZoomsOnlyFromTheMap) {
     Driver d(Options());
     Send(d, "scene Proof");
-    Send(d, "step 0.5");
+    Send(d, "step 3");
     auto camera = [&] {
-        json c = Send(d, "find CameraPan")["objects"][0];
+        json c = Find(d, "Camera", "Main");
         return c["world"].dump() + " " + c["fields"]["Camera"]["orthoSize"].dump();
     };
     json stats = nullptr, texts = Send(d, "texts");
@@ -114,7 +105,7 @@ TEST(ProofTest, EqualSeedsAndCommandsGiveEqualHashes) {
     for (auto& h : hashes) {
         Driver d(Options());
         Send(d, "scene Proof");
-        Send(d, "step 1");
+        Send(d, "step 3");
         Send(d, DragCommand(Find(d, "BuildCard", "MiniGun"), Find(d, "GunPoint", "Point1")));
         Send(d, "step 8");
         h = Send(d, "state")["hash"];

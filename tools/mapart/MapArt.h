@@ -14,8 +14,9 @@ struct MapSpec {
     const World* world = nullptr;
     uint64_t seed = 1;
     int width = 2048, height = 1536;
-    std::vector<std::vector<P>> roads;  ///< each road's waypoints
-    std::vector<P> pads;                ///< gun points
+    std::vector<std::vector<P>> roads;   ///< each road's waypoints
+    std::vector<std::vector<P>> rivers;  ///< each sea path's waypoints: drawn as water under the roads
+    std::vector<P> pads;                 ///< gun points and hero points
     std::vector<P> bases;
 };
 

@@ -3,7 +3,8 @@
 //   mapart --template content/templates/maps/map01.yaml --svg build/art/maps/map01.svg --index build/content/atlases/maps-map01.atlas
 //
 // The template's MapArt component names the world and the seed; its Path children with `movement: road` are
-// drawn as roads, and children based on world/gunpoint or world/base are kept clear of rocks. The SVG is then
+// drawn as roads and those with `movement: sea` as rivers, and children based on world/gunpoint,
+// world/heropoint or world/base are kept clear of rocks. The SVG is then
 // rendered to the index's page 0, `<index without .atlas>-0.png`, by the build.
 #include <yaml-cpp/yaml.h>
 
@@ -50,19 +51,23 @@ MapSpec LoadMap(const std::string& path) {
     for (auto child : root["children"]) {
         const YAML::Node& c = child.second;
         if (YAML::Node road = c["Path"]) {
-            if (road["movement"] && road["movement"].as<std::string>() != "road") continue;
+            // Roads are drawn as roads and sea paths as rivers; air and underground paths leave no mark.
+            std::string movement = road["movement"] ? road["movement"].as<std::string>() : "road";
+            if (movement != "road" && movement != "sea") continue;
             std::vector<P> pts;
             for (auto p : road["points"]) pts.push_back(toPx(p));
-            if (pts.size() < 2) throw std::runtime_error(Where(path, road) + "a road needs two points or more");
-            map.roads.push_back(std::move(pts));
+            if (pts.size() < 2) throw std::runtime_error(Where(path, road) + "a path needs two points or more");
+            (movement == "road" ? map.roads : map.rivers).push_back(std::move(pts));
         }
         if (c["base"] && c["position"]) {
             auto base = c["base"].as<std::string>();
-            if (base.rfind("world/gunpoint", 0) == 0) map.pads.push_back(toPx(c["position"]));
-            else if (base == "world/base") map.bases.push_back(toPx(c["position"]));
+            if (base.rfind("world/gunpoint", 0) == 0 || base.rfind("world/heropoint", 0) == 0)
+                map.pads.push_back(toPx(c["position"]));
+            else if (base == "world/base")
+                map.bases.push_back(toPx(c["position"]));
         }
     }
-    if (map.roads.empty()) throw std::runtime_error(path + ": no road");
+    if (map.roads.empty() && map.rivers.empty()) throw std::runtime_error(path + ": no road and no river");
     return map;
 }
 

@@ -94,7 +94,8 @@ bool Engine::Init(std::string* error) {
             if (error) *error = std::string("Cannot open a window: ") + SDL_GetError();
             return false;
         }
-        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        // No vertical sync: the loop below draws at 60 frames a second by its own clock.
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!sdlRenderer_) {
             if (error) *error = std::string("Cannot draw in the window: ") + SDL_GetError();
@@ -154,6 +155,7 @@ void Engine::DoLoadScene(const std::string& name) {
     auto next = std::make_unique<Scene>(name);
     scene_->MoveSurvivorsTo(*next);
     scene_->Clear();
+    renderer_.ReleaseAtlasPages();
     scene_ = std::move(next);
     Content::Get().LoadScene(*scene_, name);
     if (onSceneLoaded) onSceneLoaded(*scene_);
@@ -291,6 +293,9 @@ int Engine::RunWindow() {
         }
         Render();
         Present();
+        // Sixty frames a second: sleep away what is left of this display frame.
+        double spent = std::chrono::duration<double>(clock::now() - now).count();
+        if (spent < Time::kStep) SDL_Delay(Uint32((Time::kStep - spent) * 1000));
     }
     return 0;
 }

@@ -100,6 +100,14 @@ SDL_Texture* Renderer::Resolve(int id) {
     return t.sdl;
 }
 
+void Renderer::ReleaseAtlasPages() {
+    for (auto& t : textures_)
+        if (!t.file.empty() && t.sdl) {
+            SDL_DestroyTexture(t.sdl);
+            t.sdl = nullptr;
+        }
+}
+
 int Renderer::CreateTexture(int w, int h, bool) {
     textures_.push_back({"", nullptr, w, h, false});
     return int(textures_.size()) - 1;

@@ -73,6 +73,9 @@ public:
     int height() const { return height_; }
     void Resize(int pixelWidth, int pixelHeight) { width_ = pixelWidth, height_ = pixelHeight; }
 
+    /// Lets go of every atlas page loaded so far; each loads again when next drawn. Scene changes call it,
+    /// so that one scene's pictures do not stay in memory through the next.
+    void ReleaseAtlasPages();
     /// A texture made at run time (glyph pages, say); the renderer owns it. Returns its id.
     int CreateTexture(int w, int h, bool streaming = false);
     /// Replaces a region of a run-time texture with the pixels of an RGBA32 surface.
