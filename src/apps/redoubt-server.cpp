@@ -1,0 +1,75 @@
+// redoubt-server: the online database over HTTP for games started with --server URL. It serves one store
+// (db.sqlite in its folder) under the game's access rules, checks each player's signed token, refuses the
+// sign-in of a banned player, and writes the analytics batches it receives to analytics.jsonl beside the store.
+#include <CLI/CLI.hpp>
+#include <httplib.h>
+#include <spdlog/spdlog.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+
+#include "database/Database.h"
+#include "database/SqliteStore.h"
+#include "platform/DatabaseService.h"
+
+namespace {
+httplib::Server* g_server = nullptr;
+void Stop(int) {
+    if (g_server) g_server->stop();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Redoubt's game server"};
+    std::string data = "redoubt-server-data", host = "127.0.0.1";
+    int port = 8080;
+    std::string content = REDOUBT_CONTENT_DIR;
+    app.add_option("--data", data, "The server's folder: its store and what it logs");
+    app.add_option("--host", host, "The address to listen on");
+    app.add_option("--port", port, "The port to listen on");
+    app.add_option("--content", content, "The content folder with database/rules.yaml and database/seed.json");
+    CLI11_PARSE(app, argc, argv);
+
+    std::filesystem::create_directories(data);
+    database::Database::Options o;
+    o.file = std::filesystem::path(data) / database::SqliteStore::kFileName;
+    o.rules = std::filesystem::path(content) / "database/rules.yaml";
+    o.seed = std::filesystem::path(content) / "database/seed.json";
+    std::string notice;
+    auto db = database::Database::Open(o, &notice);
+    if (!notice.empty()) spdlog::warn("{}", notice);
+    if (!db) {
+        std::cerr << "Cannot open the store: " << db.error().Text() << "\n";
+        return 1;
+    }
+    database::Database& tree = **db;
+
+    std::mutex logM;
+    std::ofstream analytics(std::filesystem::path(data) / "analytics.jsonl", std::ios::app);
+    platform::DatabaseServiceOptions so;
+    // A banned player may read nothing that needs a sign-in: the server turns the sign-in away.
+    so.allowSignIn = [&tree](const std::string& uid) {
+        auto v = tree.Get(database::Auth::Operator(), "PlayerBanned/" + uid);
+        return !(v && v->is_boolean() && v->get<bool>());
+    };
+    so.analytics = [&](const database::Value& batch) {
+        std::lock_guard lock(logM);
+        for (auto& line : batch) analytics << line.dump() << '\n';
+        analytics.flush();
+    };
+
+    httplib::Server server;
+    platform::MountDatabaseService(server, tree, so);
+    g_server = &server;
+    std::signal(SIGINT, Stop);
+    std::signal(SIGTERM, Stop);
+    spdlog::info("Serving {} on http://{}:{}", o.file.string(), host, port);
+    if (!server.listen(host, port)) {
+        std::cerr << "Cannot listen on " << host << ":" << port << "\n";
+        return 1;
+    }
+    return 0;
+}
