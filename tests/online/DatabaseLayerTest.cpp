@@ -51,7 +51,10 @@ TEST_F(OnlineTest, ReadsWritesAndTransactionsReportAsTheTreeAnswers) {
         Frames(2);
         ASSERT_TRUE(answer) << c.what;
         EXPECT_EQ(*answer, c.ok) << c.what;
-        if (!c.ok) EXPECT_NE(RealtimeDatabaseManager::lastError().find(c.error), std::string::npos) << c.what << ": " << RealtimeDatabaseManager::lastError();
+        if (!c.ok) {
+            EXPECT_NE(RealtimeDatabaseManager::lastError().find(c.error), std::string::npos)
+                << c.what << ": " << RealtimeDatabaseManager::lastError();
+        }
     }
     EXPECT_EQ(Read("Backup/" + me + "/keysInt/Gold"), 5);
     EXPECT_EQ(Read("Version/Android"), "0.1.0") << "a refused delete changes nothing";
