@@ -19,6 +19,7 @@ namespace redoubt {
 REGISTER_COMPONENT(AdManager)
 REGISTER_COMPONENT(AdNetworkMediation)
 REGISTER_COMPONENT(MaxMediation)
+REGISTER_COMPONENT(AttPermissionRequest)
 
 namespace {
 
@@ -460,6 +461,10 @@ void BannerViewController::DestroyAd() {
 
 void MaxMediation::ShowRewardEvent(std::function<void()>, const std::string& place) {
     if (auto* r = Reporter()) r->ShowReward(place);
+}
+
+void MaxMediation::MaxReward::RestoreBanner() {
+    if (auto* m = Manager()) m->ShowBanner();
 }
 
 }  // namespace redoubt

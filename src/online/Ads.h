@@ -204,16 +204,46 @@ private:
     bool started_ = false;
 };
 
-/// The adapter of a second network that the game never makes active: it shows nothing.
+/// The adapter of a second network that the game never makes active: its format controllers keep their
+/// settings and show nothing.
 class MaxMediation final : public AdMediation {
 public:
-    std::string sdkKey;
+    struct MaxBanner {
+        float retryDelay = 10;
+    };
+    struct MaxInterstitial {
+        std::string adUnitId, adUnitIdAndroid;
+        void Start() { adUnitId = adUnitIdAndroid; }
+    };
+    struct MaxOpen {
+        float retryDelay = 15;
+        bool ingameAdsShowing = false;
+        /// As the house network's: a return from a full-screen advertisement is not a return from outside.
+        void OnApplicationPause(bool pause) {
+            if (!pause) ingameAdsShowing = false;
+        }
+    };
+    struct MaxReward {
+        std::string adUnitId, adUnitIdAndroid;
+        std::function<void()> RewardedComplete;
+        void Start() { adUnitId = adUnitIdAndroid; }
+        void RestoreBanner();
+    };
+
+    std::string sdkKey;  ///< a setting; none is built in
     bool showDebugger = false;
     FIELDS(sdkKey, showDebugger)
-    std::function<void()> rewardedComplete;
+    MaxBanner bannerController;
+    MaxOpen openController;
+    MaxInterstitial interstitialController;
+    MaxReward rewardController;
+
     void ShowRewardEvent(std::function<void()> success, const std::string& place) override;
-    std::function<void()> GetRewardEvent() override { return rewardedComplete; }
+    std::function<void()> GetRewardEvent() override { return rewardController.RewardedComplete; }
 };
+
+/// Asks for no permission: the desktop has no tracking permission to ask for.
+class AttPermissionRequest final : public engine::Component {};
 
 }  // namespace redoubt
 
