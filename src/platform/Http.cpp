@@ -117,7 +117,17 @@ bool Http::Fetch(const HttpRequest& request, HttpResponse& out, std::string& err
     };
     httplib::Result res{nullptr, httplib::Error::Unknown};
     const std::string& m = request.method;
-    if (m == "GET") res = client.Get(path, headers, progress);
+    std::string body;
+    bool tooLong = false;
+    auto receive = [&](const char* data, size_t n) {
+        if (body.size() + n > request.maxBytes) {
+            tooLong = true;
+            return false;
+        }
+        body.append(data, n);
+        return true;
+    };
+    if (m == "GET") res = client.Get(path, headers, receive, progress);
     else if (m == "DELETE") res = client.Delete(path, headers, request.body, request.contentType);
     else if (m == "PUT") res = client.Put(path, headers, request.body, request.contentType);
     else if (m == "PATCH") res = client.Patch(path, headers, request.body, request.contentType);
@@ -130,13 +140,17 @@ bool Http::Fetch(const HttpRequest& request, HttpResponse& out, std::string& err
         error = kConnectionLost;
         return false;
     }
+    if (tooLong) {
+        error = "too_large: the answer is longer than " + std::to_string(request.maxBytes) + " bytes";
+        return false;
+    }
     if (!res) {
         error = "unavailable: " + httplib::to_string(res.error());
         return false;
     }
     out = HttpResponse();
     out.status = res->status;
-    out.body = std::move(res->body);
+    out.body = m == "GET" ? std::move(body) : std::move(res->body);
     for (auto& [k, v] : res->headers) {
         std::string key = k;
         std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::tolower(c)); });

@@ -29,6 +29,7 @@ struct HttpRequest {
     std::string body;
     std::string contentType = "application/json";
     double timeoutSeconds = 10;
+    std::size_t maxBytes = 32u << 20;  ///< a longer answer fails the request
 };
 
 struct HttpResponse {
