@@ -12,6 +12,10 @@
 #include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiQuery.h"
+#include "battle/GamePlay.h"
+#include "battle/Map.h"
+#include "battle/Waves.h"
+#include "foundation/GameDatas.h"
 #include "foundation/SavePrefs.h"
 
 namespace redoubt {
@@ -238,6 +242,17 @@ void RegisterCoreCommands() {
         r.j["timeScale"] = Short(engine::Time::timeScale);
         r.j["errors"] = engine::Log::Errors();
         r.j["hash"] = fmt::format("{:016x}", r.driver->StateHash());
+        if (r.driver->launched() && GamePlay_Data::Instance()) {
+            r.j["money"] = GamePlay_Data::Money();
+            r.j["lives"] = GamePlay_Data::Healthy();
+            r.j["wave"] = GamePlay_Data::WaveCurrent();
+            r.j["maxWave"] = GamePlay_Data::MaxWave();
+            r.j["enemies"] = GamePlay_Data::CountEnemies();
+            if (auto* c = GamePlay_Controller::Instance()) {
+                r.j["ended"] = c->callEndGame;
+                r.j["won"] = c->callEndGame ? json(c->victory) : json(nullptr);
+            }
+        }
     };
     C["find"] = [](auto& a, auto&, Driver::Reply& r) {
         NeedLaunched(*r.driver);
@@ -287,11 +302,37 @@ void RegisterCoreCommands() {
         C[later] = [later](auto&, auto&, Driver::Reply&) {
             Fail(fmt::format("'{}' needs the online database and platform services, which this build does not have yet", later));
         };
-    C["battle"] = [](auto&, auto&, Driver::Reply&) {
-        Fail("'battle' needs the battle scene, which this build does not have yet");
+    C["battle"] = [](auto& a, auto&, Driver::Reply& r) {
+        if (a.size() < 3 || a.size() > 4) Fail("expected battle MODE STAGE LEVEL [HERO], e.g. battle normal 3 hard");
+        auto mode = FromName<GameMode>(a[0]);
+        if (!mode || *mode == GameMode::spaceShooter)
+            Fail(fmt::format("MODE is normal, tournament, arena or tryHero, got '{}'", a[0]));
+        float stage = Num(a, 1, "STAGE");
+        if (stage < 1 || stage > 1000 || stage != std::floor(stage)) Fail("STAGE is a whole number from 1");
+        auto level = FromName<GameLevel>(a[2]);
+        if (!level) Fail(fmt::format("LEVEL is normal, hard or veryHard, got '{}'", a[2]));
+        std::optional<HeroID> hero;
+        if (a.size() == 4) {
+            hero = FromName<HeroID>(a[3]);
+            if (!hero || *hero == HeroID::none) Fail(fmt::format("no hero named '{}'", a[3]));
+        }
+        std::string table = DataSpawnEnemy::NameFor(*mode, int(stage));
+        if (!engine::Content::Get().HasData(table))
+            Fail(fmt::format("there is no wave table {} for stage {} in {} mode", table, int(stage), a[0]));
+        GameSetup::gameMode = *mode;
+        GameSetup::stageSelect = int(stage);
+        GameSetup::gameLevel = *level;
+        if (*mode == GameMode::tryHero) GameSetup::heroesUsedTryhero = hero ? std::vector<HeroID>{*hero} : std::vector<HeroID>{};
+        else if (hero) GameDatas::SetHeroesUsed({*hero});
+        // A battle left paused at its end does not hold the next one.
+        SetBattleTimeScale(1);
+        r.driver->EnsureLaunched("GamePlay");
+        r.j["scene"] = "GamePlay";
+        r.j["table"] = table;
+        if (Map* m = Map::Instance()) r.j["map"] = m->gameObject().name;
     };
     C["autoplay"] = [](auto&, auto&, Driver::Reply&) {
-        Fail("'autoplay' needs the battle scene, which this build does not have yet");
+        Fail("'autoplay' needs the battle's bot, which this build does not have yet");
     };
     C["texts"] = [](auto&, auto&, Driver::Reply& r) {
         if (!r.driver->launched()) Fail("the game has not launched: send start, scene or battle first");
