@@ -337,7 +337,7 @@ std::vector<std::string> Content::TemplateNames(std::string_view prefix) const {
     if (!fs::exists(root)) return out;
     for (auto& e : fs::recursive_directory_iterator(root)) {
         if (!e.is_regular_file() || e.path().extension() != ".yaml") continue;
-        std::string rel = fs::relative(e.path(), root).replace_extension().generic_string();
+        std::string rel = e.path().lexically_relative(root).replace_extension().generic_string();
         if (rel.rfind(prefix, 0) == 0) out.push_back(rel);
     }
     std::sort(out.begin(), out.end());
@@ -423,7 +423,7 @@ std::vector<ContentError> Content::CheckAll() {
         if (fs::exists(root))
             for (auto& e : fs::recursive_directory_iterator(root))
                 if (e.is_regular_file() && e.path().extension() == ".yaml")
-                    out.push_back(fs::relative(e.path(), root).replace_extension().generic_string());
+                    out.push_back(e.path().lexically_relative(root).replace_extension().generic_string());
         std::sort(out.begin(), out.end());
         return out;
     };
