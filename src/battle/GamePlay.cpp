@@ -136,7 +136,10 @@ void GamePlay_State::Start() {
 }
 
 void GamePlay_State::OnDestroy() {
-    if (g_state.Get() == this) g_state = {};
+    if (g_state.Get() != this) return;
+    g_state = {};
+    // The battle's factor goes with the battle: whatever comes next starts at full speed.
+    SetBattleTimeScale(1);
 }
 
 float GamePlay_State::Factor() const {

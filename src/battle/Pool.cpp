@@ -164,6 +164,7 @@ void StopMusic() {
 }
 
 void LoadScene(const std::string& name) {
+    SetBattleTimeScale(1);
     if (engine::Engine* e = engine::Engine::Get()) e->LoadScene(name);
 }
 
