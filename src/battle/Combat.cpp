@@ -22,8 +22,9 @@ REGISTER_COMPONENT(BossInit)
 using engine::GameObject;
 
 bool IsVisibleUnit(const GameObject& o) {
-    for (auto* v : o.GetAll<IVisible>())
-        if (!v->IsVisible()) return false;
+    for (auto& c : o.components())
+        if (!c->destroyed())
+            if (auto* v = dynamic_cast<IVisible*>(c.get()); v && !v->IsVisible()) return false;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "battle/FindTarget.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "battle/Hits.h"
 #include "engine/core/Layers.h"
@@ -15,6 +16,41 @@ REGISTER_COMPONENT(SelectTarget)
 using engine::GameObject;
 using engine::Vec2;
 
+namespace {
+
+/// The faces of a unit that finders ask about, found once per object: every search looks at many units
+/// and each of them at several faces, and looking a face up goes through all of a unit's components.
+struct Faces {
+    size_t components = 0;  ///< What the object had when they were found; another count finds them again.
+    IHealthy* healthy = nullptr;
+    IMovementData* movement = nullptr;
+    IEnemyMovement* progress = nullptr;
+    engine::Collider* collider = nullptr;
+    std::vector<IVisible*> visibles;
+};
+
+const Faces& FacesOf(GameObject& o) {
+    static std::unordered_map<uint64_t, Faces> cache;
+    uint64_t key = (uint64_t(o.id().index) << 32) | o.id().generation;
+    Faces& f = cache[key];
+    if (f.components != o.components().size() || f.components == 0) {
+        f = {};
+        f.components = o.components().size();
+        for (auto& c : o.components()) {
+            if (c->destroyed()) continue;
+            engine::Component* p = c.get();
+            if (!f.healthy) f.healthy = dynamic_cast<IHealthy*>(p);
+            if (!f.movement) f.movement = dynamic_cast<IMovementData*>(p);
+            if (!f.progress) f.progress = dynamic_cast<IEnemyMovement*>(p);
+            if (!f.collider) f.collider = dynamic_cast<engine::Collider*>(p);
+            if (auto* v = dynamic_cast<IVisible*>(p)) f.visibles.push_back(v);
+        }
+    }
+    return f;
+}
+
+}  // namespace
+
 uint32_t Base_FindTarget::LayerOpponent() const {
     if (maskNames_ != layerOpponent) {
         maskNames_ = layerOpponent;
@@ -26,21 +62,23 @@ uint32_t Base_FindTarget::LayerOpponent() const {
 bool Base_FindTarget::TargetInRange(GameObject& target) {
     Vec2 from = posCheck();
     Vec2 nearest = target.transform.position2();
-    if (auto* c = target.Get<engine::Collider>())
+    if (auto* c = FacesOf(target).collider)
         if (auto p = engine::Physics::ClosestPoint(*c, from)) nearest = *p;
     return glm::length(nearest - from) < range();
 }
 
 bool Base_FindTarget::AcceptTypeTarget(GameObject& target) {
-    auto* m = target.Get<IMovementData>();
+    auto* m = FacesOf(target).movement;
     if (!m) return true;
     const auto& types = typeTargets();
     return std::find(types.begin(), types.end(), m->movementType()) != types.end();
 }
 
 bool Base_FindTarget::AcceptTarget(GameObject& target) {
-    if (!IsVisibleUnit(target)) return false;
-    auto* h = target.Get<IHealthy>();
+    const Faces& f = FacesOf(target);
+    for (IVisible* v : f.visibles)
+        if (!v->IsVisible()) return false;
+    IHealthy* h = f.healthy;
     if (!h) return false;
     if (!target.activeInHierarchy() || !engine::Layers::InMask(target.layer, LayerOpponent())) return false;
     if (!h->IsLife()) return false;
@@ -65,11 +103,11 @@ std::vector<GameObject*> Base_FindTarget::FindTargets() {
             case TypeFindTarget::nearest:
             case TypeFindTarget::farest: k.key = glm::length(o.transform.position2() - at); break;
             case TypeFindTarget::exitMost:
-                if (auto* m = o.Get<IEnemyMovement>()) k.key = m->distanceExit();
+                if (auto* m = FacesOf(o).progress) k.key = m->distanceExit();
                 else k.hasKey = false;
                 break;
             case TypeFindTarget::weakest:
-            case TypeFindTarget::strongest: k.key = o.Get<IHealthy>()->GetCurrentHp(); break;
+            case TypeFindTarget::strongest: k.key = FacesOf(o).healthy->GetCurrentHp(); break;
         }
         found.push_back(k);
     }

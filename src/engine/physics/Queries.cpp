@@ -114,8 +114,9 @@ std::vector<Collider*> PhysicsWorld::OverlapCollider(Collider& self, uint32_t ma
 
 std::optional<Vec2> PhysicsWorld::ClosestPoint(Collider& c, Vec2 point) {
     Impl& w = *impl_;
-    w.SyncAll();
-    if (c.world_ != this || w.slots[c.slot_].proxy == b2_nullNode) return std::nullopt;
+    if (c.world_ != this) return std::nullopt;
+    w.SyncOne(c.slot_);  // only this collider's shape is asked about
+    if (w.slots[c.slot_].proxy == b2_nullNode) return std::nullopt;
     const b2Shape& shape = w.bodies[c.slot_].shape();
     b2Vec2 p(point.x, point.y);
     b2Transform id = Identity();
