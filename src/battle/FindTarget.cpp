@@ -31,6 +31,10 @@ struct Faces {
 
 const Faces& FacesOf(GameObject& o) {
     static std::unordered_map<uint64_t, Faces> cache;
+    if (cache.size() > 4096)
+        std::erase_if(cache, [](auto& e) {
+            return !engine::Scene::IsAlive(engine::ObjectId{uint32_t(e.first >> 32), uint32_t(e.first)});
+        });
     uint64_t key = (uint64_t(o.id().index) << 32) | o.id().generation;
     Faces& f = cache[key];
     if (f.components != o.components().size() || f.components == 0) {

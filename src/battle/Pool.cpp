@@ -164,6 +164,10 @@ void StopMusic() {
 }
 
 void LoadScene(const std::string& name) {
+    if (!engine::Content::Get().HasScene(name)) {
+        spdlog::warn("The scene '{}' is not in this build: the battle stays", name);
+        return;
+    }
     SetBattleTimeScale(1);
     if (engine::Engine* e = engine::Engine::Get()) e->LoadScene(name);
 }

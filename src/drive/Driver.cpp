@@ -15,6 +15,7 @@
 #include "battle/GamePlay.h"
 #include "battle/Map.h"
 #include "battle/Waves.h"
+#include "proof/Proof.h"
 #include "foundation/GameDatas.h"
 #include "foundation/SavePrefs.h"
 
@@ -125,6 +126,44 @@ void Driver::Drag(float x1, float y1, float x2, float y2) {
     Frame();
     Release();
     Frame();
+}
+
+void Driver::AutoPlay(int untilWave) {
+    // The bot sees what a player sees and acts only by tapping: it builds on the free gun points that cover the
+    // most road first, whenever the money allows, and lets the waves come.
+    auto& eng = game_->engine();
+    struct Spot {
+        engine::ObjectId point;
+        int cover;
+    };
+    std::vector<Spot> spots;
+    for (GunPoint* g : Map::GetGunPoint()) {
+        int cover = 0;
+        engine::Vec2 at = g->transform().position2();
+        for (auto& [way, types] : Map::GetPaths())
+            for (auto& [type, paths] : types)
+                for (const Lanes* lanes : paths)
+                    if (!lanes->empty())
+                        for (const engine::Vec3& p : (*lanes)[0]) cover += glm::length(engine::Vec2{p.x, p.y} - at) < 2.6f;
+        spots.push_back({g->gameObject().id(), cover});
+    }
+    std::stable_sort(spots.begin(), spots.end(), [](const Spot& x, const Spot& y) { return x.cover > y.cover; });
+    const double limit = engine::Time::unscaledTime + 3600;
+    while (engine::Time::unscaledTime < limit) {
+        auto* c = GamePlay_Controller::Instance();
+        if (!c || c->finished) break;
+        if (untilWave > 0 && GamePlay_Data::WaveCurrent() >= untilWave) break;
+        for (const Spot& s : spots) {
+            engine::GameObject* o = engine::Scene::Get(s.point);
+            auto* point = o ? o->Get<GunPoint>() : nullptr;
+            auto* build = o ? o->Get<GunPointQuickBuild>() : nullptr;
+            if (!point || !build || point->occupied() || GamePlay_Data::Money() < build->price) continue;
+            engine::Camera* cam = engine::Camera::main();
+            engine::Vec2 screen = cam ? cam->WorldToScreen(o->transform.position2()) : o->transform.position2();
+            Tap(screen.x, screen.y);
+        }
+        eng.Step(0.5);
+    }
 }
 
 uint64_t Driver::StateHash() {
@@ -331,8 +370,22 @@ void RegisterCoreCommands() {
         r.j["table"] = table;
         if (Map* m = Map::Instance()) r.j["map"] = m->gameObject().name;
     };
-    C["autoplay"] = [](auto&, auto&, Driver::Reply&) {
-        Fail("'autoplay' needs the battle's bot, which this build does not have yet");
+    C["autoplay"] = [](auto& a, auto&, Driver::Reply& r) {
+        int untilWave = 0;
+        if (!a.empty()) {
+            if (a.size() != 2 || a[0] != "wave") Fail("expected autoplay [wave N]");
+            float n = Num(a, 1, "N");
+            if (n < 1 || n != std::floor(n)) Fail("N is a wave number from 1");
+            untilWave = int(n);
+        }
+        if (!r.driver->launched() || !GamePlay_Data::Instance() || !GamePlay_Controller::Instance())
+            Fail("there is no battle to play: send battle first");
+        r.driver->AutoPlay(untilWave);
+        auto* c = GamePlay_Controller::Instance();
+        r.j["won"] = c && c->callEndGame ? json(c->victory) : json(nullptr);
+        r.j["lives"] = GamePlay_Data::Healthy();
+        r.j["wave"] = GamePlay_Data::WaveCurrent();
+        r.j["seconds"] = std::round(GamePlay_Data::DurationPlay() * 1000) / 1000;
     };
     C["texts"] = [](auto&, auto&, Driver::Reply& r) {
         if (!r.driver->launched()) Fail("the game has not launched: send start, scene or battle first");

@@ -62,4 +62,26 @@ TEST(DeterminismTest, EqualSeedsAndCommandsEndInTheSameState) {
     EXPECT_NE(a.back()["hash"], c.back()["hash"]) << "another seed draws other lanes and waits";
 }
 
+TEST(PlayTest, TheFirstBattleIsWonByTapsAloneAndSavedWithThreeStars) {
+    GameOptions options = Options(1);
+    {
+        Driver d(options);
+        Send(d, "battle normal 1 normal");
+        json played = Send(d, "autoplay");
+        EXPECT_EQ(played["won"], true) << played.dump();
+        EXPECT_EQ(played["lives"], 20);
+        EXPECT_EQ(played["wave"], 4);
+        EXPECT_EQ(Send(d, "pref int StarsLevelnormalStage1")["value"], 3);
+        json state = Send(d, "state");
+        EXPECT_EQ(state["timeScale"], 0) << "the battle stands paused at its end";
+        EXPECT_TRUE(state["errors"].empty()) << state.dump();
+        // A later stage played to its third wave only.
+        Send(d, "battle normal 3 normal");
+        played = Send(d, "autoplay wave 3");
+        EXPECT_TRUE(played["won"].is_null());
+        EXPECT_EQ(played["wave"], 3);
+    }
+    std::filesystem::remove_all(options.data);
+}
+
 }  // namespace

@@ -62,7 +62,7 @@ TEST(DriverTest, CommandsAnswerOneJsonObjectEach) {
         {"scene Nowhere", false, "no scene named 'Nowhere'"},
         {"clock 2030-01-07T12:00:00Z", true, ""},
         {"clock tomorrow", false, "expected a UTC time"},
-        {"autoplay", false, "bot"},
+        {"autoplay", false, "no battle to play"},
         {"db get Version", false, "online database"},
         {"request get Profile/x", false, "online database"},
         {"signin", false, "online database"},
@@ -74,6 +74,8 @@ TEST(DriverTest, CommandsAnswerOneJsonObjectEach) {
         {"battle tryHero 1 normal nobody", false, "no hero named 'nobody'"},
         {"battle normal 3", false, "expected battle MODE STAGE LEVEL"},
         {"battle normal 3 hard", true, ""},
+        {"autoplay wave soon", false, "N as a number"},
+        {"autoplay wave 1", true, ""},
     };
     for (const Case& c : cases) {
         json j = Ask(d, c.command);
