@@ -19,6 +19,11 @@ std::unique_ptr<OnlinePlatform>& Current() {
 
 OnlinePlatform& OnlinePlatform::Get() {
     auto& p = Current();
+    // A game of another folder or server (a later game in the same process) gets services of its own.
+    if (p)
+        if (Game* g = Game::Get(); g && !g->dataDir().empty() &&
+                                   (p->options_.folder != g->dataDir() || p->options_.server != g->options().server))
+            p.reset();
     if (!p) {
         Options o;
         if (Game* g = Game::Get(); g && !g->dataDir().empty()) {

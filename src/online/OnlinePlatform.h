@@ -23,7 +23,7 @@ public:
     };
 
     /// The services of the running game; made on first use (from Game::Get(), or a fresh temporary
-    /// folder when no game runs).
+    /// folder when no game runs), and made again when a game of another folder or server runs.
     static OnlinePlatform& Get();
     /// Replaces the services with ones made from `options` (tests; the game makes its own).
     static OnlinePlatform& Use(const Options& options);
