@@ -1,7 +1,6 @@
 #include "online/SignIn.h"
 
 #include <spdlog/spdlog.h>
-#include <unistd.h>
 
 #include "engine/app/Engine.h"
 #include "foundation/Events.h"
@@ -10,6 +9,7 @@
 #include "online/OnlineUi.h"
 #include "online/OnlinePlatform.h"
 #include "online/RealtimeDatabase.h"
+#include "platform/Device.h"
 #include "platform/Http.h"
 
 namespace redoubt {
@@ -18,10 +18,7 @@ REGISTER_COMPONENT(ServiceManager)
 
 
 const LocalUser& TestUser::Instance() {
-    static const LocalUser u{true, kId, [] {
-        char buf[256] = {};
-        return std::string(gethostname(buf, sizeof buf - 1) == 0 && buf[0] ? buf : "unknown");
-    }()};
+    static const LocalUser u{true, kId, platform::Device::DeviceName()};
     return u;
 }
 
