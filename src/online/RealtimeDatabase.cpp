@@ -97,39 +97,30 @@ engine::Routine RealtimeDatabaseManager::IETransaction(std::string path, platfor
     if (cb) cb(std::make_shared<DataSnapshot>(LastKey(path), task.Result()));
 }
 
-engine::RoutineId RealtimeDatabaseManager::UploadDatabaseJson(std::string path, std::string json, BoolCallback callback) {
+engine::RoutineId RealtimeDatabaseManager::StartWrite(std::function<platform::Task<Value>(platform::DatabaseClient&)> start,
+                                                      BoolCallback callback) {
     auto* m = Instance();
     if (!m) {
         lastError_ = "unavailable: the database is not ready";
         if (callback) callback(false);
         return {};
     }
-    return m->StartRoutine(m->IEWrite(
+    return m->StartRoutine(m->IEWrite(std::move(start), std::move(callback)));
+}
+
+engine::RoutineId RealtimeDatabaseManager::UploadDatabaseJson(std::string path, std::string json, BoolCallback callback) {
+    return StartWrite(
         [path = std::move(path), json = std::move(json)](platform::DatabaseClient& c) { return c.SetJson(path, json); },
-        std::move(callback)));
+        std::move(callback));
 }
 
 engine::RoutineId RealtimeDatabaseManager::UploadDatabase(std::string path, Value obj, BoolCallback callback) {
-    auto* m = Instance();
-    if (!m) {
-        lastError_ = "unavailable: the database is not ready";
-        if (callback) callback(false);
-        return {};
-    }
-    return m->StartRoutine(m->IEWrite(
-        [path = std::move(path), obj = std::move(obj)](platform::DatabaseClient& c) { return c.Set(path, obj); },
-        std::move(callback)));
+    return StartWrite([path = std::move(path), obj = std::move(obj)](platform::DatabaseClient& c) { return c.Set(path, obj); },
+                      std::move(callback));
 }
 
 engine::RoutineId RealtimeDatabaseManager::DeleteDatabase(std::string path, BoolCallback callback) {
-    auto* m = Instance();
-    if (!m) {
-        lastError_ = "unavailable: the database is not ready";
-        if (callback) callback(false);
-        return {};
-    }
-    return m->StartRoutine(
-        m->IEWrite([path = std::move(path)](platform::DatabaseClient& c) { return c.Remove(path); }, std::move(callback)));
+    return StartWrite([path = std::move(path)](platform::DatabaseClient& c) { return c.Remove(path); }, std::move(callback));
 }
 
 engine::RoutineId RealtimeDatabaseManager::DownloadDatabase(std::string path, SnapshotCallback callback) {

@@ -118,6 +118,9 @@ public:
 
 private:
     engine::Routine IEWrite(std::function<platform::Task<Value>(platform::DatabaseClient&)> start, BoolCallback cb);
+    /// Starts a write on the running manager, or answers false at once when there is none.
+    static engine::RoutineId StartWrite(std::function<platform::Task<Value>(platform::DatabaseClient&)> start,
+                                        BoolCallback callback);
     engine::Routine IERead(std::function<platform::Task<Value>(platform::DatabaseClient&)> start, std::string key,
                            SnapshotCallback cb);
     engine::Routine IETransaction(std::string path, platform::TransactionFn fn, SnapshotCallback cb);
