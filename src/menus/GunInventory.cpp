@@ -60,19 +60,19 @@ void GunRankDisplay::SetRank(int r) {
 
 void GunPreview::Setup(const engine::SpriteRef& iconSpr, int rank, int price) {
     GameObject& g = gameObject();
-    if (auto* i = ImageAt(g, icon)) {
+    if (auto* i = icon.empty() ? nullptr : ImageAt(g, icon)) {
         i->image = iconSpr;
         i->SetEnabled(!iconSpr.empty());
     }
-    if (GameObject* r = OptionalPart(g, rankDisplay)) {
+    if (GameObject* r = rankDisplay.empty() ? nullptr : OptionalPart(g, rankDisplay)) {
         if (auto* d = r->Get<GunRankDisplay>()) d->SetRank(rank);
         r->SetActive(!iconSpr.empty());
     }
-    if (GameObject* p = OptionalPart(g, priceText)) {
+    if (GameObject* p = priceText.empty() ? nullptr : OptionalPart(g, priceText)) {
         if (auto* t = p->Get<engine::Text>()) t->text = fmt::format("{} {}", TextIcon::money, price);
         p->SetActive(price > 0);
     }
-    if (GameObject* b = OptionalPart(g, bg))
+    if (GameObject* b = bg.empty() ? nullptr : OptionalPart(g, bg))
         if (auto* i = b->Get<engine::Image>()) i->grey = iconSpr.empty();
 }
 
@@ -453,6 +453,8 @@ void GunInventory::Awake() {
     if (OptionalPart(g, buttonInfo)) Bind(g, buttonInfo, [this] { ShowInfomationDetail(); });
     if (GameObject* d = OptionalPart(g, gunInfomationDetail)) d->SetActive(false);
     Show(g, medalObj, false);
+    Show(g, highlightEffect, false);
+    Show(g, unlockedEffect, false);
 }
 
 GunInventoryTable* GunInventory::table() const {
@@ -488,9 +490,8 @@ void GunInventory::GunListSetup() {
 GameObject* GunInventory::GetItemObj() {
     GameObject* parent = Part(gameObject(), gunItemParent);
     if (!parent) return nullptr;
-    GameObject* o = PoolingManager::GetObjectPooled(gunItemSource, *parent);
+    GameObject* o = TakeRow(rows_, gunItemSource, *parent);
     if (!o) return nullptr;
-    o->SetParent(parent, false);
     o->transform.localScale = {1, 1};
     itemObjs.push_back(o);
     return o;
@@ -720,6 +721,32 @@ engine::Routine GunInventory::IEMedal() {
         onShowMedal = nullptr;
         f();
     }
+}
+
+}  // namespace redoubt::menus
+
+namespace redoubt::menus {
+
+REGISTER_COMPONENT(FlashEffect)
+
+void FlashEffect::OnEnable() { StartRoutine(IEFlash()); }
+
+engine::Routine FlashEffect::IEFlash() {
+    auto* image = Get<engine::Image>();
+    auto* text = Get<engine::Text>();
+    for (float t = 0; t < seconds; t += float(engine::Time::unscaledDeltaTime)) {
+        float k = t / seconds;
+        float s = 1 + grow * k;
+        transform().localScale = {s, s};
+        float a = k < 0.2f ? k / 0.2f : 1 - (k - 0.2f) / 0.8f;
+        if (image) image->color.a = a;
+        if (text) text->color.a = a;
+        co_await engine::NextFrame();
+    }
+    transform().localScale = {1, 1};
+    if (image) image->color.a = 1;
+    if (text) text->color.a = 1;
+    gameObject().SetActive(false);
 }
 
 }  // namespace redoubt::menus

@@ -193,17 +193,23 @@ private:
 
 class GunInventory : public engine::Component {
 public:
-    std::string gunItemParent = "Guns/List/Viewport/Content";
-    engine::TemplateRef gunItemSource;
-    std::string gunInfomation = "Guns/Info", gunInfomationDetail = "Detail", medalObj = "Guns/Info/Medal",
-                gunInventoryTable = "Guns/Slots/Row";
-    std::string buttonUnlockByGold = "Guns/Info/Unlock", buttonUpgradeByGold = "Guns/Info/Upgrade",
-                buttonInfo = "Guns/Info/More", maximumObj = "Guns/Info/Maximum";
-    std::string highlightEffect = "Guns/Info/Glow", unlockedEffect = "Guns/Info/Unlocked";
-    std::string unlockPriceText = "Guns/Info/Unlock/Label", upgradePriceText = "Guns/Info/Upgrade/Label";
+    std::string gunItemParent = "Frame/Body/Pickers/Pages/Guns/List/Content";
+    engine::TemplateRef gunItemSource{"menus/gun_cell"};
+    std::string gunInfomation = "Frame/Body/Pickers/Pages/Guns/Info",
+                gunInfomationDetail = "Frame/Body/Pickers/Pages/Guns/Detail",
+                medalObj = "Frame/Body/Pickers/Pages/Guns/Info/Medal",
+                gunInventoryTable = "Frame/Body/Pickers/Pages/Guns/Slots/Row";
+    std::string buttonUnlockByGold = "Frame/Body/Pickers/Pages/Guns/Info/Unlock",
+                buttonUpgradeByGold = "Frame/Body/Pickers/Pages/Guns/Info/Upgrade",
+                buttonInfo = "Frame/Body/Pickers/Pages/Guns/Info/More",
+                maximumObj = "Frame/Body/Pickers/Pages/Guns/Info/Maximum";
+    std::string highlightEffect = "Frame/Body/Pickers/Pages/Guns/Info/Glow",
+                unlockedEffect = "Frame/Body/Pickers/Pages/Guns/Info/Unlocked";
+    std::string unlockPriceText = "Frame/Body/Pickers/Pages/Guns/Info/Unlock/Label",
+                upgradePriceText = "Frame/Body/Pickers/Pages/Guns/Info/Upgrade/Label";
     std::string ghostParent = "";  ///< Where the flying ghost is drawn: a stretched object of the board.
-    engine::TemplateRef ghostSource;
-    std::string SlideInventory = "";
+    engine::TemplateRef ghostSource{"menus/GunGhost"};
+    std::string SlideInventory = "Frame/Body/Pickers";
     FIELDS(gunItemParent, gunItemSource, gunInfomation, gunInfomationDetail, medalObj, gunInventoryTable,
            buttonUnlockByGold, buttonUpgradeByGold, buttonInfo, maximumObj, highlightEffect, unlockedEffect,
            unlockPriceText, upgradePriceText, ghostParent, ghostSource, SlideInventory)
@@ -243,6 +249,24 @@ private:
     engine::Routine IEGenerateGunList(std::function<void()> callBack);
     engine::Routine IEMedal();
     engine::RoutineId generateGunList_{};
+    std::vector<engine::GameObject*> rows_;
+};
+
+}  // namespace redoubt::menus
+
+namespace redoubt::menus {
+
+/// A flash that marks an unlock or a rank-up: when switched on it grows and fades over `seconds` of real
+/// time and then switches itself off.
+class FlashEffect : public engine::Component {
+public:
+    float seconds = 0.8f;
+    float grow = 0.25f;
+    FIELDS(seconds, grow)
+    void OnEnable() override;
+
+private:
+    engine::Routine IEFlash();
 };
 
 }  // namespace redoubt::menus

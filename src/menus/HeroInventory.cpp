@@ -45,12 +45,23 @@ bool InLineup(HeroID id) {
     return std::find(l.begin(), l.end(), id) != l.end();
 }
 
+/// The popup at the path under the inventory the row belongs to.
 PopupInfoSkillHero* FindPopup(const GameObject& from, const std::string& path) {
-    GameObject* p = path.empty() ? nullptr : from.scene().Find(path);
+    auto* inv = from.GetInParent<HeroInventory>();
+    GameObject* p = inv && !path.empty() ? inv->gameObject().Find(path) : nullptr;
     return p ? p->Get<PopupInfoSkillHero>() : nullptr;
 }
 
 }  // namespace
+
+engine::SpriteRef StrengthIcon(const HeroDatabase& h) {
+    return h.iconBasicStrength.empty() ? engine::SpriteRef{"menus/skill_strength"} : h.iconBasicStrength;
+}
+engine::SpriteRef SkillIcon(const HeroDatabase& h) { return h.iconSkill.empty() ? engine::SpriteRef{"menus/skill_main"} : h.iconSkill; }
+engine::SpriteRef IntrinsicIcon(const HeroDatabase& h, int index) {
+    engine::SpriteRef own = h.GetIntrinsicIcon(index);
+    return own.empty() ? engine::SpriteRef{"menus/intrinsic_" + std::to_string(std::clamp(index, 1, 3))} : own;
+}
 
 // ---- rank stars and portrait ------------------------------------------------------------------------
 
@@ -406,9 +417,8 @@ engine::Routine HeroInventory::IEGenerateHeroList(std::function<void()> callBack
     generateHeroesListSuccess = false;
     GameObject* parent = Part(gameObject(), heroItemParent);
     for (size_t i = 0; parent && i < heroDatabases.size() + 3; ++i) {
-        GameObject* o = PoolingManager::GetObjectPooled(heroItemSource, *parent);
+        GameObject* o = TakeRow(rows_, heroItemSource, *parent);
         if (!o) break;
-        o->SetParent(parent, false);
         o->transform.localScale = {1, 1};
         itemObjs.push_back(o);
         auto* cell = o->Get<HeroInventoryItem>();
@@ -502,12 +512,12 @@ void HeroInventory::SkillSetup() {
     bool usable = h->unlocked() && h->pointsUpgradeSkill() > 0;
     if (GameObject* b = OptionalPart(g, basicSkill))
         if (auto* s = b->Get<HeroInventorySkill>())
-            s->Setup(h->iconBasicStrength.empty() ? h->icon : h->iconBasicStrength, h->levelBasicStrength(), h->GetNameBasicStrength(),
+            s->Setup(StrengthIcon(*h), h->levelBasicStrength(), h->GetNameBasicStrength(),
                      h->GetDescribeBasicStrength(), h->GetSortDescribeBasicStrength(),
                      usable && h->levelBasicStrength() < h->levelMaxSkill(), [this] { UpgradeBasicStrength(); });
     if (GameObject* m = OptionalPart(g, mainSkill))
         if (auto* s = m->Get<HeroInventorySkill>())
-            s->Setup(h->iconSkill, h->levelMainSkill(), h->GetNameMainSkill(), h->GetDescribeMainSkill(),
+            s->Setup(SkillIcon(*h), h->levelMainSkill(), h->GetNameMainSkill(), h->GetDescribeMainSkill(),
                      h->GetSortDescribeMainSkill(h->level()), usable && h->levelMainSkill() < h->levelMaxSkill(),
                      [this] { UpgradeMainSkill(); });
     SetText(g, pointsUpgradeSkillText, std::to_string(h->pointsUpgradeSkill()));
@@ -521,7 +531,7 @@ void HeroInventory::IntrinsicSetup() {
         auto* r = row ? row->Get<HeroInventoryIntrinsic>() : nullptr;
         int index = int(i) + 1;
         if (r)
-            r->Setup(h->GetIntrinsicName(index), h->GetDescribeIntrinsic(index), h->GetIntrinsicIcon(index),
+            r->Setup(h->GetIntrinsicName(index), h->GetDescribeIntrinsic(index), IntrinsicIcon(*h, index),
                      h->GetDescribeToUnlockIntrinsic(index), h->IsUnlockIntrinsic(index), h->GetLevelIntrinsic(index));
     }
 }
@@ -680,9 +690,13 @@ void HeroInventory::Try() {
 
 // ---- the board -------------------------------------------------------------------------------------------
 
-void BoardHero::Awake() { heroInventory = Get<HeroInventory>(); }
+void BoardHero::Awake() {
+    BasicBoard::Awake();
+    heroInventory = Get<HeroInventory>();
+}
 
 void BoardHero::OnBegin() {
+    BasicBoard::OnBegin();
     if (heroInventory) heroInventory->HeroListSetup();
 }
 

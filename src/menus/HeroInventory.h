@@ -24,6 +24,11 @@ namespace redoubt::menus {
 
 class HeroInventory;
 
+/// The emblems of a hero's skills and intrinsics: the hero's own, else the menus' common ones.
+engine::SpriteRef StrengthIcon(const HeroDatabase& hero);
+engine::SpriteRef SkillIcon(const HeroDatabase& hero);
+engine::SpriteRef IntrinsicIcon(const HeroDatabase& hero, int index);
+
 /// The rank slots and filled stars of a hero: children "Star1".. each with a "Full" child.
 class HeroRankDisplay : public engine::Component {
 public:
@@ -34,7 +39,7 @@ public:
 /// The large portrait with the hero's name, level and experience bar.
 class HeroPreview : public engine::Component {
 public:
-    std::string icon = "Portrait", iconGray = "PortraitGrey", expBar = "Exp/Fill", heroNameText = "Name",
+    std::string icon = "Portrait", iconGray = "Grey/Portrait", expBar = "Exp/Fill", heroNameText = "Name",
                 heroLevelText = "Level", expProgressText = "Exp/Text", lockObj = "Lock", grayObj = "Grey",
                 previewObj = "Portrait";
     FIELDS(icon, iconGray, expBar, heroNameText, heroLevelText, expProgressText, lockObj, grayObj, previewObj)
@@ -81,7 +86,7 @@ class HeroInventorySkill : public engine::Component {
 public:
     std::string icon = "Icon", upgradeHighlightObj = "Glow", maskUpgrade = "Upgrade/Mask", pointParent = "Dots",
                 rankText = "Rank", describeText = "Describe", nameText = "Name", upgradeButton = "Upgrade",
-                infoButton = "Info", popupInfoSkillHero;
+                infoButton = "Info", popupInfoSkillHero = "SkillInfo";
     FIELDS(icon, upgradeHighlightObj, maskUpgrade, pointParent, rankText, describeText, nameText, upgradeButton,
            infoButton, popupInfoSkillHero)
 
@@ -100,7 +105,7 @@ public:
 class HeroInventoryIntrinsic : public engine::Component {
 public:
     std::string nameText = "Name", describeToUnlockText = "Unlock", levelText = "Level", icon = "Icon",
-                background = "", activeObj = "Active", lockObj = "Lock", popupInfoSkillHero;
+                background = "", activeObj = "Active", lockObj = "Lock", popupInfoSkillHero = "SkillInfo";
     FIELDS(nameText, describeToUnlockText, levelText, icon, background, activeObj, lockObj, popupInfoSkillHero)
 
     std::string skillName, describe;
@@ -151,8 +156,8 @@ public:
 
 class HeroInventory : public engine::Component {
 public:
-    std::string heroItemParent = "Frame/Body/List/Viewport/Content";
-    engine::TemplateRef heroItemSource;
+    std::string heroItemParent = "Frame/Body/List/Content";
+    engine::TemplateRef heroItemSource{"menus/hero_cell"};
     std::string heroPreview = "Frame/Body/Hero/Preview", heroRankDisplay = "Frame/Body/Hero/Rank";
     std::string buttonUnlockByGold = "Frame/Body/Hero/Actions/Unlock", buttonTry = "Frame/Body/Hero/Actions/Try",
                 buttonUpgrade = "Frame/Body/Hero/Actions/Upgrade", buttonUpgradeRank = "Frame/Body/Hero/Actions/UpgradeRank",
@@ -213,15 +218,15 @@ private:
     void UpgradeSkill(bool basic);
     engine::Routine IEGenerateHeroList(std::function<void()> callBack);
     engine::RoutineId generateHeroList_{};
+    std::vector<engine::GameObject*> rows_;
 };
 
 /// The board "BoardHero": the hero inventory on its own object.
-class BoardHero : public engine::Component, public IBoard {
+class BoardHero : public BasicBoard {
 public:
     HeroInventory* heroInventory = nullptr;
     void Awake() override;
     void OnBegin() override;
-    void OnClose() override {}
     /// Opens the board on that hero: the list is built again and shows it.
     void SelectHero(HeroID heroID);
 };

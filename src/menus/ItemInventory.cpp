@@ -61,6 +61,7 @@ void ItemInventoryItem::Setup(const ItemDatabase* item) {
     if (item) {
         if (p) p->Setup(item->icon, item->quantity());
         used = InLoadout(item->itemID);
+        Select(selecting);
     } else {
         if (p) p->Setup({}, 0);
         used = false;
@@ -71,6 +72,7 @@ void ItemInventoryItem::Setup(const ItemDatabase* item) {
 }
 
 void ItemInventoryItem::Select(bool selected) {
+    selecting = selected;
     Show(gameObject(), selectObj, selected);
     Show(gameObject(), UnderSelectObj, selected);
 }
@@ -180,9 +182,8 @@ engine::Routine ItemInventory::IEGenerateItemList(std::function<void()> callBack
     GameObject* parent = Part(gameObject(), itemInventoryParent);
     size_t count = itemDatabases.size() + 3;
     for (size_t i = 0; parent && i < count; ++i) {
-        GameObject* o = PoolingManager::GetObjectPooled(itemInventorySource, *parent);
+        GameObject* o = TakeRow(rows_, itemInventorySource, *parent);
         if (o) {
-            o->SetParent(parent, false);
             o->transform.localScale = {1, 1};
             itemObjs.push_back(o);
             if (auto* cell = o->Get<ItemInventoryItem>()) {

@@ -35,6 +35,7 @@ public:
     FIELDS(selectObj, UnderSelectObj, usedObj, highLightObj, Lock)
     const ItemDatabase* itemDatabase = nullptr;
     bool used = false;
+    bool selecting = false;
 
     void Awake() override;
     void Setup(const ItemDatabase* item);
@@ -67,7 +68,7 @@ public:
 
 class ItemInfomation : public engine::Component {
 public:
-    std::string icon = "Icon", largePreview = "Picture", itemNameText = "Name", mainPropertyText = "Describe",
+    std::string icon = "Icon", largePreview = "Picture/Art", itemNameText = "Name", mainPropertyText = "Describe",
                 ownText = "Own", priceText = "Buy/Label", buttonBuy = "Buy", freeObj = "Free";
     FIELDS(icon, largePreview, itemNameText, mainPropertyText, ownText, priceText, buttonBuy, freeObj)
     void Setup(const ItemDatabase& item);
@@ -75,12 +76,14 @@ public:
 
 class ItemInventory : public engine::Component {
 public:
-    std::string itemInventoryParent = "Items/List/Viewport/Content";
-    engine::TemplateRef itemInventorySource;
-    std::string itemInfomation = "Items/Info", itemInventoryTable = "Items/Slots/Row", buttonBuy = "Items/Info/Buy";
+    std::string itemInventoryParent = "Frame/Body/Pickers/Pages/Items/List/Content";
+    engine::TemplateRef itemInventorySource{"menus/item_cell"};
+    std::string itemInfomation = "Frame/Body/Pickers/Pages/Items/Info",
+                itemInventoryTable = "Frame/Body/Pickers/Pages/Items/Slots/Row",
+                buttonBuy = "Frame/Body/Pickers/Pages/Items/Info/Buy";
     std::string ghostParent = "";
-    engine::TemplateRef ghostSource;
-    std::string SlideInventory = "";
+    engine::TemplateRef ghostSource{"menus/ItemGhost"};
+    std::string SlideInventory = "Frame/Body/Pickers";
     FIELDS(itemInventoryParent, itemInventorySource, itemInfomation, itemInventoryTable, buttonBuy, ghostParent,
            ghostSource, SlideInventory)
 
@@ -111,6 +114,7 @@ private:
     void SetupItemList();
     engine::Routine IEGenerateItemList(std::function<void()> callBack);
     engine::RoutineId generateItemList_{};
+    std::vector<engine::GameObject*> rows_;
 };
 
 }  // namespace redoubt::menus

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "engine/content/Content.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -54,6 +56,22 @@ void Bind(const GameObject& root, std::string_view path, std::function<void()> o
         return;
     }
     b->onClick.push_back(std::move(onClick));
+}
+
+GameObject* TakeRow(std::vector<GameObject*>& rows, const engine::TemplateRef& source, GameObject& parent) {
+    for (GameObject* o : rows)
+        if (o && !o->activeSelf()) {
+            o->SetActive(true);
+            return o;
+        }
+    GameObject* made = engine::Content::Get().Instantiate(parent.scene(), source.name, &parent);
+    if (!made) {
+        spdlog::error("No row template '{}'", source.name);
+        return nullptr;
+    }
+    made->SetActive(true);
+    rows.push_back(made);
+    return made;
 }
 
 std::string Text(const std::string& key) { return language::LanguageManager::GetText(key); }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/scene/Registry.h"
 #include "engine/core/Fields.h"
@@ -26,6 +27,10 @@ void SetImage(const engine::GameObject& root, std::string_view path, const engin
 void Show(const engine::GameObject& root, std::string_view path, bool shown);
 /// Adds the handler to the button at the path.
 void Bind(const engine::GameObject& root, std::string_view path, std::function<void()> onClick);
+/// A row of a list: the first switched-off one of the list's own rows, switched on, or a new copy of the
+/// template under the parent, added to the rows. Rows stay under their parent in the order they were made.
+engine::GameObject* TakeRow(std::vector<engine::GameObject*>& rows, const engine::TemplateRef& source,
+                            engine::GameObject& parent);
 /// The language text of a key.
 std::string Text(const std::string& key);
 /// A number as the panels write it: at most `decimals` decimals, trailing zeros dropped.

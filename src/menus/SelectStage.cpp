@@ -1,5 +1,6 @@
 #include "menus/SelectStage.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 #include "battle/GameSetup.h"
@@ -41,6 +42,7 @@ void BackgroundGameLevel::SetLevel(GameLevel level) {
 }
 
 void BoardSelectStage::Awake() {
+    BasicBoard::Awake();
     gunInventory = Get<GunInventory>();
     itemInventory = Get<ItemInventory>();
     Bind(gameObject(), buttonPlay, [this] { Play(); });
@@ -56,6 +58,7 @@ std::string BoardSelectStage::stageText() const { return Text("stage"); }
 std::string BoardSelectStage::GetLevelText(GameLevel level) { return Text(NameOf(level)); }
 
 void BoardSelectStage::OnBegin() {
+    BasicBoard::OnBegin();
     Loadout::Repair();
     if (gunInventory) gunInventory->Setup();
     if (itemInventory) itemInventory->Setup();
@@ -75,6 +78,9 @@ void BoardSelectStage::OnBegin() {
     SetText(g, titleText, fmt::format("{} {} - {}", stageText(), GameSetup::stageSelect, GetLevelText(GameSetup::gameLevel)));
     if (GameObject* m = OptionalPart(g, mapPreview))
         if (auto* r = m->Get<GameObjectRenderer>()) r->SetTemplate(map ? map->backgroundPreview : engine::TemplateRef{});
+    if (GameObject* gr = OptionalPart(g, ground))
+        if (auto* img = gr->Get<engine::Image>(); img && !worldTints.empty())
+            img->color = worldTints[size_t(std::max(0, GameSetup::stageSelect - 1) / 10) % worldTints.size()];
     if (GameObject* b = OptionalPart(g, backgroundGameLevel))
         if (auto* bg = b->Get<BackgroundGameLevel>()) bg->SetLevel(GameSetup::gameLevel);
 
@@ -117,11 +123,13 @@ void BoardSelectStage::Play() {
 }
 
 void BoardInventory::Awake() {
+    BasicBoard::Awake();
     gunInventory = Get<GunInventory>();
     itemInventory = Get<ItemInventory>();
 }
 
 void BoardInventory::OnBegin() {
+    BasicBoard::OnBegin();
     Loadout::Repair();
     if (gunInventory) gunInventory->Setup();
     if (itemInventory) itemInventory->Setup();

@@ -37,7 +37,7 @@ public:
     void SetLevel(GameLevel level);
 };
 
-class BoardSelectStage : public engine::Component, public IBoard {
+class BoardSelectStage : public BasicBoard {
 public:
     std::string buttonPlay = "Frame/Body/Top/Play";
     std::string titleText = "Frame/TitlePlate/Title";
@@ -47,7 +47,10 @@ public:
                                       "Frame/Body/Top/Preview/Stars/Star3/Full"};
     std::vector<std::string> missions{"Frame/Body/Top/Missions/Mission1", "Frame/Body/Top/Missions/Mission2",
                                       "Frame/Body/Top/Missions/Mission3"};
-    FIELDS(buttonPlay, titleText, mapPreview, backgroundGameLevel, starObjs, missions)
+    /// The drawn ground under a map record's own preview, tinted by the stage's world (ten stages each).
+    std::string ground = "Frame/Body/Top/Preview/Ground";
+    std::vector<engine::Color> worldTints;
+    FIELDS_EXTEND(BasicBoard, buttonPlay, titleText, mapPreview, backgroundGameLevel, starObjs, missions, ground, worldTints)
 
     GunInventory* gunInventory = nullptr;
     ItemInventory* itemInventory = nullptr;
@@ -57,7 +60,6 @@ public:
     void Awake() override;
     void Start() override;
     void OnBegin() override;
-    void OnClose() override {}
     void Play();
     void OnGunsUsedChanged(const std::any& paramter);
     std::string stageText() const;
@@ -67,13 +69,12 @@ public:
     static constexpr const char* kBattleScene = "GamePlay";
 };
 
-class BoardInventory : public engine::Component, public IBoard {
+class BoardInventory : public BasicBoard {
 public:
     GunInventory* gunInventory = nullptr;
     ItemInventory* itemInventory = nullptr;
     void Awake() override;
     void OnBegin() override;
-    void OnClose() override {}
 };
 
 }  // namespace redoubt::menus

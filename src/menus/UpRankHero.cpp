@@ -46,14 +46,14 @@ void UpRankHeroInfo::Setup(const HeroDatabase& hero) {
     if (GameObject* b = OptionalPart(g, basicDamage))
         if (auto* line = b->Get<UpRankHeroInfoSkill>()) {
             hero.SetLevelBasicStrength(assumed);
-            line->Setup(hero.iconBasicStrength.empty() ? hero.icon : hero.iconBasicStrength, hero.GetNameBasicStrength(),
+            line->Setup(StrengthIcon(hero), hero.GetNameBasicStrength(),
                         hero.GetSortDescribePropertyBasicStrength(level));
             hero.SetLevelBasicStrength(savedBasic);
         }
     if (GameObject* m = OptionalPart(g, mainSkill))
         if (auto* line = m->Get<UpRankHeroInfoSkill>()) {
             hero.SetLevelMainSkill(assumed);
-            line->Setup(hero.iconSkill, hero.GetNameMainSkill(), hero.GetSortDescribePropertyMainSkill(level));
+            line->Setup(SkillIcon(hero), hero.GetNameMainSkill(), hero.GetSortDescribePropertyMainSkill(level));
             hero.SetLevelMainSkill(savedMain);
         }
 }
@@ -70,11 +70,18 @@ int BoardUpRankHero::rankTo() const {
     return i ? i->rank : 1;
 }
 
-void BoardUpRankHero::Awake() { Bind(gameObject(), buyButton, [this] { BuyByEnergy(); }); }
+void BoardUpRankHero::Awake() {
+    BasicBoard::Awake();
+    Bind(gameObject(), buyButton, [this] { BuyByEnergy(); });
+}
 
-void BoardUpRankHero::OnBegin() { Setup(HeroID::raptor); }
+void BoardUpRankHero::OnBegin() {
+    BasicBoard::OnBegin();
+    Setup(HeroID::raptor);
+}
 
 void BoardUpRankHero::OnClose() {
+    BasicBoard::OnClose();
     if (countTime_) StopRoutine(countTime_);
     countTime_ = {};
     GameObject* hint = posHint.empty() ? nullptr : scene().Find(posHint);

@@ -35,14 +35,14 @@ public:
     void Setup(const HeroDatabase& hero);
 };
 
-class BoardUpRankHero : public engine::Component, public IBoard {
+class BoardUpRankHero : public BasicBoard {
 public:
     std::string titleText = "Frame/TitlePlate/Title", durationText = "Frame/Body/Duration", energyText = "Frame/Body/Buy/Label",
                 buyButton = "Frame/Body/Buy";
     std::vector<std::string> upRankHeroInfos{"Frame/Body/Now", "Frame/Body/After"};
     std::string heroInfoUpTo = "Frame/Body/After";
     std::string posHint;  ///< The menu button that reopens the board; the closing board flies into it.
-    FIELDS(titleText, durationText, energyText, buyButton, upRankHeroInfos, heroInfoUpTo, posHint)
+    FIELDS_EXTEND(BasicBoard, titleText, durationText, energyText, buyButton, upRankHeroInfos, heroInfoUpTo, posHint)
 
     const HeroDatabase* database = nullptr;
     int eneryForUprade = 0;
