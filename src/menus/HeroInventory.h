@@ -85,7 +85,7 @@ private:
 class HeroInventorySkill : public engine::Component {
 public:
     std::string icon = "Icon", upgradeHighlightObj = "Glow", maskUpgrade = "Upgrade/Mask", pointParent = "Dots",
-                rankText = "Rank", describeText = "Describe", nameText = "Name", upgradeButton = "Upgrade",
+                rankText = "RankPlate/Rank", describeText = "Describe", nameText = "Name", upgradeButton = "Upgrade",
                 infoButton = "Info", popupInfoSkillHero = "SkillInfo";
     FIELDS(icon, upgradeHighlightObj, maskUpgrade, pointParent, rankText, describeText, nameText, upgradeButton,
            infoButton, popupInfoSkillHero)
@@ -162,7 +162,7 @@ public:
     std::string buttonUnlockByGold = "Frame/Body/Hero/Actions/Unlock", buttonTry = "Frame/Body/Hero/Actions/Try",
                 buttonUpgrade = "Frame/Body/Hero/Actions/Upgrade", buttonUpgradeRank = "Frame/Body/Hero/Actions/UpgradeRank",
                 buttonSelect = "Frame/Body/Hero/Actions/Use", buttonRemove = "Frame/Body/Hero/Actions/Remove",
-                buttonReset = "Frame/Body/Skills/Reset";
+                buttonReset = "Frame/Body/Skills/Points/Reset";
     std::string noticeUnlock = "Frame/Body/Hero/NoticeUnlock";
     std::string upgradeText = "Frame/Body/Hero/Actions/Upgrade/Label",
                 upgradeRankText = "Frame/Body/Hero/Actions/UpgradeRank/Label",

@@ -30,7 +30,12 @@ void MenuGallery::Awake() {
     });
     Bind(root, rel(heroes), [] { Open("BoardHero"); });
     Bind(root, rel(inventory), [] { Open("BoardInventory"); });
-    Bind(root, rel(upRank), [] { Open("BoardUpRankHero"); });
+    Bind(root, rel(upRank), [] {
+        // The offer runs for three days from raptor's unlock; here it starts whenever it is not running.
+        if (DateTime::Now() >= GameDatas::timeLifeBoardUpRankRaptor())
+            GameDatas::SetTimeLifeBoardUpRankRaptor(DateTime::Now() + TimeSpan::FromDays(3) - TimeSpan::FromMinutes(1));
+        Open("BoardUpRankHero");
+    });
 }
 
 void MenuGallery::Update() {

@@ -126,6 +126,8 @@ void BoardUpRankHero::UpLevel() {
 }
 
 engine::Routine BoardUpRankHero::IECountTime(DateTime now, DateTime end) {
+    // The board is on the stack once its opening is over: an offer already ended closes it a frame later.
+    co_await engine::NextFrame();
     while (true) {
         if (now >= end) {
             EventDispatcher<>::PostEvent(EventID::BoardUpRankRaptorChanged);
