@@ -329,6 +329,12 @@ void GunInventoryItem::Setup(const GunDatabase* gun) {
     gunDatabase = gun;
     Show(g, highLightObj, false);
     auto* preview = Get<GunPreview>();
+    // An empty cell shows a faint silhouette of a gun.
+    if (GameObject* i = preview ? OptionalPart(g, preview->icon) : nullptr)
+        if (auto* img = i->Get<engine::Image>()) {
+            img->grey = !gun;
+            img->color.a = gun ? 1.f : 0.3f;
+        }
     if (gun) {
         if (preview) preview->Setup(gun->iconOnTable, gun->rank(), gun->price());
         Show(g, lockObj, !gun->unlocked());
