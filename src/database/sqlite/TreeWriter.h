@@ -1,7 +1,9 @@
 #pragma once
 // Writes of the tree as rows: a node replaced, created, rewritten in place or removed.
+#include <algorithm>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 #include "database/sqlite/TreeReader.h"
 
@@ -192,27 +194,44 @@ private:
         return {};
     }
 
+    // The rows below a container, grouped by their parent's path; within a group in key order, as the primary
+    // key hands them out.
+    struct OldRow {
+        std::string key;
+        int kind;
+        Value leaf;
+        std::int64_t pos, next;
+        bool kept = false;
+    };
+    using OldRows = std::unordered_map<std::string, std::vector<OldRow>>;
+
+    static OldRow* FindOld(std::vector<OldRow>* group, std::string_view key) {
+        if (!group) return nullptr;
+        auto it = std::lower_bound(group->begin(), group->end(), key,
+                                   [](const OldRow& r, std::string_view k) { return std::string_view(r.key) < k; });
+        return it != group->end() && it->key == key ? &*it : nullptr;
+    }
+
     // Replaces a container with another by changing only the rows that differ: rewriting a record with one new
     // field costs one row, not the whole record.
     Status Rewrite(const std::string& parent, const std::string& key, std::size_t depth, const Row& self,
                    const Value& value) {
         std::string here = JoinPath(parent, key);
-        struct Old {
-            int kind;
-            Value leaf;
-            std::int64_t pos, next;
-            bool kept = false;
-        };
-        std::unordered_map<std::string, Old> old;
+        OldRows old;
         auto scan = [&](Use& u) -> Status {
             int rc;
+            std::vector<OldRow>* group = nullptr;
+            std::string_view groupName;
             while ((rc = u.Step()) == SQLITE_ROW) {
-                std::string id(u.ColText(0));
-                id += '\0';
-                id += u.ColText(1);
+                std::string_view rowParent = u.ColText(0);
+                if (!group || rowParent != groupName) {
+                    auto [it, fresh] = old.try_emplace(std::string(rowParent));
+                    group = &it->second;
+                    groupName = it->first;
+                }
                 int kind = static_cast<int>(u.ColInt(3));
-                old.emplace(std::move(id),
-                            Old{kind, IsContainer(kind) ? Value() : RowValue(u, 3, 4), u.ColInt(2), u.ColInt(5)});
+                group->push_back(OldRow{std::string(u.ColText(1)), kind, IsContainer(kind) ? Value() : RowValue(u, 3, 4),
+                                        u.ColInt(2), u.ColInt(5)});
             }
             return rc == SQLITE_DONE ? Status{} : c_.Fault(rc, "reading");
         };
@@ -227,6 +246,10 @@ private:
             u.Text(1, lo).Text(2, hi);
             if (Status s = scan(u)) return s;
         }
+        // SQLite compares text by its bytes, as string_view does; sorting again only guards that assumption.
+        for (auto& [name, group] : old)
+            if (!std::is_sorted(group.begin(), group.end(), [](auto& a, auto& b) { return a.key < b.key; }))
+                std::sort(group.begin(), group.end(), [](auto& a, auto& b) { return a.key < b.key; });
         if (self.kind == KindOf(value)) {
             Use u(c_[sSetNextVersion]);
             u.Text(1, parent).Text(2, key).Int(3, static_cast<std::int64_t>(value.size())).Int(4, seq_);
@@ -235,18 +258,19 @@ private:
             return s;
         }
         if (Status s = Merge(here, depth + 1, value, old)) return s;
-        std::set<std::string> emptied;
-        for (auto& [id, row] : old) {
-            if (row.kept) continue;
-            std::size_t cut = id.find('\0');
-            std::string rowParent = id.substr(0, cut), rowKey = id.substr(cut + 1);
-            Use u(c_[sDeleteSelf]);
-            u.Text(1, rowParent).Text(2, rowKey);
-            if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "removing");
-            emptied.insert(std::move(rowParent));
-        }
-        // A parent that lost a child has changed even when no row of its own did.
-        for (const auto& p : emptied) {
+        bool emptied = false;
+        for (auto& [rowParent, group] : old) {
+            emptied = false;
+            for (auto& row : group) {
+                if (row.kept) continue;
+                Use u(c_[sDeleteSelf]);
+                u.Text(1, rowParent).Text(2, row.key);
+                if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "removing");
+                emptied = true;
+            }
+            if (!emptied) continue;
+            // A parent that lost a child has changed even when no row of its own did.
+            const std::string& p = rowParent;
             std::size_t cut = p.rfind('/');
             Use u(c_[sTouch]);
             u.Text(1, cut == std::string::npos ? std::string_view() : std::string_view(p).substr(0, cut))
@@ -257,28 +281,31 @@ private:
         return {};
     }
 
-    template <class OldMap>
-    Status Merge(const std::string& self, std::size_t depth, const Value& v, OldMap& old) {
+    Status Merge(const std::string& self, std::size_t depth, const Value& v, OldRows& old) {
+        auto groupIt = old.find(self);
+        std::vector<OldRow>* group = groupIt == old.end() ? nullptr : &groupIt->second;
         std::int64_t i = 0;
+        std::string index;
         for (auto it = v.begin(); it != v.end(); ++it, ++i) {
-            std::string key = v.is_array() ? std::to_string(i) : it.key();
+            if (v.is_array()) index = std::to_string(i);
+            const std::string& key = v.is_array() ? index : it.key();
             const Value& child = *it;
             int kind = KindOf(child);
             std::int64_t next = child.is_structured() ? static_cast<std::int64_t>(child.size()) : 0;
-            auto found = old.find(self + '\0' + key);
-            if (found == old.end()) {
+            OldRow* row = FindOld(group, key);
+            if (!row) {
                 if (Status s = InsertValue(self, key, depth, i, child)) return s;
                 continue;
             }
-            auto& row = found->second;
-            row.kept = true;
+            row->kept = true;
+            int oldKind = row->kind;
             bool same =
-                row.kind == kind && row.pos == i && (IsContainer(kind) ? row.next == next : SameValue(row.leaf, child));
+                oldKind == kind && row->pos == i && (IsContainer(kind) ? row->next == next : SameValue(row->leaf, child));
             if (!same)
                 if (Status s = Rewrite(self, key, depth, i, child)) return s;
-            if (IsContainer(kind) && IsContainer(row.kind))
+            if (IsContainer(kind) && IsContainer(oldKind))
                 if (Status s = Merge(JoinPath(self, key), depth + 1, child, old)) return s;
-            if (IsContainer(kind) && !IsContainer(row.kind))
+            if (IsContainer(kind) && !IsContainer(oldKind))
                 if (Status s = InsertChildren(JoinPath(self, key), depth + 1, child)) return s;
         }
         return {};
