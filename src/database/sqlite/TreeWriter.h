@@ -11,11 +11,26 @@ namespace database::sqlite {
 
 class SqlWriter final : public SqlReader {
 public:
-    SqlWriter(Connection& c, const IndexSet& indexes, Sequence& seq) : SqlReader(c, indexes), sequence_(seq) {}
+    SqlWriter(Connection& c, const IndexSet& indexes, Sequence& seq, WriteCache* cache = nullptr)
+        : SqlReader(c, indexes), sequence_(seq), cache_(cache) {}
 
     Status Put(const Path& path, const Value& value) override {
         if (Status s = NextSeq()) return s;
-        if (path.root()) return PutRoot(value);
+        if (path.root()) {
+            if (cache_) cache_->Clear();
+            return PutRoot(value);
+        }
+        // What this connection last wrote whole at the path, if nothing has been written around it since.
+        std::optional<Value> cached;
+        if (cache_) cached = cache_->Take(path.str());
+        Status s = PutNode(path, value, cached ? &*cached : nullptr);
+        if (!s && cache_ && value.is_structured())
+            cache_->Keep(path.str(), value, JsonSize(value, WriteCache::kMaxBytes + 1));
+        return s;
+    }
+
+private:
+    Status PutNode(const Path& path, const Value& value, const Value* cached) {
 
         // Walk down to the parent, making room on the way.
         std::string parent;
@@ -63,7 +78,10 @@ public:
             return {};
         }
         std::int64_t pos;
-        if (*found && IsContainer(old.kind) && value.is_structured()) return Rewrite(parent, key, depth, old, value);
+        if (*found && IsContainer(old.kind) && value.is_structured()) {
+            if (cached && KindOf(*cached) == old.kind) return RewriteFrom(parent, key, depth, old, *cached, value);
+            return Rewrite(parent, key, depth, old, value);
+        }
         if (*found) {
             pos = old.pos;
             if (Status s = RemoveNode(parent, key, old.kind)) return s;
@@ -75,6 +93,7 @@ public:
         return InsertValue(parent, key, depth, pos, value);
     }
 
+public:
     Status SetMark(std::string_view name, std::string_view value) override {
         Use u(c_[sMarkSet]);
         u.Text(1, name).Text(2, value);
@@ -84,6 +103,7 @@ public:
 
 private:
     Sequence& sequence_;
+    WriteCache* cache_ = nullptr;
     std::int64_t seq_ = 0;
     std::int64_t added_ = 0;
 
@@ -308,6 +328,102 @@ private:
             if (IsContainer(kind) && !IsContainer(oldKind))
                 if (Status s = InsertChildren(JoinPath(self, key), depth + 1, child)) return s;
         }
+        return {};
+    }
+
+    // As Rewrite, with the rows below the container known from the value last written there (`old`): children
+    // of a container written whole stand at the positions of their order, and a container's count is its size.
+    Status RewriteFrom(const std::string& parent, const std::string& key, std::size_t depth, const Row& self,
+                       const Value& old, const Value& value) {
+        if (self.kind == KindOf(value)) {
+            Use u(c_[sSetNextVersion]);
+            u.Text(1, parent).Text(2, key).Int(3, static_cast<std::int64_t>(value.size())).Int(4, seq_);
+            if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "writing");
+        } else if (Status s = Rewrite(parent, key, depth, self.pos, value)) {
+            return s;
+        }
+        return MergeFrom(JoinPath(parent, key), depth + 1, old, value);
+    }
+
+    Status MergeFrom(const std::string& self, std::size_t depth, const Value& old, const Value& now) {
+        const bool oldArray = old.is_array();
+        const std::size_t n = old.size();
+        static const Value::object_t::Container kNoMembers;
+        const auto& members =
+            oldArray ? kNoMembers : static_cast<const Value::object_t::Container&>(old.get_ref<const Value::object_t&>());
+        std::vector<char> kept(n, 0);
+        std::size_t cursor = 0;
+        // The old child of a key and its position; members usually come in the same order as before.
+        auto find = [&](const std::string& key, std::size_t& pos) -> const Value* {
+            if (oldArray) {
+                std::int64_t i = 0;
+                if (!IntegerKey(key, &i) || i < 0 || static_cast<std::size_t>(i) >= n) return nullptr;
+                pos = static_cast<std::size_t>(i);
+                return &old[pos];
+            }
+            if (cursor < n && members[cursor].first == key) {
+                pos = cursor++;
+                return &members[pos].second;
+            }
+            for (std::size_t j = 0; j < n; ++j)
+                if (members[j].first == key) {
+                    pos = j;
+                    return &members[j].second;
+                }
+            return nullptr;
+        };
+        std::int64_t i = 0;
+        std::string index;
+        for (auto it = now.begin(); it != now.end(); ++it, ++i) {
+            if (now.is_array()) index = std::to_string(i);
+            const std::string& key = now.is_array() ? index : it.key();
+            const Value& child = *it;
+            int kind = KindOf(child);
+            std::size_t pos = 0;
+            const Value* was = find(key, pos);
+            if (!was) {
+                if (Status s = InsertValue(self, key, depth, i, child)) return s;
+                continue;
+            }
+            kept[pos] = 1;
+            int oldKind = KindOf(*was);
+            bool same = oldKind == kind && static_cast<std::int64_t>(pos) == i &&
+                        (IsContainer(kind) ? was->size() == child.size() : SameValue(*was, child));
+            if (!same)
+                if (Status s = Rewrite(self, key, depth, i, child)) return s;
+            if (IsContainer(kind) && IsContainer(oldKind)) {
+                if (Status s = MergeFrom(JoinPath(self, key), depth + 1, *was, child)) return s;
+            } else if (IsContainer(kind)) {
+                if (Status s = InsertChildren(JoinPath(self, key), depth + 1, child)) return s;
+            } else if (IsContainer(oldKind)) {
+                // A container became a leaf: its rows below go.
+                std::string below = JoinPath(self, key);
+                {
+                    Use u(c_[sDeleteChildren]);
+                    u.Text(1, below);
+                    if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "removing");
+                }
+                auto [lo, hi] = BelowRange(below);
+                Use u(c_[sDeleteRange]);
+                u.Text(1, lo).Text(2, hi);
+                if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "removing");
+            }
+        }
+        bool removed = false;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (kept[j]) continue;
+            const Value& gone = oldArray ? old[j] : members[j].second;
+            if (Status s = RemoveNode(self, oldArray ? std::to_string(j) : members[j].first, KindOf(gone))) return s;
+            removed = true;
+        }
+        if (!removed) return {};
+        // A parent that lost a child has changed even when no row of its own did.
+        std::size_t cut = self.rfind('/');
+        Use u(c_[sTouch]);
+        u.Text(1, cut == std::string::npos ? std::string_view() : std::string_view(self).substr(0, cut))
+            .Text(2, cut == std::string::npos ? std::string_view(self) : std::string_view(self).substr(cut + 1))
+            .Int(3, seq_);
+        if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "writing");
         return {};
     }
 
