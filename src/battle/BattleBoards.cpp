@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "battle/BattleHud.h"
+#include "battle/BattleLinks.h"
 #include "battle/GamePlay.h"
 #include "battle/Pool.h"
 #include "engine/content/Content.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "foundation/AudioManager.h"
 #include "foundation/Extensions.h"
@@ -49,6 +51,11 @@ void Pop(GameObject* o) {
     if (auto* a = o->Get<HudAnim>()) a->Play("Pop");
 }
 
+/// An end board takes the whole screen: the battle's interface goes while it shows.
+void HideHud() {
+    if (BattleLinks::showHud) BattleLinks::showHud(false);
+}
+
 void Interstitial(const std::string& place) {
     if (BattleBoardLinks::showInterstitial) BattleBoardLinks::showInterstitial(place);
 }
@@ -64,6 +71,16 @@ GameObject* MakeRow(engine::Component& owner, const engine::TemplateRef& source,
     GameObject* row = engine::Content::Get().Instantiate(owner.scene(), source.name, parent);
     if (row) row->transform.localScale = {1, 1};
     return row;
+}
+
+/// A grid of `n` cells centred as one row (a grid centres the block of the columns it fits otherwise).
+void CenterRow(GameObject* parent, size_t n) {
+    if (!parent || n == 0) return;
+    if (auto* g = parent->Get<engine::LayoutGroup>()) {
+        float room = engine::RectTransform::Of(*parent).sizeDelta.x;
+        int fits = std::max(1, int((room + g->spacing) / (g->cellSize.x + g->spacing)));
+        g->columns = std::min(int(n), fits);
+    }
 }
 
 GiftList Copy(const GiftList& list) {
@@ -190,6 +207,7 @@ GameObject* BoardVictory::Part(const std::string& path) const { return path.empt
 void BoardVictory::Start() { OnClick(Part(buttonContinue), [this] { Continue(); }); }
 
 void BoardVictory::OnEnable() {
+    HideHud();
     if (GameObject* h = Part(heroObj)) h->SetActive(false);
     StopAllRoutines();
     StartRoutine(IEPop());
@@ -268,6 +286,7 @@ engine::Routine BoardReward::IELayout() {
     if (parent)
         for (GameObject* c : std::vector<GameObject*>(parent->children())) c->Destroy();
     AudioManager::PlaySoundStatic("show_reward");
+    CenterRow(parent, gifts_.size() + giftsVideo_.size());
     for (auto& g : gifts_) {
         if (GameObject* row = MakeRow(*this, giftItemObjSource, parent))
             if (auto* p = row->Get<GiftPreview>()) p->Setup(*g);
@@ -294,6 +313,8 @@ void BoardReward::Continue() { Leave("GameMenu"); }
 
 // ---- tournament and arena
 
+void BoardTournamentStatistician::OnEnable() { HideHud(); }
+
 void BoardTournamentStatistician::Start() { OnClick(gameObject().Find(buttonContinue), [this] { Continue(); }); }
 
 void BoardTournamentStatistician::Setup(bool success, int wave, float time) {
@@ -307,6 +328,8 @@ void BoardTournamentStatistician::Continue() { LoadScene("GameMenu"); }
 
 // ---- defeat
 
+void BoardDefeat::OnEnable() { HideHud(); }
+
 void BoardDefeat::Start() {
     OnClick(gameObject().Find(buttonPlayAgain), [this] { PlayAgain(); });
     OnClick(gameObject().Find(buttonQuit), [this] { Quit(); });
@@ -315,6 +338,7 @@ void BoardDefeat::Start() {
 
 engine::Routine BoardDefeat::IELayout() {
     GameObject* parent = gameObject().Find(giftParent);
+    CenterRow(parent, giftsVideo.size());
     for (const GiftPack& pack : giftsVideo) {
         if (std::unique_ptr<Gift> gift = pack.GetGift())
             if (GameObject* row = MakeRow(*this, giftVideoItemObjSource, parent))

@@ -120,6 +120,7 @@ public:
 
     void Setup(bool success, int wave, float time) override;
     void Continue();
+    void OnEnable() override;
     void Start() override;
 };
 
@@ -133,6 +134,7 @@ public:
 
     void PlayAgain();
     void Quit();
+    void OnEnable() override;
     void Start() override;
 
 private:

@@ -117,17 +117,28 @@ class WaveObject : public engine::Component, public IWaveBanner {
 public:
     std::string waveText = "Text";
     engine::SoundRef slash;
-    FIELDS(waveText, slash)
+    float hold = 2.5f;  ///< Real seconds the banner stays after it is switched on.
+    FIELDS(waveText, slash, hold)
     void SetWave(int wave, int maxWave) override;
     void SFXSlash();
+    void OnEnable() override;
+
+private:
+    engine::Routine IEShow();
 };
 
 /// The banner announcing a boss.
 class BossWarning : public engine::Component, public IBossBanner {
 public:
     std::string bossNameText = "Name";
-    FIELDS(bossNameText)
+    engine::SoundRef sound;
+    float hold = 3.5f;  ///< Real seconds the banner stays after it is switched on.
+    FIELDS(bossNameText, sound, hold)
     void Setup(const std::string& enemyName) override;
+    void OnEnable() override;
+
+private:
+    engine::Routine IEShow();
 };
 
 /// Switches the battle between normal and double speed; its label shows the speed.
