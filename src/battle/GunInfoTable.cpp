@@ -95,7 +95,10 @@ void GunInfoTable::Bind() {
         if (auto it = buttons.find(name); it != buttons.end()) it->second->onClick.push_back(std::move(f));
     };
     on("ButtonUpgradeLevel", [this] { UpgradeLevel(); });
-    on("ButtonSell", [this] { Show(ComfirmSell, true); });
+    on("ButtonSell", [this] {
+        Show(ComfirmSell, true);
+        if (gun_Data) SetText(ComfirmSell + "/Pay", Tr("gun_sell", std::to_string(gun_Data->costSell())));
+    });
     on("ButtonSellYes", [this] { Sell(); });
     on("ButtonSellNo", [this] { Show(ComfirmSell, false); });
     on("ButtonFix", [this] { FixGun(); });

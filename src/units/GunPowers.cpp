@@ -138,6 +138,9 @@ void Gun_Skill::SetIsSkilling(bool value) {
 }
 
 void Gun_Skill::Init() {
+    // A gun rebuilt from the pool uses its skill on its own again, as a new one does; the panel's switch
+    // turns that off for the gun shown.
+    AutoSkill = true;
     StopAllRoutines();
     if (IsUnlockSkill()) StartRoutine(IECharge());
 }
