@@ -83,35 +83,54 @@ void BM_BattleStage5Headless(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleStage5Headless)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-/// Plays stage 5 to its last wave and on until the field is fullest, then draws frames of that fight
-/// at 1280x720 on the offscreen renderer; reading the pixels back waits for the drawing to finish.
-void BM_BattleBusiestFrame(benchmark::State& state) {
-    Driver d(Options("redoubt-bench-battle-frame"));
-    Run(d, "battle normal 5 normal");
-    int maxWave = Run(d, "state").value("maxWave", 1);
-    Run(d, "autoplay wave " + std::to_string(maxWave));
-    auto& eng = d.game().engine();
-    int most = 0;
-    for (int i = 0; i < 60 * 12; ++i) {
-        eng.Frame();
-        most = std::max(most, GamePlay_Data::CountEnemies());
-        if (GamePlay_Data::CountEnemies() >= most && i > 60 * 8) break;
+/// Stage 5 played by the bot to its last wave, then frame by frame while that wave fights.
+struct LastWave {
+    std::unique_ptr<Driver> d;
+    explicit LastWave(const char* name) : d(std::make_unique<Driver>(Options(name))) {
+        Run(*d, "battle normal 5 normal");
+        int maxWave = Run(*d, "state").value("maxWave", 1);
+        Run(*d, "autoplay wave " + std::to_string(maxWave));
     }
+    /// Active objects in the scene: units, shots, effects and the rest.
+    size_t Objects() const {
+        size_t n = 0;
+        d->game().engine().scene().ForEachObject([&](engine::GameObject& o) { n += o.activeInHierarchy(); });
+        return n;
+    }
+};
+
+/// The busiest frame of the stage-5 battle drawn at 1280x720 on the offscreen renderer. A first run finds
+/// the frame of the last wave with the most enemies on the field; the battle being a function of its seed
+/// and commands, a second run stops at that very frame and draws it. Reading the pixels back waits for
+/// the drawing; `readbackMs` is that wait alone, so the drawing is the time less it.
+void BM_BattleBusiestFrame(benchmark::State& state) {
+    constexpr int kFrames = 60 * 60;
+    int busiest = 0, most = -1;
+    {
+        LastWave scout("redoubt-bench-battle-frame");
+        for (int i = 0; i < kFrames; ++i) {
+            scout.d->game().engine().Frame();
+            int n = GamePlay_Data::CountEnemies();
+            if (n > most) most = n, busiest = i;
+            if (GamePlay_Controller::Instance() && GamePlay_Controller::Instance()->callEndGame) break;
+        }
+    }
+    LastWave run("redoubt-bench-battle-frame");
+    auto& eng = run.d->game().engine();
+    for (int i = 0; i <= busiest; ++i) eng.Frame();
     std::string err;
     eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-battle-frame.png", &err);
     for (auto _ : state) {
-        state.PauseTiming();
-        eng.Frame();
-        state.ResumeTiming();
         eng.Render();
         eng.renderer().SavePng({});
         eng.Present();
     }
-    size_t objects = 0;
-    eng.scene().ForEachObject([&](engine::GameObject& o) { objects += o.activeInHierarchy(); });
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 30; ++i) eng.renderer().SavePng({});
+    double readback = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / 30;
     state.counters["enemies"] = GamePlay_Data::CountEnemies();
-    state.counters["activeObjects"] = double(objects);
-    state.counters["drawCalls"] = eng.renderer().stats().drawCalls;
+    state.counters["activeObjects"] = double(run.Objects());
+    state.counters["readbackMs"] = readback;
 }
 BENCHMARK(BM_BattleBusiestFrame)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
 
