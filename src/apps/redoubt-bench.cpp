@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "battle/FindTarget.h"
+#include "battle/Pool.h"
 #include "drive/Driver.h"
 #include "engine/content/Content.h"
 #include "engine/render/Sprite.h"
@@ -196,6 +198,53 @@ void BM_PeakMemory(benchmark::State& state) {
     state.counters["driverPeakMB"] = driver;
 }
 BENCHMARK(BM_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// A gun's finder at the middle of the map that hits road units.
+class BenchFinder : public Base_FindTarget {
+public:
+    float reach = 2.6f;
+    std::vector<MovementType> types{MovementType::road};
+    float range() const override { return reach; }
+    engine::Vec2 posCheck() const override { return transform().position2(); }
+    const std::vector<MovementType>& typeTargets() const override { return types; }
+};
+
+/// Target finding among 300 enemies spread over the battle's map, through the broad phase: a gun's reach
+/// (range 2.6 plus the margin of 2) and one that takes in the whole map. The enemies stand still, so the
+/// figure is the query, the checks and the sort.
+void BM_FindTargetAmong300(benchmark::State& state) {
+    Driver d(BenchOptions("redoubt-bench-targets"));
+    d.Execute("battle normal 5 normal");
+    auto& scene = d.game().engine().scene();
+    for (int i = 0; i < 300; ++i) {
+        engine::GameObject* e = PoolingManager::GetObjectPooled(engine::TemplateRef{"enemies/tk_s1"});
+        if (!e) {
+            state.SkipWithError("no enemy template");
+            return;
+        }
+        PoolingObject::InitObject(*e);
+        e->transform.SetPosition(engine::Vec3{-9.5f + (i % 20) * 1.0f, -6.5f + (i / 20) * 0.9f, 0});
+    }
+    auto* gun = scene.CreateObject("Finder");
+    auto* finder = gun->Add<BenchFinder>();
+    finder->layerOpponent = {"Enemy"};
+    finder->typeFindTarget = TypeFindTarget(state.range(1));
+    finder->reach = float(state.range(0)) / 10;
+    d.game().engine().Frame();
+    size_t found = 0;
+    for (auto _ : state) {
+        auto targets = finder->FindTargets();
+        found = targets.size();
+        benchmark::DoNotOptimize(targets);
+    }
+    state.counters["candidates"] = double(found);
+}
+BENCHMARK(BM_FindTargetAmong300)
+    ->Args({26, int(TypeFindTarget::nearest)})
+    ->Args({26, int(TypeFindTarget::exitMost)})
+    ->Args({120, int(TypeFindTarget::nearest)})
+    ->Args({120, int(TypeFindTarget::strongest)})
+    ->Unit(benchmark::kMicrosecond);
 
 /// A saved integer written and read back through the store: scrambled, and one committed write each time.
 void BM_SavedIntWriteRead(benchmark::State& state) {

@@ -14,6 +14,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiQuery.h"
 #include "foundation/TimeOnline.h"
+#include "battle/GamePlay.h"
+#include "battle/Map.h"
+#include "battle/Waves.h"
+#include "proof/Proof.h"
+#include "foundation/GameDatas.h"
 #include "foundation/SavePrefs.h"
 
 namespace redoubt {
@@ -119,6 +124,44 @@ void Driver::Drag(float x1, float y1, float x2, float y2) {
     Frame();
     Release();
     Frame();
+}
+
+void Driver::AutoPlay(int untilWave) {
+    // The bot sees what a player sees and acts only by tapping: it builds on the free gun points that cover the
+    // most road first, whenever the money allows, and lets the waves come.
+    auto& eng = game_->engine();
+    struct Spot {
+        engine::ObjectId point;
+        int cover;
+    };
+    std::vector<Spot> spots;
+    for (GunPoint* g : Map::GetGunPoint()) {
+        int cover = 0;
+        engine::Vec2 at = g->transform().position2();
+        for (auto& [way, types] : Map::GetPaths())
+            for (auto& [type, paths] : types)
+                for (const Lanes* lanes : paths)
+                    if (!lanes->empty())
+                        for (const engine::Vec3& p : (*lanes)[0]) cover += glm::length(engine::Vec2{p.x, p.y} - at) < 2.6f;
+        spots.push_back({g->gameObject().id(), cover});
+    }
+    std::stable_sort(spots.begin(), spots.end(), [](const Spot& x, const Spot& y) { return x.cover > y.cover; });
+    const double limit = engine::Time::unscaledTime + 3600;
+    while (engine::Time::unscaledTime < limit) {
+        auto* c = GamePlay_Controller::Instance();
+        if (!c || c->finished) break;
+        if (untilWave > 0 && GamePlay_Data::WaveCurrent() >= untilWave) break;
+        for (const Spot& s : spots) {
+            engine::GameObject* o = engine::Scene::Get(s.point);
+            auto* point = o ? o->Get<GunPoint>() : nullptr;
+            auto* build = o ? o->Get<GunPointQuickBuild>() : nullptr;
+            if (!point || !build || point->occupied() || GamePlay_Data::Money() < build->price) continue;
+            engine::Camera* cam = engine::Camera::main();
+            engine::Vec2 screen = cam ? cam->WorldToScreen(o->transform.position2()) : o->transform.position2();
+            Tap(screen.x, screen.y);
+        }
+        eng.Step(0.5);
+    }
 }
 
 uint64_t Driver::StateHash() {
@@ -236,6 +279,17 @@ void RegisterCoreCommands() {
         r.j["timeScale"] = Short(engine::Time::timeScale);
         r.j["errors"] = engine::Log::Errors();
         r.j["hash"] = fmt::format("{:016x}", r.driver->StateHash());
+        if (r.driver->launched() && GamePlay_Data::Instance()) {
+            r.j["money"] = GamePlay_Data::Money();
+            r.j["lives"] = GamePlay_Data::Healthy();
+            r.j["wave"] = GamePlay_Data::WaveCurrent();
+            r.j["maxWave"] = GamePlay_Data::MaxWave();
+            r.j["enemies"] = GamePlay_Data::CountEnemies();
+            if (auto* c = GamePlay_Controller::Instance()) {
+                r.j["ended"] = c->callEndGame;
+                r.j["won"] = c->callEndGame ? json(c->victory) : json(nullptr);
+            }
+        }
     };
     C["find"] = [](auto& a, auto&, Driver::Reply& r) {
         NeedLaunched(*r.driver);
@@ -282,11 +336,51 @@ void RegisterCoreCommands() {
         r.j["time"] = platform::WallClock::Format(*t);
     };
     RegisterOnlineCommands();
-    C["battle"] = [](auto&, auto&, Driver::Reply&) {
-        Fail("'battle' needs the battle scene, which this build does not have yet");
+    C["battle"] = [](auto& a, auto&, Driver::Reply& r) {
+        if (a.size() < 3 || a.size() > 4) Fail("expected battle MODE STAGE LEVEL [HERO], e.g. battle normal 3 hard");
+        auto mode = FromName<GameMode>(a[0]);
+        if (!mode || *mode == GameMode::spaceShooter)
+            Fail(fmt::format("MODE is normal, tournament, arena or tryHero, got '{}'", a[0]));
+        float stage = Num(a, 1, "STAGE");
+        if (stage < 1 || stage > 1000 || stage != std::floor(stage)) Fail("STAGE is a whole number from 1");
+        auto level = FromName<GameLevel>(a[2]);
+        if (!level) Fail(fmt::format("LEVEL is normal, hard or veryHard, got '{}'", a[2]));
+        std::optional<HeroID> hero;
+        if (a.size() == 4) {
+            hero = FromName<HeroID>(a[3]);
+            if (!hero || *hero == HeroID::none) Fail(fmt::format("no hero named '{}'", a[3]));
+        }
+        std::string table = DataSpawnEnemy::NameFor(*mode, int(stage));
+        if (!engine::Content::Get().HasData(table))
+            Fail(fmt::format("there is no wave table {} for stage {} in {} mode", table, int(stage), a[0]));
+        GameSetup::gameMode = *mode;
+        GameSetup::stageSelect = int(stage);
+        GameSetup::gameLevel = *level;
+        if (*mode == GameMode::tryHero) GameSetup::heroesUsedTryhero = hero ? std::vector<HeroID>{*hero} : std::vector<HeroID>{};
+        else if (hero) GameDatas::SetHeroesUsed({*hero});
+        // A battle left paused at its end does not hold the next one.
+        SetBattleTimeScale(1);
+        r.driver->EnsureLaunched("GamePlay");
+        r.j["scene"] = "GamePlay";
+        r.j["table"] = table;
+        if (Map* m = Map::Instance()) r.j["map"] = m->gameObject().name;
     };
-    C["autoplay"] = [](auto&, auto&, Driver::Reply&) {
-        Fail("'autoplay' needs the battle scene, which this build does not have yet");
+    C["autoplay"] = [](auto& a, auto&, Driver::Reply& r) {
+        int untilWave = 0;
+        if (!a.empty()) {
+            if (a.size() != 2 || a[0] != "wave") Fail("expected autoplay [wave N]");
+            float n = Num(a, 1, "N");
+            if (n < 1 || n != std::floor(n)) Fail("N is a wave number from 1");
+            untilWave = int(n);
+        }
+        if (!r.driver->launched() || !GamePlay_Data::Instance() || !GamePlay_Controller::Instance())
+            Fail("there is no battle to play: send battle first");
+        r.driver->AutoPlay(untilWave);
+        auto* c = GamePlay_Controller::Instance();
+        r.j["won"] = c && c->callEndGame ? json(c->victory) : json(nullptr);
+        r.j["lives"] = GamePlay_Data::Healthy();
+        r.j["wave"] = GamePlay_Data::WaveCurrent();
+        r.j["seconds"] = std::round(GamePlay_Data::DurationPlay() * 1000) / 1000;
     };
     C["texts"] = [](auto&, auto&, Driver::Reply& r) {
         if (!r.driver->launched()) Fail("the game has not launched: send start, scene or battle first");

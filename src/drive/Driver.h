@@ -36,6 +36,9 @@ public:
     void Drag(float x1, float y1, float x2, float y2);
     /// Launches the game if it has not been (start-up services run), without changing scene.
     void EnsureLaunched(const std::string& scene = "");
+    /// Plays the running battle by taps until it ends (and its outcome has been dealt with) or wave
+    /// `untilWave` starts (0: to the end), for at most an hour.
+    void AutoPlay(int untilWave);
     /// A hash of every active object's name, place, rotation, scale and fields.
     uint64_t StateHash();
 

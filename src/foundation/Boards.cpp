@@ -244,7 +244,8 @@ bool PopupManager::AnyShown() const {
 void PopupMessage::Open() {
     if (auto* anim = gameObject().Get<engine::Animator>()) {
         anim->Play("Open", true);
-    } else if (auto* slide = gameObject().Get<engine::SlideIn>()) {
+    } else if (auto* slide = gameObject().GetInChildren<engine::SlideIn>()) {
+        // Without an animator, the popup's frame slides in again.
         slide->SetEnabled(false);
         slide->SetEnabled(true);
     }

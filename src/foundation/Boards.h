@@ -152,7 +152,8 @@ private:
     std::map<std::string, engine::ObjectId, std::less<>> dicPopups_;
 };
 
-/// Plays a popup's "Open" and "Close" states on its animator, when it has one.
+/// Plays a popup's "Open" and "Close" states on its animator; without one, Open slides its frame in again
+/// and Close hides the popup.
 class PopupMessage : public engine::Component {
 public:
     void Open();

@@ -84,6 +84,9 @@ void ClipAnimationSounder::Start() {
     subscribed_ = clipAnimation;
     startToken_ = clipAnimation->Start.Add([this](const std::string& a) { OnStart(a); });
     eventToken_ = clipAnimation->Event.Add([this](const std::string& a, const std::string& e) { OnEvent(a, e); });
+    // The state its animator began as it was switched on, before this sounder listened, has not run yet:
+    // its start is heard now, as a clip's event at its very beginning would be.
+    if (engine::Animator* a = clipAnimation->anim; a && a->playing() && a->stateTime() == 0) OnStart(a->state());
 }
 
 void ClipAnimationSounder::OnDestroy() {

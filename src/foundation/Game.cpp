@@ -122,6 +122,11 @@ void Game::StartServices() {
     };
     engine::GameObject* services = engine_->scene().CreateObject("AudioManager");
     services->Add<AudioManager>();
+    // The connection watch posts on the event bus once a second for the whole run; each scene's
+    // listeners (the offline notice of its popups) register again when it loads.
+    engine::GameObject* watch = engine_->scene().CreateObject("InternetConnection");
+    watch->Add<InternetConnectionBehavior>();
+    watch->DontDestroyOnLoad();
 }
 
 bool Game::Launch(const std::string& scene) {

@@ -138,6 +138,12 @@ namespace json_detail {
 
 namespace {
 
+// A vector or a colour is an object of named numbers.
+struct NamedFloat {
+    const char* key;
+    float* value;
+};
+
 class FieldWriter final : public engine::FieldVisitor {
 public:
     explicit FieldWriter(JsonWriter& w) : w_(w) {}
@@ -147,29 +153,10 @@ public:
     void Field(const char* n, float& v) override { K(n), w_.Float(v); }
     void Field(const char* n, double& v) override { K(n), w_.Double(v); }
     void Field(const char* n, std::string& v) override { K(n), w_.String(v); }
-    void Field(const char* n, engine::Vec2& v) override {
-        K(n);
-        w_.BeginObject();
-        w_.Key("x"), w_.Float(v.x);
-        w_.Key("y"), w_.Float(v.y);
-        w_.EndObject();
-    }
-    void Field(const char* n, engine::Vec3& v) override {
-        K(n);
-        w_.BeginObject();
-        w_.Key("x"), w_.Float(v.x);
-        w_.Key("y"), w_.Float(v.y);
-        w_.Key("z"), w_.Float(v.z);
-        w_.EndObject();
-    }
+    void Field(const char* n, engine::Vec2& v) override { Floats(n, {{"x", &v.x}, {"y", &v.y}}); }
+    void Field(const char* n, engine::Vec3& v) override { Floats(n, {{"x", &v.x}, {"y", &v.y}, {"z", &v.z}}); }
     void Field(const char* n, engine::Color& v) override {
-        K(n);
-        w_.BeginObject();
-        w_.Key("r"), w_.Float(v.r);
-        w_.Key("g"), w_.Float(v.g);
-        w_.Key("b"), w_.Float(v.b);
-        w_.Key("a"), w_.Float(v.a);
-        w_.EndObject();
+        Floats(n, {{"r", &v.r}, {"g", &v.g}, {"b", &v.b}, {"a", &v.a}});
     }
     void Field(const char* n, engine::SpriteRef& v) override { K(n), w_.String(v.name); }
     void Field(const char* n, engine::SoundRef& v) override { K(n), w_.String(v.name); }
@@ -196,6 +183,12 @@ private:
     void K(const char* n) {
         if (n && *n) w_.Key(n);
     }
+    void Floats(const char* n, std::initializer_list<NamedFloat> parts) {
+        K(n);
+        w_.BeginObject();
+        for (const NamedFloat& p : parts) w_.Key(p.key), w_.Float(*p.value);
+        w_.EndObject();
+    }
     JsonWriter& w_;
 };
 
@@ -208,20 +201,10 @@ public:
     void Field(const char* n, float& v) override { Read(n, v); }
     void Field(const char* n, double& v) override { Read(n, v); }
     void Field(const char* n, std::string& v) override { Read(n, v); }
-    void Field(const char* n, engine::Vec2& v) override {
-        if (auto j = Take(n); j && j->IsObject()) {
-            ReadIn(*j, "x", v.x), ReadIn(*j, "y", v.y);
-        }
-    }
-    void Field(const char* n, engine::Vec3& v) override {
-        if (auto j = Take(n); j && j->IsObject()) {
-            ReadIn(*j, "x", v.x), ReadIn(*j, "y", v.y), ReadIn(*j, "z", v.z);
-        }
-    }
+    void Field(const char* n, engine::Vec2& v) override { Floats(n, {{"x", &v.x}, {"y", &v.y}}); }
+    void Field(const char* n, engine::Vec3& v) override { Floats(n, {{"x", &v.x}, {"y", &v.y}, {"z", &v.z}}); }
     void Field(const char* n, engine::Color& v) override {
-        if (auto j = Take(n); j && j->IsObject()) {
-            ReadIn(*j, "r", v.r), ReadIn(*j, "g", v.g), ReadIn(*j, "b", v.b), ReadIn(*j, "a", v.a);
-        }
+        Floats(n, {{"r", &v.r}, {"g", &v.g}, {"b", &v.b}, {"a", &v.a}});
     }
     void Field(const char* n, engine::SpriteRef& v) override { Read(n, v.name); }
     void Field(const char* n, engine::SoundRef& v) override { Read(n, v.name); }
@@ -255,6 +238,10 @@ public:
     void EndList() override { lists_.pop_back(); }
 
 private:
+    void Floats(const char* n, std::initializer_list<NamedFloat> parts) {
+        if (auto j = Take(n); j && j->IsObject())
+            for (const NamedFloat& p : parts) ReadIn(*j, p.key, *p.value);
+    }
     // The value of a named member of the current record, or the current list element for a nameless one.
     std::optional<JsonValue> Take(const char* n) {
         if (n && *n) return stack_.back().Member(n);

@@ -89,12 +89,21 @@ void BoardConfirm::Awake() {
         if (auto* b = ButtonAt(gameObject(), *path)) b->onClick.push_back([this] { OnCancel(); });
 }
 
+namespace {
+// Shows a popup; one that was already up comes in again, so that the new message is noticed.
+void Show(GameObject& popup) {
+    bool wasShown = popup.activeSelf();
+    popup.SetActive(true);
+    if (auto* message = popup.Get<PopupMessage>(); message && wasShown) message->Open();
+}
+}  // namespace
+
 void BoardConfirm::ShowNotice(std::string_view describe, std::function<void()> ok, std::function<void()> cancel,
                               bool mustFollow) {
     onOK = std::move(ok);
     onCancel = std::move(cancel);
     mustFollow_ = mustFollow;
-    gameObject().SetActive(true);
+    Show(gameObject());
     for (const std::string* path : {&buttonExit, &buttonCancel})
         if (GameObject* b = path->empty() ? nullptr : gameObject().Find(*path)) b->SetActive(!mustFollow);
     SetLabel(gameObject(), describeText, describe);
@@ -124,7 +133,7 @@ void BoardNotice::Awake() {
 }
 
 void BoardNotice::ShowNotice(std::string_view describe) {
-    gameObject().SetActive(true);
+    Show(gameObject());
     SetLabel(gameObject(), describeText, describe);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Controls.h"
 #include "foundation/GameDatas.h"
 
 namespace redoubt {
@@ -140,6 +141,10 @@ void ScrollRectFixed::OnEndDrag(engine::PointerEventData& e) {
 void ScrollRectSnap::Awake() {
     scrollRect = gameObject().Get<ScrollRectFixed>();
     if (!scrollRect) spdlog::error("ScrollRectSnap on '{}' has no ScrollRectFixed beside it", gameObject().Path());
+    // The arrows of the list, when it has them, step one item.
+    for (auto [path, by] : {std::pair{"Next", 1}, std::pair{"Previous", -1}})
+        if (GameObject* o = gameObject().Find(path))
+            if (auto* b = o->Get<engine::Button>()) b->onClick.push_back([this, by] { by > 0 ? Next() : Previos(); });
 }
 
 void ScrollRectSnap::Start() { StartRoutine(IEOpen()); }

@@ -3,13 +3,12 @@
 #include <sqlite3.h>
 #include <spdlog/spdlog.h>
 
+#include "database/sqlite/File.h"
+
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <fcntl.h>
 #include <mutex>
 
 namespace fs = std::filesystem;
@@ -25,14 +24,10 @@ constexpr const char* kCreateTable =
 
 enum Kind { kInt = 1, kFloat = 2, kString = 3 };
 
-struct DbCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct StmtFinalizer {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Db = std::unique_ptr<sqlite3, DbCloser>;
-using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+using database::sqlite::Db;
+using database::sqlite::IsDamageCode;
+using database::sqlite::MoveAside;
+using database::sqlite::Stmt;
 
 // A cached statement borrowed for one call: reset and unbound on the way out, so it holds no lock afterwards.
 class Borrow {
@@ -49,11 +44,6 @@ public:
 private:
     sqlite3_stmt* s_;
 };
-
-bool IsDamageCode(int rc) {
-    int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
 
 void BindText(sqlite3_stmt* s, int index, std::string_view text) {
     sqlite3_bind_text64(s, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
@@ -201,56 +191,6 @@ Attempt TryOpen(const fs::path& file) {
         if (rc != SQLITE_OK) return Fail(Attempt::kUnusable, fmt::format("writing: {}", sqlite3_errmsg(raw)));
     }
     return Attempt{Attempt::kReady, std::move(db), {}};
-}
-
-// Renames without ever replacing an existing file; errno tells why on failure.
-bool RenameNoReplace(const fs::path& from, const fs::path& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // A file system without the flag: check first, and accept the narrow race.
-    std::error_code ec;
-    if (fs::exists(to, ec)) {
-        errno = EEXIST;
-        return false;
-    }
-    return std::rename(from.c_str(), to.c_str()) == 0;
-}
-
-// Moves a damaged file, and the journal files beside it, to "<file>.damaged-YYYYMMDD-HHMMSS" (UTC), with a
-// counter after it if that name is taken.
-bool MoveAside(const fs::path& file, fs::path& moved, std::string& err) {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    std::string base = file.string() + ".damaged-" + stamp;
-
-    for (int n = 1; n <= 100; ++n) {
-        fs::path target = n == 1 ? base : fmt::format("{}-{}", base, n);
-        if (!RenameNoReplace(file, target)) {
-            if (errno == EEXIST) continue;
-            err = std::strerror(errno);
-            return false;
-        }
-        moved = target;
-        // A journal left beside the fresh file would be replayed into it, so one that holds anything goes with
-        // the file. The shared-memory index holds nothing of its own: SQLite rebuilds it from the journal.
-        std::error_code ec;
-        fs::remove(file.string() + "-shm", ec);
-        for (const char* suffix : {"-wal", "-journal"}) {
-            fs::path side = file.string() + suffix;
-            if (!fs::exists(side, ec)) continue;
-            if (fs::file_size(side, ec) == 0 && !ec && fs::remove(side, ec)) continue;
-            if (!RenameNoReplace(side, target.string() + suffix)) {
-                err = fmt::format("moving {}: {}", side.filename().string(), std::strerror(errno));
-                return false;
-            }
-        }
-        return true;
-    }
-    err = "too many damaged files of the same second";
-    return false;
 }
 
 // A store in memory, holding a copy of `source` when one is given.

@@ -133,33 +133,44 @@ void ProofGun::Start() {
     StartRoutine(IEAttack());
 }
 
-ProofEnemy* ProofGun::FindTarget() {
+engine::GameObject* ProofGun::target() const {
+    engine::GameObject* o = engine::Scene::Get(target_);
+    return o && !o->destroyed() ? o : nullptr;
+}
+
+bool ProofGun::Shootable(engine::GameObject* o) const {
+    if (!o || !o->activeInHierarchy() || !IsVisibleUnit(*o)) return false;
+    auto* h = o->Get<IHealthy>();
+    return h && h->IsLife();
+}
+
+engine::GameObject* ProofGun::FindTarget() {
     // Through the broad phase: only enemies whose colliders are near are looked at.
-    static const uint32_t mask = engine::Layers::Mask({"Enemy"});
+    const uint32_t mask = engine::Layers::Mask({"Enemy", "EnemyAir"});
     Vec2 me = transform().position2();
-    ProofEnemy* best = nullptr;
+    engine::GameObject* best = nullptr;
     float bestDist = range;
     for (engine::Collider* c : engine::Physics::OverlapCircle(scene(), me, range, mask)) {
-        auto* e = c->gameObject().GetInParent<ProofEnemy>();
-        if (!e || !e->alive()) continue;
-        float d = glm::length(e->transform().position2() - me);
-        if (d <= bestDist) best = e, bestDist = d;
+        engine::GameObject* o = &c->gameObject();
+        if (!Shootable(o)) continue;
+        float d = glm::length(o->transform.position2() - me);
+        if (d <= bestDist) best = o, bestDist = d;
     }
     return best;
 }
 
 void ProofGun::Update() {
-    ProofEnemy* t = target_.Get();
-    if (t && (!t->alive() || glm::length(t->transform().position2() - transform().position2()) > range)) {
+    engine::GameObject* t = target();
+    if (t && (!Shootable(t) || glm::length(t->transform.position2() - transform().position2()) > range)) {
         target_ = {};
         t = nullptr;
     }
     if (!t) {
-        target_ = FindTarget();
-        t = target_.Get();
+        t = FindTarget();
+        target_ = t ? t->id() : engine::ObjectId{};
     }
     if (head_ && t) {
-        float want = engine::AngleOf(t->transform().position2() - head_->transform.position2());
+        float want = engine::AngleOf(t->transform.position2() - head_->transform.position2());
         head_->transform.SetRotation(engine::MoveTowardsAngle(head_->transform.rotation(), want, turnSpeed * Time::deltaTime));
     }
     // The barrel springs back from its kick; the flash lasts a few frames.
@@ -175,23 +186,23 @@ void ProofGun::Update() {
 engine::Routine ProofGun::IEAttack() {
     while (true) {
         co_await engine::Until([this] {
-            ProofEnemy* t = target_.Get();
+            engine::GameObject* t = target();
             if (!t || !head_) return false;
-            float want = engine::AngleOf(t->transform().position2() - head_->transform.position2());
+            float want = engine::AngleOf(t->transform.position2() - head_->transform.position2());
             return std::fabs(engine::DeltaAngle(head_->transform.rotation(), want)) < 12;
         });
-        ProofEnemy* t = target_.Get();
+        engine::GameObject* t = target();
         if (!t) continue;
         ++shots_;
         kick_ = recoil;
         muzzleTime_ = 0.05f;
         Vec2 from = muzzle_ ? muzzle_->transform().position2() : transform().position2();
-        Vec2 to = t->transform().position2();
+        Vec2 to = Body::Anchor(*t).position2();
         if (auto* tr = Spawn(scene(), tracer, Vec3{from, transform().position().z - 0.2f}))
             if (auto* c = tr->Get<Tracer>()) c->Shoot(from, to);
-        Spawn(scene(), hitEffect, Vec3{to, t->transform().position().z - 0.1f});
+        Spawn(scene(), hitEffect, Vec3{to, t->transform.position().z - 0.1f});
         PlaySound(fireSound, 0.8f);
-        t->TakeDamage(damage);
+        if (auto* d = t->Get<IDamageable>()) d->TakeDamage(this, damage);
         co_await engine::Seconds(fireInterval);
     }
 }
@@ -263,7 +274,17 @@ void GunPoint::Awake() {
 }
 
 void GunPoint::SetHighlight(bool on) {
-    if (glow_) glow_->color.a = on ? 1.f : 0.f;
+    highlight_ = on;
+    ShowGlow();
+}
+
+void GunPoint::Active(bool show) {
+    marker_ = show;
+    ShowGlow();
+}
+
+void GunPoint::ShowGlow() {
+    if (glow_) glow_->color.a = highlight_ ? 1.f : marker_ ? 0.45f : 0.f;
 }
 
 bool GunPoint::Build(const std::string& gunTemplate) {

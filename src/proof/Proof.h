@@ -3,6 +3,7 @@
 // the base. Small on purpose; the battle proper grows out of the same engine pieces.
 #include <vector>
 
+#include "battle/Combat.h"
 #include "battle/Map.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Registry.h"
@@ -10,7 +11,7 @@
 namespace redoubt {
 
 /// An enemy that walks a road to its end, shows its health above it and breaks apart when killed.
-class ProofEnemy : public engine::Component {
+class ProofEnemy : public engine::Component, public IHealthy, public IDamageable {
 public:
     float speed = 0.9f;        ///< World units a second.
     float health = 60;
@@ -36,6 +37,9 @@ public:
     void LateUpdate() override;
     bool alive() const { return health > 0; }
     void TakeDamage(float amount);
+    float GetCurrentHp() override { return health; }
+    bool IsLife() override { return alive(); }
+    void TakeDamage(engine::Component*, float loss) override { TakeDamage(loss); }
 
 private:
     void Die();
@@ -47,7 +51,8 @@ private:
 };
 
 /// A gun that turns its head to the nearest enemy in range and fires bursts at it: the barrel recoils,
-/// the muzzle flashes and a tracer streaks to the hit.
+/// the muzzle flashes and a tracer streaks to the hit. It shoots whatever on the enemy layers is alive,
+/// through the units' health.
 class ProofGun : public engine::Component {
 public:
     float range = 2.4f;
@@ -62,16 +67,17 @@ public:
 
     void Start() override;
     void Update() override;
-    ProofEnemy* target() const { return target_.Get(); }
+    engine::GameObject* target() const;
     int shots() const { return shots_; }
 
 private:
     engine::Routine IEAttack();
-    ProofEnemy* FindTarget();
+    engine::GameObject* FindTarget();
+    bool Shootable(engine::GameObject* o) const;
     engine::GameObject* head_ = nullptr;
     engine::GameObject* barrel_ = nullptr;
     engine::Sprite* muzzle_ = nullptr;
-    engine::Ref<ProofEnemy> target_;
+    engine::ObjectId target_;
     float kick_ = 0, muzzleTime_ = 0;
     int shots_ = 0;
 };
@@ -136,6 +142,9 @@ public:
     FIELDS(glow)
     void Awake() override;
     void SetHighlight(bool on);
+    /// Shows or hides the point's build marker, a fainter glow (the battle shows the markers on its first
+    /// stages and while a gun is dragged).
+    void Active(bool show);
     bool occupied() const { return gun_.Get() != nullptr; }
     /// Builds the gun from its template on this point; false when the point is taken.
     bool Build(const std::string& gunTemplate);
@@ -143,7 +152,9 @@ public:
     static std::vector<GunPoint*> All(engine::Scene& scene);
 
 private:
+    void ShowGlow();
     engine::Sprite* glow_ = nullptr;
+    bool highlight_ = false, marker_ = false;
     engine::Ref<ProofGun> gun_;
 };
 

@@ -241,7 +241,7 @@ TEST(Atlas, HoldsTheInterfaceArt) {
         "ui/spinner", "ui/red_dot", "ui/lock", "ui/star_full", "ui/star_empty", "ui/star_big", "ui/banner_victory",
         "ui/banner_defeat", "ui/counter_plate", "ui/icon_gold", "ui/icon_energy", "ui/icon_exp", "ui/icon_vip",
         "ui/icon_gift", "ui/icon_chest", "ui/icon_upgrade", "ui/icon_repair", "ui/icon_sell", "ui/icon_hellfire",
-        "ui/icon_skill", "ui/icon_settings", "ui/button_nextwave", "ui/logo", "ui/button_play", "ui/button_play#grey",
+        "ui/icon_skill", "ui/icon_settings", "ui/button_nextwave", "ui/logo", "ui/button_play",
         "intro/start_background", "portraits/commander", "portraits/officer", "portraits/engineer"};
     for (const char* mode : {"nearest", "exit", "weakest", "strongest", "farthest"})
         wanted.push_back(std::string("ui/icon_target_") + mode);
@@ -256,6 +256,9 @@ TEST(Atlas, HoldsTheInterfaceArt) {
     for (const char* hero : {"scarlett", "lancer", "zita", "raptor", "smaugs", "satt", "loxus", "ben"})
         for (const char* suffix : {"", "#grey", "_full", "_full#grey"}) wanted.push_back(std::string("portraits/") + hero + suffix);
     for (const auto& n : wanted) EXPECT_TRUE(names.count(n)) << n;
+    // Only what is ever drawn unavailable has a grey copy: the page stays half the size.
+    for (const char* plain : {"ui/logo", "ui/banner_victory", "ui/board_frame", "ui/row", "ui/button_play"})
+        EXPECT_FALSE(names.count(std::string(plain) + "#grey")) << plain;
 }
 
 /// The root element of one SVG source: its logical size and its nine-slice borders, if it has them.

@@ -1,72 +1,168 @@
 #pragma once
-// A headless battle camera rig with the drag controller beside it, for the camera, drag and HUD tests.
+// A headless engine on the repository's content (or on a copy of it with a few files changed), a fresh
+// saved-values store, and a battle set up as a normal one on stage 1 at the normal level.
 #include <gtest/gtest.h>
 
-#include "battle/BattleCamera.h"
-#include "battle/BattleLinks.h"
-#include "battle/CameraViews.h"
-#include "battle/DragDrop.h"
-#include "battle/PhaseInput.h"
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "battle/Affect.h"
+#include "battle/Combat.h"
+#include "battle/GamePlay.h"
+#include "battle/GameSetup.h"
+#include "battle/Health.h"
+#include "battle/Hits.h"
 #include "engine/app/Engine.h"
+#include "engine/content/Content.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/Time.h"
-#include "ui/UiTest.h"
+#include "foundation/Catalog.h"
+#include "foundation/CatalogLinks.h"
+#include "foundation/Events.h"
+#include "foundation/GameDatas.h"
+#include "foundation/SavePrefs.h"
+#include "platform/Preferences.h"
+#include "platform/TempFolder.h"
 
-namespace battletest {
+namespace battle_test {
 
-using namespace engine;
-using namespace redoubt;
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
 
-struct Rig {
-    GameObject* rig = nullptr;
-    Camera* camera = nullptr;
-    Camera_Movement* move = nullptr;
-    Camera_Zoom* zoom = nullptr;
+/// A copy of the repository's content made of links to its files, in which a test may write its own.
+class ContentCopy {
+public:
+    ContentCopy() {
+        namespace fs = std::filesystem;
+        fs::path from = REDOUBT_CONTENT_DIR;
+        fs::create_directories(root());
+        for (auto& e : fs::recursive_directory_iterator(from)) {
+            fs::path to = root() / fs::relative(e.path(), from);
+            if (e.is_directory()) fs::create_directories(to);
+            else fs::create_symlink(e.path(), to);
+        }
+    }
+    std::filesystem::path root() const { return folder_.path() / "content"; }
+    /// Replaces (or adds) a file of the copy, e.g. Write("data/Normal/DataSpawnMap2.yaml", "...").
+    void Write(const std::string& rel, const std::string& text) {
+        std::filesystem::path p = root() / rel;
+        std::filesystem::create_directories(p.parent_path());
+        std::filesystem::remove(p);
+        std::ofstream(p) << text;
+    }
+
+private:
+    TempFolder folder_;
 };
 
-struct RigOptions {
-    int stage = 11;
-    float size = 4.2f;
-    Vec3 at{0, 0, -20};
-    bool opening = false;
-    bool views = false;
-};
-
-/// The rig as the battle scene holds it: scrolling, zoom and (optionally) the opening on the rig, the
-/// camera on its child "Main".
-inline Rig MakeRig(Engine& e, RigOptions o = {}) {
-    BattleLinks::stage = o.stage;
-    Scene& s = e.scene();
-    Rig r;
-    r.rig = s.CreateObject("CameraRig");
-    r.rig->transform.localPosition = o.at;
-    GameObject* main = s.CreateObject("Main", r.rig);
-    r.camera = main->Add<Camera>();
-    r.camera->orthoSize = o.size;
-    main->Add<CameraManager>()->id = "main";
-    main->Add<CameraFit>();
-    r.move = r.rig->Add<Camera_Movement>();
-    r.zoom = r.rig->Add<Camera_Zoom>();
-    if (o.opening) r.rig->Add<Camera_ViewStart>();
-    if (o.views) r.rig->Add<Camera_View>();
-    r.rig->Add<Camera_Vibrate>();
-    return r;
-}
-
-/// Resets what outlives one engine: the battle's links and the time scale.
-struct BattleTest : ::testing::Test {
+class BattleTest : public ::testing::Test {
+protected:
     void SetUp() override {
-        BattleLinks::Reset();
-        PhaseInput::touchSupported = false;
-        Time::timeScale = 1;
+        engine::Log::Init();
+        store_ = platform::PreferencesStore::Open(folder_ / "prefs.db");
+        ASSERT_TRUE(store_);
+        redoubt::SavePrefs::Use(store_.get());
+        redoubt::EventDispatcher<>::Clear();
+        redoubt::GameDatas::links() = {};
+        redoubt::CatalogLinks::Get().Reset();
+        redoubt::ResourcesData::SetInstance(nullptr);
+        redoubt::ResourcesData::LinkSavedProgress();
+        using redoubt::GameSetup;
+        GameSetup::stageSelect = 1;
+        GameSetup::gameLevel = redoubt::GameLevel::normal;
+        GameSetup::gameMode = redoubt::GameMode::normal;
+        GameSetup::heroesUsedTryhero.clear();
+        GameSetup::heroesUsedMyrdexTournament.clear();
+        redoubt::GameTournamentSetup::tournamentType = redoubt::TournamentType::normal;
+        redoubt::ArenaSetup::rankCurrent = 1;
+        redoubt::GameBalance::dic.clear();
+        redoubt::Base_Healthy::levelsExtra.clear();
     }
     void TearDown() override {
-        BattleLinks::Reset();
-        Time::timeScale = 1;
+        engine_.reset();
+        engine::Content::Get().SetRoots(REDOUBT_CONTENT_DIR, REDOUBT_GEN_DIR);
+        redoubt::SavePrefs::Use(nullptr);
+        store_.reset();
+        redoubt::EventDispatcher<>::Clear();
+        redoubt::CatalogLinks::Get().Reset();
     }
+
+    /// The engine, on the repository's content or on `content`.
+    void Start(uint64_t seed = 1, const std::filesystem::path& content = {}) {
+        engine_.reset();
+        engine::EngineOptions o;
+        o.seed = seed;
+        if (!content.empty()) o.contentDir = content;
+        engine_ = std::make_unique<engine::Engine>(o);
+        std::string error;
+        ASSERT_TRUE(engine_->Init(&error)) << error;
+    }
+    engine::Engine& engine() { return *engine_; }
+    engine::Scene& scene() { return engine_->scene(); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine_->Frame();
+    }
+    /// Runs frames for this much real time (game time at a time scale of 1).
+    void Run(double seconds) { engine_->Step(seconds); }
+
+    /// An object whose components are set up before any of their callbacks run, as content would.
+    GameObject* Build(const std::string& name, const std::function<void(GameObject&)>& fill, GameObject* parent = nullptr) {
+        scene().BeginBuild();
+        GameObject* o = scene().CreateObject(name, parent);
+        fill(*o);
+        scene().EndBuild(o);
+        return o;
+    }
+
+    /// The scene's pool with the status effects and marks the battle asks for by name.
+    redoubt::PoolingManager* Pool() {
+        GameObject* o = Build("Pool", [](GameObject& g) {
+            auto* p = g.Add<redoubt::PoolingManager>();
+            for (const char* n : {"IceSlow", "IceFreeze", "Stun", "Shield", "Burn", "Vulnerable", "Immunity",
+                                  "TargetSelected", "Money"})
+                p->sources.push_back({std::string("fx/status/") + n});
+        });
+        return o->Get<redoubt::PoolingManager>();
+    }
+
+    /// A combat unit with `hp` of health and movement speed 2 on the Enemy layer, initialised.
+    template <class Health = redoubt::Base_Healthy>
+    GameObject* Unit(const std::string& name, Vec2 at, float hp = 100,
+                     const std::function<void(GameObject&)>& more = nullptr) {
+        GameObject* o = Build(name, [&](GameObject& g) {
+            g.transform.localPosition = Vec3{at, 0};
+            g.layer = engine::Layers::Physics("Enemy");
+            auto* d = g.Add<redoubt::Object_Data>();
+            d->data.maxHp = hp;
+            d->data.speedMovement = 2;
+            g.Add<Health>();
+            g.Add<redoubt::Base_Affect>();
+            g.Add<engine::CircleCollider>()->radius = 0.25f;
+            if (more) more(g);
+        });
+        redoubt::PoolingObject::InitObject(*o);
+        return o;
+    }
+
+    /// The running battle's pieces on one object, as the battle scene has them.
+    GameObject* Battle() {
+        return Build("GamePlay", [](GameObject& g) {
+            g.Add<redoubt::GamePlay_Controller>();
+            g.Add<redoubt::GamePlay_Data>();
+            g.Add<redoubt::GamePlay_State>();
+            g.Add<redoubt::GamePlay_UIs>();
+        });
+    }
+
+    TempFolder folder_;
+    std::unique_ptr<platform::PreferencesStore> store_;
+    std::unique_ptr<engine::Engine> engine_;
 };
 
-inline void Frames(Engine& e, int n) {
-    for (int i = 0; i < n; ++i) e.Frame();
-}
-
-}  // namespace battletest
+}  // namespace battle_test

@@ -1,7 +1,7 @@
 // The battle camera: its map box at every screen shape, drag scrolling with its threshold, edge stops and
 // coasting, pinch and wheel zoom with their limits, edge scrolling under a drag, the opening move, the
 // scripted views and the shakes.
-#include "BattleFixture.h"
+#include "CameraRig.h"
 #include "engine/core/Layers.h"
 
 namespace battletest {

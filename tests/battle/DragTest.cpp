@@ -1,6 +1,6 @@
 // Dragging onto the map: press a slot and drag out, or tap it and press on the map; the object follows the
 // finger, drops or cancels; a gun being placed slows the battle to 0.3 until it drops or is cancelled.
-#include "BattleFixture.h"
+#include "CameraRig.h"
 
 namespace battletest {
 namespace {

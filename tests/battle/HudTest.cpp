@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "BattleFixture.h"
+#include "CameraRig.h"
 #include "battle/BattleHud.h"
 #include "drive/Driver.h"
 #include "engine/audio/Audio.h"

@@ -1,5 +1,5 @@
 // Touch phases and interface hits of the current frame, with and without touch support.
-#include "BattleFixture.h"
+#include "CameraRig.h"
 #include "engine/core/Layers.h"
 
 namespace battletest {

@@ -62,14 +62,22 @@ TEST(DriverTest, CommandsAnswerOneJsonObjectEach) {
         {"scene Nowhere", false, "no scene named 'Nowhere'"},
         {"clock 2030-01-07T12:00:00Z", true, ""},
         {"clock tomorrow", false, "expected a UTC time"},
-        {"battle normal 3 hard", false, "battle scene"},
-        {"autoplay", false, "battle scene"},
+        {"autoplay", false, "no battle to play"},
         {"db get Version", true, ""},
         {"request get Profile/x", false, "permission_denied"},
         {"signin", true, ""},
         {"network sideways", false, "expected network on or off"},
         {"network off", true, ""},
         {"network on", true, ""},
+        {"battle normal 99 hard", false, "no wave table Normal/DataSpawnMap99"},
+        {"battle sideways 1 normal", false, "MODE is normal, tournament, arena or tryHero"},
+        {"battle normal 1 extreme", false, "LEVEL is normal, hard or veryHard"},
+        {"battle normal 1.5 hard", false, "STAGE is a whole number"},
+        {"battle tryHero 1 normal nobody", false, "no hero named 'nobody'"},
+        {"battle normal 3", false, "expected battle MODE STAGE LEVEL"},
+        {"battle normal 3 hard", true, ""},
+        {"autoplay wave soon", false, "N as a number"},
+        {"autoplay wave 1", true, ""},
     };
     for (const Case& c : cases) {
         json j = Ask(d, c.command);
@@ -79,9 +87,11 @@ TEST(DriverTest, CommandsAnswerOneJsonObjectEach) {
         }
     }
     json state = Ask(d, "state");
-    EXPECT_EQ(state["scene"], "GameLoadStart") << "start launches into the start scene";
+    EXPECT_EQ(state["scene"], "GamePlay");
     EXPECT_EQ(state["hash"].get<std::string>().size(), 16u);
-    json sprites = Ask(d, "find Image");
+    for (const char* field : {"money", "lives", "wave", "maxWave", "enemies"})
+        EXPECT_TRUE(state[field].is_number_integer()) << field << " in " << state.dump();
+    json sprites = Ask(d, "find Sprite");
     ASSERT_FALSE(sprites["objects"].empty());
     EXPECT_TRUE(sprites["objects"][0].contains("fields"));
 }

@@ -148,4 +148,24 @@ TEST_F(ClipAnimationTest, TheSounderPlaysTheFirstMatchingEntry) {
     EXPECT_GT(engine().audio().Stats().started, before.started + 2) << "later steps are heard";
 }
 
+// A wreck whose animator plays its first state as it is switched on, before the sounder listens: the
+// start of that state is still heard, once.
+TEST_F(ClipAnimationTest, TheSounderHearsTheStateItsAnimatorBeganWhenSwitchedOn) {
+    Build("AudioManager", [](GameObject& g) { g.Add<AudioManager>(); });
+    GameObject* o = Build("Wreck", [](GameObject& g) {
+        g.Add<Sprite>()->image = {"ui/icon_gold"};
+        auto* a = g.Add<Animator>();
+        a->set = "anim/crawler";
+        a->initial = "die";
+        g.Add<ClipAnimation>();
+        g.Add<ClipAnimationSounder>()->soundStartStates = {{"die", {"gold"}}};
+    });
+    auto before = engine().audio().Stats().started;
+    Frames(1);
+    EXPECT_EQ(AudioManager::Held(), std::vector<std::string>{"gold"});
+    Frames(60);
+    EXPECT_EQ(engine().audio().Stats().started - before, 1);
+    EXPECT_EQ(o->Get<Animator>()->state(), "die");
+}
+
 }  // namespace

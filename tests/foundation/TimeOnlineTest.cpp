@@ -159,9 +159,11 @@ TEST_F(TimeOnlineTest, ARefusedConnectionFallsBackToTheDeviceClock) {
 }
 
 TEST_F(TimeOnlineTest, TheWatchPostsEverySecondAndTheNoticeFollowsIt) {
+    // The game's own watch, which lasts the whole run, posts; it starts a period afresh here.
     auto& scene = d->game().engine().scene();
-    engine::GameObject* watch = scene.CreateObject("Watch");
-    watch->Add<InternetConnectionBehavior>();
+    auto* watch = scene.FindObjectOfType<InternetConnectionBehavior>();
+    ASSERT_NE(watch, nullptr);
+    watch->t = 0;
     engine::GameObject* notice = scene.CreateObject("Notice");
     notice->Add<NoticeInternetConnection>();
     engine::GameObject* board = scene.CreateObject("Board", notice);
@@ -178,6 +180,24 @@ TEST_F(TimeOnlineTest, TheWatchPostsEverySecondAndTheNoticeFollowsIt) {
     InternetConnection::SetCut(false);
     d->game().engine().Step(1.05);
     EXPECT_FALSE(board->activeSelf());
+}
+
+// The running game: every scene's popups carry the offline notice, and the lasting watch drives it, in
+// the start scene and after a scene change alike.
+TEST_F(TimeOnlineTest, TheOfflineNoticeShowsInTheRunningGameWhileTheNetworkIsOff) {
+    for (const char* scene : {"scene GameLoadStart", "scene FoundationGallery"}) {
+        SCOPED_TRACE(scene);
+        Send(*d, scene);
+        const std::string board = "Popups/Connection";
+        d->game().engine().Step(1.5);
+        EXPECT_FALSE(Shown(*d, board));
+        Send(*d, "network off");
+        EXPECT_TRUE(FramesUntil(*d, 1.1, [&] { return Shown(*d, board); })) << "within one period";
+        Send(*d, "tap 640 360");
+        EXPECT_TRUE(Shown(*d, board)) << "it takes the tap and stays";
+        Send(*d, "network on");
+        EXPECT_TRUE(FramesUntil(*d, 1.1, [&] { return !Shown(*d, board); }));
+    }
 }
 
 }  // namespace

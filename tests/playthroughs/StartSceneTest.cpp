@@ -115,10 +115,9 @@ TEST(StartSceneTest, ANewPlayerSeesNoAdvertisementAndGoesStraightIntoTheFirstBat
     TapPlay(d);
     EXPECT_EQ(log.Count("Sign-in: signed in as"), 1) << "play offers sign-in first";
     EXPECT_EQ(setUps, 1);
-    Send(d, "step 1");
-    // Until the battle scene is built, the curtain says so and offers the proving ground.
-    ASSERT_EQ(LoadingManager::Instance()->state(), LoadingManager::State::Missing);
     EXPECT_EQ(LoadingManager::Instance()->sceneName, "GamePlay");
+    Send(d, "step 3");
+    EXPECT_EQ(LoadingManager::sceneCurrent(), "GamePlay") << "the curtain opens on the first battle";
     GameLoadStart_Controller::setUpFirstBattle = nullptr;
 }
 

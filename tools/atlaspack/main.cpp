@@ -4,10 +4,10 @@
 //
 // Every SVG under --src must already be rendered to the same relative path under --renders with ".png" in
 // place of ".svg". The optional <src>/atlas.yaml sets `scale` (render scale, default 1), `padding` (page pixels
-// kept free around each sprite, the first of them repeating its edge; default 2), `grey` (also pack a greyscale
-// copy `<name>#grey`) and `shadow` (true, or a list of names inside the atlas, each a sprite, a folder, or a prefix
-// ending in `*`: also pack a blurred dark silhouette `<name>#shadow`, drawn under the sprite at an offset down and
-// to the right).
+// kept free around each sprite, the first of them repeating its edge; default 2), `grey` (true, or a list of names
+// inside the atlas, each a sprite, a folder, or a prefix ending in `*`: also pack a greyscale copy `<name>#grey`)
+// and `shadow` (the same choice: also pack a blurred dark silhouette `<name>#shadow`, drawn under the sprite at an
+// offset down and to the right).
 #include "Image.h"
 #include "MaxRects.h"
 
@@ -34,8 +34,8 @@ constexpr float kShadowOpacity = 0.55f;
 struct Config {
     float scale = 1;
     int padding = 2;
-    bool grey = false;
-    std::vector<std::string> shadowPrefixes;  // sprite, folder or "prefix*"; "" matches all
+    // Each a sprite, a folder or "prefix*"; "" matches all.
+    std::vector<std::string> greyPrefixes, shadowPrefixes;
 };
 
 struct Sprite {
@@ -46,6 +46,21 @@ struct Sprite {
     Rect rect;  // the sprite itself, without padding
 };
 
+/// `true` (every sprite), `false` (none) or a list of sprites, folders and prefixes.
+std::vector<std::string> Choice(const YAML::Node& n) {
+    if (n.IsSequence()) return n.as<std::vector<std::string>>();
+    return n.as<bool>() ? std::vector<std::string>{""} : std::vector<std::string>{};
+}
+
+/// Whether a sprite (its name inside the atlas) is among the chosen.
+bool Chosen(const std::vector<std::string>& prefixes, const std::string& inner) {
+    return std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) {
+        if (p.empty()) return true;
+        if (p.back() == '*') return inner.compare(0, p.size() - 1, p, 0, p.size() - 1) == 0;
+        return inner == p || inner.rfind(p + "/", 0) == 0;
+    });
+}
+
 Config ReadConfig(const fs::path& file) {
     Config c;
     if (!fs::exists(file)) return c;
@@ -54,11 +69,9 @@ Config ReadConfig(const fs::path& file) {
         auto key = kv.first.as<std::string>();
         if (key == "scale") c.scale = kv.second.as<float>();
         else if (key == "padding") c.padding = kv.second.as<int>();
-        else if (key == "grey") c.grey = kv.second.as<bool>();
-        else if (key == "shadow") {
-            if (kv.second.IsSequence()) c.shadowPrefixes = kv.second.as<std::vector<std::string>>();
-            else if (kv.second.as<bool>()) c.shadowPrefixes = {""};
-        } else
+        else if (key == "grey") c.greyPrefixes = Choice(kv.second);
+        else if (key == "shadow") c.shadowPrefixes = Choice(kv.second);
+        else
             throw std::runtime_error(file.string() + ":" + std::to_string(kv.first.Mark().line + 1) +
                                      ": unknown key '" + key + "'");
     }
@@ -143,12 +156,8 @@ int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, 
         if (s.img.w > kMaxPage - 2 * cfg.padding || s.img.h > kMaxPage - 2 * cfg.padding)
             throw std::runtime_error(svg.string() + ": larger than a page");
         BleedColour(s.img, 4);
-        bool shadow = std::any_of(cfg.shadowPrefixes.begin(), cfg.shadowPrefixes.end(), [&](const std::string& p) {
-            if (p.empty()) return true;
-            if (p.back() == '*') return inner.compare(0, p.size() - 1, p, 0, p.size() - 1) == 0;
-            return inner == p || inner.rfind(p + "/", 0) == 0;
-        });
-        if (cfg.grey) sprites.push_back({s.name + "#grey", Greyscale(s.img), s.pivotX, s.pivotY});
+        bool shadow = Chosen(cfg.shadowPrefixes, inner);
+        if (Chosen(cfg.greyPrefixes, inner)) sprites.push_back({s.name + "#grey", Greyscale(s.img), s.pivotX, s.pivotY});
         if (shadow) {
             Sprite sh{s.name + "#shadow", Shadow(s.img, kShadowSigma * cfg.scale, kShadowOpacity, margin)};
             sh.pivotX = (s.pivotX * s.img.w + margin) / sh.img.w;

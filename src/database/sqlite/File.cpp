@@ -111,9 +111,11 @@ Attempt TryOpen(const fs::path& file) {
     return a;
 }
 
+// Renames without ever replacing an existing file; errno tells why on failure.
 static bool RenameNoReplace(const fs::path& from, const fs::path& to) {
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: check first, and accept the narrow race.
     std::error_code ec;
     if (fs::exists(to, ec)) {
         errno = EEXIST;
@@ -137,12 +139,20 @@ bool MoveAside(const fs::path& file, fs::path& moved, std::string& err) {
             return false;
         }
         moved = target;
+        // A journal left beside the fresh file would be replayed into it, so one that holds anything goes with
+        // the file, or at least away. The shared-memory index holds nothing of its own: SQLite rebuilds it.
         std::error_code ec;
         fs::remove(file.string() + "-shm", ec);
         for (const char* suffix : {"-wal", "-journal"}) {
             fs::path side = file.string() + suffix;
             if (!fs::exists(side, ec)) continue;
-            if (!RenameNoReplace(side, target.string() + suffix)) fs::remove(side, ec);
+            if (fs::file_size(side, ec) == 0 && !ec && fs::remove(side, ec)) continue;
+            if (RenameNoReplace(side, target.string() + suffix)) continue;
+            std::string why = std::strerror(errno);
+            if (!fs::remove(side, ec)) {
+                err = fmt::format("moving {}: {}", side.filename().string(), why);
+                return false;
+            }
         }
         return true;
     }

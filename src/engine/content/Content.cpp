@@ -337,7 +337,7 @@ std::vector<std::string> Content::TemplateNames(std::string_view prefix) const {
     if (!fs::exists(root)) return out;
     for (auto& e : fs::recursive_directory_iterator(root)) {
         if (!e.is_regular_file() || e.path().extension() != ".yaml") continue;
-        std::string rel = fs::relative(e.path(), root).replace_extension().generic_string();
+        std::string rel = e.path().lexically_relative(root).replace_extension().generic_string();
         if (rel.rfind(prefix, 0) == 0) out.push_back(rel);
     }
     std::sort(out.begin(), out.end());
@@ -434,7 +434,7 @@ std::vector<ContentError> Content::CheckAll() {
         if (fs::exists(root))
             for (auto& e : fs::recursive_directory_iterator(root))
                 if (e.is_regular_file() && e.path().extension() == ".yaml")
-                    out.push_back(fs::relative(e.path(), root).replace_extension().generic_string());
+                    out.push_back(e.path().lexically_relative(root).replace_extension().generic_string());
         std::sort(out.begin(), out.end());
         return out;
     };
@@ -465,7 +465,65 @@ std::vector<ContentError> Content::CheckAll() {
         }
         found.insert(found.end(), errs.begin(), errs.end());
     }
-    for (auto& name : filesUnder("data")) LoadData(name);
+    std::vector<std::string> dataNames = filesUnder("data");
+    for (auto& name : dataNames) LoadData(name);
+    {
+        // Then each asset's own rules, which may look at other assets and at templates.
+        Scene scratch("content-check-data");
+        scratch.BeginBuild();
+        struct Check final : DataCheck {
+            Impl& impl;
+            Scene& scratch;
+            const File* file = nullptr;
+            Check(Impl& i, Scene& s) : impl(i), scratch(s) {}
+            static int LineOf(const File* f, std::string_view path) {
+                if (!f || !f->ok) return 0;
+                // Read through const nodes, and move with reset(): assigning a yaml-cpp node writes into
+                // the tree it refers to.
+                YAML::Node n;
+                n.reset(f->root);
+                int line = std::max(1, Line(n));
+                while (!path.empty()) {
+                    size_t dot = path.find('.');
+                    std::string part(path.substr(0, dot));
+                    path = dot == std::string_view::npos ? std::string_view{} : path.substr(dot + 1);
+                    const YAML::Node& cur = n;
+                    YAML::Node next;
+                    if (cur.IsMap()) next.reset(cur[part]);
+                    else if (cur.IsSequence() && !part.empty() &&
+                             std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                             std::stoul(part) < cur.size())
+                        next.reset(cur[std::stoul(part)]);
+                    if (!next.IsDefined() || (next.IsNull() && Line(next) <= 0)) break;
+                    n.reset(next);
+                    if (Line(n) > 0) line = Line(n);
+                }
+                return line;
+            }
+            void Error(std::string_view path, std::string message) override {
+                impl.Error(file, LineOf(file, path), std::move(message));
+            }
+            void ErrorIn(const std::string& other, std::string_view path, std::string message) override {
+                const File* f = impl.Exists(other) ? impl.Load(other) : nullptr;
+                if (f) impl.Error(f, LineOf(f, path), std::move(message));
+                else impl.Forward({{other, 0, std::move(message)}});
+            }
+            GameObject* Build(std::string_view name) override {
+                const ObjSpec* spec = impl.Resolve(name);
+                if (!spec) return nullptr;
+                std::vector<ContentError> ignored;  // the template check above has reported them
+                return impl.Build(scratch, *spec, nullptr, ignored);
+            }
+            std::set<std::string> asked;
+            bool FirstTime(const std::string& key) override { return asked.insert(key).second; }
+        } check(*impl_, scratch);
+        for (auto& name : dataNames) {
+            auto it = impl_->datas.find(name);
+            if (it == impl_->datas.end()) continue;
+            check.file = impl_->Load(fmt::format("data/{}.yaml", name));
+            it->second->Check(check);
+        }
+    }
     impl_->sink = nullptr;
     // What the check loaded came from a scratch pass; the game reads afresh.
     Reload();

@@ -33,6 +33,22 @@ struct ContentError {
     std::string ToString() const;
 };
 
+/// What a data asset's own Check may report and look at. Errors name a field by its path in the asset's
+/// file, map keys and list positions joined by dots ("waves.2.groups.0.enemyID"); the line is that of the
+/// deepest part of the path the file has.
+class DataCheck {
+public:
+    virtual ~DataCheck() = default;
+    virtual void Error(std::string_view fieldPath, std::string message) = 0;
+    /// The same about another content file ("templates/maps/map01.yaml"); an empty path is the whole file.
+    virtual void ErrorIn(const std::string& file, std::string_view fieldPath, std::string message) = 0;
+    /// A template's object tree with its fields loaded, built in a scratch scene that never wakes (no game
+    /// code runs); null when the template is missing or broken, which the check reports by itself.
+    virtual GameObject* Build(std::string_view templateName) = 0;
+    /// True the first time a key is asked in this check: for errors that several assets would report.
+    virtual bool FirstTime(const std::string& key) = 0;
+};
+
 class Content {
 public:
     static Content& Get();

@@ -74,6 +74,12 @@ public:
     std::vector<RaycastHit> RaycastAll(Vec2 origin, Vec2 direction, float maxDistance = kInfinity,
                                        uint32_t layerMask = kAllLayers, bool includeTriggers = true);
 
+    /// Every collider whose shape overlaps that of `self` (which must be in this world), `self` left out.
+    std::vector<Collider*> OverlapCollider(Collider& self, uint32_t layerMask = kAllLayers, bool includeTriggers = true);
+    /// The point of a collider's shape nearest to `point`: the point itself when it lies inside. Nothing
+    /// when the collider is not in this world (switched off, or a shape without area).
+    std::optional<Vec2> ClosestPoint(Collider& collider, Vec2 point);
+
     /// The object under a screen position (pixels) seen through the main camera: of the colliders on any
     /// layer that hold the point, the one with the lowest z, and of equal z the latest created.
     GameObject* PickAt(Vec2 screenPos);
@@ -110,6 +116,9 @@ struct Physics {
                                              uint32_t layerMask = kAllLayers, bool includeTriggers = true);
     static std::vector<Collider*> OverlapPoint(Scene& s, Vec2 point, uint32_t layerMask = kAllLayers,
                                                bool includeTriggers = true);
+    static std::vector<Collider*> OverlapCollider(Collider& self, uint32_t layerMask = kAllLayers,
+                                                  bool includeTriggers = true);
+    static std::optional<Vec2> ClosestPoint(Collider& collider, Vec2 point);
     static std::optional<RaycastHit> Raycast(Scene& s, Vec2 origin, Vec2 direction,
                                              float maxDistance = PhysicsWorld::kInfinity,
                                              uint32_t layerMask = kAllLayers, bool includeTriggers = true);

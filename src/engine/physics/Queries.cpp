@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <box2d/b2_collision.h>
+#include <box2d/b2_distance.h>
 
 #include "engine/app/Engine.h"
 #include "engine/core/Layers.h"
@@ -98,6 +99,42 @@ std::vector<Collider*> PhysicsWorld::OverlapPoint(Vec2 point, uint32_t mask, boo
         true);
     SortBySerial(out);
     return out;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapCollider(Collider& self, uint32_t mask, bool triggers) {
+    Impl& w = *impl_;
+    w.SyncAll();
+    ++w.queries;
+    if (self.world_ != this || w.slots[self.slot_].proxy == b2_nullNode) return {};
+    const ColliderBody& body = w.bodies[self.slot_];
+    std::vector<Collider*> out = OverlapShape(w, body.shape(), mask, triggers);
+    out.erase(std::remove(out.begin(), out.end(), &self), out.end());
+    return out;
+}
+
+std::optional<Vec2> PhysicsWorld::ClosestPoint(Collider& c, Vec2 point) {
+    Impl& w = *impl_;
+    if (c.world_ != this) return std::nullopt;
+    w.SyncOne(c.slot_);  // only this collider's shape is asked about
+    if (w.slots[c.slot_].proxy == b2_nullNode) return std::nullopt;
+    const b2Shape& shape = w.bodies[c.slot_].shape();
+    b2Vec2 p(point.x, point.y);
+    b2Transform id = Identity();
+    if (shape.TestPoint(id, p)) return point;
+    b2CircleShape dot;
+    dot.m_p = p;
+    dot.m_radius = 0;
+    b2DistanceInput in;
+    in.proxyA.Set(&dot, 0);
+    in.proxyB.Set(&shape, 0);
+    in.transformA = id;
+    in.transformB = id;
+    in.useRadii = true;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput outp;
+    b2Distance(&outp, &cache, &in);
+    return Vec2{outp.pointB.x, outp.pointB.y};
 }
 
 namespace {
@@ -240,6 +277,10 @@ std::vector<Collider*> Physics::OverlapBox(Scene& s, Vec2 center, Vec2 size, flo
 std::vector<Collider*> Physics::OverlapPoint(Scene& s, Vec2 point, uint32_t mask, bool triggers) {
     return s.Ext<PhysicsWorld>().OverlapPoint(point, mask, triggers);
 }
+std::vector<Collider*> Physics::OverlapCollider(Collider& self, uint32_t mask, bool triggers) {
+    return self.scene().Ext<PhysicsWorld>().OverlapCollider(self, mask, triggers);
+}
+std::optional<Vec2> Physics::ClosestPoint(Collider& c, Vec2 point) { return c.scene().Ext<PhysicsWorld>().ClosestPoint(c, point); }
 std::optional<RaycastHit> Physics::Raycast(Scene& s, Vec2 origin, Vec2 direction, float maxDistance, uint32_t mask,
                                            bool triggers) {
     return s.Ext<PhysicsWorld>().Raycast(origin, direction, maxDistance, mask, triggers);

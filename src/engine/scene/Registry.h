@@ -13,11 +13,17 @@
 
 namespace engine {
 
+class DataCheck;
+
 /// A data asset: a record loaded by name from content and never changed at run time.
 class DataAsset {
 public:
     virtual ~DataAsset() = default;
     virtual void Fields(FieldVisitor&) {}
+    /// The asset's own rules, beyond the form of its fields (a wave table naming enemy kinds that the
+    /// catalog and the stage's map must have): the content check calls it once every data asset is loaded,
+    /// and the asset reports what breaks them through `check`, by field, so each error has its line.
+    virtual void Check(DataCheck& check) const {}
     std::string assetName;  ///< The name it was loaded by.
 };
 

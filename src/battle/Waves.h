@@ -1,0 +1,110 @@
+#pragma once
+// The wave engine: a stage's wave table turned into enemies on the map.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "battle/Combat.h"
+#include "battle/Screen.h"
+
+namespace engine {
+class Random;
+}
+
+namespace redoubt {
+
+/// A stage's waves for one game mode: content/data/<Mode>/DataSpawnMap<stage>.yaml ("Normal", "Tournament",
+/// "Arena", "TryHero"). Waves are played in order; each expands its groups in order.
+class DataSpawnEnemy : public engine::DataAsset {
+public:
+    struct Group {
+        EnemyID enemyID = EnemyID::none;
+        int count = 0;
+        int pathIndex = 0;          ///< Which path of the kind's way and movement type; -1 picks at random.
+        float timeSpawn = 0;        ///< Seconds before the first enemy of each row.
+        float timeSpawnGroup = 0;   ///< Seconds more before the group's first enemy.
+        FIELDS(enemyID, count, pathIndex, timeSpawn, timeSpawnGroup)
+    };
+    struct Wave {
+        std::vector<Group> groups;
+        FIELDS(groups)
+    };
+    std::vector<Wave> waves;
+
+    // Settings of the tool the tables were first made with; the game reads none of them.
+    std::vector<std::string> enemyDatabases;
+    std::vector<int> enemyDatabasesCount;
+    int maxWave = 0;
+    engine::Vec2 timeGroup{2, 4};
+    int maxEnemiesInWave = 50;
+    float distanceRow = 0.5f;
+    struct EnemyIDs {
+        std::vector<EnemyID> enemyIDs;
+        FIELDS(enemyIDs)
+    };
+    std::vector<EnemyIDs> listEnemyIDs;
+    FIELDS(waves, enemyDatabases, enemyDatabasesCount, maxWave, timeGroup, maxEnemiesInWave, distanceRow, listEnemyIDs)
+
+    /// "Normal/DataSpawnMap3"; empty for a mode without tables.
+    static std::string NameFor(GameMode mode, int stage);
+    /// Every enemy kind must be in the catalog with a template, and every map the stage may be fought on must
+    /// have a path of the kind's way and movement type and a gun point.
+    void Check(engine::DataCheck& check) const override;
+};
+
+/// One timed spawn of the wave being prepared.
+struct EnemyPack {
+    const EnemyDatabase* database = nullptr;
+    int pathIndex = 0;
+    int laneIndex = 0;
+    float timeSpawn = 0;  ///< Seconds to wait before this enemy, after the one before.
+};
+
+/// The battle's wave engine. It waits for the opening camera move, loads the stage's table for the mode,
+/// and then, wave by wave: expands the wave into timed spawns, waits for the wave to be called (in
+/// tournament and arena at once; otherwise by the next-wave button, or a wave-direction marker, or, without
+/// a button, by itself after the next-wave time), and sends the enemies from the pool onto their lanes.
+/// After the last wave it waits for the field to clear and ends the battle as a victory.
+class GamePlay_SpawnEnemies : public engine::Component {
+public:
+    std::string buttonNextWave;  ///< Scene path of the next-wave button; empty: whichever the scene has.
+    bool canCallWave = true;     ///< A tutorial clears it to hold the next wave before its countdown.
+    bool canAllEnemies = false;  ///< The last wave has been sent.
+    bool canCallEnemies = false; ///< The wave waiting has been called.
+    bool tutorialBlocking = false;
+    FIELDS(buttonNextWave, canCallWave, canAllEnemies, canCallEnemies, tutorialBlocking)
+
+    static GamePlay_SpawnEnemies* Instance();
+
+    void CallNextWave() { canCallEnemies = true; }
+    /// A copy of the kind's template from the pool, not yet initialised.
+    engine::GameObject* GetEnemy(EnemyID id);
+    const std::vector<EnemyPack>& enemyPacks() const { return enemyPacks_; }
+    const DataSpawnEnemy* table() const { return table_.get(); }
+
+    /// The timed spawns of one group of wave `w` (0-based) of `maxWave`, on the kind's paths: rows as wide
+    /// as the chosen path has lanes, a lone row of an even count leaving an odd road's centre lane free.
+    /// A path index of -1 is drawn from `random` (in a normal battle at the normal level, from the first
+    /// path only in the first 30 % of the waves and from the first two until 60 %) and kept in the group.
+    static void ExpandGroup(DataSpawnEnemy::Group& group, const EnemyDatabase& database,
+                            const std::vector<const Lanes*>& paths, int w, int maxWave, GameMode mode, GameLevel level,
+                            engine::Random& random, std::vector<EnemyPack>& out);
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    engine::Routine IESpawn();
+    engine::Routine IECallByItself(int wave, float seconds);
+    INextWaveButton* Button() const;
+    void PrepareWave(int w);
+    void Spawn(const EnemyPack& pack);
+
+    std::map<EnemyID, const EnemyDatabase*> enemyDatabases_;
+    std::vector<EnemyPack> enemyPacks_;
+    std::unique_ptr<DataSpawnEnemy> table_;  ///< The battle's own copy: path picks written back stay in it.
+    int calledWave_ = -1;
+};
+
+}  // namespace redoubt

@@ -1,0 +1,175 @@
+// The end of a battle: called once whoever calls, dealt with after three seconds of battle time, and in a
+// normal battle saved once: the victory count, the stars, the next stage, the gifts and the heroes'
+// experience.
+#include "BattleFixture.h"
+
+#include <set>
+
+#include "battle/Screen.h"
+#include "foundation/QuestValue.h"
+
+using namespace redoubt;
+
+namespace battle_test {
+namespace {
+
+class VictoryBoard : public engine::Component, public IVictoryBoard {
+public:
+    int setups = 0, stars = 0;
+    std::vector<HeroBefore> heroes;
+    size_t gifts = 0;
+    void Setup(int s, const std::vector<HeroBefore>& h, const GiftList& g, const GiftList&) override {
+        ++setups, stars = s, heroes = h, gifts = g.size();
+    }
+};
+
+class ResultBoard : public engine::Component, public IResultBoard {
+public:
+    int setups = 0, wave = 0;
+    bool success = true;
+    void Setup(bool ok, int w, float) override { ++setups, success = ok, wave = w; }
+};
+
+class EndTest : public BattleTest {
+protected:
+    void Begin(int stage, GameMode mode = GameMode::normal) {
+        GameSetup::stageSelect = stage;
+        GameSetup::gameMode = mode;
+        Start();
+        GameObject* battle = Battle();
+        auto* uis = battle->Get<GamePlay_UIs>();
+        for (const char* board : {"Victory", "Defeat", "Statistics"}) {
+            GameObject* b = Build(board, [](GameObject& g) {
+                g.Add<VictoryBoard>();
+                g.Add<ResultBoard>();
+            });
+            b->SetActive(false);
+        }
+        uis->boardVictory = "Victory";
+        uis->boardDefeat = "Defeat";
+        uis->boardTournamentStatistician = "Statistics";
+        Frames(1);
+    }
+    GamePlay_Controller& Controller() { return *GamePlay_Controller::Instance(); }
+    GameObject* Board(const char* name) { return scene().Find(name); }
+};
+
+TEST_F(EndTest, AVictoryIsSavedOnceAfterThreeSeconds) {
+    GameDatas::SetHeroesUsed({HeroID::scarlett});
+    Begin(3);
+    const HeroDatabase* scarlett = ResourcesData::Instance().GetHeroDatabase(HeroID::scarlett);
+    ASSERT_NE(scarlett, nullptr);
+    int exp = scarlett->exp();
+    int gold = GameDatas::Gold();
+    GamePlay_Data::SetHealthy(17);
+    Controller().CallEndGame(true);
+    Controller().CallEndGame(false);
+    GamePlay_Data::SetHealthy(0);  // a later loss of every life changes nothing either
+    EXPECT_TRUE(Controller().victory);
+    Run(2.9);
+    EXPECT_FALSE(Controller().finished);
+    EXPECT_EQ(engine::Time::timeScale, 1) << "the battle runs on for three seconds";
+    EXPECT_EQ(GameDatas::GetCountPlayStage(3, GameLevel::normal), 0);
+    Run(0.2);
+    ASSERT_TRUE(Controller().finished);
+    EXPECT_EQ(engine::Time::timeScale, 0) << "then it pauses";
+    EXPECT_EQ(Controller().stars, 1) << "the lives at the end count: none were left";
+    EXPECT_EQ(GameDatas::GetCountPlayStage(3, GameLevel::normal), 1);
+    EXPECT_EQ(GameDatas::GetStarsStage(3, GameLevel::normal), 1);
+    EXPECT_GE(GameDatas::StageCurrent(), 4);
+    EXPECT_EQ(QuestValue::countStageWin(), 1);
+    EXPECT_GT(GameDatas::Gold(), gold) << "the victory's gifts are used at once";
+    EXPECT_EQ(scarlett->exp(), exp + RewardsVictory::GetExpBonus(3, GameLevel::normal, 1, true));
+    ASSERT_TRUE(Board("Victory")->activeSelf());
+    auto* board = Board("Victory")->Get<VictoryBoard>();
+    EXPECT_EQ(board->setups, 1);
+    EXPECT_EQ(board->stars, 1);
+    ASSERT_EQ(board->heroes.size(), 1u);
+    EXPECT_EQ(board->heroes[0].exp, exp) << "the board is told each hero as it was before";
+    EXPECT_FALSE(Board("Defeat")->activeSelf());
+    Run(10);
+    EXPECT_EQ(GameDatas::GetCountPlayStage(3, GameLevel::normal), 1) << "saved once";
+    EXPECT_EQ(board->setups, 1);
+}
+
+TEST_F(EndTest, StarsKeepTheBestAndTheNextStageOpensOnce) {
+    GameDatas::SetStageCurrent(9);
+    struct Battle {
+        int stage, lives, stars, saved, wins, stageCurrent;
+    };
+    const Battle battles[] = {
+        {4, 20, 3, 3, 1, 9},  // winning stage 4 while stage 9 is open leaves it there
+        {4, 10, 2, 3, 2, 9},  // fewer stars: the best is kept, the win still counts
+        {9, 5, 2, 2, 1, 10},  // winning stage 9 opens stage 10
+    };
+    for (const Battle& b : battles) {
+        Begin(b.stage);
+        GamePlay_Data::SetHealthy(b.lives);
+        Controller().CallEndGame(true);
+        Run(3.1);
+        ASSERT_TRUE(Controller().finished);
+        EXPECT_EQ(Controller().stars, b.stars) << "stage " << b.stage << " with " << b.lives;
+        EXPECT_EQ(GameDatas::GetStarsStage(b.stage, GameLevel::normal), b.saved);
+        EXPECT_EQ(GameDatas::GetCountPlayStage(b.stage, GameLevel::normal), b.wins);
+        EXPECT_EQ(GameDatas::StageCurrent(), b.stageCurrent);
+    }
+}
+
+TEST_F(EndTest, ADefeatSavesNothing) {
+    QuestValue::SetCountWinContinuousStage(4);
+    Begin(2);
+    int gold = GameDatas::Gold();
+    GamePlay_Data::SetHealthy(-2);
+    GamePlay_Data::SetHealthy(0);
+    EXPECT_TRUE(Controller().callEndGame);
+    EXPECT_FALSE(Controller().victory);
+    Run(3.1);
+    ASSERT_TRUE(Controller().finished);
+    EXPECT_TRUE(Board("Defeat")->activeSelf());
+    EXPECT_FALSE(Board("Victory")->activeSelf());
+    EXPECT_EQ(QuestValue::countWinContinuousStage(), 0);
+    EXPECT_EQ(GameDatas::GetCountPlayStage(2, GameLevel::normal), 0);
+    EXPECT_EQ(GameDatas::GetStarsStage(2, GameLevel::normal), 0);
+    EXPECT_EQ(GameDatas::Gold(), gold);
+}
+
+TEST_F(EndTest, TournamentsAndTheArenaReportTheWaveReachedWhateverTheOutcome) {
+    for (GameMode mode : {GameMode::tournament, GameMode::arena}) {
+        Begin(2, mode);
+        GamePlay_Data::SetWaveCurrent(7);
+        GamePlay_Data::SetHealthy(0);
+        Run(3.1);
+        auto* board = Board("Statistics")->Get<ResultBoard>();
+        EXPECT_TRUE(Board("Statistics")->activeSelf()) << NameOf(mode);
+        EXPECT_EQ(board->setups, 1);
+        EXPECT_FALSE(board->success) << "nothing uploads yet: the board says the upload failed";
+        EXPECT_EQ(board->wave, 7);
+        EXPECT_EQ(GameDatas::GetCountPlayStage(2, GameLevel::normal), 0);
+    }
+    GamePlay_Controller::uploadArena = [](const BattleResult& r, std::function<void(bool)> done) { done(r.wave == 7); };
+    Begin(2, GameMode::arena);
+    GamePlay_Data::SetWaveCurrent(7);
+    Controller().CallEndGame(true);
+    Run(3.1);
+    EXPECT_TRUE(Board("Statistics")->Get<ResultBoard>()->success);
+    GamePlay_Controller::uploadArena = nullptr;
+}
+
+TEST_F(EndTest, StagesAboveTenAreFoughtOnARandomMapFromThreeToTen) {
+    Start(7);
+    std::set<int> seen;
+    for (int i = 0; i < 200; ++i) {
+        int s = GamePlay_LoadMap::MapStage(14);
+        EXPECT_GE(s, 3);
+        EXPECT_LE(s, 10);
+        seen.insert(s);
+    }
+    EXPECT_EQ(seen.size(), 8u);
+    EXPECT_EQ(GamePlay_LoadMap::MapStage(10), 10);
+    EXPECT_EQ(GamePlay_LoadMap::MapTemplate(GameMode::normal, 1), "maps/map01");
+    EXPECT_FALSE(GamePlay_LoadMap::MapTemplate(GameMode::normal, 7).empty()) << "every stage has a map to fight on";
+    EXPECT_TRUE(GamePlay_LoadMap::MapTemplate(GameMode::spaceShooter, 1).empty());
+}
+
+}  // namespace
+}  // namespace battle_test
