@@ -154,15 +154,14 @@ TEST(ServerProtocol, ListenersHearTheServersChanges) {
     auto changed = client->OnChildChanged("Chat/lobby", log("changed"));
     auto removed = client->OnChildRemoved("Chat/lobby", log("removed"));
     ASSERT_TRUE(added && changed && removed);
-    client->SetCredentials({});
-    client->OnChildAdded("PlayerBanned", log("refused"));  // a guest may not read it: the listener gives up
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    client->SetCredentials({[&] { return id->id(); }, [&] { return id->Token(std::time(nullptr)); }});
+    auto guest = platform::DatabaseClient::Remote(server.url());
+    guest->OnChildAdded("PlayerBanned", log("refused"));  // a guest may not read it: the listener gives up
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the listeners hold the starting state
 
     auto until = [&](std::size_t n) {
         for (int i = 0; i < 400 && heard.size() < n; ++i) {
             client->Pump();
+            guest->Pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         client->Pump();
