@@ -362,3 +362,56 @@ TEST(MenuBoards, EveryBoardIsTidyAtEveryScreenShape) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the raptor offer and the stat bars -------------------------------------------------------------------
+
+TEST(RaptorOffer, EnergyRaisesTheHeroToTheTargetAndShowsItOnTheHeroBoard) {
+    for (int levelBefore : {7, 15}) {
+        MenuDriver m;
+        GameDatas::UnlockHero(HeroID::raptor);
+        GameDatas::SetLevelHero(HeroID::raptor, levelBefore);
+        const HeroDatabase* raptor = ResourcesData::Instance().GetHeroDatabase(HeroID::raptor);
+        int price = 0;
+        for (int l = levelBefore; l < 12; ++l) price += raptor->ExpForLevel(l);
+        GameDatas::SetEnergy(price);
+        m.Open("UpRank");
+        ASSERT_TRUE(m.Tap("BoardUpRankHero/Frame/Body/Buy"));
+        m.Step(1);
+        EXPECT_EQ(GameDatas::Energy(), 0) << levelBefore;
+        EXPECT_EQ(GameDatas::GetLevelHero(HeroID::raptor), std::max(levelBefore, 12)) << "a higher level is kept";
+        EXPECT_EQ(GameDatas::GetRankHero(HeroID::raptor), 2);
+        EXPECT_TRUE(Board_UIs::Instance->IsBoardActive("BoardHero"));
+        EXPECT_FALSE(Board_UIs::Instance->IsBoardOpening("BoardUpRankHero"));
+        EXPECT_EQ(m.TextOf(kHero + "Frame/Body/Hero/Preview/Name"), "Raptor");
+        EXPECT_EQ(raptor->levelBasicStrength(), 0) << "reading the panels leaves the skills as they were";
+    }
+}
+
+TEST(StatBar, TheValuePicksTheFirstTierThatHoldsIt) {
+    MenuDriver m;
+    m.Open("SelectStage");
+    auto* bar = m.Find(kGuns + "Info/Stats/Damage/Bar")->Get<menus::GunPropertyItem>();
+    ASSERT_TRUE(bar);
+    bar->maxValues = {50, 100, 200};
+    struct Case {
+        float value;
+        int tier;
+        float fill;
+    };
+    for (Case c : {Case{20, 0, 0.4f}, Case{70, 1, 0.7f}, Case{120, 2, 0.6f}, Case{200, 2, 1.f}, Case{500, 2, 1.f}}) {
+        bar->Setup(c.value);
+        m.Step(0.6);
+        EXPECT_EQ(bar->currentFillIndex, c.tier) << c.value;
+        EXPECT_FLOAT_EQ(bar->valueFill, c.fill) << c.value;
+        auto* fill = m.Find(kGuns + "Info/Stats/Damage/Bar/Fill" + std::to_string(c.tier + 1))->Get<engine::Image>();
+        EXPECT_FLOAT_EQ(fill->fillAmount, c.fill) << c.value;
+        if (c.tier > 0) {
+            auto* below = m.Find(kGuns + "Info/Stats/Damage/Bar/Fill" + std::to_string(c.tier))->Get<engine::Image>();
+            EXPECT_FLOAT_EQ(below->fillAmount, 1.f) << "the tier below runs full first";
+        }
+    }
+}
+
+}  // namespace
