@@ -415,3 +415,28 @@ TEST(StatBar, TheValuePicksTheFirstTierThatHoldsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeroBoard, UnlockingWithTheExactGoldOwnsTheHeroAtOnce) {
+    MenuDriver m;
+    GameDatas::SetStageCurrent(4);
+    const HeroDatabase* lancer = ResourcesData::Instance().GetHeroDatabase(HeroID::drLancer);
+    GameDatas::SetGold(lancer->goldUnlock);
+    m.Open("Heroes");
+    m.TapObject(HeroCell(m, HeroID::drLancer));
+    m.Step(0.3);
+    EXPECT_FALSE(m.Shown(kHero + "Frame/Body/Hero/Actions/Use"));
+    ASSERT_TRUE(m.Tap("Hero/Actions/Unlock"));
+    m.Step(1);
+    EXPECT_EQ(GameDatas::Gold(), 0);
+    EXPECT_TRUE(lancer->unlocked());
+    EXPECT_TRUE(m.Shown(kHero + "Frame/Body/Hero/Actions/Use"));
+    EXPECT_FALSE(m.Shown(kHero + "Frame/Body/Hero/Actions/Try"));
+    EXPECT_FALSE(m.Shown(kHero + "Frame/Body/Hero/Preview/Lock")) << "the lock springs open and is gone";
+    ASSERT_TRUE(m.Tap("Hero/Actions/Use"));
+    m.Step(0.3);
+    EXPECT_EQ(GameDatas::heroesUsed(), (std::vector<HeroID>{HeroID::scarlett, HeroID::drLancer}));
+}
+
+}  // namespace
