@@ -307,6 +307,11 @@ void HeroInventoryItem::Awake() {
 void HeroInventoryItem::Setup(const HeroDatabase* hero) {
     GameObject& g = gameObject();
     heroDatabase = hero;
+    // An empty cell shows a faint silhouette.
+    if (auto* img = ImageAt(g, icon)) {
+        img->grey = !hero;
+        img->color.a = hero ? 1.f : 0.3f;
+    }
     if (hero) {
         bool unlocked = hero->unlocked();
         Show(g, usedObj, InLineup(hero->heroID));
