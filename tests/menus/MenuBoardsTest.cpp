@@ -440,3 +440,27 @@ TEST(HeroBoard, UnlockingWithTheExactGoldOwnsTheHeroAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeroBoard, ASkillRowShowsItsRankAndTheDotsOfItsBand) {
+    MenuDriver m;
+    m.Open("Heroes");
+    const std::string row = kHero + "Frame/Body/Skills/Basic/";
+    auto* skill = m.Find(row.substr(0, row.size() - 1))->Get<menus::HeroInventorySkill>();
+    ASSERT_TRUE(skill);
+    struct Case {
+        int level;
+        const char* rank;
+        int dots;
+    };
+    for (Case c : {Case{0, "1", 0}, Case{1, "1", 1}, Case{10, "1", 10}, Case{11, "2", 1}, Case{20, "2", 10}, Case{25, "3", 5}}) {
+        skill->Setup({}, c.level, "name", "describe", "short", true, nullptr);
+        EXPECT_EQ(m.TextOf(row + "RankPlate/Rank"), c.rank) << c.level;
+        int lit = 0;
+        for (auto* dot : m.Find(row + "Dots")->children()) lit += dot->Find("Full")->activeSelf();
+        EXPECT_EQ(lit, c.dots) << c.level;
+    }
+}
+
+}  // namespace
