@@ -711,6 +711,18 @@ void BoardHero::SelectHero(HeroID heroID) {
     heroInventory->HeroListSetup();
 }
 
+bool BoardHero::OnBack() {
+    if (!heroInventory) return false;
+    for (const std::string& path : {std::string("SkillInfo"), heroInventory->heroUsedTable}) {
+        GameObject* o = OptionalPart(gameObject(), path);
+        if (o && o->activeSelf()) {
+            o->SetActive(false);
+            return true;
+        }
+    }
+    return false;
+}
+
 void BoardNoticeUnlockHero::SetHero(HeroID) {}
 
 }  // namespace redoubt::menus

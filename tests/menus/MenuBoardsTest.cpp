@@ -80,7 +80,9 @@ TEST(MenuPrices, TooLittleGoldOrEnergyShowsThePromptAndChangesNothing) {
     EXPECT_EQ(GameDatas::GetRankGun(GunID::miniGun), 1);
     EXPECT_EQ(GameDatas::Gold(), 100);
     m.ClosePopups();
-    m.Ask("key Escape");
+    m.Ask("key Escape");  // the gun levels panel
+    m.Step(0.2);
+    m.Ask("key Escape");  // the board
     m.Step(0.5);
 
     // A hero's unlock (gold) and a level (energy).
@@ -461,6 +463,34 @@ TEST(HeroBoard, ASkillRowShowsItsRankAndTheDotsOfItsBand) {
         for (auto* dot : m.Find(row + "Dots")->children()) lit += dot->Find("Full")->activeSelf();
         EXPECT_EQ(lit, c.dots) << c.level;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuBoards, EscapeClosesAPanelOverTheBoardBeforeTheBoard) {
+    MenuDriver m;
+    m.Open("SelectStage");
+    ASSERT_TRUE(m.Tap("Guns/Info/More"));
+    m.Step(0.3);
+    ASSERT_TRUE(m.Shown(kGuns + "Detail"));
+    m.Ask("key Escape");
+    m.Step(0.2);
+    EXPECT_FALSE(m.Shown(kGuns + "Detail"));
+    EXPECT_TRUE(Board_UIs::Instance->IsBoardOpening("BoardSelectStage"));
+    m.Ask("key Escape");
+    m.Step(0.2);
+    EXPECT_FALSE(Board_UIs::Instance->IsBoardOpening("BoardSelectStage"));
+
+    m.Open("Heroes");
+    ASSERT_TRUE(m.Tap("Skills/Main/Info"));
+    m.Step(0.2);
+    ASSERT_TRUE(m.Shown(kHero + "SkillInfo"));
+    m.Ask("key Escape");
+    m.Step(0.2);
+    EXPECT_FALSE(m.Shown(kHero + "SkillInfo"));
+    EXPECT_TRUE(Board_UIs::Instance->IsBoardOpening("BoardHero"));
 }
 
 }  // namespace
