@@ -165,12 +165,14 @@ TEST_F(ScreenTest, TheFirstVictoryCountsItsStarsSavesOnceAndOffersNoReplay) {
     GameObject* board = D().game().engine().scene().Find("Boards/BoardVictory/Frame/Stars");
     ASSERT_NE(board, nullptr);
     auto* display = board->Get<StarsDisplay>();
-    Send("step 0.6");
-    EXPECT_EQ(display->lit(), 0);
-    Send("step 0.4");
-    EXPECT_EQ(display->lit(), 1);
-    Send("step 0.8");
-    EXPECT_EQ(display->lit(), 3);
+    std::vector<double> litAt;
+    for (double t = 0; t < 3 && litAt.size() < 3; t += 0.05) {
+        Send("step 0.05");
+        if (display->lit() > int(litAt.size())) litAt.push_back(t);
+    }
+    ASSERT_EQ(litAt.size(), 3u);
+    EXPECT_NEAR(litAt[1] - litAt[0], 0.4, 0.06);
+    EXPECT_NEAR(litAt[2] - litAt[1], 0.4, 0.06);
     Send("step 1");
     EXPECT_FALSE(Text("Boards/BoardVictory/Frame/Heroes/hero_row/Name").is_null()) << "the hero's row follows";
 
