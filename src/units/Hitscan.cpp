@@ -136,7 +136,8 @@ void BeamChains::Serve(Chain& chain, GameObject& primary, int limit, float jump,
         ObjectId m = chain.members[i];
         GameObject* target = engine::Scene::Get(m);
         if (!target) break;
-        if (!engine::Scene::Get(chain.beams[i]) && !beamSource.empty()) {
+        GameObject* held = engine::Scene::Get(chain.beams[i]);
+        if ((!held || !held->activeInHierarchy()) && !beamSource.empty()) {
             Vec3 p = part->transform().position();
             GameObject* beam = PoolingManager::GetObjectPooled(beamSource, Vec3{p.x, p.y, p.z - 1});
             Line* line = beam ? beam->Get<Line>() : nullptr;
