@@ -10,6 +10,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
+#include "foundation/Extensions.h"
 
 namespace redoubt {
 
@@ -227,6 +228,16 @@ void GunAnim::Shot() {
                 s->transform.SetRotation(muzzle_->transform.rotation());
         }
     }
+}
+
+void GunAnim::Trace(Vec3 to) {
+    if (tracer.empty()) return;
+    Vec3 from = (muzzle_ ? muzzle_ : &gameObject())->transform.position();
+    GameObject* t = PoolingManager::GetObjectPooled(tracer, Vec3{from.x, from.y, from.z - 0.05f});
+    Line* line = t ? t->Get<Line>() : nullptr;
+    if (!line) return;
+    line->Connect([from] { return from; }, [to] { return to; }, nullptr, nullptr);
+    Extensions::SetOff(*t, tracerTime);
 }
 
 void GunAnim::OnDisable() {
