@@ -94,7 +94,9 @@ protected:
     float Lost(GameObject* u) { return 1e6f - u->Get<IHealthy>()->GetCurrentHp(); }
     int Beams() {
         int n = 0;
-        for (Line* l : scene().FindObjectsOfType<Line>()) n += l->active && l->gameObject().activeInHierarchy();
+        // Held beams only: a round's streak has no condition to hold it.
+        for (Line* l : scene().FindObjectsOfType<Line>())
+            n += l->active && l->condition && l->gameObject().activeInHierarchy();
         return n;
     }
     void ClearUnits() {
