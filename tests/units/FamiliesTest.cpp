@@ -183,6 +183,17 @@ TEST_F(Families, SkillsAddABeamOrLengthenTheChain) {
     EXPECT_EQ(lightning->targetsActive().size(), 9u);
 }
 
+TEST_F(Families, TheSuperMiniGunHitsEachUnitOnceAShotHoweverManyCollidersItHas) {
+    Gun* gun = Build(GunID::sMiniGun, "Point3");
+    ASSERT_NE(gun, nullptr);
+    GameObject* one = Unit(gun, {0.8f, 0});
+    GameObject* two = Unit(gun, {0, 0.8f});
+    two->Add<engine::CircleCollider>()->radius = 0.3f;  // listed twice by the finder
+    Send("step 2");
+    EXPECT_GT(Lost(one), 0);
+    EXPECT_FLOAT_EQ(Lost(two), Lost(one));
+}
+
 TEST(MiniGunSound, TheLastOfSeveralShotSoundsIsNeverChosen) {
     engine::Random r(7);
     for (int i = 0; i < 300; ++i) {
