@@ -10,6 +10,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
+#include "foundation/Extensions.h"
 
 namespace redoubt {
 
@@ -136,7 +137,8 @@ void BeamChains::Serve(Chain& chain, GameObject& primary, int limit, float jump,
         ObjectId m = chain.members[i];
         GameObject* target = engine::Scene::Get(m);
         if (!target) break;
-        if (!engine::Scene::Get(chain.beams[i]) && !beamSource.empty()) {
+        GameObject* held = engine::Scene::Get(chain.beams[i]);
+        if ((!held || !held->activeInHierarchy()) && !beamSource.empty()) {
             Vec3 p = part->transform().position();
             GameObject* beam = PoolingManager::GetObjectPooled(beamSource, Vec3{p.x, p.y, p.z - 1});
             Line* line = beam ? beam->Get<Line>() : nullptr;
@@ -226,6 +228,16 @@ void GunAnim::Shot() {
                 s->transform.SetRotation(muzzle_->transform.rotation());
         }
     }
+}
+
+void GunAnim::Trace(Vec3 to) {
+    if (tracer.empty()) return;
+    Vec3 from = (muzzle_ ? muzzle_ : &gameObject())->transform.position();
+    GameObject* t = PoolingManager::GetObjectPooled(tracer, Vec3{from.x, from.y, from.z - 0.05f});
+    Line* line = t ? t->Get<Line>() : nullptr;
+    if (!line) return;
+    line->Connect([from] { return from; }, [to] { return to; }, nullptr, nullptr);
+    Extensions::SetOff(*t, tracerTime);
 }
 
 void GunAnim::OnDisable() {

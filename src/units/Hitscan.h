@@ -84,13 +84,17 @@ public:
     float flashTime = 0.05f;
     engine::TemplateRef smoke; ///< A wisp breathed out at the muzzle after some shots; may be empty.
     int smokeEvery = 6;
-    FIELDS(barrel, muzzle, recoil, recoverTime, flashTime, smoke, smokeEvery)
+    engine::TemplateRef tracer;  ///< A beam flashed from the muzzle to where a round struck; may be empty.
+    float tracerTime = 0.05f;
+    FIELDS(barrel, muzzle, recoil, recoverTime, flashTime, smoke, smokeEvery, tracer, tracerTime)
 
     /// The animator's "attack" state.
     void SetBool(const std::string& name, bool value);
     bool attack() const { return attack_; }
     /// One shot's kick and flash.
     void Shot();
+    /// The streak of one round from the muzzle to where it struck.
+    void Trace(engine::Vec3 to);
 
     void Awake() override;
     void OnDisable() override;
