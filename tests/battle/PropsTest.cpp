@@ -66,6 +66,13 @@ TEST_F(PropsTest, EggsByTheRoadHatchOntoItAfterAWaveChangeAndCountForVictory) {
         EXPECT_EQ(m->gameObject().Get<PathMovement>()->points() != nullptr, true);
     }
     EXPECT_EQ(onRoad, hatched) << "the enemy count is the hatchlings on the field";
+
+    // An egg removed from the map no longer hears the wave changes; the one left still hatches.
+    eggs[0]->gameObject().Destroy();
+    Frames(1);
+    GamePlay_Data::SetWaveCurrent(2);
+    Run(23);
+    EXPECT_GT(GamePlay_Data::CountEnemies(), hatched);
 }
 
 TEST_F(PropsTest, CastlesBreakAtAnyHitAndTheRegistryFindsNamedObjects) {
