@@ -28,7 +28,7 @@ json Send(Driver& d, const std::string& cmd) {
     return j;
 }
 
-/// A battle on stage 5 with four guns built by taps on their points, played for three minutes.
+/// A battle on stage 5 with four guns dragged from the gun bar onto their points, played for three minutes.
 std::vector<json> Play(uint64_t seed) {
     GameOptions options = Options(seed);
     std::vector<json> states;
@@ -36,9 +36,14 @@ std::vector<json> Play(uint64_t seed) {
         Driver d(options);
         Send(d, "battle normal 5 normal");
         Send(d, "step 1");
+        json slot;
+        for (auto& o : Send(d, "find GunTableItem")["objects"])
+            if (o["name"] == "Slot0") slot = o["screen"];
         for (const char* point : {"Point0", "Point1", "Point3", "Point5"})
             for (auto& o : Send(d, "find GunPoint")["objects"])
-                if (o["name"] == point) Send(d, "tap " + o["screen"][0].dump() + " " + o["screen"][1].dump());
+                if (o["name"] == point)
+                    Send(d, "drag " + slot[0].dump() + " " + slot[1].dump() + " " + o["screen"][0].dump() + " " +
+                                o["screen"][1].dump());
         for (int i = 0; i < 6; ++i) {
             Send(d, "step 30");
             states.push_back(Send(d, "state"));

@@ -93,11 +93,26 @@ TEST(WaveGroupTest, ARandomPathOpensUpAsTheBattleGoesOn) {
     EXPECT_EQ(h.pathIndex, -1);
 }
 
+/// The battle without its screen: no opening to wait for and no button, so waves call themselves.
+const char* kCoreOnly = R"(objects:
+  GamePlay:
+    GamePlay_Controller: {}
+    GamePlay_Data: {}
+    GamePlay_State: {}
+    GamePlay_UIs: {}
+    GamePlay_SpawnEnemies: {}
+  Pool:
+    PoolingManager: {sources: [fx/status/Money]}
+  Screen:
+    GamePlay_LoadMap: {}
+)";
+
 class WavesTest : public BattleTest {
 protected:
     /// The battle scene on a copy of the content whose stage-2 table is `table`.
     void Play(const std::string& table, GameLevel level = GameLevel::hard) {
         copy_.Write("data/Normal/DataSpawnMap2.yaml", table);
+        copy_.Write("scenes/GamePlay.yaml", kCoreOnly);
         GameSetup::stageSelect = 2;
         GameSetup::gameLevel = level;
         Start(5, copy_.root());
@@ -195,6 +210,7 @@ waves:
   - groups: [{enemyID: tk_t1, count: 3, pathIndex: 0, timeSpawn: 0, timeSpawnGroup: 0}]
   - groups: [{enemyID: tk_s1, count: 1, pathIndex: 0, timeSpawn: 0, timeSpawnGroup: 0}]
 )");
+    copy_.Write("scenes/GamePlay.yaml", kCoreOnly);
     GameSetup::stageSelect = 1;
     Start(5, copy_.root());
     ASSERT_TRUE(engine().LoadSceneNow("GamePlay"));
