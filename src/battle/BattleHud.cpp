@@ -214,7 +214,32 @@ void WaveObject::SetWave(int wave, int maxWave) {
 
 void WaveObject::SFXSlash() { Play(slash); }
 
+// The banners arrive with a pop and the slash, stay a moment and go; switched on again, they start over.
+void WaveObject::OnEnable() {
+    StopAllRoutines();
+    StartRoutine(IEShow());
+}
+
+engine::Routine WaveObject::IEShow() {
+    PlayAnim(&gameObject(), "Pop");
+    SFXSlash();
+    co_await engine::RealSeconds(hold);
+    gameObject().SetActive(false);
+}
+
 void BossWarning::Setup(const std::string& enemyName) { SetText(gameObject().Find(bossNameText), enemyName); }
+
+void BossWarning::OnEnable() {
+    StopAllRoutines();
+    StartRoutine(IEShow());
+}
+
+engine::Routine BossWarning::IEShow() {
+    PlayAnim(&gameObject(), "Pop");
+    Play(sound);
+    co_await engine::RealSeconds(hold);
+    gameObject().SetActive(false);
+}
 
 // ---- speed and pause
 

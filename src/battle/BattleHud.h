@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/Screen.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Registry.h"
 
@@ -55,7 +56,7 @@ private:
 
 /// The next-wave button. Called with `Action(true)` when a wave waits for its call: it invites the call,
 /// then after 3/4 of the battle's next-wave time counts the last quarter down and presses itself.
-class ButtonNextWave : public engine::Component {
+class ButtonNextWave : public engine::Component, public INextWaveButton {
 public:
     std::string textWaveObj = "Idle";        ///< The idle caption.
     std::string textNextWaveObj = "Call";    ///< The caption inviting the call.
@@ -67,8 +68,8 @@ public:
     static ButtonNextWave* Instance() { return instance_; }
     float timeNextWave = 30, timeAutoNextwave = 10;
 
-    void Action(bool autoNext);
-    void Idle();
+    void Action(bool autoNext) override;
+    void Idle() override;
     /// What the countdown shows now.
     std::string countText() const;
 
@@ -112,21 +113,32 @@ public:
 };
 
 /// The banner at the start of a wave.
-class WaveObject : public engine::Component {
+class WaveObject : public engine::Component, public IWaveBanner {
 public:
     std::string waveText = "Text";
     engine::SoundRef slash;
-    FIELDS(waveText, slash)
-    void SetWave(int wave, int maxWave);
+    float hold = 2.5f;  ///< Real seconds the banner stays after it is switched on.
+    FIELDS(waveText, slash, hold)
+    void SetWave(int wave, int maxWave) override;
     void SFXSlash();
+    void OnEnable() override;
+
+private:
+    engine::Routine IEShow();
 };
 
 /// The banner announcing a boss.
-class BossWarning : public engine::Component {
+class BossWarning : public engine::Component, public IBossBanner {
 public:
     std::string bossNameText = "Name";
-    FIELDS(bossNameText)
-    void Setup(const std::string& enemyName);
+    engine::SoundRef sound;
+    float hold = 3.5f;  ///< Real seconds the banner stays after it is switched on.
+    FIELDS(bossNameText, sound, hold)
+    void Setup(const std::string& enemyName) override;
+    void OnEnable() override;
+
+private:
+    engine::Routine IEShow();
 };
 
 /// Switches the battle between normal and double speed; its label shows the speed.

@@ -2,6 +2,7 @@
 // Camera behaviours on top of scrolling and zoom: the battle's opening move, scripted views that fly the
 // camera to a point while zooming, and shakes. The opening runs on battle time; views and shakes run on
 // real time, so they keep their pace whatever the battle's speed.
+#include "battle/Screen.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Registry.h"
 
@@ -9,7 +10,7 @@ namespace redoubt {
 
 /// The opening: starts zoomed in to 2/3 of the size, waits a second, grows back to the full view, then
 /// shows the interface, gives back the controls and lets the battle begin (`complete`).
-class Camera_ViewStart : public engine::Component {
+class Camera_ViewStart : public engine::Component, public IOpeningView {
 public:
     float startFactor = 2.f / 3.f;
     float hold = 1;          ///< Battle seconds before the view grows.
@@ -19,6 +20,7 @@ public:
     static Camera_ViewStart* Instance() { return instance_; }
     /// Whether the opening has ended; every battle sequence waits for it.
     bool complete = false;
+    bool OpeningComplete() const override { return complete; }
     engine::Camera* cameraView = nullptr;
 
     void Awake() override;

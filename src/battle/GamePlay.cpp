@@ -26,7 +26,6 @@ REGISTER_COMPONENT(GamePlay_State)
 REGISTER_COMPONENT(GamePlay_Controller)
 REGISTER_COMPONENT(GamePlay_UIs)
 REGISTER_COMPONENT(GamePlay_LoadMap)
-REGISTER_COMPONENT(GunPointQuickBuild)
 
 using engine::GameObject;
 
@@ -470,31 +469,8 @@ void GamePlay_LoadMap::Awake() {
     m->transform.localPosition = {0, 0, 0};
     if (!m->Get<Map>()) m->Add<Map>();
     map_ = m->id();
-    if (!quickBuildGun.empty())
-        for (GunPoint* g : Map::GetGunPoint()) {
-            auto* q = g->gameObject().Add<GunPointQuickBuild>();
-            q->gun = quickBuildGun;
-            q->price = quickBuildPrice;
-        }
 }
 
 GameObject* GamePlay_LoadMap::map() const { return engine::Scene::Get(map_); }
-
-// ---- GunPointQuickBuild
-
-void GunPointQuickBuild::OnPointerClick(engine::PointerEventData& e) {
-    auto* point = Get<GunPoint>();
-    if (!point || point->occupied() || gun.empty()) return;
-    if (auto* c = GamePlay_Controller::Instance(); c && c->callEndGame) return;
-    e.used = true;
-    if (GamePlay_Data::Money() < price) {
-        PlaySound("not_enough_money");
-        return;
-    }
-    if (point->Build(gun.name)) {
-        GamePlay_Data::SetMoney(GamePlay_Data::Money() - price);
-        PlaySound("build_gun");
-    }
-}
 
 }  // namespace redoubt

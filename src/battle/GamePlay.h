@@ -220,9 +220,7 @@ private:
 class GamePlay_LoadMap : public engine::Component {
 public:
     std::string screen;  ///< Scene path of the map's parent; empty: this object.
-    engine::TemplateRef quickBuildGun;  ///< When set, a tap on a free gun point builds this gun.
-    int quickBuildPrice = 100;
-    FIELDS(screen, quickBuildGun, quickBuildPrice)
+    FIELDS(screen)
 
     /// The stage whose map a battle on `stage` uses; draws from the game's random stream above 10.
     static int MapStage(int stage);
@@ -235,17 +233,6 @@ public:
 
 private:
     engine::ObjectId map_;
-};
-
-/// Builds a gun on a free gun point when the point is tapped, for its price in battle money: how the
-/// battle is played until the gun bar is in.
-class GunPointQuickBuild : public engine::Component, public engine::IPointerClick {
-public:
-    engine::TemplateRef gun;
-    int price = 100;
-    FIELDS(gun, price)
-
-    void OnPointerClick(engine::PointerEventData& e) override;
 };
 
 }  // namespace redoubt

@@ -17,6 +17,15 @@
 #include "battle/GamePlay.h"
 #include "battle/Map.h"
 #include "battle/Waves.h"
+#include "battle/BattleCamera.h"
+#include "battle/GunInfoTable.h"
+#include "battle/GunTable.h"
+#include "engine/ui/Controls.h"
+#include "foundation/GunCatalog.h"
+#include "units/Gun.h"
+#include "units/GunAttack.h"
+#include "units/GunPoint.h"
+#include "units/GunUpgrade.h"
 #include "proof/Proof.h"
 #include "foundation/GameDatas.h"
 #include "foundation/SavePrefs.h"
@@ -127,8 +136,10 @@ void Driver::Drag(float x1, float y1, float x2, float y2) {
 }
 
 void Driver::AutoPlay(int untilWave) {
-    // The bot sees what a player sees and acts only by tapping: it builds on the free gun points that cover the
-    // most road first, whenever the money allows, and lets the waves come.
+    // The bot sees what a player sees and acts only through the pointer: it drags the strongest gun it can
+    // afford from the gun bar onto the free gun point that covers the most road, and when every point it
+    // wants is taken or nothing more can be built, taps a built gun and its panel's upgrade button, best
+    // covering guns first. Waves come when their countdown presses the next-wave button.
     auto& eng = game_->engine();
     struct Spot {
         engine::ObjectId point;
@@ -142,24 +153,90 @@ void Driver::AutoPlay(int untilWave) {
             for (auto& [type, paths] : types)
                 for (const Lanes* lanes : paths)
                     if (!lanes->empty())
-                        for (const engine::Vec3& p : (*lanes)[0]) cover += glm::length(engine::Vec2{p.x, p.y} - at) < 2.6f;
+                        for (const engine::Vec3& p : (*lanes)[0]) cover += glm::length(engine::Vec2{p.x, p.y} - at) < 2.8f;
         spots.push_back({g->gameObject().id(), cover});
     }
     std::stable_sort(spots.begin(), spots.end(), [](const Spot& x, const Spot& y) { return x.cover > y.cover; });
+    auto screenOf = [](engine::Vec3 world) {
+        engine::Camera* cam = CameraManager::GetCamera("main");
+        if (!cam) cam = engine::Camera::main();
+        return cam ? cam->WorldToScreen(engine::Vec2{world.x, world.y}) : engine::Vec2{world.x, world.y};
+    };
+    auto uiCenter = [](engine::GameObject& o) {
+        if (auto* c = o.GetInParent<engine::Canvas>()) c->Layout();
+        return engine::RectTransform::Of(o).screenRect().Center();
+    };
+    auto closePanel = [&] {
+        GunInfoTable* table = GunInfoTable::Instance();
+        engine::GameObject* panel = table ? table->gameObject().Find(table->UIUpgrade) : nullptr;
+        if (!GunInfoTable::GetGunObj() || !panel) return;
+        engine::Rect r = engine::RectTransform::Of(*panel).screenRect();
+        engine::Vec2 size = engine::Camera::ScreenSize();
+        engine::Vec2 at{r.Center().x > size.x / 2 ? size.x * 0.12f : size.x * 0.88f, size.y * 0.42f};
+        Tap(at.x, at.y);
+    };
     const double limit = engine::Time::unscaledTime + 3600;
     while (engine::Time::unscaledTime < limit) {
         auto* c = GamePlay_Controller::Instance();
         if (!c || c->finished) break;
         if (untilWave > 0 && GamePlay_Data::WaveCurrent() >= untilWave) break;
-        for (const Spot& s : spots) {
-            engine::GameObject* o = engine::Scene::Get(s.point);
-            auto* point = o ? o->Get<GunPoint>() : nullptr;
-            auto* build = o ? o->Get<GunPointQuickBuild>() : nullptr;
-            if (!point || !build || point->occupied() || GamePlay_Data::Money() < build->price) continue;
-            engine::Camera* cam = engine::Camera::main();
-            engine::Vec2 screen = cam ? cam->WorldToScreen(o->transform.position2()) : o->transform.position2();
-            Tap(screen.x, screen.y);
+        if (c->callEndGame) {
+            eng.Step(0.5);
+            continue;
         }
+        GunTable* bar = GunTable::Instance();
+        bool acted = true;
+        while (acted && bar) {
+            acted = false;
+            // The strongest gun the money buys now.
+            GunTableItem* best = nullptr;
+            for (auto& [id, slot] : bar->gunTableItems)
+                if (slot->active && slot->interactable && slot->gunDatabase && !slot->gunDatabase->source.empty() &&
+                    (!best || slot->price > best->price))
+                    best = slot;
+            GunPoint* free = nullptr;
+            for (const Spot& sp : spots) {
+                engine::GameObject* o = engine::Scene::Get(sp.point);
+                GunPoint* p = o ? o->Get<GunPoint>() : nullptr;
+                if (p && !p->IsDeactivate()) {
+                    free = p;
+                    break;
+                }
+            }
+            if (best && free) {
+                closePanel();
+                engine::Vec2 from = uiCenter(best->gameObject());
+                engine::Vec2 to = screenOf(free->transform().position());
+                Drag(from.x, from.y, to.x, to.y);
+                acted = free->occupied();
+                continue;
+            }
+            // Nothing to build: the best covering gun that can rise a level, when the money covers it.
+            for (const Spot& sp : spots) {
+                engine::GameObject* o = engine::Scene::Get(sp.point);
+                GunPoint* p = o ? o->Get<GunPoint>() : nullptr;
+                engine::GameObject* g = p ? p->gun() : nullptr;
+                Gun_Data* data = g ? g->Get<Gun_Data>() : nullptr;
+                Gun_Upgrade* up = g ? g->Get<Gun_Upgrade>() : nullptr;
+                if (!data || !up || up->upgrading || data->IsMaxLevel() || !data->gunDatabase()) continue;
+                auto next = data->gunDatabase()->GetData(data->level + 1);
+                if (!next || GamePlay_Data::Money() < next->price) break;
+                if (GunInfoTable::GetGunObj() != g) {
+                    closePanel();
+                    engine::Vec2 at = screenOf(g->transform.position());
+                    Tap(at.x, at.y);
+                }
+                GunInfoTable* table = GunInfoTable::Instance();
+                engine::Button* b = table ? table->GetButton("ButtonUpgradeLevel") : nullptr;
+                if (!b || GunInfoTable::GetGunObj() != g) break;
+                int level = data->level;
+                engine::Vec2 at = uiCenter(b->gameObject());
+                Tap(at.x, at.y);
+                acted = up->upgrading || data->level > level;
+                break;
+            }
+        }
+        closePanel();
         eng.Step(0.5);
     }
 }

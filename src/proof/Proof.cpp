@@ -26,7 +26,6 @@ REGISTER_COMPONENT(ProofGun)
 REGISTER_COMPONENT(Tracer)
 REGISTER_COMPONENT(ProofSpawner)
 REGISTER_COMPONENT(ProofBase)
-REGISTER_COMPONENT(GunPoint)
 
 namespace {
 std::vector<ProofEnemy*> gEnemies;
@@ -268,35 +267,6 @@ void ProofBase::OnDisable() {
     if (gBase == this) gBase = nullptr;
 }
 
-void GunPoint::Awake() {
-    if (auto* g = gameObject().Find(glow)) glow_ = g->Get<engine::Sprite>();
-    SetHighlight(false);
-}
-
-void GunPoint::SetHighlight(bool on) {
-    highlight_ = on;
-    ShowGlow();
-}
-
-void GunPoint::Active(bool show) {
-    marker_ = show;
-    ShowGlow();
-}
-
-void GunPoint::ShowGlow() {
-    if (glow_) glow_->color.a = highlight_ ? 1.f : marker_ ? 0.45f : 0.f;
-}
-
-bool GunPoint::Build(const std::string& gunTemplate) {
-    if (occupied()) return false;
-    engine::GameObject* g = engine::Content::Get().Instantiate(scene(), gunTemplate, &gameObject());
-    if (!g) return false;
-    g->transform.localPosition = {0, 0, -0.1f};
-    gun_ = g->Get<ProofGun>();
-    return gun_.Get() != nullptr;
-}
-
-std::vector<GunPoint*> GunPoint::All(engine::Scene& scene) { return scene.FindObjectsOfType<GunPoint>(); }
 
 }  // namespace redoubt
 

@@ -135,28 +135,6 @@ public:
     void OnDisable() override;
 };
 
-/// A gun point: where a gun can be built. It glows while a gun is dragged over it.
-class GunPoint : public engine::Component {
-public:
-    std::string glow = "Glow";
-    FIELDS(glow)
-    void Awake() override;
-    void SetHighlight(bool on);
-    /// Shows or hides the point's build marker, a fainter glow (the battle shows the markers on its first
-    /// stages and while a gun is dragged).
-    void Active(bool show);
-    bool occupied() const { return gun_.Get() != nullptr; }
-    /// Builds the gun from its template on this point; false when the point is taken.
-    bool Build(const std::string& gunTemplate);
-    ProofGun* gun() const { return gun_.Get(); }
-    static std::vector<GunPoint*> All(engine::Scene& scene);
-
-private:
-    void ShowGlow();
-    engine::Sprite* glow_ = nullptr;
-    bool highlight_ = false, marker_ = false;
-    engine::Ref<ProofGun> gun_;
-};
 
 }  // namespace redoubt
 
@@ -183,6 +161,7 @@ private:
 }  // namespace redoubt
 
 #include "engine/input/Pointer.h"
+#include "units/GunPoint.h"
 
 namespace redoubt {
 

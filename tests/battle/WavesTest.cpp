@@ -93,11 +93,26 @@ TEST(WaveGroupTest, ARandomPathOpensUpAsTheBattleGoesOn) {
     EXPECT_EQ(h.pathIndex, -1);
 }
 
+/// The battle without its screen: no opening to wait for and no button, so waves call themselves.
+const char* kCoreOnly = R"(objects:
+  GamePlay:
+    GamePlay_Controller: {}
+    GamePlay_Data: {}
+    GamePlay_State: {}
+    GamePlay_UIs: {}
+    GamePlay_SpawnEnemies: {}
+  Pool:
+    PoolingManager: {sources: [fx/status/Money]}
+  Screen:
+    GamePlay_LoadMap: {}
+)";
+
 class WavesTest : public BattleTest {
 protected:
     /// The battle scene on a copy of the content whose stage-2 table is `table`.
     void Play(const std::string& table, GameLevel level = GameLevel::hard) {
         copy_.Write("data/Normal/DataSpawnMap2.yaml", table);
+        copy_.Write("scenes/GamePlay.yaml", kCoreOnly);
         GameSetup::stageSelect = 2;
         GameSetup::gameLevel = level;
         Start(5, copy_.root());
@@ -195,6 +210,7 @@ waves:
   - groups: [{enemyID: tk_t1, count: 3, pathIndex: 0, timeSpawn: 0, timeSpawnGroup: 0}]
   - groups: [{enemyID: tk_s1, count: 1, pathIndex: 0, timeSpawn: 0, timeSpawnGroup: 0}]
 )");
+    copy_.Write("scenes/GamePlay.yaml", kCoreOnly);
     GameSetup::stageSelect = 1;
     Start(5, copy_.root());
     ASSERT_TRUE(engine().LoadSceneNow("GamePlay"));
@@ -265,10 +281,10 @@ waves:
       - {enemyID: nobody, count: 1}
 )");
     copy_.Write("data/Normal/DataSpawnMapX.yaml", "type: DataSpawnEnemy\nwaves: []\n");
-    copy_.Write("templates/maps/map01.yaml", R"(# A map with a road and no gun point.
-name: Map01
+    copy_.Write("templates/maps/map02.yaml", R"(# A map with a road and no gun point.
+name: Map02
 components:
-  MapArt: {world: desert, seed: 7}
+  MapArt: {world: canyon, seed: 21}
 children:
   Road0: {Path: {movement: road, way: normal, points: [[-11.5, 3.5], [8.9, -1.5]]}}
   Road1: {Path: {movement: road, way: special, points: [[0, 0], [0.5, 0]]}}
@@ -277,11 +293,11 @@ children:
     const std::string table = "data/Normal/DataSpawnMap2.yaml";
     EXPECT_TRUE(Has(errors, table, 6, "enemy kind 'tk_t5'")) << All(errors);
     EXPECT_TRUE(Has(errors, table, 6, "lacks `source`")) << All(errors);
-    EXPECT_TRUE(Has(errors, table, 8, "takes air paths of the normal way, which map maps/map01")) << All(errors);
+    EXPECT_TRUE(Has(errors, table, 8, "takes air paths of the normal way, which map maps/map02")) << All(errors);
     EXPECT_TRUE(Has(errors, table, 9, "count of at least 1")) << All(errors);
     EXPECT_TRUE(Has(errors, table, 11, "expected one of: none, tk_t1")) << All(errors);
-    EXPECT_TRUE(Has(errors, "templates/maps/map01.yaml", 2, "has no gun point")) << All(errors);
-    EXPECT_TRUE(Has(errors, "templates/maps/map01.yaml", 7, "road Road1 of map maps/map01 is too short")) << All(errors);
+    EXPECT_TRUE(Has(errors, "templates/maps/map02.yaml", 2, "has no gun point")) << All(errors);
+    EXPECT_TRUE(Has(errors, "templates/maps/map02.yaml", 7, "road Road1 of map maps/map02 is too short")) << All(errors);
     EXPECT_TRUE(Has(errors, "data/Normal/DataSpawnMapX.yaml", 1, "Normal/DataSpawnMap3")) << All(errors);
     int gunPointErrors = 0;
     for (auto& e : errors) gunPointErrors += e.message.find("has no gun point") != std::string::npos;

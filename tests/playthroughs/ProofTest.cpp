@@ -54,7 +54,8 @@ TEST(ProofTest, AGunDraggedOntoAPointIsBuiltAndKillsWhatWalksTheRoad) {
     EXPECT_EQ(Money(d), before - 100);
 
     Send(d, "step 14");
-    auto* g = GunPoint::All(d.game().engine().scene())[1]->gun();
+    auto* built = GunPoint::All(d.game().engine().scene())[1]->gun();
+    auto* g = built ? built->Get<ProofGun>() : nullptr;
     ASSERT_NE(g, nullptr);
     EXPECT_GT(g->shots(), 10);
     EXPECT_GE(ProofBase::Instance()->kills, 2) << "the gun kills enemies on the road";

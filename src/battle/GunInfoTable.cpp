@@ -1,0 +1,427 @@
+#include "battle/GunInfoTable.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include "battle/BattleCamera.h"
+#include "battle/GamePlay.h"
+#include "battle/GunDisplays.h"
+#include "battle/Health.h"
+#include "battle/PhaseInput.h"
+#include "battle/Pool.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+#include "foundation/Language.h"
+#include "units/Gun.h"
+#include "units/GunAttack.h"
+#include "units/GunPowers.h"
+#include "units/GunUpgrade.h"
+
+namespace redoubt {
+
+REGISTER_COMPONENT(GunInfoTable)
+
+using engine::GameObject;
+using engine::Vec2;
+
+namespace {
+std::string Tr(const std::string& key, const std::string& arg = {}) {
+    std::string t = language::LanguageManager::GetText(key);
+    if (arg.empty()) return t;
+    return language::Format(t, {arg});
+}
+}  // namespace
+
+// ---- parts
+
+GameObject* GunInfoTable::Part(const std::string& path) const { return path.empty() ? nullptr : gameObject().Find(path); }
+
+void GunInfoTable::Show(const std::string& path, bool on) const {
+    if (GameObject* o = Part(path)) o->SetActive(on);
+}
+
+void GunInfoTable::SetText(const std::string& path, const std::string& text) const {
+    if (GameObject* o = Part(path))
+        if (auto* t = o->Get<engine::Text>()) t->text = text;
+}
+
+void GunInfoTable::SetFill(const std::string& path, float fill, float alpha) const {
+    if (GameObject* o = Part(path))
+        if (auto* i = o->Get<engine::Image>()) {
+            i->fillAmount = std::clamp(fill, 0.f, 1.f);
+            if (alpha >= 0) i->color.a = alpha;
+        }
+}
+
+template <class T>
+static T* Of(GameObject* o) {
+    return o ? o->Get<T>() : nullptr;
+}
+
+// ---- creation and the static faces
+
+void GunInfoTable::Awake() {
+    instance_ = this;
+    Show(UIUpgrade, false);
+    Show(BodyUI, false);
+    Show(ComfirmSell, false);
+    std::vector<engine::Button*> all;
+    gameObject().GetAllInChildren(all, true);
+    for (engine::Button* b : all) {
+        const std::string& name = b->gameObject().name;
+        if (buttons.count(name)) {
+            spdlog::error("GunInfoTable: two buttons are named '{}'", name);
+            continue;
+        }
+        buttons[name] = b;
+    }
+    for (const std::string& path : newBnts)
+        if (auto* b = Of<engine::Button>(scene().Find(path)))
+            if (!buttons.count(b->gameObject().name)) buttons[b->gameObject().name] = b;
+    Bind();
+}
+
+void GunInfoTable::OnDestroy() {
+    if (instance_ == this) instance_ = nullptr;
+}
+
+void GunInfoTable::Bind() {
+    auto on = [this](const char* name, std::function<void()> f) {
+        if (auto it = buttons.find(name); it != buttons.end()) it->second->onClick.push_back(std::move(f));
+    };
+    on("ButtonUpgradeLevel", [this] { UpgradeLevel(); });
+    on("ButtonSell", [this] {
+        Show(ComfirmSell, true);
+        if (gun_Data) SetText(ComfirmSell + "/Pay", Tr("gun_sell", std::to_string(gun_Data->costSell())));
+    });
+    on("ButtonSellYes", [this] { Sell(); });
+    on("ButtonSellNo", [this] { Show(ComfirmSell, false); });
+    on("ButtonFix", [this] { FixGun(); });
+    on("ButtonHellFire", [this] { UseHellFire(); });
+    on("ButtonSkill", [this] { UseSkill(); });
+    on("ButtonInfo", [this] {
+        if (GameObject* b = Part(BodyUI)) b->SetActive(!b->activeSelf());
+    });
+    if (auto* t = Of<engine::Toggle>(Part(autoHellFireToggle))) t->onChanged.push_back([this](bool) { ChangeAutoHellFire(); });
+    if (auto* t = Of<engine::Toggle>(Part(autoSkillToggle))) t->onChanged.push_back([this](bool) { ChangeAutoSkill(); });
+    if (auto* d = Of<TypeFindTargetDisplay>(Part(findTargetDisplay)))
+        for (TypeFindTargetItem* item : d->typeFindTargetItems)
+            if (auto* b = item->Get<engine::Button>()) b->onClick.push_back([this, item] { ChangeTarget(*item); });
+}
+
+void GunInfoTable::SetGun(GameObject* gunObj) {
+    if (instance_ && !instance_->lockTable) instance_->Setup(gunObj);
+}
+
+GameObject* GunInfoTable::GetGunObj() {
+    if (!instance_) return nullptr;
+    GameObject* g = engine::Scene::Get(instance_->gunObj_);
+    return g && !g->destroyed() ? g : nullptr;
+}
+
+engine::Button* GunInfoTable::GetButton(const std::string& buttonName) const {
+    auto it = buttons.find(buttonName);
+    return it == buttons.end() ? nullptr : it->second;
+}
+
+void GunInfoTable::ActiveOnly(engine::Button* button) {
+    for (auto& [name, b] : buttons) b->interactable = b == button;
+}
+
+void GunInfoTable::ActiveAll() {
+    for (auto& [name, b] : buttons) b->interactable = true;
+}
+
+// ---- opening
+
+void GunInfoTable::Setup(GameObject* gunObj) {
+    Show(UIUpgrade, gunObj != nullptr);
+    if (!gunObj) {
+        Show(BodyUI, false);
+        Show(ComfirmSell, false);
+    }
+    if (gunObj) Place(gunObj->transform.position());
+    if (GameObject* before = GetGunObj())
+        if (auto* g = before->Get<Gun>()) g->ShowRange(false);
+    gunObj_ = gunObj ? gunObj->id() : engine::ObjectId{};
+    gun = Of<Gun>(gunObj);
+    gun_Data = Of<Gun_Data>(gunObj);
+    base_Healthy = Of<Base_Healthy>(gunObj);
+    gun_Upgrade = Of<Gun_Upgrade>(gunObj);
+    gun_HellFire = Of<Gun_HellFire>(gunObj);
+    gun_Skill = Of<Gun_Skill>(gunObj);
+    gun_FindTarget = Of<Gun_FindTarget>(gunObj);
+    gun_Attack = Of<Gun_Attack>(gunObj);
+    database = gun_Data ? gun_Data->gunDatabase() : nullptr;
+    if (!gunObj || !gun || !gun_Data) {
+        gunObj_ = {};
+        gun = nullptr;
+        return;
+    }
+    GeneralSetup();
+    gun->ShowRange(true);
+    Subscribe();
+    if (base_Healthy) OnHpChanged(base_Healthy->currentHp(), base_Healthy->maxHp());
+    OnUpgrade(0);
+    OnHellFireLoading(1);
+    OnHellFireAction(1);
+    OnSkillLoading(1);
+    OnSkillAction(1);
+    OnMoney(GamePlay_Data::Money());
+}
+
+void GunInfoTable::Subscribe() {
+    if (!moneySubscribed_) {
+        moneySubscribed_ = true;
+        GamePlay_Data::OnMoneyChanged() += [this](int money) {
+            if (GetGunObj()) OnMoney(money);
+        };
+    }
+    GameObject& g = gun->gameObject();
+    if (std::find(subscribed_.begin(), subscribed_.end(), g.id()) != subscribed_.end()) return;
+    subscribed_.push_back(g.id());
+    GameObject* key = &g;
+    auto shown = [this, key] { return Shown(*key); };
+    gun_Data->onLevelChanged += [this, shown](int) {
+        if (shown()) GeneralSetup(), OnMoney(GamePlay_Data::Money());
+    };
+    if (gun_Upgrade) {
+        gun_Upgrade->onUpgrade += [this, shown](float p) {
+            if (shown()) OnUpgrade(p);
+        };
+        gun_Upgrade->onComplete += [this, shown] {
+            if (shown()) SetFill(upgradeLoadBar, 0);
+        };
+    }
+    if (gun_HellFire) {
+        gun_HellFire->onHellFireLoading += [this, shown](float p) {
+            if (shown()) OnHellFireLoading(p);
+        };
+        gun_HellFire->onHellFireAction += [this, shown](float p) {
+            if (shown()) OnHellFireAction(p);
+        };
+        gun_HellFire->onHellFireChanged += [this, shown](bool v) {
+            if (shown()) Show(hintHellFireObj, v);
+        };
+    }
+    if (gun_Skill) {
+        gun_Skill->onSkillLoading += [this, shown](float p) {
+            if (shown()) OnSkillLoading(p);
+        };
+        gun_Skill->onSkillAction += [this, shown](float p) {
+            if (shown()) OnSkillAction(p);
+        };
+    }
+    if (base_Healthy)
+        base_Healthy->onHpChanged += [this, shown](float cur, float max) {
+            if (shown()) OnHpChanged(cur, max);
+        };
+    gun->onRemoved += [this, shown] {
+        if (shown()) SetGun(nullptr);
+    };
+}
+
+void GunInfoTable::Place(engine::Vec3 w) {
+    engine::Camera* cam = CameraManager::GetCamera("main");
+    if (!cam) cam = engine::Camera::main();
+    GameObject* panel = Part(UIUpgrade);
+    engine::Canvas* canvas = gameObject().GetInParent<engine::Canvas>();
+    if (!panel) return;
+    Vec2 v{0, 0};
+    if (!cam || !canvas) spdlog::warn("MainCamera or CanvasRect is null.");
+    else v = cam->WorldToScreen(Vec2{w.x, w.y}) / canvas->scale() + offset;
+    auto& pr = engine::RectTransform::Of(*panel);
+    Vec2 s = pr.sizeDelta;
+    Vec2 lo = v, hi = v;
+    if (GameObject* range = Part(RangeUIUpgrade)) {
+        canvas->Layout();
+        const engine::Rect& r = engine::RectTransform::Of(*range).rect();
+        Vec2 p = pr.pivot;
+        lo = Vec2{r.x, r.y} + s * p;
+        hi = Vec2{r.x + r.w, r.y + r.h} - s * (Vec2{1, 1} - p);
+    }
+    Vec2 out;
+    for (int i = 0; i < 2; ++i) out[i] = v[i] < lo[i] ? lo[i] : std::min(v[i], hi[i]);
+    pr.anchor = engine::RectTransform::Anchor::none;
+    pr.anchorMin = pr.anchorMax = {0, 0};
+    pr.anchoredPosition = out;
+}
+
+int GunInfoTable::PriceUpgrade() const {
+    if (gun_Upgrade && gun_Upgrade->upgrading) return int(float(priceUpgrade) * 0.5f);
+    return priceUpgrade;
+}
+
+void GunInfoTable::GeneralSetup() {
+    if (!gun_Data || !database) return;
+    SetText(nameText, database->gunName);
+    SetText(sellText, Tr("gun_sell", std::to_string(gun_Data->costSell())));
+    auto* button = Of<ButtonUpgradeGun>(Part(buttonUpgradeGun));
+    std::unique_ptr<GunData> current = database->GetData(gun_Data->level), next;
+    if (gun_Data->IsMaxLevel()) {
+        SetText(upgradeText, Tr("gun_max"));
+        SetText(priceUpgradeText, Tr("gun_max"));
+        if (button) button->SetVisualMaxUpgrade(true);
+        next = database->GetData(gun_Data->level);
+    } else {
+        next = database->GetData(gun_Data->level + 1);
+        priceUpgrade = next ? next->price : 0;
+        SetText(upgradeText, Tr("gun_upgrade"));
+        SetText(priceUpgradeText, std::to_string(PriceUpgrade()));
+        if (button) button->SetVisualMaxUpgrade(false);
+    }
+    if (current)
+        if (auto* d = Of<GunPropertiesDisplay>(Part(gunPropertiesCurrent))) d->Setup(*current);
+    if (next)
+        if (auto* d = Of<GunPropertiesDisplay>(Part(gunPropertiesNext))) d->Setup(*next);
+    if (auto* d = Of<GunRankDisplay>(Part(rankDisplay))) d->SetRank(database->rank());
+    if (auto* d = Of<GunLevelDisplay>(Part(levelDisplay))) d->SetLevel(gun_Data->level);
+    if (auto* d = Of<TypeTargetDisplay>(Part(targetDisplay)); d && current) d->Setup(current->typeTarget);
+    if (auto* d = Of<TypeFindTargetDisplay>(Part(findTargetDisplay)); d && gun_FindTarget)
+        d->Setup(gun_FindTarget->typeFindTarget);
+    Show(lockSkillObj, !(gun_Skill && gun_Skill->IsUnlockSkill()));
+    Show(lockHellFireObj, !(gun_HellFire && gun_HellFire->canAction()));
+}
+
+// ---- the gun's events
+
+void GunInfoTable::OnHpChanged(float current, float max) {
+    if (current < max) SetText(fixText, Tr("gun_fix", std::to_string(gun_Data ? gun_Data->costFix() : 0)));
+    else SetText(fixText, Tr("gun_fullBlood"));
+    SetFill(bloodBar, max > 0 ? current / max : 0);
+}
+
+void GunInfoTable::OnUpgrade(float progress) {
+    SetFill(upgradeLoadBar, progress);
+    if (gun_Data && !gun_Data->IsMaxLevel()) {
+        SetText(upgradeText, Tr("gun_upgrade"));
+        SetText(priceUpgradeText, std::to_string(PriceUpgrade()));
+        if (auto* b = Of<ButtonUpgradeGun>(Part(buttonUpgradeGun))) b->SetVisualMaxUpgrade(false);
+    }
+    OnMoney(GamePlay_Data::Money());
+}
+
+void GunInfoTable::OnMoney(int money) {
+    bool max = !gun_Data || gun_Data->IsMaxLevel();
+    auto* b = Of<ButtonUpgradeGun>(Part(buttonUpgradeGun));
+    if (money < PriceUpgrade()) {
+        canUpgrade = false;
+        if (b) b->SetActiveState(max, false);
+    } else {
+        canUpgrade = !max;
+        if (b) b->SetActiveState(true, !max);
+    }
+}
+
+void GunInfoTable::OnHellFireLoading(float p) {
+    SetFill(hellFireLoadBar, p, p < 1 ? 0.4f : 1.f);
+    SetText(hellFireText, p < 1 ? Tr("gun_hellfireLoading", std::to_string(int(p * 100))) : Tr("gun_hellfire"));
+    Show(hintHellFireObj, gun_HellFire && gun_HellFire->canAction() && p == 1);
+}
+
+void GunInfoTable::OnHellFireAction(float p) {
+    SetFill(hellFireLoadBar, p);
+    SetText(hellFireText, p < 1 ? Tr("gun_beingActivated") : Tr("gun_hellfire"));
+}
+
+void GunInfoTable::OnSkillLoading(float p) {
+    SetFill(skillLoadBar, p);
+    SetText(skillText, p < 1 ? Tr("gun_skillLoading", std::to_string(int(p * 100))) : Tr("gun_skill"));
+}
+
+void GunInfoTable::OnSkillAction(float p) {
+    SetFill(skillLoadBar, p);
+    SetText(skillText, p < 1 ? Tr("gun_beingActivated") : Tr("gun_skill"));
+}
+
+// ---- the controls
+
+void GunInfoTable::UpgradeLevel() {
+    if (!canUpgrade || !GetGunObj() || !gun_Data || gun_Data->IsMaxLevel() || !gun_Upgrade) return;
+    int price = PriceUpgrade();
+    if (GamePlay_Data::Money() < price) return;
+    GamePlay_Data::SetMoney(GamePlay_Data::Money() - price);
+    if (gun_Upgrade->upgrading) {
+        gun_Upgrade->UpgradeNow();
+    } else {
+        gun_Data->cost += database ? database->price() : 0;
+        gun_Upgrade->Upgrade();
+    }
+    Show(highlightUpgradeObj, true);
+}
+
+void GunInfoTable::Sell() {
+    GameObject* g = GetGunObj();
+    if (!g || !gun || !gun->pushOnLand || !gun_Data) return;
+    int pay = gun_Data->costSell();
+    gun->DestroyGun();
+    GamePlay_Data::SetMoney(GamePlay_Data::Money() + pay);
+    PlaySound("gun_sell");
+}
+
+void GunInfoTable::FixGun() {
+    if (!GetGunObj() || !gun_Data || !base_Healthy) return;
+    int price = gun_Data->costFix();
+    float heal = base_Healthy->maxHp() - base_Healthy->currentHp();
+    int money = GamePlay_Data::Money();
+    if (price <= 0 || heal <= 0) return;
+    if (money < price) {
+        heal = heal * (1 - float(price - money) / float(price));
+        price = money;
+    }
+    GamePlay_Data::SetMoney(money - price);
+    base_Healthy->Heal(heal);
+}
+
+void GunInfoTable::UseHellFire() {
+    if (!GetGunObj() || !gun_HellFire || !gun_HellFire->HasHellFire()) return;
+    gun_HellFire->Action();
+    Show(highlightHellFireObj, true);
+    PlaySound("gun_hellFire");
+}
+
+void GunInfoTable::UseSkill() {
+    if (!GetGunObj() || !gun_Skill) return;
+    if (gun_Skill->HasSkill()) {
+        gun_Skill->Action();
+        Show(highlightSkillObj, true);
+    } else if (!(database && database->IsUnlockSkill())) {
+        Show(noticeUnlockSkill, true);
+    }
+}
+
+void GunInfoTable::ChangeAutoHellFire() {
+    auto* t = Of<engine::Toggle>(Part(autoHellFireToggle));
+    if (GetGunObj() && gun_HellFire && t) gun_HellFire->AutoHellFire = t->isOn;
+}
+
+void GunInfoTable::ChangeAutoSkill() {
+    auto* t = Of<engine::Toggle>(Part(autoSkillToggle));
+    if (GetGunObj() && gun_Skill && t) gun_Skill->AutoSkill = t->isOn;
+}
+
+void GunInfoTable::ChangeTarget(TypeFindTargetItem& item) {
+    if (!GetGunObj() || !gun_FindTarget) return;
+    if (gun_FindTarget->typeFindTarget != item.typeFindTarget) {
+        gun_FindTarget->typeFindTarget = item.typeFindTarget;
+        if (gun_Attack) gun_Attack->ResetTarget();
+    }
+}
+
+// ---- closing
+
+void GunInfoTable::Update() {
+    if (!GetGunObj()) {
+        if (gunObj_) Setup(nullptr);
+        return;
+    }
+    bool down = PhaseInput::IsTouchDown();
+    if (down && !PhaseInput::IsPointerOverGameObject(Part(UIUpgrade))) SetGun(nullptr);
+}
+
+}  // namespace redoubt

@@ -1,0 +1,59 @@
+#pragma once
+// A gun's timed level-up (the gun does not fire while it runs; paying again finishes it at once), the ring
+// that eases from the old range to the new one, and the percent label above the gun.
+#include "battle/Combat.h"
+
+namespace redoubt {
+
+class Gun_Data;
+
+class Gun_Upgrade : public engine::Component, public IObjectDestroy {
+public:
+    engine::TemplateRef rangeScalerSource;
+    FIELDS(rangeScalerSource)
+
+    Multicast<float> onUpgrade;  ///< Progress 0..1 during a level-up, 1 at its completion.
+    Multicast<> onBegin, onComplete;
+    bool upgrading = false;
+    float progressUpgrade = 0;
+
+    float timeUpgrade() const;
+    /// Starts a level-up unless one runs. The caller has checked the last level and paid.
+    void Upgrade(std::function<void()> callBack = {});
+    /// Completes a running level-up at once, then calls back; nothing when none runs.
+    void UpgradeNow(std::function<void()> callBack = {});
+    void OnDestroyObject() override;
+    void Awake() override;
+
+private:
+    engine::Routine IEUpgrade(std::function<void()> callBack);
+    void UpgradeComplete();
+    engine::RoutineId routine_;
+    Gun_Data* gun_Data = nullptr;
+};
+
+/// The label above a gun that shows its level-up progress in percent.
+class GunUpgradeProgressObject : public engine::Component {
+public:
+    std::string progressFill = "Bar/Fill";  ///< Child path of the sprite filled with the progress.
+    FIELDS(progressFill)
+    std::string text;  ///< "{0}%" of the last progress.
+    int percent = 0;
+    void Start() override;
+
+private:
+    void Show(bool on);
+};
+
+/// The ring of a range change: eases from the old range to the new, stays a second, fades and goes.
+class RangerScaler : public engine::Component {
+public:
+    void Show(float valueCurrent, float valueTarget);
+    void Awake() override;
+
+private:
+    engine::Routine IEShow(float from, float to);
+    engine::Sprite* spriteRenderer = nullptr;
+};
+
+}  // namespace redoubt

@@ -1,0 +1,361 @@
+// Guns in a running battle, played through the pointer as a player plays them: building from the gun bar,
+// the built-gun panel's upgrade, sale and repair, what never charges twice, and the gun's own rules
+// (damage, prices, hellfire, skill, stacked states, the attack loop).
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "battle/GamePlay.h"
+#include "battle/GunInfoTable.h"
+#include "battle/GunTable.h"
+#include "battle/Map.h"
+#include "drive/Driver.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Controls.h"
+#include "foundation/GameDatas.h"
+#include "foundation/Pooling.h"
+#include "foundation/Vip.h"
+#include "units/Gun.h"
+#include "units/GunAttack.h"
+#include "units/GunPoint.h"
+#include "units/GunPowers.h"
+#include "units/GunStates.h"
+#include "units/GunUpgrade.h"
+
+using namespace redoubt;
+using json = nlohmann::json;
+
+namespace {
+
+GameOptions Options() {
+    static int n = 0;
+    GameOptions o;
+    o.data = std::filesystem::temp_directory_path() / ("guns-test-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+    std::filesystem::remove_all(o.data);
+    o.seed = 3;
+    o.clock = "2030-01-07T12:00:00Z";
+    return o;
+}
+
+/// A battle on stage 3 at the normal level, just after its opening, driven by pointer commands.
+class GunBattle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        options_ = Options();
+        d_ = std::make_unique<Driver>(options_);
+        Send("battle normal 3 normal");
+        Send("step 2");
+    }
+    void TearDown() override {
+        d_.reset();
+        std::filesystem::remove_all(options_.data);
+    }
+
+    json Send(const std::string& cmd) {
+        json j = json::parse(d_->Execute(cmd));
+        EXPECT_TRUE(j["ok"].get<bool>()) << cmd << ": " << j.dump();
+        return j;
+    }
+    engine::Vec2 ScreenOf(const engine::GameObject& o) {
+        engine::Camera* cam = engine::Camera::main();
+        return cam->WorldToScreen(o.transform.position2());
+    }
+    engine::Vec2 UiCenter(engine::GameObject& o) {
+        o.GetInParent<engine::Canvas>()->Layout();
+        return engine::RectTransform::Of(o).screenRect().Center();
+    }
+    void Tap(engine::Vec2 p) { Send(fmt::format("tap {} {}", p.x, p.y)); }
+    void Drag(engine::Vec2 a, engine::Vec2 b) { Send(fmt::format("drag {} {} {} {}", a.x, a.y, b.x, b.y)); }
+
+    GunTableItem* Slot(GunID id) { return GunTable::Instance()->GetGunTableItem(id); }
+    GunPoint* Point(const std::string& name) { return Map::GetGunPoint(name); }
+    /// Drags the mini gun's slot onto a point; answers the gun that stands there afterwards, if any.
+    Gun* BuildMiniGun(GunPoint* p) {
+        Drag(UiCenter(Slot(GunID::miniGun)->gameObject()), ScreenOf(p->gameObject()));
+        return p->gun() ? p->gun()->Get<Gun>() : nullptr;
+    }
+    void TapButton(const std::string& name) { Tap(UiCenter(GunInfoTable::Instance()->GetButton(name)->gameObject())); }
+    int Money() { return GamePlay_Data::Money(); }
+    size_t ActiveGuns() {
+        size_t n = 0;
+        for (Gun* g : d_->game().engine().scene().FindObjectsOfType<Gun>()) n += g->gameObject().activeInHierarchy();
+        return n;
+    }
+
+    GameOptions options_;
+    std::unique_ptr<Driver> d_;
+};
+
+TEST_F(GunBattle, BuildingChargesThePriceOnceAndOnlyOnAFreeShownPoint) {
+    GunPoint* p = Point("Point3");
+    ASSERT_NE(p, nullptr);
+    int before = Money();
+    Gun* gun = BuildMiniGun(p);
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(Money(), before - 100);
+    EXPECT_TRUE(gun->pushOnLand);
+    EXPECT_EQ(gun->gun_Data()->cost, 100);
+    EXPECT_EQ(gun->gun_Data()->level, 1);
+    EXPECT_TRUE(p->IsDeactivate());
+    EXPECT_EQ(engine::Time::timeScale, 1.f) << "placing slowed the battle and the drop gave it back";
+
+    // A drop on the gun already standing there, on open ground, or outside the map, builds nothing and
+    // charges nothing; the dragged gun goes back to the pool.
+    BuildMiniGun(p);
+    Drag(UiCenter(Slot(GunID::miniGun)->gameObject()), {560, 330});
+    Drag(UiCenter(Slot(GunID::miniGun)->gameObject()), {-200, -200});
+    EXPECT_EQ(Money(), before - 100);
+    EXPECT_EQ(ActiveGuns(), 1u);
+    // Taps on the map, on a free point and outside the screen build nothing.
+    Tap(ScreenOf(Point("Point4")->gameObject()));
+    Tap({-50, 900});
+    EXPECT_EQ(Money(), before - 100);
+    EXPECT_FALSE(Point("Point4")->occupied());
+
+    // A point whose marker is hidden (the map shows only the highlighted ones) takes no gun, though it is
+    // free; a switched-off one neither.
+    std::vector<GunPoint*> only{Point("Point6")};
+    Map::HighLightGunPoint(&only);
+    Drag(UiCenter(Slot(GunID::miniGun)->gameObject()), ScreenOf(Point("Point5")->gameObject()));
+    EXPECT_FALSE(Point("Point5")->occupied());
+    Point("Point6")->Activate(false);
+    Drag(UiCenter(Slot(GunID::miniGun)->gameObject()), ScreenOf(Point("Point6")->gameObject()));
+    EXPECT_FALSE(Point("Point6")->occupied());
+    EXPECT_EQ(Money(), before - 100);
+}
+
+TEST_F(GunBattle, TheBarOnlyBuildsWhatTheMoneyCovers) {
+    GunTableItem* slot = Slot(GunID::miniGun);
+    GamePlay_Data::SetMoney(100);
+    EXPECT_TRUE(slot->active) << "money equal to the price is enough";
+    GamePlay_Data::SetMoney(99);
+    EXPECT_FALSE(slot->active);
+    EXPECT_TRUE(slot->gameObject().Find("Base/Icon")->Get<engine::Image>()->grey);
+    EXPECT_FALSE(BuildMiniGun(Point("Point3")));
+    EXPECT_EQ(Money(), 99);
+    EXPECT_EQ(ActiveGuns(), 0u);
+    // Cheapest first; the slots beyond the guns in use are hidden.
+    std::vector<int> prices;
+    for (engine::GameObject* c : GunTable::Instance()->gameObject().children())
+        if (c->activeSelf()) prices.push_back(c->Get<GunTableItem>()->price);
+    EXPECT_TRUE(std::is_sorted(prices.begin(), prices.end()));
+    EXPECT_EQ(prices.size(), GunTable::Instance()->gunTableItems.size());
+}
+
+TEST_F(GunBattle, ThePanelUpgradesSellsAndRepairsWithoutEverChargingTwice) {
+    Gun* gun = BuildMiniGun(Point("Point3"));
+    ASSERT_NE(gun, nullptr);
+    Gun_Data* data = gun->gun_Data();
+    Gun_Upgrade* up = gun->Get<Gun_Upgrade>();
+    GamePlay_Data::SetMoney(1000);
+    Tap(ScreenOf(gun->gameObject()));
+    ASSERT_EQ(GunInfoTable::GetGunObj(), &gun->gameObject());
+    EXPECT_TRUE(gun->range()->gameObject().activeSelf()) << "the panel shows the gun's range";
+
+    // The first tap starts the timed upgrade at the next level's price and adds the build price to the
+    // money put in; the second, while it runs, finishes it at once for half the price.
+    TapButton("ButtonUpgradeLevel");
+    EXPECT_EQ(Money(), 1000 - 140);
+    EXPECT_TRUE(up->upgrading);
+    EXPECT_EQ(data->cost, 200);
+    EXPECT_EQ(GunInfoTable::Instance()->PriceUpgrade(), 70);
+    TapButton("ButtonUpgradeLevel");
+    EXPECT_EQ(Money(), 1000 - 140 - 70);
+    EXPECT_FALSE(up->upgrading);
+    EXPECT_EQ(data->level, 2);
+    EXPECT_EQ(data->cost, 200) << "finishing now adds nothing to the money put in";
+    EXPECT_TRUE(gun->Get<Gun_HellFire>()->HasHellFire()) << "the first hellfire is ready at level 2";
+
+    // Repair: with enough money in full; with half the price, half the missing health for all the money.
+    auto* health = gun->Get<Base_Healthy>();
+    health->TakeDamage(nullptr, health->maxHp() / 2);
+    int fix = data->costFix();
+    EXPECT_EQ(fix, int(0.5f * 0.7f * 200));
+    int money = Money();
+    TapButton("ButtonFix");
+    EXPECT_EQ(Money(), money - fix);
+    EXPECT_FLOAT_EQ(health->currentHp(), health->maxHp());
+    TapButton("ButtonFix");
+    EXPECT_EQ(Money(), money - fix) << "a full gun costs nothing to repair";
+    health->TakeDamage(nullptr, health->maxHp() / 2);
+    float missing = health->maxHp() - health->currentHp();
+    GamePlay_Data::SetMoney(data->costFix() / 2);
+    float paidShare = float(Money()) / float(data->costFix());
+    TapButton("ButtonFix");
+    EXPECT_EQ(Money(), 0);
+    EXPECT_NEAR(health->maxHp() - health->currentHp(), missing * (1 - paidShare), 0.01f);
+
+    // Sale: the confirmation, then 70 % of the money put in, once; the panel closes with the gun.
+    TapButton("ButtonSell");
+    EXPECT_TRUE(GunInfoTable::Instance()->gameObject().Find("Panel/ConfirmSell")->activeSelf());
+    engine::Vec2 yes = UiCenter(GunInfoTable::Instance()->GetButton("ButtonSellYes")->gameObject());
+    Tap(yes);
+    EXPECT_EQ(Money(), 140);
+    EXPECT_EQ(GunInfoTable::GetGunObj(), nullptr);
+    EXPECT_FALSE(Point("Point3")->occupied());
+    EXPECT_FALSE(gun->gameObject().activeSelf()) << "back in the pool";
+    Tap(yes);
+    EXPECT_EQ(Money(), 140) << "a second tap where the button was sells nothing";
+
+    // The next gun built there is the pooled one again, fresh at level 1 with only its price put in.
+    GamePlay_Data::SetMoney(500);
+    Gun* again = BuildMiniGun(Point("Point3"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->gun_Data()->level, 1);
+    EXPECT_EQ(again->gun_Data()->cost, 100);
+    EXPECT_FALSE(again->Get<Gun_HellFire>()->HasHellFire());
+}
+
+TEST_F(GunBattle, ATouchOutsideThePanelClosesIt) {
+    Gun* gun = BuildMiniGun(Point("Point3"));
+    Tap(ScreenOf(gun->gameObject()));
+    ASSERT_EQ(GunInfoTable::GetGunObj(), &gun->gameObject());
+    Tap(UiCenter(*GunInfoTable::Instance()->gameObject().Find("Panel/Name")));
+    EXPECT_EQ(GunInfoTable::GetGunObj(), &gun->gameObject()) << "a touch on the panel keeps it";
+    Tap({640, 700});
+    EXPECT_EQ(GunInfoTable::GetGunObj(), nullptr);
+    EXPECT_FALSE(gun->range()->gameObject().activeSelf());
+    // Locked by a tutorial, taps change nothing.
+    GunInfoTable::Instance()->Lock(true);
+    Tap(ScreenOf(gun->gameObject()));
+    EXPECT_EQ(GunInfoTable::GetGunObj(), nullptr);
+}
+
+TEST_F(GunBattle, DamageAndPricesComposeAsTheDataSays) {
+    GameDatas::SetRankGun(GunID::miniGun, 5);
+    Gun* gun = BuildMiniGun(Point("Point3"));
+    ASSERT_NE(gun, nullptr);
+    auto* attack = gun->Get<Gun_Attack>();
+    auto* hell = gun->Get<Gun_HellFire>();
+    float level1 = 12 * 1.6f * (1 + VipBenefit::current().ratioPowerOfGun);
+    EXPECT_NEAR(attack->damage(), level1, 1e-4);
+    hell->isHellFiring = true;
+    EXPECT_NEAR(attack->damage(), level1 * 2, 1e-4);
+    EXPECT_NEAR(attack->timeAttack(), 0.25f / 1.5f, 1e-5);
+    gun->Get<Gun_Dizzy>()->Dizzy(3);
+    EXPECT_NEAR(attack->damage(), level1, 1e-4) << "hacked halves it";
+    hell->isHellFiring = false;
+
+    Gun_Data* data = gun->gun_Data();
+    struct Case { int cost; float share; int sell, fix; };
+    for (Case c : {Case{200, 1, 140, 0}, Case{200, 0.5f, 140, 70}, Case{101, 0.3f, 70, 49}}) {
+        data->cost = c.cost;
+        auto* h = gun->Get<Base_Healthy>();
+        h->SetCurrentHp(h->maxHp() * c.share);
+        EXPECT_EQ(data->costSell(), c.sell) << c.cost;
+        EXPECT_EQ(data->costFix(), c.fix) << c.cost << " at " << c.share;
+    }
+    EXPECT_FALSE(data->IsMaxLevel());
+    data->SetLevel(4);
+    EXPECT_TRUE(data->IsMaxLevel());
+    EXPECT_FLOAT_EQ(gun->Get<Base_Healthy>()->currentHp(), gun->Get<Base_Healthy>()->maxHp()) << "a level refills";
+}
+
+TEST_F(GunBattle, HellfireSkillAndStackedStatesKeepTheirTimes) {
+    GameDatas::SetRankGun(GunID::miniGun, 4);
+    Gun* gun = BuildMiniGun(Point("Point3"));
+    ASSERT_NE(gun, nullptr);
+    auto* hell = gun->Get<Gun_HellFire>();
+    auto* skill = gun->Get<Gun_Skill>();
+    auto* health = gun->Get<Base_Healthy>();
+    EXPECT_FALSE(hell->HasHellFire()) << "locked at level 1";
+    hell->Action();
+    EXPECT_FALSE(hell->IsHellFiring());
+
+    gun->gun_Data()->SetLevel(2);
+    Send("step 0.1");
+    ASSERT_TRUE(hell->HasHellFire());
+    auto* off = gun->Get<Gun_Deactivate>();
+    off->Deactivate(1);
+    hell->Action();
+    EXPECT_FALSE(hell->IsHellFiring()) << "a switched-off gun cannot fire it";
+    Send("step 1.1");
+    hell->Action();
+    EXPECT_TRUE(hell->IsHellFiring());
+    EXPECT_FALSE(hell->HasHellFire());
+    float hp = health->currentHp();
+    health->TakeDamage(nullptr, 50);
+    EXPECT_EQ(health->currentHp(), hp) << "no damage while a hellfire runs";
+    Send("step 6.1");
+    EXPECT_FALSE(hell->IsHellFiring());
+    Send("step 17");
+    EXPECT_FALSE(hell->HasHellFire()) << "level 2 loads for 18 s";
+    Send("step 1.2");
+    EXPECT_TRUE(hell->HasHellFire());
+
+    Send("step 40");
+    EXPECT_FALSE(skill->HasSkill()) << "rank 4 never loads a skill";
+
+    // Hacked for 3 s at 0 and for 3 s at 2: one effect and one sound, hacked until 5.
+    auto* dizzy = gun->Get<Gun_Dizzy>();
+    auto& pool = *PoolingManager::Instance();
+    size_t madeBefore = pool.MadeCount("fx/guns/GunHacked");
+    dizzy->Dizzy(3);
+    Send("step 2");
+    dizzy->Dizzy(3);
+    EXPECT_EQ(pool.MadeCount("fx/guns/GunHacked"), madeBefore + (madeBefore ? 0 : 1));
+    Send("step 2.9");
+    EXPECT_TRUE(dizzy->IsDizzy());
+    Send("step 0.2");
+    EXPECT_FALSE(dizzy->IsDizzy());
+    // Sold while hacked, it comes back clean.
+    dizzy->Dizzy(10);
+    gun->DestroyGun();
+    EXPECT_EQ(dizzy->count, 0);
+    EXPECT_FALSE(hell->HasHellFire());
+    EXPECT_FALSE(hell->AutoHellFire);
+}
+
+TEST_F(GunBattle, ARankFiveGunLoadsItsSkillAndUsesItOnItsOwn) {
+    GameDatas::SetRankGun(GunID::miniGun, 5);
+    Gun* gun = BuildMiniGun(Point("Point3"));
+    ASSERT_NE(gun, nullptr);
+    auto* skill = gun->Get<Gun_Skill>();
+    EXPECT_FALSE(skill->HasSkill()) << "no free first skill";
+    Send("step 29.5");
+    EXPECT_FALSE(skill->HasSkill() || skill->IsSkilling()) << "a load takes the full 30 s";
+    Send("step 1");
+    EXPECT_TRUE(skill->HasSkill() || skill->IsSkilling());
+}
+
+TEST_F(GunBattle, TheAttackLoopWaitsAfterTheBuildThenKillsWhatComesInRange) {
+    Gun* gun = BuildMiniGun(Point("Point3"));
+    ASSERT_NE(gun, nullptr);
+    auto* attack = gun->Get<Gun_Attack>();
+    EXPECT_FALSE(attack->delayActionComplete);
+    Send("step 1.3");
+    EXPECT_TRUE(attack->delayActionComplete);
+    EXPECT_TRUE(attack->canAction());
+    gun->Get<Gun_Upgrade>()->Upgrade();
+    EXPECT_FALSE(attack->canAction()) << "silent while it levels up";
+    Send("step 2.1");
+    EXPECT_TRUE(attack->canAction());
+    EXPECT_EQ(gun->gun_Data()->level, 2);
+    EXPECT_TRUE(gun->IsVisible());
+}
+
+TEST(GunAutoplay, WinsStageThreeNormalFromTheSameSeedEveryTime) {
+    std::vector<json> ends;
+    for (int run = 0; run < 2; ++run) {
+        GameOptions o = Options();
+        {
+            Driver d(o);
+            json b = json::parse(d.Execute("battle normal 3 normal"));
+            ASSERT_TRUE(b["ok"].get<bool>()) << b.dump();
+            json a = json::parse(d.Execute("autoplay"));
+            ASSERT_TRUE(a["ok"].get<bool>()) << a.dump();
+            EXPECT_EQ(a["won"], true) << a.dump();
+            ends.push_back(json::parse(d.Execute("state")));
+        }
+        std::filesystem::remove_all(o.data);
+    }
+    EXPECT_EQ(ends[0]["hash"], ends[1]["hash"]);
+    EXPECT_TRUE(ends[0]["errors"].empty()) << ends[0].dump();
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+// The battle's screen in the running battle scene, played through the driver: the wave markers and their
+// preview, the boards that end or hold a battle, the help bought with a video, the testers' panel and
+// the grouping of the music.
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "BattleFixture.h"
+#include "battle/BattleBoards.h"
+#include "battle/BattleLinks.h"
+#include "battle/BattleScreen.h"
+#include "battle/WaveMarkers.h"
+#include "drive/Driver.h"
+#include "engine/scene/Time.h"
+
+namespace battle_test {
+namespace {
+
+using json = nlohmann::json;
+using namespace redoubt;
+
+class ScreenTest : public BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        options_.data = std::filesystem::temp_directory_path() / ("screen-test-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(options_.data);
+    }
+    void TearDown() override {
+        driver_.reset();
+        std::filesystem::remove_all(options_.data);
+        BattleTest::TearDown();
+    }
+    Driver& D() {
+        if (!driver_) driver_ = std::make_unique<Driver>(options_);
+        return *driver_;
+    }
+    json Send(const std::string& cmd) {
+        json j = json::parse(D().Execute(cmd));
+        EXPECT_TRUE(j["ok"].get<bool>()) << cmd << ": " << j.dump();
+        return j;
+    }
+    json Find(const std::string& cls) { return Send("find " + cls)["objects"]; }
+    /// The visible text at that path, or null.
+    json Text(const std::string& path) {
+        json all = Send("texts");
+        for (auto& t : all["texts"])
+            if (t["path"] == path) return t;
+        return nullptr;
+    }
+    /// The control a tap would reach at that path, or null.
+    json Button(const std::string& path) {
+        json all = Send("buttons");
+        for (auto& b : all["buttons"])
+            if (b["path"] == path) return b;
+        return nullptr;
+    }
+    void TapAt(const json& screen) {
+        Send("tap " + std::to_string(screen[0].get<double>()) + " " + std::to_string(screen[1].get<double>()));
+        Send("step 0.05");
+    }
+    void Press(const std::string& path) {
+        json b = Button(path);
+        ASSERT_FALSE(b.is_null()) << path << " cannot be tapped";
+        TapAt(b["screen"]);
+    }
+    GameOptions options_;
+    std::unique_ptr<Driver> driver_;
+};
+
+TEST(BattleMusic, WavesFallIntoEarlyMiddleAndLateGroups) {
+    struct Case {
+        int waves;
+        std::string groups;
+    };
+    for (Case c : {Case{10, "AAABBBBBBC"}, Case{5, "ABBBC"}, Case{3, "BCC"}, Case{1, "C"}, Case{0, ""},
+                   Case{4, "ABBC"}}) {
+        std::string got;
+        for (auto& [wave, group] : GamePlay_SoundTrack::AssignWavesToGroups(c.waves)) got += group;
+        EXPECT_EQ(got, c.groups) << c.waves << " waves";
+    }
+}
+
+TEST_F(ScreenTest, TheTestersPanelOpensOnTheFifthQuickPress) {
+    Start();
+    GameObject* tools = Build("Tools", [this](GameObject& g) {
+        g.Add<GameTools>();
+        engine().scene().CreateObject("Panel", &g);
+    });
+    auto* t = tools->Get<GameTools>();
+    Frames(1);
+    for (double at : {10.0, 10.1, 10.2, 10.3}) t->Press(at);
+    EXPECT_FALSE(t->activate) << "four presses are not enough";
+    t->Press(10.7);  // too slow: the count starts again
+    for (double at : {10.8, 10.9, 11.0}) t->Press(at);
+    EXPECT_FALSE(t->activate);
+    t->Press(11.1);
+    EXPECT_TRUE(t->activate) << "five quick presses";
+    EXPECT_TRUE(tools->Find("Panel")->activeSelf());
+}
+
+TEST_F(ScreenTest, MarkersKeepTheirDistanceAndTheSecondTapOnOneCallsTheWave) {
+    Send("battle normal 1 normal");
+    Send("step 0.5");
+    EXPECT_TRUE(Find("Direct").empty()) << "no marker before the opening has ended";
+    Send("step 4");
+    json markers = Find("Direct");
+    ASSERT_EQ(markers.size(), 1u) << "the first wave comes from one entrance";
+    EXPECT_EQ(Send("state")["wave"], 0);
+
+    // A tap selects the marker and lists the kinds; a tap on the bare field closes the list, no wave.
+    TapAt(markers[0]["screen"]);
+    Send("step 0.1");
+    json row = Text("Hud/Markers/Preview/List/marker_row/Count");
+    ASSERT_FALSE(row.is_null());
+    EXPECT_EQ(row["text"], "x3");
+    Send("tap 700 420");
+    EXPECT_TRUE(Text("Hud/Markers/Preview/List/marker_row/Count").is_null());
+    EXPECT_EQ(Send("state")["wave"], 0);
+
+    // Tap, tap again: the wave starts and the markers go.
+    TapAt(markers[0]["screen"]);
+    TapAt(markers[0]["screen"]);
+    Send("step 0.1");
+    EXPECT_EQ(Send("state")["wave"], 1);
+    EXPECT_TRUE(Find("Direct").empty());
+    EXPECT_TRUE(Text("Hud/Markers/Preview/Title").is_null());
+
+    // Entrances on the top edge chain 1.2 marker units apart, away from the side of the first.
+    auto* m = DirectManager::Instance();
+    ASSERT_NE(m, nullptr);
+    struct Case {
+        float x1, x2;
+        int side;  ///< +1: the second to the right of the first.
+    };
+    for (Case c : {Case{-3, -2.5f, 1}, Case{2, 2.5f, -1}}) {
+        std::vector<Vec3> a{{c.x1, 6.5f, 0}, {c.x1, 0, 0}}, b{{c.x2, 6.5f, 0}, {c.x2, 0, 0}};
+        m->CallDirect({{MovementType::road, &a, {}}, {MovementType::road, &b, {}}});
+        std::vector<Direct*> ds = m->markers();
+        ASSERT_EQ(ds.size(), 2u);
+        float gap = (ds[1]->position().x - ds[0]->position().x) * float(c.side);
+        EXPECT_GE(gap, 1.2f * m->unit - 0.01f) << c.x1 << ", " << c.x2;
+        m->ClearDirect();
+    }
+    // An entrance in the open field: the marker stands on it and shows no arrow.
+    std::vector<Vec3> mid{{0, 0, 0}, {1, 0, 0}};
+    m->CallDirect({{MovementType::air, &mid, {}}});
+    Send("step 0.05");
+    ASSERT_EQ(m->markers().size(), 1u);
+    EXPECT_FALSE(m->markers()[0]->arrowShown());
+    m->ClearDirect();
+}
+
+TEST_F(ScreenTest, TheFirstVictoryCountsItsStarsSavesOnceAndOffersNoReplay) {
+    Send("battle normal 1 normal");
+    json end = Send("autoplay");
+    ASSERT_TRUE(end["won"].get<bool>()) << end.dump();
+    EXPECT_EQ(GameDatas::GetStarsStage(1, GameLevel::normal), 3);
+    EXPECT_EQ(GameDatas::StageCurrent(), 2);
+    const int gold = GameDatas::Gold();
+
+    // The stars come in one by one on real time, though the battle stands still.
+    EXPECT_EQ(Send("state")["timeScale"], 0.0);
+    GameObject* board = D().game().engine().scene().Find("Boards/BoardVictory/Frame/Stars");
+    ASSERT_NE(board, nullptr);
+    auto* display = board->Get<StarsDisplay>();
+    // Sampled every tenth of a second: one star at a time, each a moment after the last, all within 3 s.
+    std::vector<float> litAt;
+    int lastLit = display->lit();
+    EXPECT_EQ(lastLit, 0);
+    for (float t = 0.1f; t < 3.05f && lastLit < 3; t += 0.1f) {
+        Send("step 0.1");
+        int now = display->lit();
+        EXPECT_LE(now - lastLit, 1) << "at " << t << " s";
+        if (now > lastLit) litAt.push_back(t);
+        lastLit = now;
+    }
+    ASSERT_EQ(litAt.size(), 3u) << "three stars lit within 3 s";
+    EXPECT_GE(litAt[1] - litAt[0], 0.25f);
+    EXPECT_GE(litAt[2] - litAt[1], 0.25f);
+    Send("step 1");
+    EXPECT_FALSE(Text("Boards/BoardVictory/Frame/Heroes/hero_row/Name").is_null()) << "the hero's row follows";
+
+    Press("Boards/BoardVictory/Frame/Continue");
+    Send("step 1.5");
+    EXPECT_TRUE(Button("Boards/BoardReward/Frame/PlayAgain").is_null()) << "no replay of the first battle";
+    EXPECT_EQ(Find("GiftVideo").size(), 0u) << "and no video gifts";
+    EXPECT_EQ(Find("GiftPreview").size(), 4u);
+    EXPECT_EQ(GameDatas::Gold(), gold) << "the gifts were granted at the victory, once";
+    Press("Boards/BoardReward/Frame/Continue");
+    Send("step 2");
+    EXPECT_EQ(Send("state")["timeScale"], 1.0) << "leaving gives the time back";
+    EXPECT_EQ(GameDatas::GetStarsStage(1, GameLevel::normal), 3);
+    EXPECT_EQ(GameDatas::Gold(), gold);
+}
+
+TEST_F(ScreenTest, PauseHoldsTheBattleAndTheTestersLoseOpensTheDefeatBoard) {
+    Send("battle normal 3 normal");
+    Send("step 5");
+    Press("Hud/Pause");
+    Send("step 0.5");
+    EXPECT_EQ(Send("state")["timeScale"], 0.0);
+    EXPECT_FALSE(Text("Boards/BoardPause/Frame/TitlePlate/Title").is_null());
+    Press("Boards/BoardPause/Frame/Resume");
+    EXPECT_EQ(Send("state")["timeScale"], 1.0);
+    EXPECT_TRUE(Text("Boards/BoardPause/Frame/TitlePlate/Title").is_null());
+
+    for (int i = 0; i < 5; ++i) Send("press 700 420"), Send("release");
+    Press("Hud/Tools/Panel/Row/Lose");
+    Send("step 3.5");
+    json state = Send("state");
+    EXPECT_EQ(state["ended"], true);
+    EXPECT_EQ(state["won"], false);
+    EXPECT_FALSE(Text("Boards/BoardDefeat/Frame/Banner/Title").is_null());
+    EXPECT_TRUE(Text("Hud/Stats/Money").is_null()) << "the board takes the screen";
+    EXPECT_EQ(Find("GiftVideo").size(), 1u) << "one video offer";
+    EXPECT_EQ(GameDatas::GetStarsStage(3, GameLevel::normal), 0) << "a defeat saves nothing";
+    // The pause button changes nothing once the battle has ended.
+    BattleLinks::setPaused(false);
+    EXPECT_EQ(Send("state")["timeScale"], 0.0);
+}
+
+TEST_F(ScreenTest, ExtraLivesAreOfferedOnceALifeIsLostAndTwiceAtMost) {
+    Send("battle normal 3 normal");
+    Send("step 4");
+    auto* h = D().game().engine().scene().FindObjectOfType<GamePlay_PlusHealthyHandle>();
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(Button("Hud/PlusHealthy").is_null()) << "hidden at full lives";
+    GamePlay_Data::SetHealthy(18);
+    Send("step 0.1");
+    EXPECT_FALSE(Button("Hud/PlusHealthy").is_null());
+    h->OnVideoWatched();
+    EXPECT_EQ(GamePlay_Data::Healthy(), 19);
+    Send("step 0.1");
+    EXPECT_FALSE(Button("Hud/PlusHealthy").is_null()) << "still below the start";
+    h->OnVideoWatched();
+    EXPECT_EQ(GamePlay_Data::Healthy(), 20);
+    GamePlay_Data::SetHealthy(10);
+    Send("step 0.1");
+    EXPECT_TRUE(Button("Hud/PlusHealthy").is_null()) << "two videos a battle";
+    h->OnVideoWatched();
+    EXPECT_EQ(GamePlay_Data::Healthy(), 10);
+}
+
+}  // namespace
+}  // namespace battle_test
