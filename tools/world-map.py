@@ -79,11 +79,11 @@ def main():
                 "                LanguageText: {key: %s}" % key]
     out += ["  Focus:",
             "    active: false",
-            "    RectTransform: {anchor: topLeft, pivot: [0.5, 0.5], sizeDelta: [150, 150]}",
+            "    RectTransform: {anchorMin: [0, 0], anchorMax: [0, 0], pivot: [0.5, 0.5], sizeDelta: [150, 150]}",
             "    Image: {image: map/focus_ring, raycastTarget: false}",
             "    UiPulse: {from: [1.25, 1.25], to: [1, 1], seconds: 0.3, alpha: 1}",
             "  Pivot:",
-            "    RectTransform: {anchor: topLeft, pivot: [0.5, 0.5], sizeDelta: [104, 104]}"]
+            "    RectTransform: {anchorMin: [0, 0], anchorMax: [0, 0], pivot: [0.5, 0.5], sizeDelta: [104, 104]}"]
     Path(__file__).resolve().parent.parent.joinpath("content/templates/map/world_map.yaml").write_text("\n".join(out) + "\n")
 
 

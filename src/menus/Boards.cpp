@@ -68,6 +68,7 @@ std::string Grouped(int v) {
 GameObject* BoardFirstReward::Part(const std::string& path) const { return gameObject().Find(path); }
 
 void BoardFirstReward::Awake() {
+    HookBoard(*this, *this);
     Bind(Part(buttonUnbox), [this] { Unbox(); });
     Bind(Part(buttonContinue), [this] {
         if (Board_UIs::Instance) Board_UIs::Instance->CloseBoard(gameObject().name);
@@ -165,6 +166,7 @@ void BoardFirstReward::OnClose() {
 // ---- thank you
 
 void BoardThankYou::Awake() {
+    HookBoard(*this, *this);
     Bind(gameObject().Find(buttonClaim), [this] { ClaimReward(); });
 }
 

@@ -12,6 +12,15 @@
 
 namespace redoubt {
 
+/// Passes the board stack's calls on to a board's own component when the board's object also carries the
+/// plain board (its close button and sounds), which the stack tells first.
+inline void HookBoard(engine::Component& self, IBoard& board) {
+    if (auto* basic = self.gameObject().Get<BasicBoard>()) {
+        basic->onBegin = [&board] { board.OnBegin(); };
+        basic->onClose = [&board] { board.OnClose(); };
+    }
+}
+
 /// The reward box: a tap opens it; when it has opened, the presents of the notification that came due
 /// are shown and granted, and the continue button follows two seconds later.
 class BoardFirstReward : public engine::Component, public IBoard {

@@ -13,6 +13,7 @@
 #include "foundation/GameDatas.h"
 #include "foundation/Language.h"
 #include "foundation/SceneLoading.h"
+#include "menus/Boards.h"
 #include "online/GameAnalytics.h"
 #include "online/Links.h"
 
@@ -63,6 +64,7 @@ void SetBanner(const GameObject& root, const std::string& path, const AdsMoreGam
 // ---- settings
 
 void BoardSettings::Awake() {
+    HookBoard(*this, *this);
     BindChild(gameObject(), "Frame/Body/Links/MoreGames", [this] { GotoStore(); });
     BindChild(gameObject(), "Frame/Body/Links/Fanpage", [this] { GotoFanpage(); });
     BindChild(gameObject(), "Frame/Body/Links/Group", [this] { GotoGroup(); });
@@ -113,6 +115,7 @@ void BoardSettings::OpenGiftCode() { OpenBoard("BoardGiftCode"); }
 // ---- rating
 
 void BoardRate::Awake() {
+    HookBoard(*this, *this);
     for (int i = 0; i < int(stars.size()); ++i) {
         std::string button = stars[i].substr(0, stars[i].rfind('/'));
         BindChild(gameObject(), button, [this, i] { SetStar(i + 1); });
@@ -233,6 +236,7 @@ void MoreGameSettings::Update() const {
 }
 
 void BoardMoreGame::Awake() {
+    HookBoard(*this, *this);
     BindChild(gameObject(), "Frame/Body/Play", [this] { Select(); });
     Setup(game);
 }
