@@ -13,6 +13,7 @@
 #include "battle/WaveMarkers.h"
 #include "drive/Driver.h"
 #include "engine/scene/Time.h"
+#include "foundation/SceneLoading.h"
 
 namespace battle_test {
 namespace {
@@ -213,6 +214,28 @@ TEST_F(ScreenTest, PauseHoldsTheBattleAndTheTestersLoseOpensTheDefeatBoard) {
     // The pause button changes nothing once the battle has ended.
     BattleLinks::setPaused(false);
     EXPECT_EQ(Send("state")["timeScale"], 0.0);
+}
+
+TEST_F(ScreenTest, OnlyTheFirstWayOutOfTheBattleCounts) {
+    std::vector<std::string> interstitials;
+    BattleBoardLinks::showInterstitial = [&](const std::string& place) { interstitials.push_back(place); };
+    Send("battle normal 3 normal");
+    Send("step 5");
+    Press("Hud/Pause");
+    Send("step 0.5");
+    json again = Button("Boards/BoardPause/Frame/PlayAgain"), quit = Button("Boards/BoardPause/Frame/Quit");
+    ASSERT_FALSE(again.is_null());
+    ASSERT_FALSE(quit.is_null());
+    // The replay, and the quit before the curtain has closed (as a second finger would).
+    Send("tap " + std::to_string(again["screen"][0].get<double>()) + " " + std::to_string(again["screen"][1].get<double>()));
+    auto* pause = D().game().engine().scene().FindObjectOfType<BoardPause>();
+    ASSERT_NE(pause, nullptr);
+    pause->Quit();
+    EXPECT_EQ(interstitials, std::vector<std::string>{"PlayAgain"});
+    ASSERT_NE(LoadingManager::Instance(), nullptr);
+    EXPECT_EQ(LoadingManager::Instance()->sceneName, "GamePlay") << "the replay asked first";
+    EXPECT_EQ(engine::Time::timeScale, 1.f);
+    BattleBoardLinks::showInterstitial = nullptr;
 }
 
 TEST_F(ScreenTest, ExtraLivesAreOfferedOnceALifeIsLostAndTwiceAtMost) {
