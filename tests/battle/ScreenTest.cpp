@@ -83,6 +83,23 @@ TEST(BattleMusic, WavesFallIntoEarlyMiddleAndLateGroups) {
     }
 }
 
+TEST_F(ScreenTest, TheMusicFollowsTheJingleWithTheGroupReachedAndABossTakesOverForGood) {
+    Send("battle normal 3 normal");
+    Send("step 0.1");
+    auto* music = GamePlay_SoundTrack::Instance();
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->playing(), "battle_tween");
+    for (int i = 0; i < 40 && music->playing() == "battle_tween"; ++i) Send("step 0.5");
+    EXPECT_EQ(music->playing(), "battle_a") << "before the first wave the early group plays";
+    GamePlay_SoundTrack::PlayMusicBoss();
+    EXPECT_EQ(music->playing(), "battle_c");
+    Send("step 120");
+    EXPECT_EQ(music->playing(), "battle_c") << "no jingle follows a boss";
+    GamePlay_Controller::Instance()->CallEndGame(false);
+    music->PlayMusicBoss();
+    EXPECT_EQ(music->playing(), "battle_c") << "nothing new once the end is called";
+}
+
 TEST_F(ScreenTest, TheTestersPanelOpensOnTheFifthQuickPress) {
     Start();
     GameObject* tools = Build("Tools", [this](GameObject& g) {
