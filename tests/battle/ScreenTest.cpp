@@ -13,6 +13,7 @@
 #include "battle/WaveMarkers.h"
 #include "drive/Driver.h"
 #include "engine/scene/Time.h"
+#include "foundation/CatalogLinks.h"
 #include "foundation/SceneLoading.h"
 
 namespace battle_test {
@@ -253,6 +254,26 @@ TEST_F(ScreenTest, OnlyTheFirstWayOutOfTheBattleCounts) {
     EXPECT_EQ(LoadingManager::Instance()->sceneName, "GamePlay") << "the replay asked first";
     EXPECT_EQ(engine::Time::timeScale, 1.f);
     BattleBoardLinks::showInterstitial = nullptr;
+}
+
+TEST_F(ScreenTest, TheMoneyButtonPaysForEachWatchedVideoUpToItsLimit) {
+    Send("battle normal 3 normal");
+    Send("step 4");
+    int videos = 0;
+    CatalogLinks::Get().showRewarded = [&](const std::string& place, std::function<void()> success) {
+        EXPECT_EQ(place, "board_video");
+        ++videos;
+        success();
+    };
+    const int money = GamePlay_Data::Money();
+    for (int i = 0; i < 4; ++i) Press("Hud/AddMoney");
+    EXPECT_EQ(videos, 3) << "no video is asked for once the button is used up";
+    EXPECT_EQ(GamePlay_Data::Money(), money + 300);
+    EXPECT_EQ(Text("Hud/AddMoney/Caption")["text"], "Watch video 3/3");
+    GameObject* mask = D().game().engine().scene().Find("Hud/AddMoney/Mask");
+    ASSERT_NE(mask, nullptr);
+    EXPECT_TRUE(mask->activeSelf());
+    CatalogLinks::Get().showRewarded = nullptr;
 }
 
 TEST_F(ScreenTest, ExtraLivesAreOfferedOnceALifeIsLostAndTwiceAtMost) {
