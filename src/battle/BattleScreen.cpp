@@ -26,8 +26,10 @@
 #include "foundation/CatalogLinks.h"
 #include "foundation/Effects.h"
 #include "foundation/Events.h"
+#include "foundation/GameDatas.h"
 #include "foundation/Language.h"
 #include "foundation/Notices.h"
+#include "foundation/OnlineServices.h"
 
 namespace redoubt {
 
@@ -117,10 +119,6 @@ void GamePlay_ScreenLink::Start() {
         BattleLinks::maxWave.Set(maxWave);
         BattleLinks::wave.Set(wave);
     };
-}
-
-void GamePlay_ScreenLink::OnDestroy() {
-    // The links empty themselves when the scene unloads (BattleLinks.cpp).
 }
 
 void GamePlay_ScreenLink::Vibrate(float time, float intensity) {
@@ -246,7 +244,9 @@ void GamePlay_PlusHealthyHandle::ShowWatchVideoPushHealthy() {
                     if (GameObject* o = engine::Scene::Get(self))
                         if (auto* h = o->Get<GamePlay_PlusHealthyHandle>()) h->OnVideoWatched();
                 });
-            spdlog::debug("analytics: watch_video_reward videoID=plus_healthy");
+            if (auto& a = OnlineServices::Get().analytics)
+                a->LogEvent(GameDatas::removedAds() ? "watch_video_reward_removedAds" : "watch_video_reward",
+                            {{"videoID", "plus_healthy"}});
             Release();
         },
         [this] { Release(); });

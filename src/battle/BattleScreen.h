@@ -16,12 +16,12 @@ namespace redoubt {
 struct AudioPackClip;
 
 /// Fills the interface's links from the battle's state and controller when the battle scene starts, and
-/// answers the battle's shakes and boss music through the camera rig and the music player.
+/// answers the battle's shakes and boss music through the camera rig and the music player. The links
+/// empty themselves when the scene unloads.
 class GamePlay_ScreenLink : public engine::Component, public ICameraShake, public IBattleMusic {
 public:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     void Vibrate(float time, float intensity) override;
     void PlayMusicBoss() override;
