@@ -162,16 +162,22 @@ float GamePlay_SoundTrack::Length(const std::string& key) {
     return seconds > 0.5 ? float(seconds) : 60.f;
 }
 
+const std::string& GamePlay_SoundTrack::Pick(const std::vector<std::string>& list) {
+    // The music's timing follows the clips' lengths, which differ with and without a sound device: a list
+    // of one draws nothing from the battle's random stream, so the battle stays the same either way.
+    if (list.size() == 1) return list[0];
+    engine::Random* r = engine::Services::random;
+    return list[r ? size_t(r->Range(0, int(list.size()))) : 0];
+}
+
 void GamePlay_SoundTrack::PlayMusicBoss() {
     GamePlay_SoundTrack* s = instance_;
     if (!s) return;
     s->StopRoutine(s->routine_);
     s->routine_ = {};
     if (BattleOver() || s->soundTracksC.empty()) return;
-    engine::Random* r = engine::Services::random;
-    size_t i = r ? size_t(r->Range(0, int(s->soundTracksC.size()))) : 0;
     s->group_ = "C";
-    s->Play(s->soundTracksC[i]);
+    s->Play(Pick(s->soundTracksC));
 }
 
 engine::Routine GamePlay_SoundTrack::IEMusic() {
@@ -191,8 +197,7 @@ engine::Routine GamePlay_SoundTrack::IEMusic() {
         }
         const auto& list = g == "A" ? soundTracksA : g == "B" ? soundTracksB : soundTracksC;
         if (list.empty()) co_return;
-        engine::Random* r = engine::Services::random;
-        const std::string& track = list[r ? size_t(r->Range(0, int(list.size()))) : 0];
+        const std::string track = Pick(list);
         group_ = g;
         Play(track);
         co_await engine::RealSeconds(Length(track));

@@ -58,6 +58,7 @@ private:
     engine::Routine IEMusic();
     void Play(const std::string& key);
     static float Length(const std::string& key);
+    static const std::string& Pick(const std::vector<std::string>& list);
     std::string playing_, group_;
     engine::RoutineId routine_{};
     static inline GamePlay_SoundTrack* instance_ = nullptr;
