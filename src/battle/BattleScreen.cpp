@@ -102,6 +102,10 @@ void GamePlay_ScreenLink::Awake() {
 }
 
 void GamePlay_ScreenLink::Start() {
+    if (GameObject* b = scene().Find(buttonViewMap))
+        OnClick(b, [] {
+            if (auto* c = GamePlay_Controller::Instance()) c->OnViewGame();
+        });
     // The interface hides and shows through the battle's own flag too.
     auto hud = BattleLinks::showHud;
     BattleLinks::showHud = [hud](bool on) {

@@ -20,6 +20,9 @@ struct AudioPackClip;
 /// empty themselves when the scene unloads.
 class GamePlay_ScreenLink : public engine::Component, public ICameraShake, public IBattleMusic {
 public:
+    std::string buttonViewMap = "Hud/ViewMap";  ///< Switches the map's highlight of its gun points.
+    FIELDS(buttonViewMap)
+
     void Awake() override;
     void Start() override;
 
