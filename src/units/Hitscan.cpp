@@ -4,6 +4,7 @@
 
 #include "battle/FindTarget.h"
 #include "battle/Line.h"
+#include "battle/Props.h"
 #include "engine/core/Random.h"
 #include "engine/core/Services.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -26,7 +27,7 @@ bool SightLine(engine::Scene& scene, Vec2 from, GameObject& target, uint32_t bar
     if (barriers)
         if (auto hit = engine::Physics::Linecast(scene, from, Vec2{aim.x, aim.y}, barriers)) {
             if (hitPoint) *hitPoint = Vec3{hit->point, hit->collider->transform().position().z};
-            if (auto* b = hit->collider->gameObject().Get<IBarrierHit>()) b->TakeDamage();
+            if (auto* b = hit->collider->gameObject().Get<Barrier>()) b->TakeDamage();
             return false;
         }
     if (hitPoint) *hitPoint = aim;
