@@ -17,7 +17,9 @@
 
 namespace {
 httplib::Server* g_server = nullptr;
+std::shared_ptr<std::atomic<bool>> g_closing = std::make_shared<std::atomic<bool>>(false);
 void Stop(int) {
+    g_closing->store(true);
     if (g_server) g_server->stop();
 }
 }  // namespace
@@ -62,6 +64,7 @@ int main(int argc, char** argv) {
     };
 
     httplib::Server server;
+    so.closing = g_closing;
     platform::MountDatabaseService(server, tree, so);
     g_server = &server;
     std::signal(SIGINT, Stop);

@@ -1,5 +1,7 @@
 #include "battle/Pool.h"
 
+#include "engine/audio/Audio.h"
+#include "engine/core/Services.h"
 #include "foundation/AudioManager.h"
 #include "foundation/SceneLoading.h"
 
@@ -9,6 +11,14 @@ void SetBattleTimeScale(float factor) { TimeGame::SetTimeScale(factor); }
 
 void PlaySound(const std::string& key) {
     if (!key.empty()) AudioManager::PlaySoundStatic(key);
+}
+
+int PlaySoundVoice(const std::string& key) { return key.empty() ? -1 : AudioManager::PlaySoundStatic(key); }
+
+bool SoundPlaying(int voice) { return voice >= 0 && engine::Services::audio && engine::Services::audio->Playing(voice); }
+
+void StopSound(int voice) {
+    if (voice >= 0 && engine::Services::audio) engine::Services::audio->Stop(voice);
 }
 
 void PauseSounds(bool paused) {

@@ -12,6 +12,12 @@ namespace redoubt {
 void SetBattleTimeScale(float factor);
 /// Plays a sound by its key in the game's sound table.
 void PlaySound(const std::string& key);
+/// Plays a sound by its key and answers its voice, for a sound that lasts until its player stops it; -1 when
+/// nothing sounds (no audio, an unknown key, or the key played a moment ago).
+int PlaySoundVoice(const std::string& key);
+/// Whether a voice still sounds; stopping one that has ended, or -1, does nothing.
+bool SoundPlaying(int voice);
+void StopSound(int voice);
 /// Silences every sound while the battle is paused, and gives it back.
 void PauseSounds(bool paused);
 /// Ends the music (fading it out).

@@ -14,12 +14,17 @@ namespace database {
 
 using namespace sqlite;
 
+namespace {
+constexpr int kCheckpointPages = 8000;
+}  // namespace
+
 struct SqliteStore::Impl {
     std::mutex mutex;
     Connection writer;  // one connection: requests are serialised by the mutex anyway
     fs::path file;
     Sequence sequence;
     IndexSet indexes;
+    WriteCache cache;
 
     std::int64_t DataVersion() {
         Use u(writer[sDataVersion]);
@@ -63,6 +68,12 @@ Result<std::unique_ptr<SqliteStore>> SqliteStore::Open(const fs::path& file, std
     auto impl = std::make_unique<Impl>();
     impl->file = file;
     impl->writer.db = std::move(a.db);
+    // A checkpoint copies the log into the file and syncs both: the one wait on the disk a commit can meet.
+    // Every 8,000 pages (about 32 MB of log) instead of SQLite's 1,000 makes it an eighth as frequent; pages
+    // written again and again, as a player's records are, are copied once per checkpoint. The log is cut back
+    // to 4 MB after each.
+    sqlite3_wal_autocheckpoint(impl->writer.db.get(), kCheckpointPages);
+    sqlite3_exec(impl->writer.db.get(), "PRAGMA journal_size_limit = 4194304", nullptr, nullptr, nullptr);
     if (int rc = impl->writer.Prepare(); rc != SQLITE_OK)
         return Fail(Code::unavailable,
                     fmt::format("preparing {}: {}", file.string(), sqlite3_errmsg(impl->writer.db.get())));
@@ -84,11 +95,16 @@ Status SqliteStore::Write(const std::function<Status(Writer&)>& fn) {
     Connection& w = impl_->writer;
     if (Status s = w.Exec(sBeginImmediate, "writing")) return s;
     // Someone else committed since our last commit: numbers of the current block may be in use.
-    if (impl_->DataVersion() != impl_->sequence.dataVersion) impl_->sequence.next = impl_->sequence.end = 0;
-    SqlWriter writer(w, impl_->indexes, impl_->sequence);
+    if (impl_->DataVersion() != impl_->sequence.dataVersion) {
+        impl_->sequence.next = impl_->sequence.end = 0;
+        impl_->cache.Clear();
+    }
+    SqlWriter writer(w, impl_->indexes, impl_->sequence, &impl_->cache);
     Status result = fn(writer);
     if (!result) result = w.Exec(sCommit, "committing");
     if (result) {
+        // What the cache learnt in this transaction is undone with it.
+        impl_->cache.Clear();
         // The block taken in this transaction, if any, is undone with it.
         w.Exec(sRollback, "writing");
         impl_->sequence.next = impl_->sequence.end = 0;

@@ -9,20 +9,25 @@
 
 namespace redoubt {
 
+GameObjectRenderer* GiftPreview::objectRenderer() {
+    auto* r = gameObject().Get<GameObjectRenderer>();
+    return r ? r : gameObject().Add<GameObjectRenderer>();
+}
+
 void GiftPreview::Setup(const Gift& gift) {
-    if (auto* old = picture()) old->Destroy();
-    picture_ = {};
-    if (!gift.picture.empty())
-        if (auto* p = engine::Content::Get().Instantiate(scene(), gift.picture.name, &gameObject())) {
-            p->name = "Picture";
-            picture_ = p->id();
-        }
+    // The picture is a copy of the gift's template, held by the renderer beside the preview.
+    GameObjectRenderer* renderer = objectRenderer();
+    renderer->SetTemplate(gift.picture);
+    if (engine::GameObject* p = renderer->gameObjectRenderer()) p->name = "Picture";
     countText_ = gift.count <= 0 ? std::string() : fmt::format("{1}{0}", gift.count, showExtension ? "+" : "");
     if (auto* label = gameObject().Find(countLabel))
         if (auto* text = label->Get<engine::Text>()) text->text = countText_;
 }
 
-engine::GameObject* GiftPreview::picture() const { return picture_ ? engine::Scene::Get(picture_) : nullptr; }
+engine::GameObject* GiftPreview::picture() const {
+    auto* r = gameObject().Get<GameObjectRenderer>();
+    return r ? r->gameObjectRenderer() : nullptr;
+}
 
 void GiftVideo::Awake() { preview_ = gameObject().Get<GiftPreview>(); }
 

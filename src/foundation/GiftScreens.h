@@ -8,6 +8,7 @@
 
 #include "engine/scene/Object.h"
 #include "foundation/Gifts.h"
+#include "foundation/Widgets.h"
 
 namespace redoubt {
 
@@ -21,11 +22,13 @@ public:
 
     void Setup(const Gift& gift);
     const std::string& countText() const { return countText_; }
+    /// The copy of the gift's picture template, or null.
     engine::GameObject* picture() const;
+    /// The renderer on the preview's object that holds the picture (made when there is none).
+    GameObjectRenderer* objectRenderer();
 
 private:
     std::string countText_;
-    engine::ObjectId picture_;
 };
 
 /// A gift offered for a rewarded advertisement. `buttonWatchVideo` names the child that holds the watch

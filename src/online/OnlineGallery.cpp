@@ -9,6 +9,8 @@
 #include "online/AccountAPI.h"
 #include "online/Ads.h"
 #include "online/Links.h"
+#include "online/OnlinePlatform.h"
+#include "online/RealtimeDatabase.h"
 #include "online/RemoteConfigs.h"
 #include "online/SignIn.h"
 #include "online/Version.h"
@@ -83,9 +85,27 @@ void OnlineGallery::Awake() {
     Bind("Store", [say] { say(Link::Open(Link::linkGame()) ? "Store page opened" : "Store page not opened"); });
     Bind("Feedback", [say] { say(Link::Open(Link::GetLinkMail("Gallery")) ? "Mail opened" : "Mail not opened"); });
     Bind("Screenshot", [say] {
-        ScreenShot::Capture([say](std::shared_ptr<platform::Picture>, const std::filesystem::path& file) {
-            say(file.empty() ? std::string("No screenshot") : "Saved " + file.filename().string());
+        ScreenShot::Capture([say](std::shared_ptr<platform::Picture> image, const std::filesystem::path& file) {
+            if (file.empty()) return say("No screenshot");
+            // A copy goes to the file cache as well, and is read back from it.
+            bool cached = image && StreamingAssets::SaveImage("gallery", *image) &&
+                          StreamingAssets::LoadImage("gallery", image->name);
+            say("Saved " + file.filename().string() + (cached ? ", cached" : ", not cached"));
         });
+    });
+    // The published version, fetched by URL from the server the game plays on and kept in the file cache.
+    Bind("Download", [say] {
+        const std::string& server = OnlinePlatform::Get().options().server;
+        if (server.empty()) return say("Download: no server to download from (start with --server URL)");
+        say("Downloading...");
+        Downloader::Download(
+            server + "/db/Version/Android.json", nullptr, [say](std::shared_ptr<DownloadHandler> got) {
+                if (!got) return say("Download failed");
+                bool kept = StreamingAssets::SaveDatas("downloads", "version.json", got->data) &&
+                            StreamingAssets::LoadDatas("downloads", "version.json") == got->data;
+                say(fmt::format("Downloaded {} bytes: {}{}", got->data.size(), got->text.substr(0, 40),
+                                kept ? ", cached" : ""));
+            });
     });
 }
 

@@ -52,7 +52,13 @@ OnlinePlatform::OnlinePlatform(Options options) : options_(std::move(options)) {
     dbo.seed = std::filesystem::path(REDOUBT_CONTENT_DIR) / "database/seed.json";
     std::string notice;
     auto db = database::Database::Open(dbo, &notice);
-    if (!notice.empty()) spdlog::warn("{}", notice);
+    if (!notice.empty()) {
+        spdlog::warn("{}", notice);
+        // The sentence ends with the name the old file was kept under.
+        std::size_t at = notice.rfind("kept as ");
+        setAside_ = at == std::string::npos ? std::string(database::SqliteStore::kFileName) + ".damaged"
+                                            : notice.substr(at + 8, notice.size() - at - 9);
+    }
     if (db) embedded_ = std::shared_ptr<database::Database>(std::move(*db));
     else spdlog::error("The online database cannot be opened: {}", db.error().Text());
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/Analytics.h"
 #include "platform/DatabaseClient.h"
@@ -45,6 +46,10 @@ public:
     platform::Identity* identity();
     /// Signed in: requests go as this player.
     bool signedIn() const { return signedIn_; }
+    /// The name the embedded store's damaged file was moved aside to at opening, until the player has been
+    /// told (TakeSetAside); empty when the file was sound.
+    const std::string& setAside() const { return setAside_; }
+    std::string TakeSetAside() { return std::exchange(setAside_, std::string()); }
     void SetSignedIn(bool on) { signedIn_ = on; }
 
     explicit OnlinePlatform(Options options);
@@ -58,6 +63,7 @@ private:
     std::unique_ptr<platform::Analytics> analytics_;
     std::optional<platform::Identity> identity_;
     bool identityTried_ = false, signedIn_ = false;
+    std::string setAside_;
 };
 
 }  // namespace redoubt

@@ -3,7 +3,10 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/app/Engine.h"
+#include "foundation/Language.h"
+#include "foundation/Notices.h"
 #include "online/OnlinePlatform.h"
+#include "online/OnlineUi.h"
 #include "platform/Http.h"
 
 namespace redoubt {
@@ -44,6 +47,9 @@ void RealtimeDatabaseManager::Awake() { LastingService::Awake(); }
 void RealtimeDatabaseManager::Start() {
     if (duplicate()) return;
     realtimeDatabase = &OnlinePlatform::Get().client();
+    // A damaged store was set aside when it opened: the player hears of it in the first scene.
+    if (std::string file = OnlinePlatform::Get().TakeSetAside(); !file.empty())
+        GameNoticePopup::PushNotice(language::Format(onlineui::Text("notice_databaseDamaged"), {file}));
 }
 
 void RealtimeDatabaseManager::Update() {

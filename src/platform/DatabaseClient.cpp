@@ -3,8 +3,12 @@
 #include <sodium.h>
 #include <spdlog/spdlog.h>
 
+#include <atomic>
+#include <chrono>
+#include <map>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "platform/Http.h"
 
@@ -113,9 +117,11 @@ public:
     Task<Value> Transaction(std::string path, TransactionFn fn) override {
         return Run([&](const Auth& a) { return db_->Transaction(a, path, fn); });
     }
-    std::uint64_t OnChildAdded(std::string path, ChildCallback callback) override {
+    std::uint64_t Listen(std::string path, database::ChildEvent kind, ChildCallback callback) override {
         if (!db_) return 0;
-        auto id = db_->OnChildAdded(Who(), path, std::move(callback));
+        auto id = kind == database::ChildEvent::added     ? db_->OnChildAdded(Who(), path, std::move(callback))
+                  : kind == database::ChildEvent::changed ? db_->OnChildChanged(Who(), path, std::move(callback))
+                                                          : db_->OnChildRemoved(Who(), path, std::move(callback));
         if (!id) {
             spdlog::warn("Database: cannot listen to {}: {}", path, id.error().Text());
             return 0;
@@ -176,6 +182,117 @@ std::string ErrorOf(const HttpResponse& r) {
     return "unavailable: the server answered " + std::to_string(r.status);
 }
 
+// What the listeners of one client share with their threads: the callbacks and the queue Pump empties.
+struct Watches {
+    struct Event {
+        std::uint64_t id;
+        std::string key;
+        Value value;
+    };
+    std::mutex m;
+    std::uint64_t nextId = 1;
+    std::map<std::uint64_t, std::shared_ptr<struct Watch>> byId;
+    std::map<std::uint64_t, DatabaseClient::ChildCallback> callbacks;
+    std::vector<Event> queue;
+};
+
+// One listener on a server: reads the node once for its starting state, then asks again and again with the tag
+// it holds; the server answers when the node changes (or after a while, unchanged), and the children that
+// differ are queued. While the connection is cut or the server is away it waits and asks again; what changed
+// meanwhile is reported on the first answer after.
+struct Watch {
+    static constexpr int kWaitSeconds = 10;
+
+    std::uint64_t id = 0;
+    std::string path, url;
+    database::ChildEvent kind = database::ChildEvent::added;
+    std::function<std::string()> token;
+    std::atomic<bool> stop{false};
+
+    static void Run(Watch& w, Watches& shared) {
+        std::optional<Value> last;
+        std::string tag;
+        int failures = 0;
+        while (!w.stop) {
+            if (!Network::Reachable()) {
+                Pause(w, 250);
+                continue;
+            }
+            HttpRequest r;
+            r.url = w.url;
+            if (last) {
+                r.url += "?wait=" + std::to_string(kWaitSeconds);
+                r.headers.emplace_back("If-None-Match", tag);
+                r.timeoutSeconds = kWaitSeconds + 10;
+            }
+            if (std::string t = w.token ? w.token() : std::string(); !t.empty())
+                r.headers.emplace_back("Authorization", "Bearer " + t);
+            HttpResponse res;
+            std::string error;
+            bool answered = Http::Fetch(r, res, error);
+            if (answered && (res.status == 400 || res.status == 401 || res.status == 403)) {
+                // Asking again would be refused again.
+                spdlog::warn("Database: cannot listen to {}: {}", w.path, ErrorOf(res));
+                return;
+            }
+            if (!answered || (res.status != 304 && !res.ok())) {
+                if (++failures == 1)
+                    spdlog::info("Database: listening to {}: {}", w.path, error.empty() ? ErrorOf(res) : error);
+                Pause(w, std::min(5000, 250 * failures));
+                continue;
+            }
+            failures = 0;
+            if (res.status == 304) continue;
+            auto value = database::ParseJson(res.body);
+            if (!value) {
+                Pause(w, 1000);
+                continue;
+            }
+            tag = res.Header("etag");
+            if (last && !w.stop) Queue(w, shared, *last, *value);
+            last = std::move(*value);
+        }
+    }
+
+    static void Pause(const Watch& w, int ms) {
+        for (int waited = 0; waited < ms && !w.stop; waited += 50)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+
+    static std::vector<std::pair<std::string, Value>> Children(const Value& v) {
+        std::vector<std::pair<std::string, Value>> out;
+        if (v.is_object())
+            for (auto it = v.begin(); it != v.end(); ++it) out.emplace_back(it.key(), *it);
+        else if (v.is_array())
+            for (std::size_t i = 0; i < v.size(); ++i)
+                if (!v[i].is_null()) out.emplace_back(std::to_string(i), v[i]);
+        return out;
+    }
+
+    // The children that differ between two states of the node, as this watch's kind of event.
+    static void Queue(const Watch& w, Watches& shared, const Value& before, const Value& after) {
+        auto old = Children(before), now = Children(after);
+        std::map<std::string, const Value*> oldByKey, nowByKey;
+        for (auto& [k, v] : old) oldByKey[k] = &v;
+        for (auto& [k, v] : now) nowByKey[k] = &v;
+        std::vector<Watches::Event> events;
+        if (w.kind == database::ChildEvent::removed) {
+            for (auto& [k, v] : old)
+                if (!nowByKey.count(k)) events.push_back({w.id, k, v});
+        } else {
+            for (auto& [k, v] : now) {
+                auto it = oldByKey.find(k);
+                bool added = it == oldByKey.end();
+                if (w.kind == database::ChildEvent::added ? added : !added && !database::SameValue(*it->second, v))
+                    events.push_back({w.id, k, v});
+            }
+        }
+        if (events.empty()) return;
+        std::lock_guard lock(shared.m);
+        for (auto& e : events) shared.queue.push_back(std::move(e));
+    }
+};
+
 class RemoteClient final : public DatabaseClient {
 public:
     explicit RemoteClient(std::string base) : base_(std::move(base)) {
@@ -231,13 +348,53 @@ public:
         return task;
     }
 
-    // A server tells of no changes by itself; listening is the embedded store's alone for now.
-    std::uint64_t OnChildAdded(std::string path, ChildCallback) override {
-        spdlog::warn("Database: listening to {} needs the embedded store; the server does not push changes", path);
-        return 0;
+    ~RemoteClient() override {
+        std::lock_guard lock(watches_->m);
+        for (auto& [id, w] : watches_->byId) w->stop = true;
     }
-    void RemoveListener(std::uint64_t) override {}
-    void Pump() override {}
+
+    std::uint64_t Listen(std::string path, database::ChildEvent kind, ChildCallback callback) override {
+        auto w = std::make_shared<Watch>();
+        w->url = NodeUrl(base_, path);
+        w->path = std::move(path);
+        w->kind = kind;
+        w->token = credentials_.token;
+        std::uint64_t id;
+        {
+            std::lock_guard lock(watches_->m);
+            id = w->id = watches_->nextId++;
+            watches_->byId[id] = w;
+            watches_->callbacks[id] = std::move(callback);
+        }
+        // The thread holds the shared state, not the client, so it may outlive either.
+        std::thread([w, shared = watches_] { Watch::Run(*w, *shared); }).detach();
+        return id;
+    }
+    void RemoveListener(std::uint64_t id) override {
+        std::lock_guard lock(watches_->m);
+        if (auto it = watches_->byId.find(id); it != watches_->byId.end()) {
+            it->second->stop = true;
+            watches_->byId.erase(it);
+        }
+        watches_->callbacks.erase(id);
+    }
+    void Pump() override {
+        std::vector<Watches::Event> events;
+        {
+            std::lock_guard lock(watches_->m);
+            events.swap(watches_->queue);
+        }
+        for (auto& e : events) {
+            ChildCallback cb;
+            {
+                std::lock_guard lock(watches_->m);
+                auto it = watches_->callbacks.find(e.id);
+                if (it == watches_->callbacks.end()) continue;  // removed since it was queued
+                cb = it->second;
+            }
+            if (cb) cb(e.key, e.value);
+        }
+    }
 
 private:
     static HttpRequest Request(std::string method, std::string url, std::string body, const std::string& token) {
@@ -279,6 +436,7 @@ private:
     }
 
     std::string base_;
+    std::shared_ptr<Watches> watches_ = std::make_shared<Watches>();
 };
 
 }  // namespace

@@ -76,8 +76,19 @@ public:
     virtual Task<Value> Transaction(std::string path, TransactionFn fn) = 0;
 
     using ChildCallback = std::function<void(const std::string& key, const Value& value)>;
-    /// Calls back, from Pump, for each child added below `path` from now on; 0 when it cannot listen.
-    virtual std::uint64_t OnChildAdded(std::string path, ChildCallback callback) = 0;
+    /// Calls back, from Pump, for each direct child of `path` added (changed, removed: with the value it had)
+    /// from now on; children already there are not reported. 0 when it cannot listen. A server is watched by
+    /// long polls on a thread of the listener's own, so its changes arrive within a moment of their commit.
+    virtual std::uint64_t Listen(std::string path, database::ChildEvent kind, ChildCallback callback) = 0;
+    std::uint64_t OnChildAdded(std::string path, ChildCallback callback) {
+        return Listen(std::move(path), database::ChildEvent::added, std::move(callback));
+    }
+    std::uint64_t OnChildChanged(std::string path, ChildCallback callback) {
+        return Listen(std::move(path), database::ChildEvent::changed, std::move(callback));
+    }
+    std::uint64_t OnChildRemoved(std::string path, ChildCallback callback) {
+        return Listen(std::move(path), database::ChildEvent::removed, std::move(callback));
+    }
     virtual void RemoveListener(std::uint64_t id) = 0;
     /// Delivers pending listener calls on the calling thread (the game calls it once a frame).
     virtual void Pump() = 0;

@@ -2,8 +2,11 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include "platform/DatabaseClient.h"
 #include "platform/Identity.h"
@@ -31,6 +34,9 @@ int StatusOf(Code code) {
 }
 
 namespace {
+
+// The longest a listener's poll is held open.
+constexpr int kMaxWaitSeconds = 30;
 
 std::string HttpDate() {
     std::time_t t = std::time(nullptr);
@@ -72,6 +78,7 @@ void MountDatabaseService(httplib::Server& server, database::Database& db, Datab
         Json(res, 401, {{"error", "unauthenticated"}, {"message", "the token is not valid"}});
         return false;
     };
+    auto closing = options.closing ? options.closing : std::make_shared<std::atomic<bool>>(false);
     server.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
         res.set_header("Date", HttpDate());
     });
@@ -80,7 +87,7 @@ void MountDatabaseService(httplib::Server& server, database::Database& db, Datab
     server.Get("/", [](const httplib::Request&, httplib::Response& res) { Json(res, 200, {{"ok", true}}); });
 
     const char* node = R"(/db/(.*)\.json)";
-    server.Get(node, [&db, who](const httplib::Request& req, httplib::Response& res) {
+    server.Get(node, [&db, closing, who](const httplib::Request& req, httplib::Response& res) {
         database::Auth auth;
         if (!who(req, res, auth)) return;
         std::string path = req.matches[1];
@@ -96,7 +103,24 @@ void MountDatabaseService(httplib::Server& server, database::Database& db, Datab
         }
         auto r = db.Get(auth, path);
         if (!r) return Error(res, r.error());
-        res.set_header("ETag", DbEtag(*r));
+        std::string tag = DbEtag(*r);
+        // A listener's long poll: with the tag it holds and "wait", the answer waits until the node changes.
+        std::string since = req.get_header_value("If-None-Match");
+        if (!since.empty() && req.has_param("wait")) {
+            int wait = std::clamp(std::atoi(req.get_param_value("wait").c_str()), 0, kMaxWaitSeconds);
+            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(wait);
+            while (tag == since && std::chrono::steady_clock::now() < until && !closing->load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                r = db.Get(auth, path);
+                if (!r) return Error(res, r.error());
+                tag = DbEtag(*r);
+            }
+        }
+        res.set_header("ETag", tag);
+        if (!since.empty() && tag == since) {
+            res.status = 304;
+            return;
+        }
         Json(res, 200, *r);
     });
     server.Put(node, [&db, who](const httplib::Request& req, httplib::Response& res) {

@@ -3,7 +3,9 @@
 // HTTP client from a database::Database, mounted on an HTTP server. redoubt-server and the tests of the
 // client serve with it, so both sides of the protocol live in one place.
 #include <cstdint>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "database/Database.h"
@@ -21,6 +23,9 @@ struct DatabaseServiceOptions {
     std::function<bool(const std::string& uid)> allowSignIn;
     /// Receives each batch of analytics events the game sends (a JSON array); dropped when unset.
     std::function<void(const database::Value& batch)> analytics;
+    /// Set it before stopping the server: the listeners' held polls then answer at once instead of keeping
+    /// the server's threads (and its stop) waiting.
+    std::shared_ptr<std::atomic<bool>> closing;
 };
 
 /// Adds the routes /db/<path>.json (GET, PUT, PATCH, DELETE, POST), /auth/signin and /analytics, and a Date

@@ -4,9 +4,7 @@
 #include "battle/Pool.h"
 #include "engine/core/Random.h"
 #include "engine/core/Services.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Sprite.h"
-#include "engine/scene/Time.h"
+#include "units/Hitscan.h"
 
 namespace redoubt {
 
@@ -26,39 +24,42 @@ engine::Random& Rng() {
 
 bool MiniGun_Attack::LineOfSight(engine::Scene& scene, Vec2 from, GameObject& target, uint32_t barriers,
                                  Vec3* hitPoint) {
-    Vec3 aim = Body::Anchor(target).position();
-    if (barriers)
-        if (auto hit = engine::Physics::Linecast(scene, from, {aim.x, aim.y}, barriers)) {
-            if (hitPoint) *hitPoint = Vec3{hit->point, hit->collider->transform().position().z};
-            return false;
-        }
-    if (hitPoint) *hitPoint = aim;
-    return true;
+    return SightLine(scene, from, target, barriers, hitPoint);
+}
+
+int MiniGun_Attack::SoundIndex(int count, engine::Random& random) { return count <= 1 ? 0 : random.Range(0, count - 1); }
+
+void MiniGun_Attack::Awake() {
+    PartGunRotate_Attack::Awake();
+    gun_Skill = gameObject().GetInParent<Gun_Skill>();
+    if (!gunAnim.empty())
+        if (GameObject* a = gameObject().Find(gunAnim)) anim_ = a->Get<GunAnim>();
 }
 
 void MiniGun_Attack::Attack(GameObject& target) {
+    if (anim_) {
+        anim_->SetBool("attack", true);
+        anim_->Shot();
+    }
     Vec2 from = transform().position2();
+    uint32_t barriers = LayerMaskOf(layerBarrier);
     Vec3 hit;
-    if (LineOfSight(scene(), from, target, LayerMaskOf(layerBarrier), &hit))
-        if (auto* d = target.Get<IDamageable>()) d->TakeDamage(this, damage());
+    ShootAlongSight(*this, from, target, barriers, damage(), &hit);
     engine::Random& r = Rng();
     float r1 = r.Range(-0.15f, 0.15f), r2 = r.Range(-0.15f, 0.15f);
-    PoolingManager::GetObjectPooled("BulletHit", hit + Vec3{r1, r2, -0.1f});
-    if (!soundShoot.empty()) {
-        int n = int(soundShoot.size());
-        int i = n == 1 ? 0 : r.Range(0, n - 1);
-        PlaySound(soundShoot[size_t(i)]);
+    PoolingManager::GetObjectPooled(std::string("BulletHit"), hit + Vec3{r1, r2, -0.1f});
+    if (!soundShoot.empty()) PlaySound(soundShoot[size_t(SoundIndex(int(soundShoot.size()), r))]);
+    if (gun_Skill && gun_Skill->IsSkilling()) {
+        Gun_Attack* root = gun_Attack;
+        Gun_Skill* skill = gun_Skill;
+        HoldSkillBeam(*this, laserObj, laserSource, target, barriers,
+                      [root, skill] { return root && root->canAction() && skill->IsSkilling(); });
+        ShootAlongSight(*this, from, target, barriers, kSkillDamage);
     }
-    flash_ = 0.05f;
 }
 
-void MiniGun_Attack::Idle() { flash_ = 0; }
-
-void MiniGun_Attack::Update() {
-    PartGunRotate_Attack::Update();
-    flash_ = std::max(0.f, flash_ - engine::Time::deltaTime);
-    if (GameObject* m = gameObject().Find(muzzle))
-        if (auto* s = m->Get<engine::Sprite>()) s->color.a = flash_ > 0 ? 1.f : 0.f;
+void MiniGun_Attack::Idle() {
+    if (anim_) anim_->SetBool("attack", false);
 }
 
 }  // namespace redoubt

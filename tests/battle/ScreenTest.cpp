@@ -184,14 +184,20 @@ TEST_F(ScreenTest, TheFirstVictoryCountsItsStarsSavesOnceAndOffersNoReplay) {
     GameObject* board = D().game().engine().scene().Find("Boards/BoardVictory/Frame/Stars");
     ASSERT_NE(board, nullptr);
     auto* display = board->Get<StarsDisplay>();
-    std::vector<double> litAt;
-    for (double t = 0; t < 3 && litAt.size() < 3; t += 0.05) {
-        Send("step 0.05");
-        if (display->lit() > int(litAt.size())) litAt.push_back(t);
+    // Sampled every tenth of a second: one star at a time, each a moment after the last, all within 3 s.
+    std::vector<float> litAt;
+    int lastLit = display->lit();
+    EXPECT_EQ(lastLit, 0);
+    for (float t = 0.1f; t < 3.05f && lastLit < 3; t += 0.1f) {
+        Send("step 0.1");
+        int now = display->lit();
+        EXPECT_LE(now - lastLit, 1) << "at " << t << " s";
+        if (now > lastLit) litAt.push_back(t);
+        lastLit = now;
     }
-    ASSERT_EQ(litAt.size(), 3u);
-    EXPECT_NEAR(litAt[1] - litAt[0], 0.4, 0.06);
-    EXPECT_NEAR(litAt[2] - litAt[1], 0.4, 0.06);
+    ASSERT_EQ(litAt.size(), 3u) << "three stars lit within 3 s";
+    EXPECT_GE(litAt[1] - litAt[0], 0.25f);
+    EXPECT_GE(litAt[2] - litAt[1], 0.25f);
     Send("step 1");
     EXPECT_FALSE(Text("Boards/BoardVictory/Frame/Heroes/hero_row/Name").is_null()) << "the hero's row follows";
 

@@ -281,10 +281,10 @@ waves:
       - {enemyID: nobody, count: 1}
 )");
     copy_.Write("data/Normal/DataSpawnMapX.yaml", "type: DataSpawnEnemy\nwaves: []\n");
-    copy_.Write("templates/maps/map01.yaml", R"(# A map with a road and no gun point.
-name: Map01
+    copy_.Write("templates/maps/map02.yaml", R"(# A map with a road and no gun point.
+name: Map02
 components:
-  MapArt: {world: desert, seed: 7}
+  MapArt: {world: canyon, seed: 21}
 children:
   Road0: {Path: {movement: road, way: normal, points: [[-11.5, 3.5], [8.9, -1.5]]}}
   Road1: {Path: {movement: road, way: special, points: [[0, 0], [0.5, 0]]}}
@@ -293,11 +293,11 @@ children:
     const std::string table = "data/Normal/DataSpawnMap2.yaml";
     EXPECT_TRUE(Has(errors, table, 6, "enemy kind 'tk_t5'")) << All(errors);
     EXPECT_TRUE(Has(errors, table, 6, "lacks `source`")) << All(errors);
-    EXPECT_TRUE(Has(errors, table, 8, "takes air paths of the normal way, which map maps/map01")) << All(errors);
+    EXPECT_TRUE(Has(errors, table, 8, "takes air paths of the normal way, which map maps/map02")) << All(errors);
     EXPECT_TRUE(Has(errors, table, 9, "count of at least 1")) << All(errors);
     EXPECT_TRUE(Has(errors, table, 11, "expected one of: none, tk_t1")) << All(errors);
-    EXPECT_TRUE(Has(errors, "templates/maps/map01.yaml", 2, "has no gun point")) << All(errors);
-    EXPECT_TRUE(Has(errors, "templates/maps/map01.yaml", 7, "road Road1 of map maps/map01 is too short")) << All(errors);
+    EXPECT_TRUE(Has(errors, "templates/maps/map02.yaml", 2, "has no gun point")) << All(errors);
+    EXPECT_TRUE(Has(errors, "templates/maps/map02.yaml", 7, "road Road1 of map maps/map02 is too short")) << All(errors);
     EXPECT_TRUE(Has(errors, "data/Normal/DataSpawnMapX.yaml", 1, "Normal/DataSpawnMap3")) << All(errors);
     int gunPointErrors = 0;
     for (auto& e : errors) gunPointErrors += e.message.find("has no gun point") != std::string::npos;

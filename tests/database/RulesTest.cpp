@@ -4,7 +4,10 @@
 
 #include <charconv>
 #include <fstream>
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -83,6 +86,8 @@ protected:
 
 TEST_F(RulesCases, EachRuleAllowsItsSideAndRefusesTheOther) {
     int n = 0;
+    std::set<int> refusedBy;           // rule lines named by the invalid cases' errors
+    std::vector<std::string> passed;   // the nodes of the allowed writes
     for (const auto& c : fixture["cases"]) {
         ++n;
         std::filesystem::path file = *folder / fmt::format("case{}.sqlite", n);
@@ -95,6 +100,11 @@ TEST_F(RulesCases, EachRuleAllowsItsSideAndRefusesTheOther) {
         const Auth op = Auth::Operator();
         const std::string expect = c["expect"].Scalar();
         Value value = c["value"] ? FromYaml(c["value"]) : Value();
+        if (c["fill"]) {
+            Value one = value;
+            value = Value::object();
+            for (int i = 0; i < c["fill"].as<int>(); ++i) value["k" + std::to_string(i)] = one;
+        }
         if (c["patch"]) {
             value = FromYaml(c["of"]);
             Value patch = FromYaml(c["patch"]);
@@ -128,6 +138,24 @@ TEST_F(RulesCases, EachRuleAllowsItsSideAndRefusesTheOther) {
             fmt::format("case {} (line {}): {} as {}", n, c.Mark().line + 1, what.substr(0, 160), c["as"].Scalar()));
         Code want = expect == "ok" ? Code::ok : expect == "denied" ? Code::permission_denied : Code::invalid_value;
         EXPECT_EQ(database::CodeName(e.code), database::CodeName(want)) << e.Text();
+        if (e.code == Code::invalid_value) {
+            static const std::regex cited("rules\\.yaml line ([0-9]+)");
+            for (std::sregex_iterator m(e.message.begin(), e.message.end(), cited), end; m != end; ++m)
+                refusedBy.insert(std::stoi((*m)[1]));
+        }
+        if (!e && (c["set"] || c["update"])) {
+            // Every node the allowed write names passed the checks of its pattern.
+            std::string base = c["set"] ? c["set"].Scalar() : c["update"].Scalar();
+            std::function<void(const std::string&, const Value&)> walk = [&](const std::string& at, const Value& v) {
+                passed.push_back(at);
+                if (v.is_structured())
+                    for (auto it = v.begin(); it != v.end(); ++it)
+                        walk(at + "/" + (v.is_array() ? std::to_string(&*it - &v[0]) : it.key()), *it);
+            };
+            if (c["set"]) walk(base, value);
+            else
+                for (auto it = value.begin(); it != value.end(); ++it) walk(base + "/" + it.key(), *it);
+        }
         if (e) {
             EXPECT_FALSE(e.message.empty());
             EXPECT_EQ(db.Get(op, "")->dump(), before.dump()) << "a refused request changed the tree";
@@ -140,6 +168,49 @@ TEST_F(RulesCases, EachRuleAllowsItsSideAndRefusesTheOther) {
         std::filesystem::remove(file);
     }
     EXPECT_GT(n, 150);
+
+    // Each check of a record's shape (type, range, length, pattern, choices, size, required or closed children,
+    // validate) is passed by an allowed case and is the reason given for refusing another.
+    YAML::Node rules = YAML::LoadFile((kContent / "rules.yaml").string())["rules"];
+    auto keys = [](const std::string& path) {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i <= path.size();) {
+            std::size_t j = std::min(path.find('/', i), path.size());
+            if (j > i) out.push_back(path.substr(i, j - i));
+            i = j + 1;
+        }
+        return out;
+    };
+    static const char* kChecks[] = {"type",   "min",  "max",     "minLength", "maxLength", "matches",
+                                    "oneOf",  "notFuture", "maxSize", "required",  "closed", "validate"};
+    // Checks that a condition decides before them, so that no request reaches them: a write condition that
+    // names the value itself, or a parent's condition that reads the field.
+    const std::map<std::string, std::string> decided = {
+        {"ArenaVer3/playerDatas/$uid/room", "the entry's validate wants -1 or a room that exists"},
+        {"Tournament/$kind/setup/start", "the setup's validate reads it as a time"},
+        {"Tournament/$kind/setup/end", "the setup's validate reads it as a time"},
+        {"Chat/$room/$msg/sender", "the message's write condition wants the player's own id"},
+    };
+    for (const auto& r : rules) {
+        if (!r.second.IsMap()) continue;
+        if (r.second["write"] && r.second["write"].Scalar().find("newData.val()") != std::string::npos) continue;
+        if (decided.count(r.first.Scalar())) continue;
+        bool checks = false;
+        for (const char* k : kChecks) checks = checks || bool(r.second[k]);
+        if (!checks) continue;
+        std::string pattern = r.first.Scalar();
+        auto p = keys(pattern);
+        bool passedOne = std::any_of(passed.begin(), passed.end(), [&](const std::string& at) {
+            auto q = keys(at);
+            if (q.size() != p.size()) return false;
+            for (std::size_t i = 0; i < p.size(); ++i)
+                if (p[i][0] != '$' && p[i] != q[i]) return false;
+            return true;
+        });
+        EXPECT_TRUE(passedOne) << pattern << " (line " << r.first.Mark().line + 1 << ") is passed by no allowed case";
+        EXPECT_TRUE(refusedBy.count(r.first.Mark().line + 1))
+            << pattern << " (line " << r.first.Mark().line + 1 << ") refuses no case";
+    }
 }
 
 // Every read and write condition of the game's rules has a case on each side, counting a case for the deepest

@@ -184,3 +184,44 @@ TEST_F(DatabaseTest, AnyChangeBelowANodeChangesItsVersion) {
     }
     EXPECT_EQ(version("r/a"), 0u);
 }
+
+TEST_F(DatabaseTest, RewritingARecordWholeMatchesWhatWasWrittenAroundIt) {
+    // A record rewritten whole after writes at, below and above it, after a refused request and after a
+    // transaction that gave up, reads back as the last whole write with the changes since, row for row.
+    struct Step {
+        const char* path;
+        Value value;
+        const char* expect;  // the record "r/p" afterwards
+    };
+    const Step steps[] = {
+        {"r/p", J(R"({"a": 1, "b": {"c": [1, 2, 3]}, "d": "x"})"), R"({"a":1,"b":{"c":[1,2,3]},"d":"x"})"},
+        {"r/p", J(R"({"a": 2, "b": {"c": [1, 2, 3]}, "d": "x"})"), R"({"a":2,"b":{"c":[1,2,3]},"d":"x"})"},
+        {"r/p/b/c/1", 9, R"({"a":2,"b":{"c":[1,9,3]},"d":"x"})"},
+        {"r/p", J(R"({"a": 2, "b": {"c": [1, 2, 3]}, "d": "x"})"), R"({"a":2,"b":{"c":[1,2,3]},"d":"x"})"},
+        {"r/p/e", true, R"({"a":2,"b":{"c":[1,2,3]},"d":"x","e":true})"},
+        {"r/p", J(R"({"d": "x", "a": 2, "b": {"c": [1]}})"), R"({"d":"x","a":2,"b":{"c":[1]}})"},
+        {"r", J(R"({"p": {"a": 3, "b": 4}})"), R"({"a":3,"b":4})"},
+        {"r/p", J(R"({"a": 3, "b": {"n": null, "m": [true, false]}})"), R"({"a":3,"b":{"m":[true,false]}})"},
+        {"r/p", J(R"({"a": [3], "b": 5})"), R"({"a":[3],"b":5})"},
+        {"r/p", J(R"([{"x": 1}, 2])"), R"([{"x":1},2])"},
+        {"r/p", J(R"({"0": {"x": 1}, "1": 2.5})"), R"({"0":{"x":1},"1":2.5})"},
+        {"r/p/1", nullptr, R"({"0":{"x":1}})"},
+        {"r/p", J(R"({"0": {"x": 1}, "1": 2.5})"), R"({"0":{"x":1},"1":2.5})"},
+    };
+    for (const auto& s : steps) {
+        ASSERT_FALSE(db->Set(op, s.path, s.value)) << s.path;
+        EXPECT_EQ(Get("r/p").dump(), s.expect) << "after " << s.path << " " << s.value.dump();
+    }
+    // Refused and abandoned requests leave the record as it was, and the next whole write still lands.
+    EXPECT_TRUE(db->Set(op, "r/p", J(R"({"a": 1, "bad.key": 2})")));
+    EXPECT_EQ(db->Transaction(op, "r/p", [](const Value&) { return std::optional<Value>(); }).error().code,
+              Code::aborted);
+    ASSERT_FALSE(db->Update(op, "r", J(R"({"p/0/x": 7, "q": 1})")));
+    EXPECT_EQ(Get("r/p").dump(), R"({"0":{"x":7},"1":2.5})");
+    ASSERT_FALSE(db->Set(op, "r/p", J(R"({"0": {"x": 1}, "1": 2.5})")));
+    EXPECT_EQ(Get("r/p").dump(), R"({"0":{"x":1},"1":2.5})");
+    // The store reopened reads the same.
+    db.reset();
+    Open();
+    EXPECT_EQ(Get("r").dump(), R"({"p":{"0":{"x":1},"1":2.5},"q":1})");
+}

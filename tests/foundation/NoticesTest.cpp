@@ -3,6 +3,7 @@
 #include "FoundationFixture.h"
 
 #include "engine/ui/Controls.h"
+#include "engine/ui/Layout.h"
 #include "foundation/Boards.h"
 #include "foundation/GameDatas.h"
 #include "foundation/Notices.h"
@@ -87,6 +88,28 @@ TEST_F(NoticesTest, NoticeShowsItsTextAndClosesByItsButton) {
     EXPECT_EQ(TextAt("Popups/BoardNotice/Frame/Title"), language::LanguageManager::GetText("notice_title"));
     TapOn("Popups/BoardNotice/Frame/OK");
     EXPECT_FALSE(NoticeShown());
+}
+
+// A notice pushed while one is up slides in again with the new text; Return answers OK, Escape closes a
+// confirmation as its cancel would.
+TEST_F(NoticesTest, ANewMessageSlidesInAgainAndKeysAnswer) {
+    GameNoticePopup::PushNotice("first");
+    Frames(30);
+    auto* slide = Find("Popups/BoardNotice/Frame")->Get<engine::SlideIn>();
+    ASSERT_TRUE(slide->done());
+    GameNoticePopup::PushNotice("second");
+    EXPECT_FALSE(slide->done()) << "it comes in anew";
+    EXPECT_EQ(Message("BoardNotice"), "second");
+    Frames(30);
+    Key("Return");
+    EXPECT_FALSE(NoticeShown());
+
+    std::string answer;
+    GameNoticePopup::PushConfirm("sure?", [&] { answer = "ok"; }, [&] { answer = "cancel"; });
+    Frames(30);
+    Key("Escape");
+    EXPECT_EQ(answer, "cancel");
+    EXPECT_FALSE(ConfirmShown());
 }
 
 TEST_F(NoticesTest, ConfirmationAnswersThroughTheCallbackOfTheButtonPressed) {

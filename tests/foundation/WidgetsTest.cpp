@@ -3,6 +3,7 @@
 // helpers, the held template copy and the children reversal.
 #include "FoundationFixture.h"
 
+#include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
@@ -66,6 +67,31 @@ protected:
     ScrollRectSnap* snap = nullptr;
     std::vector<std::string> centred;
 };
+
+// The template the world map is made of: its arrows step the pages, one at a time.
+TEST_F(FoundationTest, TheSnapListTemplateStepsItsPagesByItsArrows) {
+    GameObject* canvas = engine::Content::Get().Instantiate(scene(), "ui/canvas");
+    GameObject* list = engine::Content::Get().Instantiate(scene(), "ui/snap_list", canvas);
+    ASSERT_NE(list, nullptr);
+    list->name = "Worlds";
+    auto* snap = list->Get<ScrollRectSnap>();
+    for (int i = 0; i < 3; ++i) {
+        GameObject* page = engine::Content::Get().Instantiate(scene(), "ui/snap_page", list->Find("Content"));
+        page->name = "World" + std::to_string(i);
+        snap->Worlds.push_back("Content/" + page->name);
+    }
+    engine().Step(1);  // it opens on the first world
+    auto current = [&] {
+        GameObject* o = Scene::Get(snap->itemCurrent);
+        return o ? o->name : std::string();
+    };
+    EXPECT_EQ(current(), "World0");
+    TapOn(list->Path() + "/Next");
+    EXPECT_EQ(current(), "World1");
+    engine().Step(1);
+    TapOn(list->Path() + "/Previous");
+    EXPECT_EQ(current(), "World0");
+}
 
 TEST_F(ScrollTest, TheFirstFingerOwnsTheDrag) {
     engine().Step(0.5);  // the list has opened on its first world

@@ -1,8 +1,10 @@
 // The database access layer: callbacks on the main thread in a later frame with null or false for
 // failure, the busy overlay while a request runs, offline failure with nothing local lost, and the path rule.
+#include <fstream>
 #include <thread>
 
 #include "OnlineFixture.h"
+#include "engine/ui/Text.h"
 #include "foundation/GameDatas.h"
 #include "online/AccountAPI.h"
 
@@ -169,6 +171,29 @@ TEST_F(OnlineTest, OfflineRequestsFailWithTheirNoticeAndLoseNoLocalProgress) {
     RealtimeDatabaseManager::UploadDatabaseJson("Backup/" + me, R"({"keysInt":{"Gold":1234}})", [&](bool ok) { wrote = ok; });
     Frames(2);
     EXPECT_TRUE(wrote && *wrote) << "back online, the same write goes through";
+}
+
+// A store file that cannot be read is moved aside when the game starts, and the first scene tells the player
+// where the old file is; the game goes on with a fresh, seeded store.
+TEST_F(OnlineTest, ADamagedStoreIsSetAsideAndThePlayerIsTold) {
+    driver.reset();
+    redoubt::OnlinePlatform::Reset();
+    {
+        std::ofstream out(folder / "db.sqlite", std::ios::binary | std::ios::trunc);
+        out << std::string(8192, '\x5a');
+    }
+    Start();
+    auto* board = scene().Find("Popups/BoardNotice");
+    ASSERT_TRUE(board && board->activeInHierarchy()) << "the notice shows";
+    auto* message = scene().Find("Popups/BoardNotice/Frame/Message");
+    ASSERT_TRUE(message && message->Get<engine::Text>());
+    EXPECT_NE(message->Get<engine::Text>()->text.find("db.sqlite.damaged-"), std::string::npos)
+        << message->Get<engine::Text>()->text;
+    EXPECT_EQ(Read("Version/Android"), "0.1.0") << "a fresh store, seeded";
+    bool aside = false;
+    for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+        aside = aside || e.path().filename().string().starts_with("db.sqlite.damaged-");
+    EXPECT_TRUE(aside);
 }
 
 TEST_F(OnlineTest, TheBanListShowsTheOverlayWhileItReadsAndListsOnlyTrue) {

@@ -25,6 +25,7 @@ struct TestServer {
     std::thread thread;
     int port = 0;
     std::atomic<bool> refuse{false};
+    std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>>(false);
     std::mutex m;
     std::vector<json> batches;
 
@@ -40,6 +41,7 @@ struct TestServer {
             std::lock_guard lock(m);
             batches.push_back(b);
         };
+        so.closing = closing;
         platform::MountDatabaseService(http, *db, so);
         // Two files beside the tree, for the downloader.
         http.Get("/flag.png", [](const httplib::Request&, httplib::Response& res) {
@@ -53,6 +55,7 @@ struct TestServer {
         while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~TestServer() {
+        closing->store(true);
         http.stop();
         thread.join();
     }
@@ -126,6 +129,74 @@ TEST(ServerProtocol, TheClientSeesTheTreeAsTheEmbeddedStoreDoes) {
     ASSERT_TRUE(root);
     EXPECT_EQ(root->status, 200);
     EXPECT_FALSE(root->get_header_value("Date").empty()) << "network time reads the Date header";
+}
+
+// Listeners over a server: added, changed and removed children of a chat room reach Pump, on the thread that
+// pumps; the children there before are not reported; a change made while the connection is cut arrives once
+// it is back; a removed listener hears nothing more.
+TEST(ServerProtocol, ListenersHearTheServersChanges) {
+    TestServer server;
+    auto id = platform::Identity::LoadOrCreate(server.dir / "player");
+    ASSERT_TRUE(id);
+    auto client = platform::DatabaseClient::Remote(server.url());
+    client->SetCredentials({[&] { return id->id(); }, [&] { return id->Token(std::time(nullptr)); }});
+    auto op = database::Auth::Operator();
+    auto message = [](const std::string& text) { return json{{"message", text}, {"sender", "u1"}}; };
+    ASSERT_FALSE(server.db->Set(op, "Chat/lobby/m0", message("before")));
+
+    std::vector<std::string> heard;
+    auto log = [&](const char* what) {
+        return [&heard, what](const std::string& key, const json& v) {
+            heard.push_back(std::string(what) + " " + key + " " + v.value("message", ""));
+        };
+    };
+    auto added = client->OnChildAdded("Chat/lobby", log("added"));
+    auto changed = client->OnChildChanged("Chat/lobby", log("changed"));
+    auto removed = client->OnChildRemoved("Chat/lobby", log("removed"));
+    ASSERT_TRUE(added && changed && removed);
+    client->SetCredentials({});
+    client->OnChildAdded("PlayerBanned", log("refused"));  // a guest may not read it: the listener gives up
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    client->SetCredentials({[&] { return id->id(); }, [&] { return id->Token(std::time(nullptr)); }});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the listeners hold the starting state
+
+    auto until = [&](std::size_t n) {
+        for (int i = 0; i < 400 && heard.size() < n; ++i) {
+            client->Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        client->Pump();
+    };
+    ASSERT_FALSE(server.db->Set(op, "Chat/lobby/m1", message("hello")));
+    ASSERT_FALSE(server.db->Set(op, "PlayerBanned/u9", true));
+    until(1);
+    ASSERT_FALSE(server.db->Set(op, "Chat/lobby/m1/message", "hello again"));
+    until(2);
+    ASSERT_FALSE(server.db->Remove(op, "Chat/lobby/m0"));
+    until(3);
+    EXPECT_EQ(heard, (std::vector<std::string>{"added m1 hello", "changed m1 hello again", "removed m0 before"}));
+
+    platform::Network::SetCut(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_FALSE(server.db->Set(op, "Chat/lobby/m2", message("while away")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    client->Pump();
+    EXPECT_EQ(heard.size(), 3u) << "nothing is heard while the connection is cut";
+    platform::Network::SetCut(false);
+    until(4);
+    ASSERT_EQ(heard.size(), 4u);
+    EXPECT_EQ(heard.back(), "added m2 while away");
+
+    client->RemoveListener(added);
+    ASSERT_FALSE(server.db->Set(op, "Chat/lobby/m3", message("unheard")));
+    ASSERT_FALSE(server.db->Remove(op, "Chat/lobby/m1"));
+    until(5);
+    EXPECT_EQ(heard.back(), "removed m1 hello again");
+    for (int i = 0; i < 30; ++i) {
+        client->Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [](auto& h) { return h.find("unheard") != std::string::npos; }), 0);
 }
 
 class ServerGameTest : public OnlineTest {

@@ -6,12 +6,19 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 
 #include "database/Database.h"
 
 namespace {
+
+double ThreadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
 
 std::unique_ptr<database::Database> BenchDatabase(const char* name) {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / name;
@@ -72,7 +79,7 @@ void BM_DatabaseWriteRead1KB(benchmark::State& state) {
     const bool chat = state.range(0) == 1;
     database::Value v = chat ? Message(uid) : Profile(uid, 0);
     state.counters["bytes"] = double(v.dump().size());
-    double writeNs = 0, readNs = 0;
+    double writeNs = 0, readNs = 0, writeCpuNs = 0, readCpuNs = 0;
     std::int64_t n = 0;
     for (auto _ : state) {
         std::string path = "Profile/" + uid;
@@ -82,17 +89,26 @@ void BM_DatabaseWriteRead1KB(benchmark::State& state) {
         } else {
             v["gold"] = ++n;
         }
+        double c0 = ThreadCpuNs();
         auto t0 = std::chrono::steady_clock::now();
         if (auto e = db->Set(me, path, v)) state.SkipWithError(e.Text().c_str());
         auto t1 = std::chrono::steady_clock::now();
+        double c1 = ThreadCpuNs();
         auto back = db->Get(me, path);
         auto t2 = std::chrono::steady_clock::now();
+        double c2 = ThreadCpuNs();
+        writeCpuNs += c1 - c0;
+        readCpuNs += c2 - c1;
         if (!back || back->size() != v.size()) state.SkipWithError("read back something else");
         writeNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
         readNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
     }
     state.counters["writeUs"] = benchmark::Counter(writeNs / 1000, benchmark::Counter::kAvgIterations);
     state.counters["readUs"] = benchmark::Counter(readNs / 1000, benchmark::Counter::kAvgIterations);
+    // The processor time of the same calls: the figure to read on a busy machine, where waiting for a core
+    // inflates the clock's.
+    state.counters["writeCpuUs"] = benchmark::Counter(writeCpuNs / 1000, benchmark::Counter::kAvgIterations);
+    state.counters["readCpuUs"] = benchmark::Counter(readCpuNs / 1000, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DatabaseWriteRead1KB)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -363,6 +364,46 @@ struct IndexSet {
 struct Sequence {
     std::int64_t next = 0, end = 0;
     std::int64_t dataVersion = -1;  // PRAGMA data_version after our last commit; -1: unknown
+};
+
+// The containers this connection wrote whole lately, as they are stored: a player's records are rewritten
+// whole again and again, and with the last value at hand a rewrite finds the rows that differ without reading
+// the record back. An entry is exactly the rows below its path: every write at, above or below the path
+// drops it, and a transaction that does not commit drops them all.
+class WriteCache {
+public:
+    static constexpr std::size_t kEntries = 64;
+    static constexpr std::size_t kMaxBytes = 64 * 1024;  ///< larger containers are read back instead
+
+    /// Takes the entry of `path` out, and drops every entry above or below it.
+    std::optional<Value> Take(const std::string& path) {
+        std::optional<Value> out;
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (it->first == path) {
+                out = std::move(it->second);
+                it = entries_.erase(it);
+            } else if (Related(it->first, path)) {
+                it = entries_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return out;
+    }
+    void Keep(const std::string& path, const Value& value, std::size_t bytes) {
+        if (bytes > kMaxBytes) return;
+        if (entries_.size() >= kEntries) entries_.clear();
+        entries_.emplace_back(path, value);
+    }
+    void Clear() { entries_.clear(); }
+
+private:
+    // One path lies at or below the other ("" is the root, above everything).
+    static bool Related(std::string_view a, std::string_view b) {
+        if (a.size() > b.size()) std::swap(a, b);
+        return a.empty() || (b.compare(0, a.size(), a) == 0 && (b.size() == a.size() || b[a.size()] == '/'));
+    }
+    std::vector<std::pair<std::string, Value>> entries_;
 };
 
 }  // namespace database::sqlite

@@ -1,7 +1,9 @@
 #pragma once
 // Writes of the tree as rows: a node replaced, created, rewritten in place or removed.
+#include <algorithm>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 #include "database/sqlite/TreeReader.h"
 
@@ -9,11 +11,26 @@ namespace database::sqlite {
 
 class SqlWriter final : public SqlReader {
 public:
-    SqlWriter(Connection& c, const IndexSet& indexes, Sequence& seq) : SqlReader(c, indexes), sequence_(seq) {}
+    SqlWriter(Connection& c, const IndexSet& indexes, Sequence& seq, WriteCache* cache = nullptr)
+        : SqlReader(c, indexes), sequence_(seq), cache_(cache) {}
 
     Status Put(const Path& path, const Value& value) override {
         if (Status s = NextSeq()) return s;
-        if (path.root()) return PutRoot(value);
+        if (path.root()) {
+            if (cache_) cache_->Clear();
+            return PutRoot(value);
+        }
+        // What this connection last wrote whole at the path, if nothing has been written around it since.
+        std::optional<Value> cached;
+        if (cache_) cached = cache_->Take(path.str());
+        Status s = PutNode(path, value, cached ? &*cached : nullptr);
+        if (!s && cache_ && value.is_structured())
+            cache_->Keep(path.str(), value, JsonSize(value, WriteCache::kMaxBytes + 1));
+        return s;
+    }
+
+private:
+    Status PutNode(const Path& path, const Value& value, const Value* cached) {
 
         // Walk down to the parent, making room on the way.
         std::string parent;
@@ -61,7 +78,10 @@ public:
             return {};
         }
         std::int64_t pos;
-        if (*found && IsContainer(old.kind) && value.is_structured()) return Rewrite(parent, key, depth, old, value);
+        if (*found && IsContainer(old.kind) && value.is_structured()) {
+            if (cached && KindOf(*cached) == old.kind) return RewriteFrom(parent, key, depth, old, *cached, value);
+            return Rewrite(parent, key, depth, old, value);
+        }
         if (*found) {
             pos = old.pos;
             if (Status s = RemoveNode(parent, key, old.kind)) return s;
@@ -73,6 +93,7 @@ public:
         return InsertValue(parent, key, depth, pos, value);
     }
 
+public:
     Status SetMark(std::string_view name, std::string_view value) override {
         Use u(c_[sMarkSet]);
         u.Text(1, name).Text(2, value);
@@ -82,6 +103,7 @@ public:
 
 private:
     Sequence& sequence_;
+    WriteCache* cache_ = nullptr;
     std::int64_t seq_ = 0;
     std::int64_t added_ = 0;
 
@@ -192,27 +214,44 @@ private:
         return {};
     }
 
+    // The rows below a container, grouped by their parent's path; within a group in key order, as the primary
+    // key hands them out.
+    struct OldRow {
+        std::string key;
+        int kind;
+        Value leaf;
+        std::int64_t pos, next;
+        bool kept = false;
+    };
+    using OldRows = std::unordered_map<std::string, std::vector<OldRow>>;
+
+    static OldRow* FindOld(std::vector<OldRow>* group, std::string_view key) {
+        if (!group) return nullptr;
+        auto it = std::lower_bound(group->begin(), group->end(), key,
+                                   [](const OldRow& r, std::string_view k) { return std::string_view(r.key) < k; });
+        return it != group->end() && it->key == key ? &*it : nullptr;
+    }
+
     // Replaces a container with another by changing only the rows that differ: rewriting a record with one new
     // field costs one row, not the whole record.
     Status Rewrite(const std::string& parent, const std::string& key, std::size_t depth, const Row& self,
                    const Value& value) {
         std::string here = JoinPath(parent, key);
-        struct Old {
-            int kind;
-            Value leaf;
-            std::int64_t pos, next;
-            bool kept = false;
-        };
-        std::unordered_map<std::string, Old> old;
+        OldRows old;
         auto scan = [&](Use& u) -> Status {
             int rc;
+            std::vector<OldRow>* group = nullptr;
+            std::string_view groupName;
             while ((rc = u.Step()) == SQLITE_ROW) {
-                std::string id(u.ColText(0));
-                id += '\0';
-                id += u.ColText(1);
+                std::string_view rowParent = u.ColText(0);
+                if (!group || rowParent != groupName) {
+                    auto [it, fresh] = old.try_emplace(std::string(rowParent));
+                    group = &it->second;
+                    groupName = it->first;
+                }
                 int kind = static_cast<int>(u.ColInt(3));
-                old.emplace(std::move(id),
-                            Old{kind, IsContainer(kind) ? Value() : RowValue(u, 3, 4), u.ColInt(2), u.ColInt(5)});
+                group->push_back(OldRow{std::string(u.ColText(1)), kind, IsContainer(kind) ? Value() : RowValue(u, 3, 4),
+                                        u.ColInt(2), u.ColInt(5)});
             }
             return rc == SQLITE_DONE ? Status{} : c_.Fault(rc, "reading");
         };
@@ -227,6 +266,10 @@ private:
             u.Text(1, lo).Text(2, hi);
             if (Status s = scan(u)) return s;
         }
+        // SQLite compares text by its bytes, as string_view does; sorting again only guards that assumption.
+        for (auto& [name, group] : old)
+            if (!std::is_sorted(group.begin(), group.end(), [](auto& a, auto& b) { return a.key < b.key; }))
+                std::sort(group.begin(), group.end(), [](auto& a, auto& b) { return a.key < b.key; });
         if (self.kind == KindOf(value)) {
             Use u(c_[sSetNextVersion]);
             u.Text(1, parent).Text(2, key).Int(3, static_cast<std::int64_t>(value.size())).Int(4, seq_);
@@ -235,18 +278,19 @@ private:
             return s;
         }
         if (Status s = Merge(here, depth + 1, value, old)) return s;
-        std::set<std::string> emptied;
-        for (auto& [id, row] : old) {
-            if (row.kept) continue;
-            std::size_t cut = id.find('\0');
-            std::string rowParent = id.substr(0, cut), rowKey = id.substr(cut + 1);
-            Use u(c_[sDeleteSelf]);
-            u.Text(1, rowParent).Text(2, rowKey);
-            if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "removing");
-            emptied.insert(std::move(rowParent));
-        }
-        // A parent that lost a child has changed even when no row of its own did.
-        for (const auto& p : emptied) {
+        bool emptied = false;
+        for (auto& [rowParent, group] : old) {
+            emptied = false;
+            for (auto& row : group) {
+                if (row.kept) continue;
+                Use u(c_[sDeleteSelf]);
+                u.Text(1, rowParent).Text(2, row.key);
+                if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "removing");
+                emptied = true;
+            }
+            if (!emptied) continue;
+            // A parent that lost a child has changed even when no row of its own did.
+            const std::string& p = rowParent;
             std::size_t cut = p.rfind('/');
             Use u(c_[sTouch]);
             u.Text(1, cut == std::string::npos ? std::string_view() : std::string_view(p).substr(0, cut))
@@ -257,30 +301,129 @@ private:
         return {};
     }
 
-    template <class OldMap>
-    Status Merge(const std::string& self, std::size_t depth, const Value& v, OldMap& old) {
+    Status Merge(const std::string& self, std::size_t depth, const Value& v, OldRows& old) {
+        auto groupIt = old.find(self);
+        std::vector<OldRow>* group = groupIt == old.end() ? nullptr : &groupIt->second;
         std::int64_t i = 0;
+        std::string index;
         for (auto it = v.begin(); it != v.end(); ++it, ++i) {
-            std::string key = v.is_array() ? std::to_string(i) : it.key();
+            if (v.is_array()) index = std::to_string(i);
+            const std::string& key = v.is_array() ? index : it.key();
             const Value& child = *it;
             int kind = KindOf(child);
             std::int64_t next = child.is_structured() ? static_cast<std::int64_t>(child.size()) : 0;
-            auto found = old.find(self + '\0' + key);
-            if (found == old.end()) {
+            OldRow* row = FindOld(group, key);
+            if (!row) {
                 if (Status s = InsertValue(self, key, depth, i, child)) return s;
                 continue;
             }
-            auto& row = found->second;
-            row.kept = true;
+            row->kept = true;
+            int oldKind = row->kind;
             bool same =
-                row.kind == kind && row.pos == i && (IsContainer(kind) ? row.next == next : SameValue(row.leaf, child));
+                oldKind == kind && row->pos == i && (IsContainer(kind) ? row->next == next : SameValue(row->leaf, child));
             if (!same)
                 if (Status s = Rewrite(self, key, depth, i, child)) return s;
-            if (IsContainer(kind) && IsContainer(row.kind))
+            if (IsContainer(kind) && IsContainer(oldKind))
                 if (Status s = Merge(JoinPath(self, key), depth + 1, child, old)) return s;
-            if (IsContainer(kind) && !IsContainer(row.kind))
+            if (IsContainer(kind) && !IsContainer(oldKind))
                 if (Status s = InsertChildren(JoinPath(self, key), depth + 1, child)) return s;
         }
+        return {};
+    }
+
+    // As Rewrite, with the rows below the container known from the value last written there (`old`): children
+    // of a container written whole stand at the positions of their order, and a container's count is its size.
+    Status RewriteFrom(const std::string& parent, const std::string& key, std::size_t depth, const Row& self,
+                       const Value& old, const Value& value) {
+        if (self.kind == KindOf(value)) {
+            Use u(c_[sSetNextVersion]);
+            u.Text(1, parent).Text(2, key).Int(3, static_cast<std::int64_t>(value.size())).Int(4, seq_);
+            if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "writing");
+        } else if (Status s = Rewrite(parent, key, depth, self.pos, value)) {
+            return s;
+        }
+        return MergeFrom(JoinPath(parent, key), depth + 1, old, value);
+    }
+
+    Status MergeFrom(const std::string& self, std::size_t depth, const Value& old, const Value& now) {
+        const bool oldArray = old.is_array();
+        const std::size_t n = old.size();
+        static const Value::object_t::Container kNoMembers;
+        const auto& members =
+            oldArray ? kNoMembers : static_cast<const Value::object_t::Container&>(old.get_ref<const Value::object_t&>());
+        std::vector<char> kept(n, 0);
+        std::size_t cursor = 0;
+        // The old child of a key and its position; members usually come in the same order as before.
+        auto find = [&](const std::string& key, std::size_t& pos) -> const Value* {
+            if (oldArray) {
+                std::int64_t i = 0;
+                if (!IntegerKey(key, &i) || i < 0 || static_cast<std::size_t>(i) >= n) return nullptr;
+                pos = static_cast<std::size_t>(i);
+                return &old[pos];
+            }
+            if (cursor < n && members[cursor].first == key) {
+                pos = cursor++;
+                return &members[pos].second;
+            }
+            for (std::size_t j = 0; j < n; ++j)
+                if (members[j].first == key) {
+                    pos = j;
+                    return &members[j].second;
+                }
+            return nullptr;
+        };
+        std::int64_t i = 0;
+        std::string index;
+        for (auto it = now.begin(); it != now.end(); ++it, ++i) {
+            if (now.is_array()) index = std::to_string(i);
+            const std::string& key = now.is_array() ? index : it.key();
+            const Value& child = *it;
+            int kind = KindOf(child);
+            std::size_t pos = 0;
+            const Value* was = find(key, pos);
+            if (!was) {
+                if (Status s = InsertValue(self, key, depth, i, child)) return s;
+                continue;
+            }
+            kept[pos] = 1;
+            int oldKind = KindOf(*was);
+            bool same = oldKind == kind && static_cast<std::int64_t>(pos) == i &&
+                        (IsContainer(kind) ? was->size() == child.size() : SameValue(*was, child));
+            if (!same)
+                if (Status s = Rewrite(self, key, depth, i, child)) return s;
+            if (IsContainer(kind) && IsContainer(oldKind)) {
+                if (Status s = MergeFrom(JoinPath(self, key), depth + 1, *was, child)) return s;
+            } else if (IsContainer(kind)) {
+                if (Status s = InsertChildren(JoinPath(self, key), depth + 1, child)) return s;
+            } else if (IsContainer(oldKind)) {
+                // A container became a leaf: its rows below go.
+                std::string below = JoinPath(self, key);
+                {
+                    Use u(c_[sDeleteChildren]);
+                    u.Text(1, below);
+                    if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "removing");
+                }
+                auto [lo, hi] = BelowRange(below);
+                Use u(c_[sDeleteRange]);
+                u.Text(1, lo).Text(2, hi);
+                if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "removing");
+            }
+        }
+        bool removed = false;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (kept[j]) continue;
+            const Value& gone = oldArray ? old[j] : members[j].second;
+            if (Status s = RemoveNode(self, oldArray ? std::to_string(j) : members[j].first, KindOf(gone))) return s;
+            removed = true;
+        }
+        if (!removed) return {};
+        // A parent that lost a child has changed even when no row of its own did.
+        std::size_t cut = self.rfind('/');
+        Use u(c_[sTouch]);
+        u.Text(1, cut == std::string::npos ? std::string_view() : std::string_view(self).substr(0, cut))
+            .Text(2, cut == std::string::npos ? std::string_view(self) : std::string_view(self).substr(cut + 1))
+            .Int(3, seq_);
+        if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "writing");
         return {};
     }
 
