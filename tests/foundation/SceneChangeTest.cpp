@@ -64,17 +64,17 @@ TEST(CurtainTest, AMissingSceneIsSaidOnTheCurtainAndTheProvingGroundIsOffered) {
     Driver d(FreshGame("missing"));
     Send(d, "scene Proof");
     auto& eng = d.game().engine();
-    LoadingManager::LoadScene("GameMenu");
+    LoadingManager::LoadScene("GameArena");
     eng.Step(1);
     EXPECT_EQ(eng.scene().name(), "Proof");
     ASSERT_EQ(LoadingManager::Instance()->state(), LoadingManager::State::Missing);
     auto state = Send(d, "state");
     bool logged = false;
-    for (auto& e : state["errors"]) logged |= e.get<std::string>().find("'GameMenu' is not in this build") != std::string::npos;
+    for (auto& e : state["errors"]) logged |= e.get<std::string>().find("'GameArena' is not in this build") != std::string::npos;
     EXPECT_TRUE(logged) << state.dump();
     auto texts = Send(d, "texts")["texts"];
     bool said = false;
-    for (auto& t : texts) said |= t["text"].get<std::string>().find("The menu is not in this build yet (scene GameMenu)") == 0;
+    for (auto& t : texts) said |= t["text"].get<std::string>().find("GameArena is not in this build yet (scene GameArena)") == 0;
     EXPECT_TRUE(said) << texts.dump();
 
     auto buttons = Send(d, "buttons")["buttons"];

@@ -132,7 +132,7 @@ TEST(StartSceneTest, AReturningPlayerGetsTheAdvertisementRequestAndTheMenuWithou
     TapPlay(d);
     EXPECT_EQ(log.Count("Sign-in"), 0);
     Send(d, "step 1");
-    EXPECT_EQ(LoadingManager::Instance()->sceneName, "GameMenu");
+    EXPECT_EQ(LoadingManager::sceneCurrent(), "GameMenu") << "the curtain opens on the menu";
     OnlineServices::Get().Reset();
 }
 

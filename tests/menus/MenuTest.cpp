@@ -1,0 +1,335 @@
+// The menu scene through the driver: the world map's star rule and opening of a newly reached stage, the
+// start-up boards, the header's count, the settings boards and the reward notifications.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "../foundation/FoundationDriver.h"
+#include "battle/GameSetup.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "foundation/Boards.h"
+#include "foundation/Effects.h"
+#include "foundation/GameDatas.h"
+#include "foundation/Notices.h"
+#include "menus/Boards.h"
+#include "menus/Header.h"
+#include "menus/RewardNotifications.h"
+#include "menus/SettingsBoards.h"
+#include "menus/WorldMap.h"
+#include "platform/Notifications.h"
+
+namespace redoubt::testing {
+namespace {
+
+StageTargetTable* Table(Driver& d) {
+    auto* o = d.game().engine().scene().Find("WorldMap/Scroll/Content");
+    return o ? o->Get<StageTargetTable>() : nullptr;
+}
+
+std::string Stack() {
+    std::string s;
+    if (Board_UIs::Instance)
+        for (auto& n : Board_UIs::Instance->StackNames()) s += n + " ";
+    return s;
+}
+
+void WinNormal(int upTo, int stars = 3) {
+    for (int s = 1; s <= upTo; ++s) GameDatas::SetStarsStage(s, GameLevel::normal, stars);
+}
+
+/// A menu for a player who has played the stage openings already, so no board opens by itself.
+void QuietMenu(Driver& d) {
+    GameDatas::SetRateOnStore(true);
+    GameDatas::SetTimeLifeBoardThankYou(DateTime::Now());
+    GameDatas::SetCountNoticeFirstReward(1);
+    GameDatas::SetTimeGetFirstReward(DateTime::Now() + TimeSpan::FromDays(30));
+    Send(d, "scene GameMenu");
+}
+
+TEST(WorldMapTest, StarRequirementFollowsTheRule) {
+    struct Case { int stage, need; };
+    for (Case c : {Case{1, 0}, {2, 1}, {4, 3}, {5, 8}, {10, 27}, {39, 38 * 8}, {40, 39 * 9}, {80, 79 * 9}})
+        EXPECT_EQ(StarsToUnlockStage(c.stage), c.need) << "stage " << c.stage;
+}
+
+TEST(WorldMapTest, AStageIsFocusedOnlyWithEnoughStarsAndOnceReached) {
+    Driver d(FreshGame("map-stars"));
+    // Stages 1 to 4 won with stars 2, 2, 2, 1: 7 stars, stage 5 current, which asks for 8.
+    GameDatas::SetStarsStage(1, GameLevel::normal, 2);
+    GameDatas::SetStarsStage(2, GameLevel::normal, 2);
+    GameDatas::SetStarsStage(3, GameLevel::normal, 2);
+    GameDatas::SetStarsStage(4, GameLevel::normal, 1);
+    GameDatas::SetStageUnlockCurrent(5);
+    QuietMenu(d);
+    Send(d, "step 2");
+    auto* table = Table(d);
+    ASSERT_NE(table, nullptr);
+    ASSERT_GE(table->stageTargets.size(), 70u) << "the map holds at least seventy stages";
+    EXPECT_EQ(table->stageTarget, table->GetStageTarget(5)) << "the menu start shows the current stage";
+    table->ViewTarget(table->GetStageTarget(4));
+    table->SelectTarget(table->GetStageTarget(5));
+    EXPECT_EQ(table->stageTarget, table->GetStageTarget(4)) << "stage 5 cannot be focused with 7 stars";
+    Send(d, "step 0.5");
+    auto texts = Send(d, "texts")["texts"].dump();
+    EXPECT_NE(texts.find("Collect 8"), std::string::npos) << "the requirement notice names 8 stars";
+
+    GameDatas::SetStarsStage(4, GameLevel::normal, 2);
+    table->SelectTarget(table->GetStageTarget(5));
+    EXPECT_EQ(table->stageTarget, table->GetStageTarget(5));
+    table->ViewTarget(table->GetStageTarget(6));
+    EXPECT_EQ(table->stageTarget, table->GetStageTarget(5)) << "a stage beyond the current one is never focused";
+}
+
+TEST(WorldMapTest, TheFirstMenuAfterANewStagePlaysItsOpeningOnce) {
+    Driver d(FreshGame("map-opening"));
+    WinNormal(6, 3);  // stage 7 is current; the opening of 7 has not been shown
+    GameDatas::SetStageUnlockCurrent(6);
+    QuietMenu(d);
+    Send(d, "step 0.2");
+    auto* table = Table(d);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->stageTarget, table->GetStageTarget(6)) << "the stage before is focused first";
+    EXPECT_FALSE(table->interactable) << "the map ignores taps during the opening";
+    EXPECT_TRUE(table->GetStageTarget(7)->opening);
+    Send(d, "step 2.5");
+    EXPECT_EQ(table->stageTarget, table->GetStageTarget(7)) << "then the new stage takes the focus";
+    EXPECT_TRUE(table->interactable);
+    EXPECT_EQ(GameDatas::StageUnlockCurrent(), 7);
+
+    Send(d, "scene GameMenu");
+    Send(d, "step 0.2");
+    EXPECT_FALSE(Table(d)->GetStageTarget(7)->opening) << "the next menu start plays no opening";
+}
+
+TEST(WorldMapTest, ALevelOfTheFocusedStageOpensTheStageSelectForIt) {
+    Driver d(FreshGame("map-level"));
+    WinNormal(2, 3);
+    GameDatas::SetStageUnlockCurrent(3);
+    QuietMenu(d);
+    Send(d, "step 1");
+    auto* table = Table(d);
+    StageTarget* two = table->GetStageTarget(2);
+    StageTarget* three = table->GetStageTarget(3);
+    ASSERT_EQ(table->stageTarget, three);
+    // A level of a node that is not focused only focuses it.
+    table->SelectLevel(two, two->GetStageLevel(GameLevel::hard));
+    EXPECT_EQ(table->stageTarget, two);
+    Send(d, "step 0.5");
+    EXPECT_EQ(Stack(), "") << "nothing opened yet";
+    // Hard of stage 2 is open (normal has 3 stars), very hard is not.
+    table->SelectLevel(two, two->GetStageLevel(GameLevel::veryHard));
+    Send(d, "step 0.5");
+    EXPECT_EQ(Stack(), "") << "a locked level opens nothing";
+    GameSetup::gameMode = GameMode::arena;
+    table->SelectLevel(two, two->GetStageLevel(GameLevel::hard));
+    Send(d, "step 0.1");
+    EXPECT_EQ(Stack(), "") << "the board opens 0.3 s later";
+    Send(d, "step 0.4");
+    EXPECT_EQ(GameSetup::stageSelect, 2);
+    EXPECT_EQ(GameSetup::gameLevel, GameLevel::hard);
+    EXPECT_EQ(GameSetup::gameMode, GameMode::normal);
+}
+
+TEST(WorldMapTest, TheLoopingMarkerCallsTheFirstLevelWithoutStars) {
+    Driver d(FreshGame("map-marker"));
+    WinNormal(1, 2);  // stage 1 normal has 2 stars, hard stays locked
+    QuietMenu(d);
+    Send(d, "step 1");
+    auto* table = Table(d);
+    StageTarget* one = table->GetStageTarget(1);
+    table->ViewTarget(one);
+    EXPECT_TRUE(one->GetStageLevel(GameLevel::normal)->gameObject().Find("TargetLoop")->activeSelf())
+        << "hard is locked, so the marker stays on normal";
+    EXPECT_FALSE(one->GetStageLevel(GameLevel::hard)->gameObject().Find("TargetLoop")->activeSelf());
+}
+
+TEST(StartUpTest, TheFirstRewardComesBeforeTheFreeHeroAndTheRestStillRun) {
+    Driver d(FreshGame("startup"));
+    GameDatas::SetHasFirstReward(true);
+    GameDatas::SetCountNoticeFirstReward(1);
+    GameDatas::SetTimeGetFirstReward(DateTime::Now() + TimeSpan::FromDays(1));
+    WinNormal(4, 1);  // stage 5: rating is due
+    GameDatas::SetStageUnlockCurrent(5);
+    Send(d, "scene GameMenu");
+    Send(d, "step 0.5");
+    EXPECT_FALSE(GameDatas::hasFirstReward());
+    std::string stack = Stack();
+    EXPECT_EQ(stack.rfind("BoardFirstReward", 0), 0u) << stack;
+    EXPECT_NE(stack.find("BoardRate"), std::string::npos) << stack;
+    EXPECT_GT(GameDatas::timePopRate(), DateTime::Now() + TimeSpan::FromHours(1.9)) << "the next request waits 2 hours";
+}
+
+TEST(StartUpTest, TheRatingRequestStopsOnceThePlayerWentToTheStore) {
+    Driver d(FreshGame("rate"));
+    WinNormal(4, 1);
+    GameDatas::SetStageUnlockCurrent(5);
+    QuietMenu(d);
+    GameDatas::SetRateOnStore(false);
+    Send(d, "scene GameMenu");
+    Send(d, "step 0.5");
+    auto* rate = Board_UIs::Instance->GetBoard<BoardRate>("BoardRate");
+    ASSERT_NE(rate, nullptr);
+    ASSERT_TRUE(Board_UIs::Instance->IsBoardActive("BoardRate"));
+    EXPECT_FALSE(Shown(d, "Boards/BoardRate/Frame/Body/Confirm")) << "no confirm before a star";
+    rate->SetStar(4);
+    rate->Confirm();
+    EXPECT_TRUE(Board_UIs::Instance->IsBoardActive("BoardFeedback")) << "four stars go to the feedback board";
+    EXPECT_FALSE(GameDatas::rateOnStore());
+    rate->SetStar(5);
+    rate->Confirm();
+    EXPECT_TRUE(GameDatas::rateOnStore()) << "five stars go to the store and end the requests";
+}
+
+TEST(BoardsTest, TheRewardBoxGrantsTheListOfItsNotificationOnce) {
+    Driver d(FreshGame("box"));
+    QuietMenu(d);
+    Send(d, "step 0.5");
+    auto* box = Board_UIs::Instance->GetBoard<BoardFirstReward>("BoardFirstReward");
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->allGiftPacks.size(), 3u);
+    struct Case { int count; int gold; };
+    int gold = GameDatas::Gold();
+    for (Case c : {Case{1, 300}, {2, 500}, {3, 800}, {7, 800}}) {
+        GameDatas::SetCountNoticeFirstReward(c.count);
+        Board_UIs::Instance->OpenBoard("BoardFirstReward");
+        box->ClipAnimation_Complete("other");
+        EXPECT_EQ(GameDatas::Gold(), gold) << "another animation grants nothing";
+        box->Unbox();
+        Send(d, "step 1");
+        EXPECT_EQ(GameDatas::Gold(), gold + c.gold) << "notification " << c.count;
+        EXPECT_FALSE(Shown(d, "Boards/BoardFirstReward/Frame/Body/Continue")) << "continue waits 2 s";
+        Send(d, "step 2");
+        EXPECT_TRUE(Shown(d, "Boards/BoardFirstReward/Frame/Body/Continue"));
+        box->GetReward();
+        EXPECT_EQ(GameDatas::Gold(), gold + c.gold) << "granted once";
+        gold = GameDatas::Gold();
+        Board_UIs::Instance->CloseBoard("BoardFirstReward");
+        Send(d, "step 0.5");
+    }
+}
+
+TEST(BoardsTest, TheThankYouPresentIsPaidOnce) {
+    Driver d(FreshGame("thanks"));
+    QuietMenu(d);
+    Board_UIs::Instance->OpenBoard("BoardThankYou");
+    auto* board = Board_UIs::Instance->GetBoard<BoardThankYou>("BoardThankYou");
+    int gold = GameDatas::Gold();
+    board->ClaimReward();
+    board->ClaimReward();
+    EXPECT_EQ(GameDatas::Gold(), gold + 300);
+    EXPECT_FALSE(Shown(d, "Boards/BoardThankYou/Frame/Body/Claim"));
+}
+
+TEST(HeaderTest, GoldCountsInFiftyFramesAfterTheCoinsLand) {
+    Driver d(FreshGame("gold"));
+    GameDatas::SetGold(100);
+    QuietMenu(d);
+    Send(d, "step 0.5");
+    auto* gold = d.game().engine().scene().Find("Header/Gold/Value")->Get<Gold>();
+    ASSERT_EQ(gold->shown, 100);
+    CounterGate::gold = false;
+    GameDatas::SetGold(1100);
+    Send(d, "step 0.5");
+    EXPECT_EQ(gold->shown, 100) << "waits while coins fly";
+    CounterGate::gold = true;
+    Send(d, "step 0.05");
+    EXPECT_GT(gold->shown, 100);
+    EXPECT_LT(gold->shown, 1100);
+    Send(d, "step 1");
+    EXPECT_EQ(gold->shown, 1100);
+}
+
+TEST(NotificationTest, TenNotificationsComeDueOneAfterAnother) {
+    GameOptions o = FreshGame("notify");
+    o.clock = "2030-01-07T12:00:00Z";  // the wall clock moves with the frames
+    Driver d(o);
+    std::vector<platform::DesktopNotification> shown;
+    platform::Notifications::sink = [&](const platform::DesktopNotification& n) {
+        shown.push_back(n);
+        return true;
+    };
+    Send(d, "scene GameMenu");
+    Send(d, "step 0.1");
+    auto* n = NotificationBehavior::Instance();
+    ASSERT_NE(n, nullptr);
+    DateTime now = DateTime::Now();
+    EXPECT_EQ(GameDatas::countNoticeFirstReward(), 1) << "the first run schedules one";
+    EXPECT_NEAR((GameDatas::timeGetFirstReward() - now).TotalSeconds(), 1.5 * 3600, 5);
+    n->CheckAndSchedule(now + TimeSpan::FromHours(1));
+    EXPECT_EQ(GameDatas::countNoticeFirstReward(), 1) << "nothing more before it is due";
+    EXPECT_FALSE(GameDatas::hasFirstReward());
+    DateTime t = now;
+    for (int i = 1; i < 10; ++i) {
+        t = GameDatas::timeGetFirstReward() + TimeSpan::FromMinutes(1);
+        n->CheckAndSchedule(t);
+        EXPECT_TRUE(GameDatas::hasFirstReward());
+        EXPECT_EQ(GameDatas::countNoticeFirstReward(), i + 1);
+        EXPECT_NEAR((GameDatas::timeGetFirstReward() - t).TotalSeconds(), NotificationBehavior::kDelayHours[i] * 3600, 5);
+    }
+    t = GameDatas::timeGetFirstReward() + TimeSpan::FromMinutes(1);
+    n->CheckAndSchedule(t);
+    EXPECT_TRUE(GameDatas::timeGetFirstReward().IsZero()) << "after the tenth nothing is pending";
+    n->CheckAndSchedule(t + TimeSpan::FromDays(10));
+    EXPECT_EQ(GameDatas::countNoticeFirstReward(), 10) << "and nothing is ever scheduled again";
+
+    // While the game runs, one that falls due is shown on the desktop once.
+    GameDatas::SetTimeGetFirstReward(DateTime::Now() + TimeSpan::FromSeconds(1));
+    n->shownOnDesktop = false;
+    Send(d, "step 2.5");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "GET REWARD!");
+    EXPECT_EQ(shown[0].channel, "first_reward");
+    platform::Notifications::sink = nullptr;
+}
+
+TEST(SettingsTest, TheGraphicsLevelIsSavedWhenTheBoardCloses) {
+    Driver d(FreshGame("settings"));
+    QuietMenu(d);
+    GameDatas::SetGraphic(2);
+    Board_UIs::Instance->OpenBoard("BoardSettings");
+    auto* board = Board_UIs::Instance->GetBoard<BoardSettings>("BoardSettings");
+    board->SliderGraphicValueChanged(0.7f);
+    EXPECT_EQ(GameDatas::Graphic(), 2) << "nothing yet while the board is open";
+    Board_UIs::Instance->CloseBoard("BoardSettings");
+    Send(d, "step 0.5");
+    EXPECT_EQ(GameDatas::Graphic(), 0);
+}
+
+TEST(SettingsTest, TheArenaEntryStaysLockedBeforeStageFour) {
+    Driver d(FreshGame("modes"));
+    WinNormal(2, 3);
+    GameDatas::SetStageUnlockCurrent(3);
+    QuietMenu(d);
+    Board_UIs::Instance->OpenBoard("BoardGameMode");
+    Send(d, "step 0.5");
+    EXPECT_TRUE(Shown(d, "Boards/BoardGameMode/Frame/Body/Arena/Lock"));
+    auto texts = Send(d, "texts")["texts"].dump();
+    EXPECT_NE(texts.find("Opens at stage 4"), std::string::npos);
+    d.game().engine().scene().Find("Boards/BoardGameMode/Frame/Body/Arena")->Get<GameModeArenaItem>()->OpenBoardArena();
+    EXPECT_TRUE(Board_UIs::Instance->IsBoardActive("BoardGameMode")) << "a locked arena opens nothing";
+}
+
+TEST(MenuLayoutTest, EveryControlIsLargeEnoughAndNoTextOverflowsAtEachShape) {
+    for (int width : {960, 1280, 1680}) {
+        std::string size = std::to_string(width) + "x720";
+        GameOptions o = FreshGame("layout-" + size);
+        o.width = width;
+        Driver d(o);
+        WinNormal(3, 3);
+        GameDatas::SetStageUnlockCurrent(4);
+        QuietMenu(d);
+        Send(d, "step 2");
+        for (auto& t : Send(d, "texts")["texts"])
+            EXPECT_FALSE(t["overflows"].get<bool>()) << size << ": " << t.dump();
+        for (auto& b : Send(d, "buttons")["buttons"]) {
+            auto* o = d.game().engine().scene().Find(b["path"].get<std::string>());
+            auto* r = o ? o->Get<engine::RectTransform>() : nullptr;
+            ASSERT_NE(r, nullptr) << b.dump();
+            EXPECT_GE(std::min(r->rect().w, r->rect().h), 44.f) << size << ": " << b["path"];
+        }
+    }
+}
+
+}  // namespace
+}  // namespace redoubt::testing
