@@ -60,9 +60,14 @@ void Interstitial(const std::string& place) {
     if (BattleBoardLinks::showInterstitial) BattleBoardLinks::showInterstitial(place);
 }
 
-/// Leaves the battle: the time scale back to 1 for good, then the scene through the curtain.
-void Leave(const std::string& scene) {
-    if (auto* s = GamePlay_State::Instance()) s->Free();
+/// Leaves the battle: the interstitial of the place (if any), the time scale back to 1 for good, then the
+/// scene through the curtain. Only the first request counts: a second tap, or a tap on another board's
+/// button while the curtain closes, changes nothing.
+void Leave(const std::string& scene, const std::string& interstitial = "") {
+    GamePlay_State* s = GamePlay_State::Instance();
+    if (s && s->isFree) return;
+    if (!interstitial.empty()) Interstitial(interstitial);
+    if (s) s->Free();
     LoadScene(scene);
 }
 
@@ -304,10 +309,7 @@ int BoardReward::rows() const {
     return parent ? int(parent->children().size()) : 0;
 }
 
-void BoardReward::PlayAgain() {
-    Interstitial("PlayAgain");
-    Leave("GamePlay");
-}
+void BoardReward::PlayAgain() { Leave("GamePlay", "PlayAgain"); }
 
 void BoardReward::Continue() { Leave("GameMenu"); }
 
@@ -324,7 +326,7 @@ void BoardTournamentStatistician::Setup(bool success, int wave, float time) {
             fmt::format("Time: {}", Extensions::GetDisplay(std::chrono::seconds(long(std::max(0.f, time))))));
 }
 
-void BoardTournamentStatistician::Continue() { LoadScene("GameMenu"); }
+void BoardTournamentStatistician::Continue() { Leave("GameMenu"); }
 
 // ---- defeat
 
@@ -347,10 +349,7 @@ engine::Routine BoardDefeat::IELayout() {
     }
 }
 
-void BoardDefeat::PlayAgain() {
-    Interstitial("PlayAgain");
-    Leave("GamePlay");
-}
+void BoardDefeat::PlayAgain() { Leave("GamePlay", "PlayAgain"); }
 
 void BoardDefeat::Quit() { Leave("GameMenu"); }
 
@@ -374,14 +373,8 @@ void BoardPause::Start() {
     OnClick(gameObject().Find(buttonQuit), [this] { Quit(); });
 }
 
-void BoardPause::PlayAgain() {
-    Interstitial("PlayAgain");
-    Leave("GamePlay");
-}
+void BoardPause::PlayAgain() { Leave("GamePlay", "PlayAgain"); }
 
-void BoardPause::Quit() {
-    Interstitial("Quit");
-    Leave("GameMenu");
-}
+void BoardPause::Quit() { Leave("GameMenu", "Quit"); }
 
 }  // namespace redoubt

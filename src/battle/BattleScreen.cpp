@@ -26,8 +26,10 @@
 #include "foundation/CatalogLinks.h"
 #include "foundation/Effects.h"
 #include "foundation/Events.h"
+#include "foundation/GameDatas.h"
 #include "foundation/Language.h"
 #include "foundation/Notices.h"
+#include "foundation/OnlineServices.h"
 
 namespace redoubt {
 
@@ -100,6 +102,10 @@ void GamePlay_ScreenLink::Awake() {
 }
 
 void GamePlay_ScreenLink::Start() {
+    if (GameObject* b = scene().Find(buttonViewMap))
+        OnClick(b, [] {
+            if (auto* c = GamePlay_Controller::Instance()) c->OnViewGame();
+        });
     // The interface hides and shows through the battle's own flag too.
     auto hud = BattleLinks::showHud;
     BattleLinks::showHud = [hud](bool on) {
@@ -117,10 +123,6 @@ void GamePlay_ScreenLink::Start() {
         BattleLinks::maxWave.Set(maxWave);
         BattleLinks::wave.Set(wave);
     };
-}
-
-void GamePlay_ScreenLink::OnDestroy() {
-    // The links empty themselves when the scene unloads (BattleLinks.cpp).
 }
 
 void GamePlay_ScreenLink::Vibrate(float time, float intensity) {
@@ -164,16 +166,22 @@ float GamePlay_SoundTrack::Length(const std::string& key) {
     return seconds > 0.5 ? float(seconds) : 60.f;
 }
 
+const std::string& GamePlay_SoundTrack::Pick(const std::vector<std::string>& list) {
+    // The music's timing follows the clips' lengths, which differ with and without a sound device: a list
+    // of one draws nothing from the battle's random stream, so the battle stays the same either way.
+    if (list.size() == 1) return list[0];
+    engine::Random* r = engine::Services::random;
+    return list[r ? size_t(r->Range(0, int(list.size()))) : 0];
+}
+
 void GamePlay_SoundTrack::PlayMusicBoss() {
     GamePlay_SoundTrack* s = instance_;
     if (!s) return;
     s->StopRoutine(s->routine_);
     s->routine_ = {};
     if (BattleOver() || s->soundTracksC.empty()) return;
-    engine::Random* r = engine::Services::random;
-    size_t i = r ? size_t(r->Range(0, int(s->soundTracksC.size()))) : 0;
     s->group_ = "C";
-    s->Play(s->soundTracksC[i]);
+    s->Play(Pick(s->soundTracksC));
 }
 
 engine::Routine GamePlay_SoundTrack::IEMusic() {
@@ -193,8 +201,7 @@ engine::Routine GamePlay_SoundTrack::IEMusic() {
         }
         const auto& list = g == "A" ? soundTracksA : g == "B" ? soundTracksB : soundTracksC;
         if (list.empty()) co_return;
-        engine::Random* r = engine::Services::random;
-        const std::string& track = list[r ? size_t(r->Range(0, int(list.size()))) : 0];
+        const std::string track = Pick(list);
         group_ = g;
         Play(track);
         co_await engine::RealSeconds(Length(track));
@@ -246,7 +253,9 @@ void GamePlay_PlusHealthyHandle::ShowWatchVideoPushHealthy() {
                     if (GameObject* o = engine::Scene::Get(self))
                         if (auto* h = o->Get<GamePlay_PlusHealthyHandle>()) h->OnVideoWatched();
                 });
-            spdlog::debug("analytics: watch_video_reward videoID=plus_healthy");
+            if (auto& a = OnlineServices::Get().analytics)
+                a->LogEvent(GameDatas::removedAds() ? "watch_video_reward_removedAds" : "watch_video_reward",
+                            {{"videoID", "plus_healthy"}});
             Release();
         },
         [this] { Release(); });

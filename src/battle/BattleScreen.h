@@ -16,12 +16,15 @@ namespace redoubt {
 struct AudioPackClip;
 
 /// Fills the interface's links from the battle's state and controller when the battle scene starts, and
-/// answers the battle's shakes and boss music through the camera rig and the music player.
+/// answers the battle's shakes and boss music through the camera rig and the music player. The links
+/// empty themselves when the scene unloads.
 class GamePlay_ScreenLink : public engine::Component, public ICameraShake, public IBattleMusic {
 public:
+    std::string buttonViewMap = "Hud/ViewMap";  ///< Switches the map's highlight of its gun points.
+    FIELDS(buttonViewMap)
+
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     void Vibrate(float time, float intensity) override;
     void PlayMusicBoss() override;
@@ -58,6 +61,7 @@ private:
     engine::Routine IEMusic();
     void Play(const std::string& key);
     static float Length(const std::string& key);
+    static const std::string& Pick(const std::vector<std::string>& list);
     std::string playing_, group_;
     engine::RoutineId routine_{};
     static inline GamePlay_SoundTrack* instance_ = nullptr;

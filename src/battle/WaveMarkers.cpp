@@ -327,7 +327,7 @@ void DirectShowEnemies::Setup(Direct* d) {
         if (auto* item = row->Get<EnemyItem>()) item->Setup(db->smallIcon, count);
     }
     // The panel's height follows its rows.
-    if (auto* r = Rect(&gameObject())) r->sizeDelta.y = 86 + 52 * float(std::max<size_t>(1, kinds.size()));
+    if (auto* r = Rect(&gameObject())) r->sizeDelta.y = 104 + 52 * float(std::max<size_t>(1, kinds.size()));
     if (!line) {
         DirectManager* m = DirectManager::Instance();
         if (m && !m->directLineSource.empty()) line = engine::Content::Get().Instantiate(scene(), m->directLineSource.name);
@@ -354,9 +354,9 @@ void DirectShowEnemies::Follow() {
     else if (rel.x > size.x / 4) p.x = at.x - half.x - gap;
     else if (rel.y < -size.y / 4) p.y = at.y - half.y - gap;
     else if (rel.y > size.y / 4) p.y = at.y + half.y + gap;
-    // Kept on the screen.
+    // Kept on the screen, below the counters.
     p.x = std::clamp(p.x, half.x + 8, size.x - half.x - 8);
-    p.y = std::clamp(p.y, half.y + 8, size.y - half.y - 8);
+    p.y = std::clamp(p.y, half.y + topClear, size.y - half.y - 8);
     PlaceAt(&gameObject(), p);
 }
 

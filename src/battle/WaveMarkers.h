@@ -101,7 +101,8 @@ class DirectShowEnemies : public engine::Component {
 public:
     engine::TemplateRef enemyItemSource;
     std::string enemyListTrans = "List", buttonCall = "Call";
-    FIELDS(enemyItemSource, enemyListTrans, buttonCall)
+    float topClear = 72;  ///< Canvas units the panel keeps free at the top of the screen.
+    FIELDS(enemyItemSource, enemyListTrans, buttonCall, topClear)
 
     static DirectShowEnemies* Instance() { return instance_; }
     /// The tap on a marker (null closes the panel); the second tap on the selected one calls the wave.

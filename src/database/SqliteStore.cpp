@@ -70,10 +70,10 @@ Result<std::unique_ptr<SqliteStore>> SqliteStore::Open(const fs::path& file, std
     impl->writer.db = std::move(a.db);
     // A checkpoint copies the log into the file and syncs both: the one wait on the disk a commit can meet.
     // Every 8,000 pages (about 32 MB of log) instead of SQLite's 1,000 makes it an eighth as frequent; pages
-    // written again and again, as a player's records are, are copied once per checkpoint. The log is cut back
-    // to 4 MB after each.
+    // written again and again, as a player's records are, are copied once per checkpoint. The log's file keeps
+    // its size (up to 40 MB) after one, so that later commits write over it instead of growing it again.
     sqlite3_wal_autocheckpoint(impl->writer.db.get(), kCheckpointPages);
-    sqlite3_exec(impl->writer.db.get(), "PRAGMA journal_size_limit = 4194304", nullptr, nullptr, nullptr);
+    sqlite3_exec(impl->writer.db.get(), "PRAGMA journal_size_limit = 41943040", nullptr, nullptr, nullptr);
     if (int rc = impl->writer.Prepare(); rc != SQLITE_OK)
         return Fail(Code::unavailable,
                     fmt::format("preparing {}: {}", file.string(), sqlite3_errmsg(impl->writer.db.get())));

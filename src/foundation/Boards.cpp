@@ -144,7 +144,11 @@ void Board_UIs::Update() {
     if (!input || !input->KeyDown("Escape") || boardsActive_.empty()) return;
     if (Proccessing::IsShown()) return;
     if (PopupManager::Instance && PopupManager::Instance->AnyShown()) return;
-    if (GameObject* top = Scene::Get(boardsActive_.back())) CloseBoard(top->name);
+    GameObject* top = Scene::Get(boardsActive_.back());
+    if (!top) return;
+    for (auto& c : top->components())
+        if (auto* back = dynamic_cast<IBoardBack*>(c.get()); back && !c->destroyed() && back->OnBack()) return;
+    CloseBoard(top->name);
 }
 
 // ---- BasicBoard ---------------------------------------------------------------------------------

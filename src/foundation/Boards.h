@@ -34,6 +34,13 @@ struct IBoard {
     virtual void OnClose() = 0;
 };
 
+/// A board with panels of its own over its body (a picker, an information panel): on the desktop, Escape
+/// closes the uppermost of those first. Answers true when it closed one, and the board stays.
+struct IBoardBack {
+    virtual ~IBoardBack() = default;
+    virtual bool OnBack() = 0;
+};
+
 /// A board with tabs, which the shop's shortcuts open on one of them.
 struct IBoardTabs {
     virtual ~IBoardTabs() = default;

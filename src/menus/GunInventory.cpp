@@ -458,6 +458,7 @@ void GunInventory::Awake() {
     Bind(g, buttonUpgradeByGold, [this] { UpgradeByGold(); });
     if (OptionalPart(g, buttonInfo)) Bind(g, buttonInfo, [this] { ShowInfomationDetail(); });
     if (GameObject* d = OptionalPart(g, gunInfomationDetail)) d->SetActive(false);
+    ShowPanel(OptionalPart(g, gunInfomation), false);
     Show(g, medalObj, false);
     Show(g, highlightEffect, false);
     Show(g, unlockedEffect, false);
@@ -539,7 +540,7 @@ void GunInventory::SetupGunList() {
 }
 
 void GunInventory::Select(GunInventoryItem* cell) {
-    if (GameObject* info = OptionalPart(gameObject(), gunInfomation)) info->SetActive(cell != nullptr);
+    ShowPanel(OptionalPart(gameObject(), gunInfomation), cell != nullptr);
     if (!cell) return;
     if (itemInventory) itemInventory->Select(nullptr);
     if (auto* s = slide()) s->Slide(1);

@@ -307,6 +307,11 @@ void HeroInventoryItem::Awake() {
 void HeroInventoryItem::Setup(const HeroDatabase* hero) {
     GameObject& g = gameObject();
     heroDatabase = hero;
+    // An empty cell shows a faint silhouette.
+    if (auto* img = ImageAt(g, icon)) {
+        img->grey = !hero;
+        img->color.a = hero ? 1.f : 0.3f;
+    }
     if (hero) {
         bool unlocked = hero->unlocked();
         Show(g, usedObj, InLineup(hero->heroID));
@@ -704,6 +709,18 @@ void BoardHero::SelectHero(HeroID heroID) {
     if (!heroInventory) return;
     heroInventory->heroIDInit = heroID;
     heroInventory->HeroListSetup();
+}
+
+bool BoardHero::OnBack() {
+    if (!heroInventory) return false;
+    for (const std::string& path : {std::string("SkillInfo"), heroInventory->heroUsedTable}) {
+        GameObject* o = OptionalPart(gameObject(), path);
+        if (o && o->activeSelf()) {
+            o->SetActive(false);
+            return true;
+        }
+    }
+    return false;
 }
 
 void BoardNoticeUnlockHero::SetHero(HeroID) {}

@@ -222,13 +222,15 @@ private:
 };
 
 /// The board "BoardHero": the hero inventory on its own object.
-class BoardHero : public BasicBoard {
+class BoardHero : public BasicBoard, public IBoardBack {
 public:
     HeroInventory* heroInventory = nullptr;
     void Awake() override;
     void OnBegin() override;
     /// Opens the board on that hero: the list is built again and shows it.
     void SelectHero(HeroID heroID);
+    /// Escape closes a skill's information, then the lineup picker, before the board.
+    bool OnBack() override;
 };
 
 /// The confirmation that offers a hero (the popup "BoardConfirmUnlockHero"): a plain confirmation with the

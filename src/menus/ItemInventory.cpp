@@ -153,7 +153,7 @@ void ItemInfomation::Setup(const ItemDatabase& item) {
 void ItemInventory::Awake() {
     gunInventory = Get<GunInventory>();
     Bind(gameObject(), buttonBuy, [this] { Buy(); });
-    if (GameObject* i = OptionalPart(gameObject(), itemInfomation)) i->SetActive(false);
+    ShowPanel(OptionalPart(gameObject(), itemInfomation), false);
 }
 
 const ItemDatabase* ItemInventory::database() const { return itemInventoryItem ? itemInventoryItem->itemDatabase : nullptr; }
@@ -216,7 +216,7 @@ void ItemInventory::SetupItemList() {
 }
 
 void ItemInventory::Select(ItemInventoryItem* cell) {
-    if (GameObject* info = OptionalPart(gameObject(), itemInfomation)) info->SetActive(cell != nullptr);
+    ShowPanel(OptionalPart(gameObject(), itemInfomation), cell != nullptr);
     if (!cell) return;
     if (gunInventory) gunInventory->Select(nullptr);
     if (GameObject* s = OptionalPart(gameObject(), SlideInventory))
@@ -242,7 +242,7 @@ void ItemInventory::SetupInfomation() {
     const ItemDatabase* item = database();
     if (!item) return;
     if (GameObject* info = OptionalPart(gameObject(), itemInfomation)) {
-        info->SetActive(true);
+        ShowPanel(info, true);
         if (auto* i = info->Get<ItemInfomation>()) i->Setup(*item);
     }
 }

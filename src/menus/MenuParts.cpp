@@ -74,6 +74,13 @@ GameObject* TakeRow(std::vector<GameObject*>& rows, const engine::TemplateRef& s
     return made;
 }
 
+void ShowPanel(GameObject* panel, bool shown) {
+    if (!panel) return;
+    panel->SetActive(shown);
+    if (GameObject* p = panel->parent())
+        if (GameObject* e = p->Find("Empty")) e->SetActive(!shown);
+}
+
 std::string Text(const std::string& key) { return language::LanguageManager::GetText(key); }
 
 std::string Number(float value, int decimals) {

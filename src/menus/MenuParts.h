@@ -31,6 +31,9 @@ void Bind(const engine::GameObject& root, std::string_view path, std::function<v
 /// template under the parent, added to the rows. Rows stay under their parent in the order they were made.
 engine::GameObject* TakeRow(std::vector<engine::GameObject*>& rows, const engine::TemplateRef& source,
                             engine::GameObject& parent);
+/// Shows or hides an information panel, and the opposite for its sibling "Empty", the word shown in its
+/// place while nothing is chosen.
+void ShowPanel(engine::GameObject* panel, bool shown);
 /// The language text of a key.
 std::string Text(const std::string& key);
 /// A number as the panels write it: at most `decimals` decimals, trailing zeros dropped.

@@ -122,6 +122,20 @@ void BoardSelectStage::Play() {
     LoadingManager::LoadScene(kBattleScene);
 }
 
+namespace {
+
+bool CloseDetail(GunInventory* guns) {
+    GunInfomationDetail* d = guns ? guns->detail() : nullptr;
+    if (!d || !d->isOpen()) return false;
+    d->Close();
+    return true;
+}
+
+}  // namespace
+
+bool BoardSelectStage::OnBack() { return CloseDetail(gunInventory); }
+bool BoardInventory::OnBack() { return CloseDetail(gunInventory); }
+
 void BoardInventory::Awake() {
     BasicBoard::Awake();
     gunInventory = Get<GunInventory>();

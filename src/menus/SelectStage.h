@@ -37,7 +37,7 @@ public:
     void SetLevel(GameLevel level);
 };
 
-class BoardSelectStage : public BasicBoard {
+class BoardSelectStage : public BasicBoard, public IBoardBack {
 public:
     std::string buttonPlay = "Frame/Body/Top/Play";
     std::string titleText = "Frame/TitlePlate/Title";
@@ -61,6 +61,8 @@ public:
     void Start() override;
     void OnBegin() override;
     void Play();
+    /// Escape closes the gun levels panel first.
+    bool OnBack() override;
     void OnGunsUsedChanged(const std::any& paramter);
     std::string stageText() const;
     static std::string GetLevelText(GameLevel gameLevel);
@@ -69,12 +71,13 @@ public:
     static constexpr const char* kBattleScene = "GamePlay";
 };
 
-class BoardInventory : public BasicBoard {
+class BoardInventory : public BasicBoard, public IBoardBack {
 public:
     GunInventory* gunInventory = nullptr;
     ItemInventory* itemInventory = nullptr;
     void Awake() override;
     void OnBegin() override;
+    bool OnBack() override;
 };
 
 }  // namespace redoubt::menus

@@ -84,7 +84,10 @@ OnlinePlatform::OnlinePlatform(Options options) : options_(std::move(options)) {
     analytics_->SetServer(options_.server);
 }
 
-OnlinePlatform::~OnlinePlatform() = default;
+OnlinePlatform::~OnlinePlatform() {
+    // The client goes first: its credentials read this object's identity.
+    client_.reset();
+}
 
 platform::Identity* OnlinePlatform::identity() {
     if (!identityTried_) {

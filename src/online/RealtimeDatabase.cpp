@@ -211,7 +211,7 @@ engine::Routine Downloader::IEDownload(std::string url, std::function<void(float
             result->headers = r.headers;
         }
     } else {
-        spdlog::info("Download of {} failed: {}", url.substr(0, 200),
+        spdlog::debug("Download of {} failed: {}", url.substr(0, 200),
                      task.IsCompleted() ? "status " + std::to_string(task.Result().status) : task.Error());
     }
     if (callBack) callBack(result);

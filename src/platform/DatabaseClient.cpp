@@ -184,6 +184,13 @@ std::string ErrorOf(const HttpResponse& r) {
 
 // What the listeners of one client share with their threads: the callbacks and the queue Pump empties.
 struct Watches {
+    /// The client's token, while the client lives: the listeners' threads may outlast it.
+    std::string Token() {
+        std::lock_guard lock(m);
+        return token ? token() : std::string();
+    }
+    std::function<std::string()> token;
+
     struct Event {
         std::uint64_t id;
         std::string key;
@@ -206,7 +213,6 @@ struct Watch {
     std::uint64_t id = 0;
     std::string path, url;
     database::ChildEvent kind = database::ChildEvent::added;
-    std::function<std::string()> token;
     std::atomic<bool> stop{false};
 
     static void Run(Watch& w, Watches& shared) {
@@ -225,7 +231,7 @@ struct Watch {
                 r.headers.emplace_back("If-None-Match", tag);
                 r.timeoutSeconds = kWaitSeconds + 10;
             }
-            if (std::string t = w.token ? w.token() : std::string(); !t.empty())
+            if (std::string t = shared.Token(); !t.empty())
                 r.headers.emplace_back("Authorization", "Bearer " + t);
             HttpResponse res;
             std::string error;
@@ -351,6 +357,12 @@ public:
     ~RemoteClient() override {
         std::lock_guard lock(watches_->m);
         for (auto& [id, w] : watches_->byId) w->stop = true;
+        watches_->token = nullptr;
+    }
+
+    void CredentialsChanged() override {
+        std::lock_guard lock(watches_->m);
+        watches_->token = credentials_.token;
     }
 
     std::uint64_t Listen(std::string path, database::ChildEvent kind, ChildCallback callback) override {
@@ -358,7 +370,6 @@ public:
         w->url = NodeUrl(base_, path);
         w->path = std::move(path);
         w->kind = kind;
-        w->token = credentials_.token;
         std::uint64_t id;
         {
             std::lock_guard lock(watches_->m);

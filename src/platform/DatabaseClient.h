@@ -98,7 +98,10 @@ public:
         std::function<std::string()> uid;
         std::function<std::string()> token;
     };
-    void SetCredentials(Credentials c) { credentials_ = std::move(c); }
+    void SetCredentials(Credentials c) {
+        credentials_ = std::move(c);
+        CredentialsChanged();
+    }
 
     /// The embedded store in the player's folder.
     static std::unique_ptr<DatabaseClient> Local(std::shared_ptr<database::Database> db);
@@ -106,6 +109,7 @@ public:
     static std::unique_ptr<DatabaseClient> Remote(std::string baseUrl);
 
 protected:
+    virtual void CredentialsChanged() {}
     std::string Uid() const { return credentials_.uid ? credentials_.uid() : std::string(); }
     std::string Token() const { return credentials_.token ? credentials_.token() : std::string(); }
     Credentials credentials_;

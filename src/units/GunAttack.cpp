@@ -254,9 +254,12 @@ float PartGun_Attack::damage() const { return gun_Attack ? gun_Attack->damage() 
 // ---- PartGunRotate_Attack
 
 engine::Transform& PartGunRotate_Attack::GunTrans() const {
-    if (!gunTrans.empty())
-        if (GameObject* g = gameObject().Find(gunTrans)) return g->transform;
-    return transform();
+    // Looked up once: the barrel is part of the level's own template.
+    if (!barrel_) {
+        GameObject* g = gunTrans.empty() ? nullptr : gameObject().Find(gunTrans);
+        barrel_ = g ? g : &gameObject();
+    }
+    return barrel_->transform;
 }
 
 void PartGunRotate_Attack::OnInititial() {

@@ -187,6 +187,9 @@ public:
 
 protected:
     engine::Transform& GunTrans() const;
+
+private:
+    mutable engine::GameObject* barrel_ = nullptr;
 };
 
 }  // namespace redoubt

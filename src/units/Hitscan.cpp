@@ -4,12 +4,14 @@
 
 #include "battle/FindTarget.h"
 #include "battle/Line.h"
+#include "battle/Props.h"
 #include "engine/core/Random.h"
 #include "engine/core/Services.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
+#include "foundation/Extensions.h"
 
 namespace redoubt {
 
@@ -25,7 +27,7 @@ bool SightLine(engine::Scene& scene, Vec2 from, GameObject& target, uint32_t bar
     if (barriers)
         if (auto hit = engine::Physics::Linecast(scene, from, Vec2{aim.x, aim.y}, barriers)) {
             if (hitPoint) *hitPoint = Vec3{hit->point, hit->collider->transform().position().z};
-            if (auto* b = hit->collider->gameObject().Get<IBarrierHit>()) b->TakeDamage();
+            if (auto* b = hit->collider->gameObject().Get<Barrier>()) b->TakeDamage();
             return false;
         }
     if (hitPoint) *hitPoint = aim;
@@ -136,7 +138,8 @@ void BeamChains::Serve(Chain& chain, GameObject& primary, int limit, float jump,
         ObjectId m = chain.members[i];
         GameObject* target = engine::Scene::Get(m);
         if (!target) break;
-        if (!engine::Scene::Get(chain.beams[i]) && !beamSource.empty()) {
+        GameObject* held = engine::Scene::Get(chain.beams[i]);
+        if ((!held || !held->activeInHierarchy()) && !beamSource.empty()) {
             Vec3 p = part->transform().position();
             GameObject* beam = PoolingManager::GetObjectPooled(beamSource, Vec3{p.x, p.y, p.z - 1});
             Line* line = beam ? beam->Get<Line>() : nullptr;
@@ -226,6 +229,16 @@ void GunAnim::Shot() {
                 s->transform.SetRotation(muzzle_->transform.rotation());
         }
     }
+}
+
+void GunAnim::Trace(Vec3 to) {
+    if (tracer.empty()) return;
+    Vec3 from = (muzzle_ ? muzzle_ : &gameObject())->transform.position();
+    GameObject* t = PoolingManager::GetObjectPooled(tracer, Vec3{from.x, from.y, from.z - 0.05f});
+    Line* line = t ? t->Get<Line>() : nullptr;
+    if (!line) return;
+    line->Connect([from] { return from; }, [to] { return to; }, nullptr, nullptr);
+    Extensions::SetOff(*t, tracerTime);
 }
 
 void GunAnim::OnDisable() {

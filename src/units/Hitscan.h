@@ -12,14 +12,8 @@ namespace redoubt {
 
 class Base_FindTarget;
 
-/// A barrier on the map that a line of sight meets: it shows the hit, and takes no damage.
-struct IBarrierHit {
-    virtual ~IBarrierHit() = default;
-    virtual void TakeDamage() = 0;
-};
-
 /// The point where a line from `from` to the target's aim point stops: the first collider of `barriers`
-/// across it (with that collider's z) or the aim point.
+/// across it (with that collider's z; a map Barrier there plays its hit) or the aim point.
 bool SightLine(engine::Scene& scene, engine::Vec2 from, engine::GameObject& target, uint32_t barriers,
                engine::Vec3* hitPoint);
 /// A shot along the line of sight: a clear line deals `amount` to the target through its health, a blocked
@@ -84,13 +78,17 @@ public:
     float flashTime = 0.05f;
     engine::TemplateRef smoke; ///< A wisp breathed out at the muzzle after some shots; may be empty.
     int smokeEvery = 6;
-    FIELDS(barrel, muzzle, recoil, recoverTime, flashTime, smoke, smokeEvery)
+    engine::TemplateRef tracer;  ///< A beam flashed from the muzzle to where a round struck; may be empty.
+    float tracerTime = 0.05f;
+    FIELDS(barrel, muzzle, recoil, recoverTime, flashTime, smoke, smokeEvery, tracer, tracerTime)
 
     /// The animator's "attack" state.
     void SetBool(const std::string& name, bool value);
     bool attack() const { return attack_; }
     /// One shot's kick and flash.
     void Shot();
+    /// The streak of one round from the muzzle to where it struck.
+    void Trace(engine::Vec3 to);
 
     void Awake() override;
     void OnDisable() override;

@@ -45,6 +45,7 @@ void MiniGun_Attack::Attack(GameObject& target) {
     uint32_t barriers = LayerMaskOf(layerBarrier);
     Vec3 hit;
     ShootAlongSight(*this, from, target, barriers, damage(), &hit);
+    if (anim_) anim_->Trace(hit);
     engine::Random& r = Rng();
     float r1 = r.Range(-0.15f, 0.15f), r2 = r.Range(-0.15f, 0.15f);
     PoolingManager::GetObjectPooled(std::string("BulletHit"), hit + Vec3{r1, r2, -0.1f});

@@ -49,6 +49,7 @@ void SMiniGun_Attack::Attack(GameObject& target) {
             if (!base_FindTarget->TargetAcceptInRange(*u)) continue;
             Vec3 hit;
             ShootAlongSight(*this, from, *u, barriers, amount, &hit);
+            if (anim_) anim_->Trace(hit);
             float r1 = r ? r->Range(-0.15f, 0.15f) : 0.f, r2 = r ? r->Range(-0.15f, 0.15f) : 0.f;
             PoolingManager::GetObjectPooled(std::string("BulletHit"), hit + Vec3{r1, r2, -0.1f});
         }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "battle/GamePlay.h"
+#include "battle/GameSetup.h"
 #include "battle/GunInfoTable.h"
 #include "battle/GunTable.h"
 #include "battle/Map.h"
@@ -356,6 +357,30 @@ TEST(GunAutoplay, WinsStageThreeNormalFromTheSameSeedEveryTime) {
     }
     EXPECT_EQ(ends[0]["hash"], ends[1]["hash"]);
     EXPECT_TRUE(ends[0]["errors"].empty()) << ends[0].dump();
+}
+
+TEST(GunPoints, APointMarkedForTheHardLevelIsOffOnlyThere) {
+    struct Case { GameMode mode; GameLevel level; bool usable; };
+    for (Case c : {Case{GameMode::normal, GameLevel::hard, false}, Case{GameMode::normal, GameLevel::normal, true},
+                   Case{GameMode::normal, GameLevel::veryHard, true}, Case{GameMode::tournament, GameLevel::hard, true}}) {
+        GameOptions o = Options();
+        {
+            Driver d(o);
+            json b = json::parse(d.Execute("scene Proof"));
+            ASSERT_TRUE(b["ok"].get<bool>()) << b.dump();
+            GameSetup::gameMode = c.mode;
+            GameSetup::gameLevel = c.level;
+            auto& scene = d.game().engine().scene();
+            GunPoint* p = GunPoint::All(scene).front();
+            p->Get<GunPoint_DeactivateHardMode>()->deactivate = true;
+            p->Get<GunPoint_DeactivateHardMode>()->Start();
+            EXPECT_EQ(!p->IsDeactivate(), c.usable) << NameOf(c.mode) << " " << NameOf(c.level);
+            EXPECT_EQ(p->gameObject().Find("Off")->activeSelf(), !c.usable);
+        }
+        GameSetup::gameMode = GameMode::normal;
+        GameSetup::gameLevel = GameLevel::normal;
+        std::filesystem::remove_all(o.data);
+    }
 }
 
 }  // namespace

@@ -66,6 +66,13 @@ TEST_F(PropsTest, EggsByTheRoadHatchOntoItAfterAWaveChangeAndCountForVictory) {
         EXPECT_EQ(m->gameObject().Get<PathMovement>()->points() != nullptr, true);
     }
     EXPECT_EQ(onRoad, hatched) << "the enemy count is the hatchlings on the field";
+
+    // An egg removed from the map no longer hears the wave changes; the one left still hatches.
+    eggs[0]->gameObject().Destroy();
+    Frames(1);
+    GamePlay_Data::SetWaveCurrent(2);
+    Run(23);
+    EXPECT_GT(GamePlay_Data::CountEnemies(), hatched);
 }
 
 TEST_F(PropsTest, CastlesBreakAtAnyHitAndTheRegistryFindsNamedObjects) {
@@ -109,6 +116,37 @@ TEST_F(PropsTest, TheDogRunsItsTrailsUprightBothWays) {
     Run(1.2);
     EXPECT_TRUE(dog->FacingLeft()) << "the second trail runs back west";
     EXPECT_LT(dog->gameObject().Find("Body/Flip")->transform.localScale.y, 0) << "turned over, so it stays upright";
+}
+
+TEST_F(PropsTest, MinesFlashTheirMarkerAndTheShipLiftsOffAndLandsAgain) {
+    Start();
+    Pool();
+    Battle();
+    GameObject* map = engine::Content::Get().Instantiate(scene(), "maps/map01");
+    ASSERT_NE(map, nullptr);
+    if (!map->Get<Map>()) map->Add<Map>();
+    Frames(1);
+    GameObject* mine = Inviroment::GetObject("Mine1");
+    GameObject* ship = Inviroment::GetObject("Ship1");
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(ship, nullptr);
+    EXPECT_TRUE(mine->Find("Marker")->activeSelf());
+    Run(2.1);
+    EXPECT_FALSE(mine->Find("Marker")->activeSelf()) << "shown for two seconds";
+    mine->SetActive(false);
+    mine->SetActive(true);
+    EXPECT_TRUE(mine->Find("Marker")->activeSelf()) << "and again each time it is switched on";
+
+    GameObject* hull = ship->Find("Hull");
+    GameObject* shadow = ship->Find("Shadow");
+    EXPECT_FLOAT_EQ(hull->transform.localPosition.y, 0);
+    Run(28 - 2.1 + 1.7);
+    EXPECT_FLOAT_EQ(hull->transform.localPosition.y, Ship::kFlyHeight) << "up after its wait";
+    EXPECT_GT(shadow->transform.localPosition.x, 0.5f) << "the shadow slides away as it rises";
+    EXPECT_FLOAT_EQ(ship->transform.localPosition.z, -Ship::kFlyHeight) << "drawn nearer the higher it is";
+    Run(3 + 1.5);
+    EXPECT_FLOAT_EQ(hull->transform.localPosition.y, 0) << "landed again";
+    EXPECT_NEAR(shadow->transform.localPosition.x, 0.05f, 1e-4f);
 }
 
 }  // namespace

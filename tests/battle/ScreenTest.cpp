@@ -13,6 +13,8 @@
 #include "battle/WaveMarkers.h"
 #include "drive/Driver.h"
 #include "engine/scene/Time.h"
+#include "foundation/CatalogLinks.h"
+#include "foundation/SceneLoading.h"
 
 namespace battle_test {
 namespace {
@@ -80,6 +82,23 @@ TEST(BattleMusic, WavesFallIntoEarlyMiddleAndLateGroups) {
         for (auto& [wave, group] : GamePlay_SoundTrack::AssignWavesToGroups(c.waves)) got += group;
         EXPECT_EQ(got, c.groups) << c.waves << " waves";
     }
+}
+
+TEST_F(ScreenTest, TheMusicFollowsTheJingleWithTheGroupReachedAndABossTakesOverForGood) {
+    Send("battle normal 3 normal");
+    Send("step 0.1");
+    auto* music = GamePlay_SoundTrack::Instance();
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->playing(), "battle_tween");
+    for (int i = 0; i < 40 && music->playing() == "battle_tween"; ++i) Send("step 0.5");
+    EXPECT_EQ(music->playing(), "battle_a") << "before the first wave the early group plays";
+    GamePlay_SoundTrack::PlayMusicBoss();
+    EXPECT_EQ(music->playing(), "battle_c");
+    Send("step 120");
+    EXPECT_EQ(music->playing(), "battle_c") << "no jingle follows a boss";
+    GamePlay_Controller::Instance()->CallEndGame(false);
+    music->PlayMusicBoss();
+    EXPECT_EQ(music->playing(), "battle_c") << "nothing new once the end is called";
 }
 
 TEST_F(ScreenTest, TheTestersPanelOpensOnTheFifthQuickPress) {
@@ -219,6 +238,48 @@ TEST_F(ScreenTest, PauseHoldsTheBattleAndTheTestersLoseOpensTheDefeatBoard) {
     // The pause button changes nothing once the battle has ended.
     BattleLinks::setPaused(false);
     EXPECT_EQ(Send("state")["timeScale"], 0.0);
+}
+
+TEST_F(ScreenTest, OnlyTheFirstWayOutOfTheBattleCounts) {
+    std::vector<std::string> interstitials;
+    BattleBoardLinks::showInterstitial = [&](const std::string& place) { interstitials.push_back(place); };
+    Send("battle normal 3 normal");
+    Send("step 5");
+    Press("Hud/Pause");
+    Send("step 0.5");
+    json again = Button("Boards/BoardPause/Frame/PlayAgain"), quit = Button("Boards/BoardPause/Frame/Quit");
+    ASSERT_FALSE(again.is_null());
+    ASSERT_FALSE(quit.is_null());
+    // The replay, and the quit before the curtain has closed (as a second finger would).
+    Send("tap " + std::to_string(again["screen"][0].get<double>()) + " " + std::to_string(again["screen"][1].get<double>()));
+    auto* pause = D().game().engine().scene().FindObjectOfType<BoardPause>();
+    ASSERT_NE(pause, nullptr);
+    pause->Quit();
+    EXPECT_EQ(interstitials, std::vector<std::string>{"PlayAgain"});
+    ASSERT_NE(LoadingManager::Instance(), nullptr);
+    EXPECT_EQ(LoadingManager::Instance()->sceneName, "GamePlay") << "the replay asked first";
+    EXPECT_EQ(engine::Time::timeScale, 1.f);
+    BattleBoardLinks::showInterstitial = nullptr;
+}
+
+TEST_F(ScreenTest, TheMoneyButtonPaysForEachWatchedVideoUpToItsLimit) {
+    Send("battle normal 3 normal");
+    Send("step 4");
+    int videos = 0;
+    CatalogLinks::Get().showRewarded = [&](const std::string& place, std::function<void()> success) {
+        EXPECT_EQ(place, "board_video");
+        ++videos;
+        success();
+    };
+    const int money = GamePlay_Data::Money();
+    for (int i = 0; i < 4; ++i) Press("Hud/AddMoney");
+    EXPECT_EQ(videos, 3) << "no video is asked for once the button is used up";
+    EXPECT_EQ(GamePlay_Data::Money(), money + 300);
+    EXPECT_EQ(Text("Hud/AddMoney/Caption")["text"], "Watch video 3/3");
+    GameObject* mask = D().game().engine().scene().Find("Hud/AddMoney/Mask");
+    ASSERT_NE(mask, nullptr);
+    EXPECT_TRUE(mask->activeSelf());
+    CatalogLinks::Get().showRewarded = nullptr;
 }
 
 TEST_F(ScreenTest, ExtraLivesAreOfferedOnceALifeIsLostAndTwiceAtMost) {

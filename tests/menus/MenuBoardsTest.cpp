@@ -80,7 +80,9 @@ TEST(MenuPrices, TooLittleGoldOrEnergyShowsThePromptAndChangesNothing) {
     EXPECT_EQ(GameDatas::GetRankGun(GunID::miniGun), 1);
     EXPECT_EQ(GameDatas::Gold(), 100);
     m.ClosePopups();
-    m.Ask("key Escape");
+    m.Ask("key Escape");  // the gun levels panel
+    m.Step(0.2);
+    m.Ask("key Escape");  // the board
     m.Step(0.5);
 
     // A hero's unlock (gold) and a level (energy).
@@ -359,6 +361,136 @@ TEST(MenuBoards, EveryBoardIsTidyAtEveryScreenShape) {
         m.Shot("menus-SelectStage-items-" + size + ".png");
         EXPECT_EQ(m.Ask("state")["errors"], nlohmann::json::array()) << size;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the raptor offer and the stat bars -------------------------------------------------------------------
+
+TEST(RaptorOffer, EnergyRaisesTheHeroToTheTargetAndShowsItOnTheHeroBoard) {
+    for (int levelBefore : {7, 15}) {
+        MenuDriver m;
+        GameDatas::UnlockHero(HeroID::raptor);
+        GameDatas::SetLevelHero(HeroID::raptor, levelBefore);
+        const HeroDatabase* raptor = ResourcesData::Instance().GetHeroDatabase(HeroID::raptor);
+        int price = 0;
+        for (int l = levelBefore; l < 12; ++l) price += raptor->ExpForLevel(l);
+        GameDatas::SetEnergy(price);
+        m.Open("UpRank");
+        ASSERT_TRUE(m.Tap("BoardUpRankHero/Frame/Body/Buy"));
+        m.Step(1);
+        EXPECT_EQ(GameDatas::Energy(), 0) << levelBefore;
+        EXPECT_EQ(GameDatas::GetLevelHero(HeroID::raptor), std::max(levelBefore, 12)) << "a higher level is kept";
+        EXPECT_EQ(GameDatas::GetRankHero(HeroID::raptor), 2);
+        EXPECT_TRUE(Board_UIs::Instance->IsBoardActive("BoardHero"));
+        EXPECT_FALSE(Board_UIs::Instance->IsBoardOpening("BoardUpRankHero"));
+        EXPECT_EQ(m.TextOf(kHero + "Frame/Body/Hero/Preview/Name"), "Raptor");
+        EXPECT_EQ(raptor->levelBasicStrength(), 0) << "reading the panels leaves the skills as they were";
+    }
+}
+
+TEST(StatBar, TheValuePicksTheFirstTierThatHoldsIt) {
+    MenuDriver m;
+    m.Open("SelectStage");
+    auto* bar = m.Find(kGuns + "Info/Stats/Damage/Bar")->Get<menus::GunPropertyItem>();
+    ASSERT_TRUE(bar);
+    bar->maxValues = {50, 100, 200};
+    struct Case {
+        float value;
+        int tier;
+        float fill;
+    };
+    for (Case c : {Case{20, 0, 0.4f}, Case{70, 1, 0.7f}, Case{120, 2, 0.6f}, Case{200, 2, 1.f}, Case{500, 2, 1.f}}) {
+        bar->Setup(c.value);
+        m.Step(0.6);
+        EXPECT_EQ(bar->currentFillIndex, c.tier) << c.value;
+        EXPECT_FLOAT_EQ(bar->valueFill, c.fill) << c.value;
+        auto* fill = m.Find(kGuns + "Info/Stats/Damage/Bar/Fill" + std::to_string(c.tier + 1))->Get<engine::Image>();
+        EXPECT_FLOAT_EQ(fill->fillAmount, c.fill) << c.value;
+        if (c.tier > 0) {
+            auto* below = m.Find(kGuns + "Info/Stats/Damage/Bar/Fill" + std::to_string(c.tier))->Get<engine::Image>();
+            EXPECT_FLOAT_EQ(below->fillAmount, 1.f) << "the tier below runs full first";
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeroBoard, UnlockingWithTheExactGoldOwnsTheHeroAtOnce) {
+    MenuDriver m;
+    GameDatas::SetStageCurrent(4);
+    const HeroDatabase* lancer = ResourcesData::Instance().GetHeroDatabase(HeroID::drLancer);
+    GameDatas::SetGold(lancer->goldUnlock);
+    m.Open("Heroes");
+    m.TapObject(HeroCell(m, HeroID::drLancer));
+    m.Step(0.3);
+    EXPECT_FALSE(m.Shown(kHero + "Frame/Body/Hero/Actions/Use"));
+    ASSERT_TRUE(m.Tap("Hero/Actions/Unlock"));
+    m.Step(1);
+    EXPECT_EQ(GameDatas::Gold(), 0);
+    EXPECT_TRUE(lancer->unlocked());
+    EXPECT_TRUE(m.Shown(kHero + "Frame/Body/Hero/Actions/Use"));
+    EXPECT_FALSE(m.Shown(kHero + "Frame/Body/Hero/Actions/Try"));
+    EXPECT_FALSE(m.Shown(kHero + "Frame/Body/Hero/Preview/Lock")) << "the lock springs open and is gone";
+    ASSERT_TRUE(m.Tap("Hero/Actions/Use"));
+    m.Step(0.3);
+    EXPECT_EQ(GameDatas::heroesUsed(), (std::vector<HeroID>{HeroID::scarlett, HeroID::drLancer}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeroBoard, ASkillRowShowsItsRankAndTheDotsOfItsBand) {
+    MenuDriver m;
+    m.Open("Heroes");
+    const std::string row = kHero + "Frame/Body/Skills/Basic/";
+    auto* skill = m.Find(row.substr(0, row.size() - 1))->Get<menus::HeroInventorySkill>();
+    ASSERT_TRUE(skill);
+    struct Case {
+        int level;
+        const char* rank;
+        int dots;
+    };
+    for (Case c : {Case{0, "1", 0}, Case{1, "1", 1}, Case{10, "1", 10}, Case{11, "2", 1}, Case{20, "2", 10}, Case{25, "3", 5}}) {
+        skill->Setup({}, c.level, "name", "describe", "short", true, nullptr);
+        EXPECT_EQ(m.TextOf(row + "RankPlate/Rank"), c.rank) << c.level;
+        int lit = 0;
+        for (auto* dot : m.Find(row + "Dots")->children()) lit += dot->Find("Full")->activeSelf();
+        EXPECT_EQ(lit, c.dots) << c.level;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuBoards, EscapeClosesAPanelOverTheBoardBeforeTheBoard) {
+    MenuDriver m;
+    m.Open("SelectStage");
+    ASSERT_TRUE(m.Tap("Guns/Info/More"));
+    m.Step(0.3);
+    ASSERT_TRUE(m.Shown(kGuns + "Detail"));
+    m.Ask("key Escape");
+    m.Step(0.2);
+    EXPECT_FALSE(m.Shown(kGuns + "Detail"));
+    EXPECT_TRUE(Board_UIs::Instance->IsBoardOpening("BoardSelectStage"));
+    m.Ask("key Escape");
+    m.Step(0.2);
+    EXPECT_FALSE(Board_UIs::Instance->IsBoardOpening("BoardSelectStage"));
+
+    m.Open("Heroes");
+    ASSERT_TRUE(m.Tap("Skills/Main/Info"));
+    m.Step(0.2);
+    ASSERT_TRUE(m.Shown(kHero + "SkillInfo"));
+    m.Ask("key Escape");
+    m.Step(0.2);
+    EXPECT_FALSE(m.Shown(kHero + "SkillInfo"));
+    EXPECT_TRUE(Board_UIs::Instance->IsBoardOpening("BoardHero"));
 }
 
 }  // namespace

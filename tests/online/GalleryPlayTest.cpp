@@ -1,5 +1,7 @@
 // The online gallery played by pointer alone, as the driver's scripts play it: the consent board, a
-// rewarded video skipped and one watched to its end, and a sign-in.
+// rewarded video skipped and one watched to its end, and a sign-in, each press counted by analytics.
+#include <fstream>
+
 #include "OnlineFixture.h"
 
 using namespace onlinetest;
@@ -52,4 +54,11 @@ TEST_F(OnlineTest, TheGalleryPaysForAVideoOnlyWhenItRanToItsEnd) {
     for (auto& t : texts())
         if (t["path"] == "Menu/Panel/Status") status = t["text"];
     EXPECT_EQ(status, "Signed in as " + redoubt::OnlinePlatform::Get().identity()->id());
+
+    // Each press was counted under its button's name.
+    std::ifstream in(folder / "analytics.jsonl");
+    std::vector<std::string> pressed;
+    for (std::string line; std::getline(in, line);)
+        if (auto j = json::parse(line); j["event"] == "click_on_button") pressed.push_back(j["params"]["buttonName"]);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"Rewarded", "Rewarded", "SignIn"}));
 }

@@ -10,6 +10,7 @@
 #include "foundation/Events.h"
 #include "foundation/GameDatas.h"
 #include "online/GameAnalytics.h"
+#include "online/Links.h"
 #include "online/SignIn.h"
 #include "platform/DatabaseService.h"
 
@@ -154,15 +155,14 @@ TEST(ServerProtocol, ListenersHearTheServersChanges) {
     auto changed = client->OnChildChanged("Chat/lobby", log("changed"));
     auto removed = client->OnChildRemoved("Chat/lobby", log("removed"));
     ASSERT_TRUE(added && changed && removed);
-    client->SetCredentials({});
-    client->OnChildAdded("PlayerBanned", log("refused"));  // a guest may not read it: the listener gives up
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    client->SetCredentials({[&] { return id->id(); }, [&] { return id->Token(std::time(nullptr)); }});
+    auto guest = platform::DatabaseClient::Remote(server.url());
+    guest->OnChildAdded("PlayerBanned", log("refused"));  // a guest may not read it: the listener gives up
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the listeners hold the starting state
 
     auto until = [&](std::size_t n) {
         for (int i = 0; i < 400 && heard.size() < n; ++i) {
             client->Pump();
+            guest->Pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         client->Pump();
@@ -271,6 +271,39 @@ TEST_F(ServerGameTest, TheDownloaderHandsOnFilesWithProgressButNotPages) {
             EXPECT_EQ(got->headers["content-type"], "image/png");
         }
     }
+}
+
+// The gallery's download button fetches the published version from the server by URL and keeps it in the
+// file cache; cut off, it says that the download failed and keeps nothing new.
+TEST_F(ServerGameTest, TheGalleryDownloadsIntoTheFileCache) {
+    auto status = [&] {
+        json texts = Ask("texts")["texts"];
+        for (auto& t : texts)
+            if (t["path"] == "Menu/Panel/Status") return t["text"].get<std::string>();
+        return std::string();
+    };
+    auto press = [&] {
+        json buttons = Ask("buttons")["buttons"];
+        for (auto& b : buttons)
+            if (b["path"] == "Menu/Panel/Buttons/Download")
+                return Ask("tap " + std::to_string(b["screen"][0].get<double>()) + " " +
+                           std::to_string(b["screen"][1].get<double>()))["ok"].get<bool>();
+        return false;
+    };
+    ASSERT_TRUE(press());
+    for (int i = 0; i < 100 && status().rfind("Downloaded", 0) != 0; ++i) Ask("step 0.05");
+    EXPECT_EQ(status(), "Downloaded 7 bytes: \"0.1.0\", cached");
+    auto kept = redoubt::StreamingAssets::LoadDatas("downloads", "version.json");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(std::string(kept->begin(), kept->end()), "\"0.1.0\"");
+
+    std::filesystem::remove(redoubt::StreamingAssets::streamingAssetPath() / "downloads" / "version.json");
+    Ask("network off");
+    ASSERT_TRUE(press());
+    Ask("step 0.5");
+    EXPECT_EQ(status(), "Download failed");
+    EXPECT_FALSE(redoubt::StreamingAssets::LoadDatas("downloads", "version.json"));
+    Ask("network on");
 }
 
 TEST_F(ServerGameTest, AnalyticsGoInBatchesAndWaitWhileOffline) {

@@ -3,6 +3,8 @@
 
 #include "battle/FindTarget.h"
 #include "battle/Line.h"
+#include "battle/Props.h"
+#include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
 #include "foundation/Pooling.h"
 #include "units/Hitscan.h"
@@ -21,12 +23,6 @@ public:
         static const std::vector<MovementType> road{MovementType::road};
         return road;
     }
-};
-
-class Wall : public engine::Component, public IBarrierHit {
-public:
-    int hits = 0;
-    void TakeDamage() override { ++hits; }
 };
 
 class BeamChainTest : public BattleTest {
@@ -82,20 +78,29 @@ TEST_F(BeamChainTest, ABarrierStopsTheChainWhereItStandsAndShowsEachBlockedLink)
     GameObject* a = Unit("A", {1, 0});
     GameObject* b = Unit("B", {2, 0});
     GameObject* c = Unit("C", {2.8f, 0});
-    GameObject* wall = Build("Wall", [](GameObject& g) {
+    int hits = 0;
+    Build("Wall", [&](GameObject& g) {
         g.transform.localPosition = Vec3{1.5f, 0, 0};
         g.layer = engine::Layers::Physics("TerrainMask");
         g.Add<engine::BoxCollider>()->size = Vec2{0.1f, 2};
-        g.Add<Wall>();
+        auto* a = g.Add<engine::Animator>();
+        engine::AnimationClip idle, hit;
+        idle.name = "idle";
+        hit.name = "hit";
+        hit.loop = false;
+        idle.frames = hit.frames = {{"world/fx/spark"}};
+        a->states = {idle, hit};
+        a->onStart = [&](const std::string& state) { hits += state == "hit"; };
+        g.Add<Barrier>();
     });
     Frames(1);
     Shoot(a, 3, 1.2f);
     EXPECT_FLOAT_EQ(Hp(a), 90);
     EXPECT_FLOAT_EQ(Hp(b), 100) << "behind the barrier";
     EXPECT_FLOAT_EQ(Hp(c), 100) << "the walk ends at the blocked link";
-    EXPECT_EQ(wall->Get<Wall>()->hits, 1);
+    EXPECT_EQ(hits, 1);
     Shoot(a, 3, 1.2f);
-    EXPECT_EQ(wall->Get<Wall>()->hits, 2) << "once per blocked link and shot";
+    EXPECT_EQ(hits, 2) << "once per blocked link and shot";
 }
 
 TEST_F(BeamChainTest, TheFirstBeamNeedsRangeTheOthersOnlyALiveTarget) {

@@ -156,6 +156,12 @@ TEST_F(ProjectileTest, BombsFreezeWithoutHurtSlowLateAndStayHiddenAfterTheirBlas
     EXPECT_FLOAT_EQ(Hp(v), 60);
     EXPECT_TRUE(v->Get<ISlow>()->IsSlow());
     ASSERT_TRUE(RunUntil([&] { return !light->gameObject().activeSelf(); }, 2)) << "its blast animation ends it";
+    // Without a blast animation to end it, a light bomb goes back to its pool at its blast, not never.
+    auto* bare = Shot<LightBomb>({-2, 0.5f, 0});
+    bare->layerTarget = enemy_;
+    bare->timeIdle = 0.2f;
+    bare->Fire(Vec3{-2, 0, 0});
+    EXPECT_TRUE(RunUntil([&] { return !bare->gameObject().activeSelf(); }, 1));
 
     // The falling bomb stays out of its pool, hidden, for two seconds after the blast.
     GameObject* w = Unit("W", {0, -3}, 100);
