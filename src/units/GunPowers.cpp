@@ -2,6 +2,7 @@
 
 #include "battle/Pool.h"
 #include "engine/scene/Time.h"
+#include "engine/ui/Text.h"
 #include "foundation/Effects.h"
 #include "foundation/Language.h"
 #include "units/GunAttack.h"
@@ -83,7 +84,9 @@ engine::Routine Gun_HellFire::IECharge() {
 
 void Gun_HellFire::Action() {
     if (!hasHellFire || Deactivated(gun_Deactivate)) return;
-    EffectManager::TextPop(language::LanguageManager::GetText("gun_power"), transform().position2());
+    // The power notice is white, whatever colour the shared floating text was drawn in.
+    if (GameObject* pop = EffectManager::TextPop(language::LanguageManager::GetText("gun_power"), transform().position2()))
+        if (auto* label = pop->GetInChildren<engine::Text>(true)) label->color = engine::Color{1, 1, 1, 1};
     action_ = StartRoutine(IEAction());
 }
 

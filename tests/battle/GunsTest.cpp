@@ -18,6 +18,8 @@
 #include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/Text.h"
+#include "foundation/Effects.h"
 #include "foundation/GameDatas.h"
 #include "foundation/Pooling.h"
 #include "foundation/Vip.h"
@@ -279,6 +281,11 @@ TEST_F(GunBattle, HellfireSkillAndStackedStatesKeepTheirTimes) {
     hell->Action();
     EXPECT_TRUE(hell->IsHellFiring());
     EXPECT_FALSE(hell->HasHellFire());
+    bool whitePower = false;
+    for (TextPopGUI* pop : d_->game().engine().scene().FindObjectsOfType<TextPopGUI>())
+        if (auto* t = pop->gameObject().GetInChildren<engine::Text>(true); t && t->text == "+Power")
+            whitePower = t->color.r == 1 && t->color.g == 1 && t->color.b == 1;
+    EXPECT_TRUE(whitePower) << "the hellfire shows \"+Power\" in white";
     float hp = health->currentHp();
     health->TakeDamage(nullptr, 50);
     EXPECT_EQ(health->currentHp(), hp) << "no damage while a hellfire runs";
@@ -357,6 +364,20 @@ TEST(GunAutoplay, WinsStageThreeNormalFromTheSameSeedEveryTime) {
     }
     EXPECT_EQ(ends[0]["hash"], ends[1]["hash"]);
     EXPECT_TRUE(ends[0]["errors"].empty()) << ends[0].dump();
+}
+
+TEST_F(GunBattle, TheHardLevelBarsAMarkedPointOfTheMapAndNoGunLandsThere) {
+    Send("battle normal 3 hard");
+    Send("step 2");
+    GunPoint* barred = Point("Point8");
+    ASSERT_NE(barred, nullptr);
+    EXPECT_TRUE(barred->IsDeactivate());
+    EXPECT_TRUE(barred->gameObject().Find("Off")->activeSelf());
+    EXPECT_FALSE(Point("Point7")->IsDeactivate());
+    int money = Money();
+    EXPECT_EQ(BuildMiniGun(barred), nullptr);
+    EXPECT_EQ(Money(), money);
+    EXPECT_EQ(ActiveGuns(), 0u);
 }
 
 TEST(GunPoints, APointMarkedForTheHardLevelIsOffOnlyThere) {
