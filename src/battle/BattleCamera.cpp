@@ -178,10 +178,13 @@ void Camera_Movement::LateUpdate() {
 
     position = mousePosition();
     position.z = rig.z;
-    bool allowed = std::all_of(conditions.begin(), conditions.end(), [](auto& c) { return c(); }) &&
-                   !Blocked(scene(), BlockMask());
-
     int count = input->touchCount();
+    // Only a pointer that is pressed, held or let go asks whether it is over the interface: that question
+    // lays the interface out and hit-tests it, too dear for every idle frame of a battle.
+    bool active = wentDown || held || wentUp || count > 0 || count != touchCount || holdMap || putMap;
+    bool allowed = !active || (std::all_of(conditions.begin(), conditions.end(), [](auto& c) { return c(); }) &&
+                               !Blocked(scene(), BlockMask()));
+
     if (wentDown || (count > 0 && count != touchCount)) {
         touchCount = count;
         pushPosition = position;
@@ -322,6 +325,10 @@ void Camera_Zoom::OnDestroy() {
 void Camera_Zoom::LateUpdate() {
     const engine::Input* input = engine::Services::input;
     if (!input || !cameraView) return;
+    // Idle (no finger, no wheel, no zoom under way) there is nothing to allow or refuse.
+    bool idle = input->touchCount() == 0 && touchCount == 0 && input->wheel() == 0 && wheelTarget == 0 &&
+                std::none_of(input->pointers().begin(), input->pointers().end(), [](auto& p) { return p.down; });
+    if (idle) return;
     bool allowed = std::all_of(conditions.begin(), conditions.end(), [](auto& c) { return c(); }) &&
                    !Camera_Movement::Blocked(scene(), MaskOf(layerBlock));
     float& size = cameraView->orthoSize;

@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include "battle/Affect.h"
+#include "battle/BattleCamera.h"
 #include "battle/GameSetup.h"
 #include "engine/render/Sprite.h"
 
@@ -39,7 +40,8 @@ void Base_Healthy::OnDestroyObject() { SetHp(0); }
 
 bool Base_Healthy::IsOutScreen() const {
     engine::Vec3 p = transform().position();
-    bool tall = std::find(levelsExtra.begin(), levelsExtra.end(), GameSetup::stageSelect) != levelsExtra.end();
+    const auto& tallStages = Camera_Movement::LevelsExtra;
+    bool tall = std::find(tallStages.begin(), tallStages.end(), GameSetup::stageSelect) != tallStages.end();
     return std::fabs(p.x) > kHalfWidth || std::fabs(p.y) > (tall ? kHalfHeightTall : kHalfHeight);
 }
 

@@ -32,9 +32,8 @@ public:
     Multicast<> onTakeDamage;
 
     /// The map's bounds for damage: |x| up to 10.24 and |y| up to 7.68, or 10.24 on the stages of the
-    /// taller maps, which the camera lists here.
+    /// taller maps, which the battle camera lists (`Camera_Movement::LevelsExtra`).
     static constexpr float kHalfWidth = 10.24f, kHalfHeight = 7.68f, kHalfHeightTall = 10.24f;
-    static inline std::vector<int> levelsExtra;
 
     float maxHp() const;
     float currentHp() const { return hp; }

@@ -206,7 +206,12 @@ void TargetMovement::Update() {
         return;
     }
     GameObject* g = engine::Scene::Get(targetFollow);
-    if (!g) return;
+    if (!g || g->destroyed()) {
+        // The target is gone: there is nothing left to reach, so the follow fails rather than hang.
+        isMove = false;
+        if (moveFail) moveFail();
+        return;
+    }
     Vec3 goal = g->transform.position();
     if (glm::length(Vec2{goal.x, goal.y} - transform().position2()) > 0.2f) {
         transform().SetPosition(Towards(transform().position(), goal, speed * Dt()));

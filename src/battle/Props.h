@@ -1,7 +1,7 @@
 #pragma once
 // The small things a map carries besides its roads and gun points: monster eggs that hatch enemies onto
 // the road, a dog that runs its own trails, castles that break when hit, barriers that shudder under
-// beams, mines that flash a marker, a landing ship, shadows and height helpers, birds, and the registry of
+// beams, mines that flash a marker, a landing ship, shadows that follow what rises, birds, and the registry of
 // named map objects. Each runs by itself from the moment its object starts or is switched on.
 #include <map>
 #include <string>

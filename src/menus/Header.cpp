@@ -23,7 +23,6 @@ REGISTER_COMPONENT(VipPoint)
 REGISTER_COMPONENT(Stars)
 REGISTER_COMPONENT(PlayerProfile)
 REGISTER_COMPONENT(ScifiNet)
-REGISTER_COMPONENT(UITextColor)
 
 using engine::GameObject;
 
@@ -179,11 +178,6 @@ engine::Routine ScifiNet::IEAction() {
         }
         co_await engine::RealSeconds(engine::Services::random->Range(timeLoop.x, timeLoop.y));
     }
-}
-
-void UITextColor::SetIndex(int colorIndex) {
-    if (colorIndex < 0 || colorIndex >= int(colors.size())) return;
-    if (auto* t = TextOf(gameObject())) t->color = colors[colorIndex];
 }
 
 }  // namespace redoubt

@@ -2,7 +2,7 @@
 // The menu's header: gold, energy, VIP points, total stars and the player's panel (name, flag, VIP level
 // and progress). Each part reads the saved progress when it starts and follows the bus afterwards. Gold and
 // energy count to a new balance over 50 frames, and wait while a burst of coins or cells is still flying
-// to them. Also two small looks of the menu: a scan line sweeping an image and a text coloured from a list.
+// to them. Also a small look of the menu: a scan line sweeping a panel now and then.
 #include <any>
 #include <string>
 #include <vector>
@@ -99,14 +99,6 @@ public:
 
 private:
     engine::Routine IEAction();
-};
-
-/// A text whose colour is chosen from a list.
-class UITextColor : public engine::Component {
-public:
-    std::vector<engine::Color> colors;
-    FIELDS(colors)
-    void SetIndex(int colorIndex);
 };
 
 }  // namespace redoubt

@@ -19,6 +19,7 @@
 #include "foundation/Settings.h"
 #include "foundation/TimeOnline.h"
 #include "menus/Boards.h"
+#include "menus/HeroInventory.h"
 #include "menus/SettingsBoards.h"
 
 namespace redoubt {
@@ -87,12 +88,9 @@ bool GameMenu_Notification::NoticeUnlockNewHero() {
     hero->Unlock();
     GameDatas::AddHeroUsed(id);
     std::string text = language::Format(language::LanguageManager::GetText("notice_openNewHero"), {hero->heroName});
-    auto* popup = PopupManager::OpenPopup<BoardConfirm>("BoardConfirmUnlockHero");
-    if (popup) {
+    if (auto* popup = PopupManager::OpenPopup<menus::BoardNoticeUnlockHero>("BoardConfirmUnlockHero")) {
         popup->ShowNotice(text, [this, id] { OpenBoardHero(id); }, nullptr, false);
-        if (auto* notice = dynamic_cast<IHeroNotice*>(popup)) notice->SetHero(id);
-        for (auto& c : popup->gameObject().components())
-            if (auto* notice = dynamic_cast<IHeroNotice*>(c.get())) notice->SetHero(id);
+        popup->SetHero(id);
     } else {
         GameNoticePopup::PushConfirm(text, [this, id] { OpenBoardHero(id); });
     }
@@ -102,8 +100,7 @@ bool GameMenu_Notification::NoticeUnlockNewHero() {
 void GameMenu_Notification::OpenBoardHero(HeroID hero) {
     GameObject* board = Open("BoardHero");
     if (!board) return;
-    for (auto& c : board->components())
-        if (auto* b = dynamic_cast<IBoardHero*>(c.get())) b->SelectHero(hero);
+    if (auto* b = board->Get<menus::BoardHero>()) b->SelectHero(hero);
 }
 
 void GameMenu_Notification::AutoPopQuest() {

@@ -14,18 +14,6 @@ namespace redoubt {
 
 class Board_UIs;
 
-/// The hero board, as the start-up checks and the hero trial's return open it on one hero.
-struct IBoardHero {
-    virtual ~IBoardHero() = default;
-    virtual void SelectHero(HeroID hero) = 0;
-};
-
-/// The popup that announces a hero given for free, told which hero to show.
-struct IHeroNotice {
-    virtual ~IHeroNotice() = default;
-    virtual void SetHero(HeroID hero) = 0;
-};
-
 /// A board that lights the claim highlight of everything claimable on it.
 struct IPingClaim {
     virtual ~IPingClaim() = default;

@@ -82,7 +82,6 @@ protected:
         redoubt::GameTournamentSetup::tournamentType = redoubt::TournamentType::normal;
         redoubt::ArenaSetup::rankCurrent = 1;
         redoubt::GameBalance::dic.clear();
-        redoubt::Base_Healthy::levelsExtra.clear();
     }
     void TearDown() override {
         engine_.reset();

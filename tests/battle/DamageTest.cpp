@@ -60,13 +60,28 @@ TEST_F(DamageTest, WhichHitsCountAndWhatTheyTake) {
     const Case cases[] = {
         {"plain", [](GameObject&) {}, 10, 90},
         {"right of the map", [](GameObject& u) { u.transform.localPosition.x = 10.3f; }, 10, 100},
-        {"below the map", [](GameObject& u) { u.transform.localPosition.y = -9; }, 10, 100},
-        {"below the map of a tall stage",
+        {"below the map of stage 11",
          [](GameObject& u) {
-             Base_Healthy::levelsExtra = {GameSetup::stageSelect};
+             GameSetup::stageSelect = 11;
+             u.transform.localPosition.y = -9;
+         },
+         10, 100},
+        {"below the map of stage 11, inside a tall map's box",
+         [](GameObject& u) {
+             GameSetup::stageSelect = 11;
+             u.transform.localPosition.y = 8;
+         },
+         10, 100},
+        {"below the map of stage 4, one of the tall ones",
+         [](GameObject& u) {
+             GameSetup::stageSelect = 4;
              u.transform.localPosition.y = -9;
          },
          10, 90},
+        {"above the tall map of stage 10", [](GameObject& u) {
+             GameSetup::stageSelect = 10;
+             u.transform.localPosition.y = 10.3f;
+         }, 10, 100},
         {"immortal", [](GameObject& u) { u.Get<Base_Healthy>()->Immortal = true; }, 10, 100},
         {"shielded", [](GameObject& u) { u.Get<Base_Affect>()->BuffShield(5); }, 10, 100},
         {"switched off", [](GameObject& u) { u.SetActive(false); }, 10, 100},
@@ -78,7 +93,7 @@ TEST_F(DamageTest, WhichHitsCountAndWhatTheyTake) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        Base_Healthy::levelsExtra.clear();
+        GameSetup::stageSelect = 1;
         GameObject* u = Unit("unit" + std::to_string(n++), {0, 0}, 100, [](GameObject& g) { g.Add<ObjectInsideTerrain>(); });
         c.prepare(*u);
         Health(u).TakeDamage(nullptr, c.hit);

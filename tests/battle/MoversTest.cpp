@@ -104,6 +104,33 @@ TEST_F(MoversTest, AChaseFailsEveryFrameItsConditionFailsAndTimesOutOnce) {
     EXPECT_TRUE(hit);
 }
 
+TEST_F(MoversTest, AStraightFollowEndsOnceEitherWay) {
+    struct Case {
+        const char* what;
+        bool conditionHolds, targetRemoved;
+        int completes, fails;
+    };
+    const Case cases[] = {
+        {"reaches its target", true, false, 1, 0},
+        {"its condition fails", false, false, 0, 1},
+        {"its target is destroyed on the way", true, true, 0, 1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        auto* m = Mover<TargetMovement>();
+        m->speed = 2;
+        GameObject* target = Build("Goal" + std::to_string(n++), [](GameObject& g) { g.transform.localPosition = {3, 0, 0}; });
+        int completes = 0, fails = 0;
+        m->SetTarget(*target, [&] { return c.conditionHolds; }, [&] { ++fails; }, [&] { ++completes; });
+        Run(0.5);
+        if (c.targetRemoved) target->Destroy();
+        Run(3);
+        EXPECT_EQ(completes, c.completes) << c.what;
+        EXPECT_EQ(fails, c.fails) << c.what;
+        EXPECT_FALSE(m->isMove) << c.what;
+    }
+}
+
 TEST_F(MoversTest, AFlagPatrolWaitsForItsWaveThenGoesBackAndForth) {
     Battle();
     GameObject* flags = Build("Flags", [](GameObject&) {});

@@ -181,6 +181,24 @@ waves:
     EXPECT_TRUE(GamePlay_Controller::Instance()->victory);
 }
 
+TEST_F(WavesTest, ARandomPathPickStaysWithItsBattleAndLeavesTheTableAsAuthored) {
+    Play(R"(type: DataSpawnEnemy
+waves:
+  - groups: [{enemyID: tk_s1, count: 1, pathIndex: -1, timeSpawn: 0, timeSpawnGroup: 0}]
+  - groups: [{enemyID: tk_s1, count: 1, pathIndex: -1, timeSpawn: 0, timeSpawnGroup: 0}]
+)",
+         GameLevel::normal);
+    Run(1);
+    auto* spawner = GamePlay_SpawnEnemies::Instance();
+    ASSERT_NE(spawner, nullptr);
+    ASSERT_EQ(spawner->enemyPacks().size(), 1u);
+    EXPECT_GE(spawner->enemyPacks()[0].pathIndex, 0);
+    // The next battle on this stage draws its own path: the pick is not written into the loaded table.
+    const auto* table = engine::Content::Get().Data<DataSpawnEnemy>("Normal/DataSpawnMap2");
+    ASSERT_NE(table, nullptr);
+    for (auto& wave : table->waves) EXPECT_EQ(wave.groups[0].pathIndex, -1);
+}
+
 TEST_F(WavesTest, AWaveCalledEarlyStartsAtOnceAndTheFirstStageWaitsForTheFieldToThin) {
     Play(R"(type: DataSpawnEnemy
 waves:
