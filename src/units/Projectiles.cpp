@@ -1,6 +1,7 @@
 #include "units/Projectiles.h"
 
 #include "battle/Hits.h"
+#include "battle/Pool.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -201,6 +202,7 @@ void LightBomb::Explosive() {
         if (auto* d = o.Get<IDamageable>()) d->TakeDamage(this, damage);
         if (auto* s = o.Get<ISlow>()) s->Slow(intensitySlow, timeSlow);
     }
+    if (!soundName.empty()) PlaySound(soundName);
     // The blast's animation switches the bomb off when it ends; a bomb without one goes at once rather than
     // staying out of its pool for good.
     if (!anim || !anim->Play("Explosive", true)) gameObject().SetActive(false);

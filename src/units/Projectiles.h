@@ -151,7 +151,8 @@ public:
     float intensitySlow = 0;
     std::string rangeObj;  ///< Child path of the range marker.
     float timeIdle = 0;
-    FIELDS(layerTarget, damage, range, timeSlow, intensitySlow, rangeObj, timeIdle)
+    std::string soundName;  ///< Sound key of the burst; empty: none.
+    FIELDS(layerTarget, damage, range, timeSlow, intensitySlow, rangeObj, timeIdle, soundName)
 
     void Fire(engine::Vec3 to);
     void Explosive();
