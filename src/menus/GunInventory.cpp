@@ -187,8 +187,9 @@ void GunProperty::Setup(const GunData& d) {
 void GunProperty::Setup(const GunData& d, const GunData& n) {
     GameObject& g = gameObject();
     auto line = [](float now, float next) {
-        return fmt::format("{} <color=green>+{}</color>", Number(Extensions::Round(now, 2)),
-                           Number(Extensions::Round(next - now, 2)));
+        // The text draws hex colours only, so the green of the gain is written out.
+        return fmt::format("{} {}", Number(Extensions::Round(now, 2)),
+                           Extensions::ForceColorText("+" + Number(Extensions::Round(next - now, 2)), engine::Color{0, 1, 0, 1}));
     };
     SetText(g, damageText, line(d.damage, n.damage));
     SetText(g, speedAttackText, line(d.speedAttack(), n.speedAttack()));

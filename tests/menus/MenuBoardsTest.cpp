@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "battle/GameSetup.h"
+#include "engine/text/RichText.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "foundation/Catalog.h"
 #include "foundation/GameDatas.h"
 #include "foundation/SavePrefs.h"
@@ -189,6 +191,11 @@ TEST(GunPicker, TheRankButtonShowsTheGainsFirstAndPaysOnTheSecondPress) {
     std::string damage = m.TextOf(kGuns + "Info/Stats/Damage/Value");
     EXPECT_NE(damage.find("12 + "), std::string::npos) << damage;
     EXPECT_EQ(m.TextOf(kGuns + "Info/Stats/Range/Value"), "2.6 m") << "a stat without gain keeps its plain text";
+    // The level rows of the detail draw their gains in green rather than printing the markup.
+    auto* row = m.Find(kGuns + "Detail")->GetInChildren<menus::GunProperty>(true);
+    ASSERT_NE(row, nullptr);
+    std::string gain = row->gameObject().Find("Damage")->Get<engine::Text>()->text;
+    EXPECT_EQ(engine::StripMarkup(gain), "12 +1.8") << gain;
     ASSERT_TRUE(m.Tap("Guns/Info/Upgrade"));
     m.Step(1.5);
     EXPECT_EQ(GameDatas::GetRankGun(GunID::miniGun), 2);
