@@ -369,8 +369,9 @@ void GunInfoTable::FixGun() {
     int price = gun_Data->costFix();
     float heal = base_Healthy->maxHp() - base_Healthy->currentHp();
     int money = GamePlay_Data::Money();
-    if (price <= 0 || heal <= 0) return;
-    if (money < price) {
+    if (heal <= 0) return;
+    // Light damage can round the price down to nothing: the repair is then free, not refused.
+    if (price > 0 && money < price) {
         heal = heal * (1 - float(price - money) / float(price));
         price = money;
     }

@@ -214,6 +214,21 @@ TEST_F(GunBattle, ThePanelUpgradesSellsAndRepairsWithoutEverChargingTwice) {
     EXPECT_FALSE(again->Get<Gun_HellFire>()->HasHellFire());
 }
 
+TEST_F(GunBattle, ARepairTooSmallToCostAnythingIsFree) {
+    Gun* gun = BuildMiniGun(Point("Point3"));
+    ASSERT_NE(gun, nullptr);
+    Tap(ScreenOf(gun->gameObject()));
+    ASSERT_EQ(GunInfoTable::GetGunObj(), &gun->gameObject());
+    auto* health = gun->Get<Base_Healthy>();
+    health->TakeDamage(nullptr, health->maxHp() * 0.01f);
+    ASSERT_LT(health->currentHp(), health->maxHp());
+    ASSERT_EQ(gun->gun_Data()->costFix(), 0) << "1 % of a 100 gun rounds down to nothing";
+    int money = Money();
+    TapButton("ButtonFix");
+    EXPECT_FLOAT_EQ(health->currentHp(), health->maxHp());
+    EXPECT_EQ(Money(), money);
+}
+
 TEST_F(GunBattle, ATouchOutsideThePanelClosesIt) {
     Gun* gun = BuildMiniGun(Point("Point3"));
     Tap(ScreenOf(gun->gameObject()));
