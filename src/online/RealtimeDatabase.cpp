@@ -201,6 +201,8 @@ engine::Routine Downloader::IEDownload(std::string url, std::function<void(float
         if (onProcess) onProcess(task.Progress());
         co_await engine::NextFrame();
     }
+    // A download that finished before its first frame still tells its progress once, so a bar ends full.
+    if (onProcess && task.IsCompleted()) onProcess(1.0f);
     std::shared_ptr<DownloadHandler> result;
     if (task.IsCompleted() && task.Result().ok()) {
         const auto& r = task.Result();

@@ -1,5 +1,6 @@
 // The game's client against a server of the protocol on this machine: the same answers as the embedded
 // store, refusals, tokens, transactions that race, sign-in that a server refuses, and analytics batches.
+#include <chrono>
 #include <httplib.h>
 
 #include <atomic>
@@ -291,7 +292,9 @@ TEST_F(ServerGameTest, TheGalleryDownloadsIntoTheFileCache) {
         return false;
     };
     ASSERT_TRUE(press());
-    for (int i = 0; i < 100 && status().rfind("Downloaded", 0) != 0; ++i) Ask("step 0.05");
+    // The answer comes on the server's own time: wait for it by the wall clock, not by frames.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (status().rfind("Downloaded", 0) != 0 && std::chrono::steady_clock::now() < until) Ask("step 0.05");
     EXPECT_EQ(status(), "Downloaded 7 bytes: \"0.1.0\", cached");
     auto kept = redoubt::StreamingAssets::LoadDatas("downloads", "version.json");
     ASSERT_TRUE(kept);
