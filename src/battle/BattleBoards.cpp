@@ -14,6 +14,7 @@
 #include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/Wiring.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
@@ -33,18 +34,10 @@ REGISTER_COMPONENT(BoardDefeat)
 REGISTER_COMPONENT(BoardPause)
 
 using engine::GameObject;
+using engine::SetText;
+using engine::OnClick;
 
 namespace {
-
-void SetText(GameObject* o, const std::string& text) {
-    if (!o) return;
-    if (auto* t = o->Get<engine::Text>()) t->text = text;
-}
-
-void OnClick(GameObject* o, std::function<void()> fn) {
-    if (!o) return;
-    if (auto* b = o->Get<engine::Button>()) b->onClick.push_back(std::move(fn));
-}
 
 void Pop(GameObject* o) {
     if (!o) return;

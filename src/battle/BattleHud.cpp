@@ -11,12 +11,14 @@
 #include "engine/core/Services.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/Wiring.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 
 namespace redoubt {
 
 using engine::GameObject;
+using engine::SetText;
 using engine::Vec2;
 using engine::Vec3;
 
@@ -38,11 +40,6 @@ namespace {
 
 void Play(const engine::SoundRef& s) {
     if (!s.empty() && engine::Services::audio) engine::Services::audio->Play(s.name);
-}
-
-void SetText(GameObject* o, const std::string& text) {
-    if (!o) return;
-    if (auto* t = o->Get<engine::Text>()) t->text = text;
 }
 
 void PlayAnim(GameObject* o, const char* state) {

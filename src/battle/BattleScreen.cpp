@@ -21,6 +21,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/Wiring.h"
 #include "engine/ui/Text.h"
 #include "foundation/AudioManager.h"
 #include "foundation/CatalogLinks.h"
@@ -42,18 +43,10 @@ REGISTER_COMPONENT(GameTools)
 REGISTER_COMPONENT(SosAlert)
 
 using engine::GameObject;
+using engine::SetText;
+using engine::OnClick;
 
 namespace {
-
-void SetText(GameObject* o, const std::string& text) {
-    if (!o) return;
-    if (auto* t = o->Get<engine::Text>()) t->text = text;
-}
-
-void OnClick(GameObject* o, std::function<void()> fn) {
-    if (!o) return;
-    if (auto* b = o->Get<engine::Button>()) b->onClick.push_back(std::move(fn));
-}
 
 bool BattleOver() {
     auto* c = GamePlay_Controller::Instance();

@@ -1,5 +1,8 @@
 #include "units/Hitscan.h"
 
+#include "units/GunAttack.h"
+#include "units/GunPowers.h"
+
 #include <algorithm>
 
 #include "battle/FindTarget.h"
@@ -55,6 +58,14 @@ Vec3 CutAim(engine::Scene& scene, Vec3 from, GameObject& target, uint32_t barrie
 bool Contains(const std::vector<ObjectId>& v, ObjectId id) { return std::find(v.begin(), v.end(), id) != v.end(); }
 
 }  // namespace
+
+void SkillBeamShot(engine::Component& part, ObjectId& beam, const engine::TemplateRef& source, GameObject& target,
+                   uint32_t barriers, engine::Vec2 from, Gun_Attack* root, Gun_Skill* skill, float damage) {
+    if (!skill || !skill->IsSkilling()) return;
+    HoldSkillBeam(part, beam, source, target, barriers,
+                  [root, skill] { return root && root->canAction() && skill->IsSkilling(); });
+    ShootAlongSight(part, from, target, barriers, damage);
+}
 
 void HoldSkillBeam(engine::Component& part, ObjectId& beam, const engine::TemplateRef& source, GameObject& target,
                    uint32_t barriers, std::function<bool()> holds) {

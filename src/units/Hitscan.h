@@ -11,6 +11,8 @@
 namespace redoubt {
 
 class Base_FindTarget;
+class Gun_Attack;
+class Gun_Skill;
 
 /// The point where a line from `from` to the target's aim point stops: the first collider of `barriers`
 /// across it (with that collider's z; a map Barrier there plays its hit) or the aim point.
@@ -26,6 +28,12 @@ bool ShootAlongSight(engine::Component& shooter, engine::Vec2 from, engine::Game
 /// `holds` answers true and the target lives; when it drops, `beam` is emptied.
 void HoldSkillBeam(engine::Component& part, engine::ObjectId& beam, const engine::TemplateRef& source,
                    engine::GameObject& target, uint32_t barriers, std::function<bool()> holds);
+
+/// While `skill` runs, a mini gun's shot also holds its skill beam on the target (for as long as the gun
+/// acts and the skill runs) and deals `damage` along the line of sight.
+void SkillBeamShot(engine::Component& part, engine::ObjectId& beam, const engine::TemplateRef& source,
+                   engine::GameObject& target, uint32_t barriers, engine::Vec2 from, Gun_Attack* root,
+                   Gun_Skill* skill, float damage);
 
 /// Chains of beams from a gun: each chain begins at a primary target and may jump on to units close to the
 /// last member. A member's beam lasts while the gun acts, its finder still accepts the member and, for the

@@ -50,13 +50,7 @@ void MiniGun_Attack::Attack(GameObject& target) {
     float r1 = r.Range(-0.15f, 0.15f), r2 = r.Range(-0.15f, 0.15f);
     PoolingManager::GetObjectPooled(std::string("BulletHit"), hit + Vec3{r1, r2, -0.1f});
     if (!soundShoot.empty()) PlaySound(soundShoot[size_t(SoundIndex(int(soundShoot.size()), r))]);
-    if (gun_Skill && gun_Skill->IsSkilling()) {
-        Gun_Attack* root = gun_Attack;
-        Gun_Skill* skill = gun_Skill;
-        HoldSkillBeam(*this, laserObj, laserSource, target, barriers,
-                      [root, skill] { return root && root->canAction() && skill->IsSkilling(); });
-        ShootAlongSight(*this, from, target, barriers, kSkillDamage);
-    }
+    SkillBeamShot(*this, laserObj, laserSource, target, barriers, from, gun_Attack, gun_Skill, kSkillDamage);
 }
 
 void MiniGun_Attack::Idle() {

@@ -54,13 +54,7 @@ void SMiniGun_Attack::Attack(GameObject& target) {
             PoolingManager::GetObjectPooled(std::string("BulletHit"), hit + Vec3{r1, r2, -0.1f});
         }
     }
-    if (gun_Skill && gun_Skill->IsSkilling()) {
-        Gun_Attack* root = gun_Attack;
-        Gun_Skill* skill = gun_Skill;
-        HoldSkillBeam(*this, laserObj, laserSource, target, barriers,
-                      [root, skill] { return root && root->canAction() && skill->IsSkilling(); });
-        ShootAlongSight(*this, from, target, barriers, kSkillDamage);
-    }
+    SkillBeamShot(*this, laserObj, laserSource, target, barriers, from, gun_Attack, gun_Skill, kSkillDamage);
 }
 
 void SMiniGun_Attack::Idle() {
