@@ -37,7 +37,7 @@ class GunUpgradeProgressObject : public engine::Component {
 public:
     std::string progressFill = "Bar/Fill";  ///< Child path of the sprite filled with the progress.
     engine::TemplateRef progressText;      ///< The world label that shows the percent; empty: none.
-    engine::Vec2 textOffset{0, 0.28f};      ///< From this object, in world units.
+    engine::Vec2 textOffset{0, 1.5f};       ///< From this object, in world units: above the gun.
     FIELDS(progressFill, progressText, textOffset)
     std::string text;  ///< "{0}%" of the last progress.
     int percent = 0;

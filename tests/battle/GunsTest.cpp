@@ -299,9 +299,13 @@ TEST_F(GunBattle, HellfireSkillAndStackedStatesKeepTheirTimes) {
     EXPECT_TRUE(hell->IsHellFiring());
     EXPECT_FALSE(hell->HasHellFire());
     bool whitePower = false;
-    for (TextPopGUI* pop : d_->game().engine().scene().FindObjectsOfType<TextPopGUI>())
-        if (auto* t = pop->gameObject().GetInChildren<engine::Text>(true); t && t->text == "+Power")
+    for (TextPop* pop : d_->game().engine().scene().FindObjectsOfType<TextPop>())
+        if (auto* t = pop->gameObject().GetInChildren<engine::Text>(true); t && t->text == "+Power") {
             whitePower = t->color.r == 1 && t->color.g == 1 && t->color.b == 1;
+            auto* where = pop->Get<WorldLabel>();
+            ASSERT_NE(where, nullptr);
+            EXPECT_NEAR(where->worldPoint().x, gun->transform().position().x, 0.01f) << "it rises from the gun";
+        }
     EXPECT_TRUE(whitePower) << "the hellfire shows \"+Power\" in white";
     float hp = health->currentHp();
     health->TakeDamage(nullptr, 50);

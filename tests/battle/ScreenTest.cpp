@@ -430,5 +430,23 @@ TEST_F(ScreenTest, BoardsLeavingTheBattleAskTheAdvertisingServiceForAnInterstiti
     OnlineServices::Get().Reset();
 }
 
+TEST_F(ScreenTest, ATournamentBattleEndsOnItsResultBoardWithTheWaveReached) {
+    Send("battle tournament 1 normal");
+    Send("step 9");
+    const int wave = Send("state")["wave"].get<int>();
+    EXPECT_GE(wave, 1) << "tournament waves need no call";
+    GamePlay_Controller::Instance()->CallEndGame(false);
+    Send("step 3.5");
+    // Without an upload service the result is not kept, and the board says so.
+    EXPECT_EQ(Text("Boards/BoardResult/Frame/Notice")["text"], "Data update fail");
+    EXPECT_EQ(Text("Boards/BoardResult/Frame/Wave")["text"], "Wave: " + std::to_string(wave));
+    EXPECT_FALSE(Text("Boards/BoardResult/Frame/Time").is_null());
+    EXPECT_TRUE(Text("Boards/BoardVictory/Frame/Banner/Title").is_null());
+    EXPECT_TRUE(Text("Boards/BoardDefeat/Frame/Banner/Title").is_null()) << "no defeat in a tournament";
+    Press("Boards/BoardResult/Frame/Continue");
+    ASSERT_NE(LoadingManager::Instance(), nullptr);
+    EXPECT_EQ(LoadingManager::Instance()->sceneName, "GameMenu");
+}
+
 }  // namespace
 }  // namespace battle_test
