@@ -21,7 +21,10 @@
 #include "foundation/AudioManager.h"
 #include "foundation/Extensions.h"
 #include "foundation/GiftScreens.h"
+#include "foundation/GunCatalog.h"
+#include "foundation/OnlineServices.h"
 #include "foundation/HeroCatalog.h"
+#include "foundation/Language.h"
 
 namespace redoubt {
 
@@ -32,6 +35,8 @@ REGISTER_COMPONENT(BoardReward)
 REGISTER_COMPONENT(BoardTournamentStatistician)
 REGISTER_COMPONENT(BoardDefeat)
 REGISTER_COMPONENT(BoardPause)
+REGISTER_COMPONENT(BoardNoticeNewGun)
+REGISTER_COMPONENT(SummaryCountdown)
 
 using engine::GameObject;
 using engine::SetText;
@@ -51,6 +56,7 @@ void HideHud() {
 
 void Interstitial(const std::string& place) {
     if (BattleBoardLinks::showInterstitial) BattleBoardLinks::showInterstitial(place);
+    else if (auto& ads = OnlineServices::Get().ads) ads->ShowInterstitial(place);
 }
 
 /// Leaves the battle: the interstitial of the place (if any), the time scale back to 1 for good, then the
@@ -212,8 +218,42 @@ void BoardVictory::OnEnable() {
 }
 
 engine::Routine BoardVictory::IEPop() {
+    if (GameObject* o = Part(summary))
+        if (auto* c = o->Get<SummaryCountdown>()) c->SetNumber(0);
     co_await engine::RealSeconds(popDelay);
     PopStars();
+    if (GameObject* o = Part(summary))
+        if (auto* c = o->Get<SummaryCountdown>()) c->CountTo(GamePlay_Data::Healthy());
+}
+
+// ---- the count on the victory board
+
+void SummaryCountdown::SetNumber(int n) {
+    number_ = n;
+    GameObject* o = numberText.empty() ? &gameObject() : gameObject().Find(numberText);
+    SetText(o, language::Format(format, {std::to_string(n)}));
+    if (n > 0) AudioManager::PlaySoundStatic("click1");
+}
+
+void SummaryCountdown::End() {
+    ended_ = true;
+    AudioManager::PlaySoundStatic("win");
+}
+
+void SummaryCountdown::CountTo(int target) {
+    ended_ = false;
+    StopAllRoutines();
+    StartRoutine(IECount(std::max(0, target)));
+}
+
+engine::Routine SummaryCountdown::IECount(int target) {
+    int steps = std::max(1, std::min(target, maxSteps));
+    for (int i = 1; i <= steps; ++i) {
+        co_await engine::RealSeconds(step);
+        SetNumber(target * i / steps);
+    }
+    co_await engine::RealSeconds(step);
+    End();
 }
 
 void BoardVictory::Setup(int stars, const std::vector<HeroBefore>& heroes, const GiftList& gifts,
@@ -369,5 +409,28 @@ void BoardPause::Start() {
 void BoardPause::PlayAgain() { Leave("GamePlay", "PlayAgain"); }
 
 void BoardPause::Quit() { Leave("GameMenu", "Quit"); }
+
+// ---- the new gun
+
+void BoardNoticeNewGun::Start() {
+    OnClick(gameObject().Find(buttonOK), [] {
+        if (auto* c = GamePlay_Controller::Instance()) c->CloseGunIntroduce();
+    });
+}
+
+bool BoardNoticeNewGun::OnBack() {
+    if (auto* c = GamePlay_Controller::Instance()) c->CloseGunIntroduce();
+    return true;
+}
+
+void BoardNoticeNewGun::Setup(const GunDatabase* database) {
+    gun_ = database;
+    if (!database) return;
+    if (GameObject* o = gameObject().Find(icon))
+        if (auto* i = o->Get<engine::Image>())
+            i->image = database->largePreviewIntroduce.empty() ? database->iconOnTable : database->largePreviewIntroduce;
+    SetText(gameObject().Find(gunName), database->gunName);
+    SetText(gameObject().Find(describe), database->describe());
+}
 
 }  // namespace redoubt

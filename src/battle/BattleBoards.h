@@ -10,14 +10,16 @@
 #include "battle/Screen.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Registry.h"
+#include "foundation/Boards.h"
 #include "foundation/Gifts.h"
 
 namespace redoubt {
 
+class GunDatabase;
 class HeroDatabase;
 
-/// Requests an interstitial advertisement for a place before a board leaves the battle; nothing until the
-/// advertisement service sets it.
+/// Requests an interstitial advertisement for a place before a board leaves the battle; unset, the
+/// request goes to the game's advertising service.
 struct BattleBoardLinks {
     static inline std::function<void(const std::string& place)> showInterstitial;
 };
@@ -62,15 +64,39 @@ private:
     bool done_ = false;
 };
 
+/// A number that counts up on a board's opening: each step shows the number with a click, the end plays
+/// the victory sound. `SetNumber` and `End` are the steps; `CountTo` runs them on real time.
+class SummaryCountdown : public engine::Component {
+public:
+    std::string numberText = "Number";  ///< Child path of the text; empty: this object's own.
+    std::string format = "{0}";
+    float step = 0.08f;  ///< Real seconds between two steps.
+    int maxSteps = 12;
+    FIELDS(numberText, format, step, maxSteps)
+
+    void SetNumber(int n);
+    void End();
+    /// Counts from 0 to `target` in at most `maxSteps` steps, then ends.
+    void CountTo(int target);
+    int number() const { return number_; }
+    bool ended() const { return ended_; }
+
+private:
+    engine::Routine IECount(int target);
+    int number_ = 0;
+    bool ended_ = false;
+};
+
 /// The victory board. The controller sets it up with the stars, the heroes before their experience and
 /// the gifts; it counts the stars in and then the heroes; "Continue" hands over to the reward board.
 class BoardVictory : public engine::Component, public IVictoryBoard {
 public:
     std::string starsDisplay = "Frame/Stars", starsDisplayReward, heroObj = "Frame/Heroes",
                 boardReward = "../BoardReward", buttonContinue = "Frame/Continue";
+    std::string summary;  ///< A SummaryCountdown counting up the lives the base kept; empty: none.
     engine::TemplateRef heroProcessSource;
     float popDelay = 0.35f;  ///< Real seconds from the board's arrival to the first star's count.
-    FIELDS(starsDisplay, starsDisplayReward, heroObj, boardReward, buttonContinue, heroProcessSource, popDelay)
+    FIELDS(starsDisplay, starsDisplayReward, heroObj, boardReward, buttonContinue, summary, heroProcessSource, popDelay)
 
     void Setup(int stars, const std::vector<HeroBefore>& heroes, const GiftList& gifts,
                const GiftList& giftsVideo) override;
@@ -151,6 +177,26 @@ public:
     void PlayAgain();
     void Quit();
     void Start() override;
+};
+
+/// The board that introduces a gun newly at hand: its large picture, its name and what it does. It is a
+/// board of the battle's board stack; the controller holds the battle and hides the interface while it
+/// shows, and its button closes it through the controller.
+class BoardNoticeNewGun : public engine::Component, public IBoard, public IBoardBack, public INewGunBoard {
+public:
+    std::string icon = "Frame/Picture", gunName = "Frame/Name", describe = "Frame/Describe", buttonOK = "Frame/OK";
+    FIELDS(icon, gunName, describe, buttonOK)
+
+    void Setup(const GunDatabase* database) override;
+    const GunDatabase* gun() const { return gun_; }
+    void OnBegin() override {}
+    void OnClose() override {}
+    /// Escape goes on with the battle as the button does, so the battle is never left held.
+    bool OnBack() override;
+    void Start() override;
+
+private:
+    const GunDatabase* gun_ = nullptr;
 };
 
 }  // namespace redoubt

@@ -12,6 +12,8 @@
 #include "battle/GamePlay.h"
 #include "battle/Map.h"
 #include "battle/Pool.h"
+#include "battle/Props.h"
+#include "battle/WaveMarkers.h"
 #include "battle/Waves.h"
 #include "engine/app/Engine.h"
 #include "engine/audio/Audio.h"
@@ -24,7 +26,9 @@
 #include "engine/ui/Wiring.h"
 #include "engine/ui/Text.h"
 #include "foundation/AudioManager.h"
+#include "foundation/Catalog.h"
 #include "foundation/CatalogLinks.h"
+#include "foundation/GunCatalog.h"
 #include "foundation/Effects.h"
 #include "foundation/Events.h"
 #include "foundation/GameDatas.h"
@@ -98,6 +102,8 @@ void GamePlay_ScreenLink::Start() {
     if (GameObject* b = scene().Find(buttonViewMap))
         OnClick(b, [] {
             if (auto* c = GamePlay_Controller::Instance()) c->OnViewGame();
+            // With the highlight the roads show where the enemies will walk.
+            if (auto* d = MapDirection::Instance()) Map::IsHighLight() ? d->Show() : d->Hide();
         });
     // The interface hides and shows through the battle's own flag too.
     auto hud = BattleLinks::showHud;
@@ -172,9 +178,14 @@ void GamePlay_SoundTrack::PlayMusicBoss() {
     if (!s) return;
     s->StopRoutine(s->routine_);
     s->routine_ = {};
+    SetDesert(false);  // a jingle cut short takes its decoration with it
     if (BattleOver() || s->soundTracksC.empty()) return;
     s->group_ = "C";
     s->Play(Pick(s->soundTracksC));
+}
+
+void GamePlay_SoundTrack::SetDesert(bool on) {
+    if (auto* d = EnviroimentObj::Instance()) d->SetActiveDesert(on);
 }
 
 engine::Routine GamePlay_SoundTrack::IEMusic() {
@@ -182,7 +193,9 @@ engine::Routine GamePlay_SoundTrack::IEMusic() {
     while (!BattleOver()) {
         Play(tweenSound);
         group_.clear();
+        SetDesert(true);
         co_await engine::RealSeconds(Length(tweenSound));
+        SetDesert(false);
         if (BattleOver()) co_return;
         co_await engine::Seconds(0.2f);
         if (BattleOver()) co_return;
@@ -341,7 +354,24 @@ void GameTools::Start() {
     OnClick(p->Find("Row/Add"), [] { GamePlay_Data::SetMoney(GamePlay_Data::Money() + 1000); });
     OnClick(p->Find("Row/Take"), [] { GamePlay_Data::SetMoney(GamePlay_Data::Money() - 1000); });
     OnClick(p->Find("Close"), [this] { SetActivate(false); });
+    OnClick(p->Find("NewGun"), [this] {
+        SetActivate(false);
+        IntroduceNextGun();
+    });
     SetActivate(activate);
+}
+
+void GameTools::IntroduceNextGun() {
+    auto* c = GamePlay_Controller::Instance();
+    if (!c || c->callEndGame) return;
+    const auto& guns = ResourcesData::Instance().GetGunDatabases();
+    for (size_t step = 1; step <= guns.size(); ++step) {
+        size_t i = (size_t(gunIntroduced + 1) + step - 1) % guns.size();
+        if (!guns[i] || guns[i]->hiden) continue;
+        gunIntroduced = int(i);
+        c->ShowGunIntroduce(guns[i]->gunID, nullptr);
+        return;
+    }
 }
 
 void GameTools::SetActivate(bool on) {

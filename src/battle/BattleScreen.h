@@ -58,6 +58,8 @@ public:
     void OnDestroy() override;
 
 private:
+    /// The scene's desert decoration, shown while the jingle plays.
+    static void SetDesert(bool on);
     engine::Routine IEMusic();
     void Play(const std::string& key);
     static float Length(const std::string& key);
@@ -133,12 +135,17 @@ private:
 /// of buttons that win or lose the battle at once, or add or take 1000 money.
 class GameTools : public engine::Component {
 public:
-    std::string panel = "Panel";  ///< The child with the buttons "Win", "Lose", "Add", "Take", "Close".
+    /// The child with the buttons "Win", "Lose", "Add", "Take", "Close" and "NewGun".
+    std::string panel = "Panel";
     bool activate = false;
     FIELDS(panel, activate)
 
     double timeClick = -1;
     int clickCount = 0;
+    int gunIntroduced = -1;  ///< The catalog's index of the gun "NewGun" introduced last.
+
+    /// Introduces the next gun of the catalog that the gun bar can offer (the first after the last).
+    void IntroduceNextGun();
 
     /// A press of the pointer at unscaled time `now`.
     void Press(double now);

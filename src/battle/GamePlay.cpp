@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <spdlog/spdlog.h>
 
+#include "battle/BattleLinks.h"
 #include "battle/Map.h"
 #include "battle/Screen.h"
 #include "engine/anim/Animator.h"
@@ -12,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "foundation/Catalog.h"
+#include "foundation/Boards.h"
 #include "foundation/CatalogLinks.h"
 #include "foundation/Events.h"
 #include "foundation/GameDatas.h"
@@ -221,8 +223,11 @@ void GamePlay_Controller::CallWarningBoss(const std::string& enemyName) {
     if (gamePlay_UIs_) gamePlay_UIs_->ActiveBossWarning(enemyName);
 }
 
-void GamePlay_Controller::ShowGunIntroduce(GunID, std::function<void()> callback) {
-    if (gamePlay_UIs_) gamePlay_UIs_->OpenBoardNoticeNewGun(true);
+void GamePlay_Controller::ShowGunIntroduce(GunID gun, std::function<void()> callback) {
+    if (gamePlay_UIs_)
+        if (GameObject* board = gamePlay_UIs_->OpenBoardNoticeNewGun(true))
+            if (auto* notice = board->GetInChildren<INewGunBoard>(true))
+                notice->Setup(ResourcesData::Instance().GetGunDatabase(gun));
     onCloseGunIntroduce_ = std::move(callback);
     if (gamePlay_State_) gamePlay_State_->SetIsShowGunIntroduce(true);
     if (gamePlay_UIs_) gamePlay_UIs_->SetActiveUI(false);
@@ -369,6 +374,8 @@ void GamePlay_UIs::Look(const std::string& path, bool second) const {
 void GamePlay_UIs::SetActiveUI(bool value) {
     if (GameObject* o = Part(uiAnim))
         if (auto* a = o->Get<engine::Animator>()) a->Play(value ? "show" : "hide");
+    // The screen's own switch of the interface, where the scene has one.
+    if (BattleLinks::showHud) BattleLinks::showHud(value);
     activeUI = value;
 }
 
@@ -404,7 +411,16 @@ void GamePlay_UIs::ShowSupplieTable(bool show) {
 
 void GamePlay_UIs::OpenBoardSettings(bool open) { Show(boardPause, open); }
 void GamePlay_UIs::OpenBoardSupplie(bool open) { Show(boardSupplie, open); }
-void GamePlay_UIs::OpenBoardNoticeNewGun(bool open) { Show(boardNoticeNewGun, open); }
+GameObject* GamePlay_UIs::OpenBoardNoticeNewGun(bool open) {
+    // A board of the battle's board stack when the scene has one, else a part switched on and off.
+    if (Board_UIs* stack = Board_UIs::Instance; stack && stack->boards().count(kBoardNoticeNewGun)) {
+        if (open) return stack->OpenAndReturnBoard(kBoardNoticeNewGun);
+        stack->CloseBoard(kBoardNoticeNewGun);
+        return nullptr;
+    }
+    Show(boardNoticeNewGun, open);
+    return open ? Part(boardNoticeNewGun) : nullptr;
+}
 
 GameObject* GamePlay_UIs::OpenBoardVictory() {
     Show(boardVictory, true);

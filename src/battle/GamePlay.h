@@ -198,7 +198,9 @@ public:
     void ShowSupplieTable(bool show);
     void OpenBoardSettings(bool open);
     void OpenBoardSupplie(bool open);
-    void OpenBoardNoticeNewGun(bool open);
+    static constexpr const char* kBoardNoticeNewGun = "BoardNoticeNewGun";
+    /// Opens (and answers) or closes the new-gun board.
+    engine::GameObject* OpenBoardNoticeNewGun(bool open);
     engine::GameObject* OpenBoardVictory();
     engine::GameObject* OpenBoardDefeat();
     engine::GameObject* OpenBoardTournamentStatistician();

@@ -15,6 +15,7 @@
 namespace redoubt {
 
 class EnemyDatabase;
+class GunDatabase;
 class HeroDatabase;
 
 /// The battle's opening camera move; every battle sequence waits until it is complete.
@@ -87,6 +88,12 @@ struct IVictoryBoard {
 struct IResultBoard {
     virtual ~IResultBoard() = default;
     virtual void Setup(bool success, int wave, float time) = 0;
+};
+
+/// The board that introduces a gun newly at hand.
+struct INewGunBoard {
+    virtual ~INewGunBoard() = default;
+    virtual void Setup(const GunDatabase* database) = 0;
 };
 
 /// The first component of the running scene that has the face, or null.

@@ -27,6 +27,7 @@ REGISTER_COMPONENT(Direct)
 REGISTER_COMPONENT(DirectShowEnemies)
 REGISTER_COMPONENT(EnemyItem)
 REGISTER_COMPONENT(DirectLine)
+REGISTER_COMPONENT(MapDirection)
 
 using engine::GameObject;
 using engine::Vec2;
@@ -428,6 +429,47 @@ void DirectLine::LateUpdate() {
         // Fades in at the entrance and out toward the base.
         if (auto* sp = o->Get<engine::Sprite>()) sp->color.a = std::clamp(std::min(s, total - s) / 1.5f, 0.f, 1.f);
     }
+}
+
+// ---- all roads at once
+
+void MapDirection::Awake() { instance_ = this; }
+
+void MapDirection::OnDestroy() {
+    if (instance_ == this) instance_ = nullptr;
+}
+
+void MapDirection::Show() {
+    std::vector<const Lane*> roads = Map::GetRoads();
+    size_t i = 0;
+    for (const Lane* road : roads) {
+        if (!road || road->size() < 2) continue;
+        GameObject* line = i < lines.size() ? engine::Scene::Get(lines[i]) : nullptr;
+        if (!line && !directLineSource.empty()) {
+            line = engine::Content::Get().Instantiate(scene(), directLineSource.name);
+            if (!line) return;
+            if (i < lines.size()) lines[i] = line->id();
+            else lines.push_back(line->id());
+        }
+        if (!line) return;
+        ++i;
+        line->SetActive(true);
+        if (auto* l = line->Get<DirectLine>()) l->SetPath(*road);
+    }
+    for (; i < lines.size(); ++i)
+        if (GameObject* o = engine::Scene::Get(lines[i])) o->SetActive(false);
+}
+
+void MapDirection::Hide() {
+    for (engine::ObjectId id : lines)
+        if (GameObject* o = engine::Scene::Get(id)) o->SetActive(false);
+}
+
+size_t MapDirection::shownLines() const {
+    size_t n = 0;
+    for (engine::ObjectId id : lines)
+        if (GameObject* o = engine::Scene::Get(id); o && o->activeSelf()) ++n;
+    return n;
 }
 
 }  // namespace redoubt

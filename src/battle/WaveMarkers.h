@@ -154,4 +154,25 @@ private:
     float offset_ = 0;
 };
 
+/// Every road of the map drawn at once as flowing lane lines; the view-map button shows them with the
+/// map's highlight.
+class MapDirection : public engine::Component {
+public:
+    engine::TemplateRef directLineSource;
+    FIELDS(directLineSource)
+
+    static MapDirection* Instance() { return instance_; }
+    void Show();
+    void Hide();
+    /// The lines shown now.
+    size_t shownLines() const;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    std::vector<engine::ObjectId> lines;
+    static inline MapDirection* instance_ = nullptr;
+};
+
 }  // namespace redoubt

@@ -28,6 +28,9 @@ struct NoAdvertising final : IAdvertising {
         spdlog::info("Advertisements: no rewarded advertisement to show for '{}' in this build", place);
         return false;
     }
+    void ShowInterstitial(const std::string& place) override {
+        spdlog::info("Advertisements: no interstitial to show for '{}' in this build", place);
+    }
 };
 
 /// The defaults the remote-configuration loader sets at start-up.

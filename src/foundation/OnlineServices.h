@@ -32,6 +32,9 @@ struct IAdvertising {
     /// Shows a rewarded advertisement and calls `success` once it was watched through; false when none
     /// could be shown.
     virtual bool ShowRewarded(const std::string& place, std::function<void()> success) = 0;
+    /// Shows an interstitial for the place when the advertisement rules allow one; the caller goes on at
+    /// once either way.
+    virtual void ShowInterstitial(const std::string& place) = 0;
 };
 
 struct IRemoteConfig {

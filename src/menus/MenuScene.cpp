@@ -1,4 +1,5 @@
 #include "menus/MenuScene.h"
+#include "foundation/OnlineServices.h"
 
 #include <algorithm>
 
@@ -52,7 +53,10 @@ void GameMenu_Controller::OpenBoardSelectStage(int stage, GameLevel gameLevel) {
     if (Board_UIs* b = board_UIs()) b->OpenBoard("BoardSelectStage");
 }
 
-void GameMenu_Controller::LoadGameStart() { LoadingManager::LoadScene("GameLoadStart"); }
+void GameMenu_Controller::LoadGameStart() {
+    if (auto& ads = OnlineServices::Get().ads) ads->ShowInterstitial("GameLoadStart");
+    LoadingManager::LoadScene("GameLoadStart");
+}
 
 // ---- start-up checks
 

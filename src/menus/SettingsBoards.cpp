@@ -14,6 +14,7 @@
 #include "foundation/Language.h"
 #include "foundation/SceneLoading.h"
 #include "menus/Boards.h"
+#include "menus/MenuScene.h"
 #include "online/GameAnalytics.h"
 #include "online/Links.h"
 
@@ -72,6 +73,9 @@ void BoardSettings::Awake() {
     BindChild(gameObject(), "Frame/Body/Links/Mail", [this] { SendMail(); });
     BindChild(gameObject(), "Frame/Body/Links/GiftCode", [this] { OpenGiftCode(); });
     BindChild(gameObject(), "Frame/Body/Language", [] { OpenBoard("BoardLanguage"); });
+    BindChild(gameObject(), "Frame/Body/TitleScreen", [] {
+        if (GameMenu_Controller::Instance) GameMenu_Controller::Instance->LoadGameStart();
+    });
 }
 
 void BoardSettings::OnEnable() { graphic = GameDatas::Graphic(); }

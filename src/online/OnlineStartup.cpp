@@ -34,6 +34,9 @@ struct Advertising final : IAdvertising {
         a->ShowRewardEvent(std::move(success), place);
         return true;
     }
+    void ShowInterstitial(const std::string& place) override {
+        if (auto* a = AdManager::Instance()) a->ShowInterstitialDefault(place, nullptr);
+    }
 };
 
 struct Config final : IRemoteConfig {

@@ -1,5 +1,7 @@
 #include "units/GunPowers.h"
 
+#include "battle/WorldLabels.h"
+
 #include "battle/Pool.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Text.h"
@@ -84,9 +86,11 @@ engine::Routine Gun_HellFire::IECharge() {
 
 void Gun_HellFire::Action() {
     if (!hasHellFire || Deactivated(gun_Deactivate)) return;
-    // The power notice is white, whatever colour the shared floating text was drawn in.
-    if (GameObject* pop = EffectManager::TextPop(language::LanguageManager::GetText("gun_power"), transform().position2()))
-        if (auto* label = pop->GetInChildren<engine::Text>(true)) label->color = engine::Color{1, 1, 1, 1};
+    // The power notice floats up from the gun in white.
+    const std::string power = language::LanguageManager::GetText("gun_power");
+    if (!TextPop::Pop(power, engine::Color{1, 1, 1, 1}, transform().position2() + engine::Vec2{0, 0.4f}))
+        if (GameObject* pop = EffectManager::TextPop(power, transform().position2()))
+            if (auto* label = pop->GetInChildren<engine::Text>(true)) label->color = engine::Color{1, 1, 1, 1};
     action_ = StartRoutine(IEAction());
 }
 

@@ -1,5 +1,8 @@
 #include "units/GunUpgrade.h"
 
+#include "battle/WorldLabels.h"
+#include "engine/ui/Text.h"
+
 #include <cmath>
 #include <fmt/format.h>
 
@@ -87,18 +90,43 @@ void GunUpgradeProgressObject::Start() {
     Show(false);
     if (!up) return;
     up->onBegin += [this] { Show(true); };
-    up->onUpgrade += [this](float p) {
-        percent = int(p * 100);
-        text = fmt::format("{}%", percent);
-        if (GameObject* f = gameObject().Find(progressFill))
-            if (auto* s = f->Get<engine::Sprite>()) s->fill = {p, 1};
-    };
+    up->onUpgrade += [this](float p) { SetProgress(p); };
     up->onComplete += [this] { Show(false); };
 }
 
+void GunUpgradeProgressObject::OnDestroy() {
+    if (GameObject* l = label()) l->Destroy();
+}
+
+GameObject* GunUpgradeProgressObject::label() const { return engine::Scene::Get(label_); }
+
+void GunUpgradeProgressObject::SetProgress(float p) {
+    percent = int(p * 100);
+    text = fmt::format("{}%", percent);
+    if (GameObject* f = gameObject().Find(progressFill))
+        if (auto* s = f->Get<engine::Sprite>()) s->fill = {p, 1};
+    if (GameObject* l = label())
+        if (auto* t = l->GetInChildren<engine::Text>(true)) t->text = text;
+}
+
 void GunUpgradeProgressObject::Show(bool on) {
+    shown = on;
     if (auto* a = Get<engine::Animator>(); a && a->HasState(on ? "Show" : "Hide")) a->Play(on ? "Show" : "Hide", true);
     for (GameObject* c : gameObject().children()) c->SetActive(on);
+    GameObject* l = label();
+    if (on && !l && !progressText.empty()) {
+        // Made on the first level-up and kept with the gun; it follows this object on the battlefield.
+        l = WorldLabels::Make(progressText.name);
+        if (l) {
+            label_ = l->id();
+            if (auto* w = l->Get<WorldLabel>()) {
+                w->offset = textOffset;
+                w->Follow(&gameObject());
+            }
+        }
+    }
+    if (l) l->SetActive(on);
+    if (on) SetProgress(0);
 }
 
 // ---- RangerScaler

@@ -32,17 +32,25 @@ private:
     Gun_Data* gun_Data = nullptr;
 };
 
-/// The label above a gun that shows its level-up progress in percent.
+/// The label above a gun that shows its level-up progress in percent, with a bar under it.
 class GunUpgradeProgressObject : public engine::Component {
 public:
     std::string progressFill = "Bar/Fill";  ///< Child path of the sprite filled with the progress.
-    FIELDS(progressFill)
+    engine::TemplateRef progressText;      ///< The world label that shows the percent; empty: none.
+    engine::Vec2 textOffset{0, 1.5f};       ///< From this object, in world units: above the gun.
+    FIELDS(progressFill, progressText, textOffset)
     std::string text;  ///< "{0}%" of the last progress.
     int percent = 0;
+    bool shown = false;
     void Start() override;
+    void OnDestroy() override;
+    /// The label's object, once made.
+    engine::GameObject* label() const;
 
 private:
     void Show(bool on);
+    void SetProgress(float p);
+    engine::ObjectId label_;
 };
 
 /// The ring of a range change: eases from the old range to the new, stays a second, fades and goes.

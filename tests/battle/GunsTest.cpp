@@ -29,6 +29,8 @@
 #include "units/GunPowers.h"
 #include "units/GunStates.h"
 #include "units/GunUpgrade.h"
+#include "battle/WorldLabels.h"
+#include "engine/ui/Text.h"
 
 using namespace redoubt;
 using json = nlohmann::json;
@@ -297,9 +299,13 @@ TEST_F(GunBattle, HellfireSkillAndStackedStatesKeepTheirTimes) {
     EXPECT_TRUE(hell->IsHellFiring());
     EXPECT_FALSE(hell->HasHellFire());
     bool whitePower = false;
-    for (TextPopGUI* pop : d_->game().engine().scene().FindObjectsOfType<TextPopGUI>())
-        if (auto* t = pop->gameObject().GetInChildren<engine::Text>(true); t && t->text == "+Power")
+    for (TextPop* pop : d_->game().engine().scene().FindObjectsOfType<TextPop>())
+        if (auto* t = pop->gameObject().GetInChildren<engine::Text>(true); t && t->text == "+Power") {
             whitePower = t->color.r == 1 && t->color.g == 1 && t->color.b == 1;
+            auto* where = pop->Get<WorldLabel>();
+            ASSERT_NE(where, nullptr);
+            EXPECT_NEAR(where->worldPoint().x, gun->transform().position().x, 0.01f) << "it rises from the gun";
+        }
     EXPECT_TRUE(whitePower) << "the hellfire shows \"+Power\" in white";
     float hp = health->currentHp();
     health->TakeDamage(nullptr, 50);
@@ -356,7 +362,22 @@ TEST_F(GunBattle, TheAttackLoopWaitsAfterTheBuildThenKillsWhatComesInRange) {
     EXPECT_TRUE(attack->canAction());
     gun->Get<Gun_Upgrade>()->Upgrade();
     EXPECT_FALSE(attack->canAction()) << "silent while it levels up";
-    Send("step 2.1");
+    // The percent stands over the gun on the interface, from 0 up, and goes with the level-up.
+    auto* progress = gun->gameObject().GetInChildren<GunUpgradeProgressObject>(true);
+    ASSERT_NE(progress, nullptr);
+    engine::GameObject* label = progress->label();
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->activeInHierarchy());
+    EXPECT_EQ(label->GetInChildren<engine::Text>(true)->text, "0%");
+    Send("step 1");
+    const std::string halfway = label->GetInChildren<engine::Text>(true)->text;
+    EXPECT_NE(halfway, "0%");
+    auto* where = label->Get<WorldLabel>();
+    ASSERT_NE(where, nullptr);
+    EXPECT_NEAR(where->worldPoint().x, gun->transform().position().x, 0.01f) << "it follows the gun";
+    Send("step 1.1");
+    EXPECT_EQ(progress->text, "100%");
+    EXPECT_FALSE(label->activeSelf());
     EXPECT_TRUE(attack->canAction());
     EXPECT_EQ(gun->gun_Data()->level, 2);
     EXPECT_TRUE(gun->IsVisible());

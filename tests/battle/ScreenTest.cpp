@@ -10,10 +10,16 @@
 #include "battle/BattleBoards.h"
 #include "battle/BattleLinks.h"
 #include "battle/BattleScreen.h"
+#include "battle/Map.h"
+#include "battle/Props.h"
 #include "battle/WaveMarkers.h"
 #include "drive/Driver.h"
 #include "engine/scene/Time.h"
+#include "engine/ui/Graphic.h"
+#include "foundation/Boards.h"
 #include "foundation/CatalogLinks.h"
+#include "foundation/GunCatalog.h"
+#include "foundation/OnlineServices.h"
 #include "foundation/SceneLoading.h"
 
 namespace battle_test {
@@ -198,6 +204,12 @@ TEST_F(ScreenTest, TheFirstVictoryCountsItsStarsSavesOnceAndOffersNoReplay) {
     ASSERT_EQ(litAt.size(), 3u) << "three stars lit within 3 s";
     EXPECT_GE(litAt[1] - litAt[0], 0.25f);
     EXPECT_GE(litAt[2] - litAt[1], 0.25f);
+    // Beside them the lives the base kept count up to what is left, and end.
+    auto* summary = D().game().engine().scene().Find("Boards/BoardVictory/Frame/Summary")->Get<SummaryCountdown>();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(summary->ended());
+    EXPECT_EQ(summary->number(), GamePlay_Data::Healthy());
+    EXPECT_EQ(Text("Boards/BoardVictory/Frame/Summary/Number")["text"], "x" + std::to_string(GamePlay_Data::Healthy()));
     Send("step 1");
     EXPECT_FALSE(Text("Boards/BoardVictory/Frame/Heroes/hero_row/Name").is_null()) << "the hero's row follows";
 
@@ -302,6 +314,138 @@ TEST_F(ScreenTest, ExtraLivesAreOfferedOnceALifeIsLostAndTwiceAtMost) {
     EXPECT_TRUE(Button("Hud/PlusHealthy").is_null()) << "two videos a battle";
     h->OnVideoWatched();
     EXPECT_EQ(GamePlay_Data::Healthy(), 10);
+}
+
+TEST_F(ScreenTest, TheNewGunBoardHoldsTheBattleWithoutItsInterfaceUntilItIsClosed) {
+    Send("battle normal 3 normal");
+    Send("step 5");
+    for (int i = 0; i < 5; ++i) Send("press 700 420"), Send("release");
+    Press("Hud/Tools/Panel/NewGun");
+    Send("step 0.5");
+    GameObject* toolsObj = D().game().engine().scene().Find("Hud/Tools");
+    ASSERT_NE(toolsObj, nullptr);
+    auto* tools = toolsObj->Get<GameTools>();
+    ASSERT_NE(tools, nullptr);
+    ASSERT_GE(tools->gunIntroduced, 0);
+    const GunDatabase* gun = ResourcesData::Instance().GetGunDatabases()[size_t(tools->gunIntroduced)];
+    EXPECT_EQ(Send("state")["timeScale"], 0.0) << "the battle stands still";
+    EXPECT_TRUE(Text("Hud/Stats/Money").is_null()) << "and its interface is hidden";
+    EXPECT_EQ(Text("Stack/BoardNoticeNewGun/Frame/Name")["text"], gun->gunName);
+    json describe = Text("Stack/BoardNoticeNewGun/Frame/Describe");
+    ASSERT_FALSE(describe.is_null());
+    EXPECT_EQ(describe["text"], gun->describe());
+    EXPECT_EQ(describe["text"].get<std::string>().rfind("describe_", 0), std::string::npos) << "a written text, not its key";
+    GameObject* picture = D().game().engine().scene().Find("Stack/BoardNoticeNewGun/Frame/Picture");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Get<engine::Image>()->image.name, "gunintro/" + NameOf(gun->gunID));
+
+    Press("Stack/BoardNoticeNewGun/Frame/OK");
+    EXPECT_EQ(Send("state")["timeScale"], 1.0);
+    EXPECT_TRUE(Text("Stack/BoardNoticeNewGun/Frame/Name").is_null());
+    Send("step 0.5");
+    EXPECT_FALSE(Text("Hud/Stats/Money").is_null()) << "the interface is back";
+
+    // A caller's sequence goes on when the board closes, once; Escape closes it as the button does.
+    int closed = 0;
+    GamePlay_Controller::Instance()->ShowGunIntroduce(GunID::laserGun, [&] { ++closed; });
+    Send("step 0.2");
+    EXPECT_EQ(Text("Stack/BoardNoticeNewGun/Frame/Name")["text"], "Laser Gun");
+    EXPECT_EQ(closed, 0);
+    Send("key Escape");
+    Send("step 0.2");
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(Send("state")["timeScale"], 1.0) << "never left held";
+    GamePlay_Controller::Instance()->CloseGunIntroduce();
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(ScreenTest, TheViewMapButtonDrawsEveryRoadWithTheHighlight) {
+    Send("battle normal 2 normal");
+    Send("step 5");
+    auto* roads = MapDirection::Instance();
+    ASSERT_NE(roads, nullptr);
+    EXPECT_EQ(roads->shownLines(), 0u);
+    Press("Hud/ViewMap");
+    EXPECT_TRUE(Map::IsHighLight());
+    EXPECT_EQ(roads->shownLines(), Map::GetRoads().size());
+    EXPECT_GE(roads->shownLines(), 2u) << "the second map has two roads";
+    Press("Hud/ViewMap");
+    EXPECT_FALSE(Map::IsHighLight());
+    EXPECT_EQ(roads->shownLines(), 0u);
+}
+
+TEST_F(ScreenTest, TheDesertWindBlowsOnlyWhileTheJinglePlays) {
+    Send("battle normal 1 normal");
+    Send("step 0.1");
+    auto* music = GamePlay_SoundTrack::Instance();
+    ASSERT_NE(music, nullptr);
+    GameObject* wind = D().game().engine().scene().Find("Screen/Map01/DesertWind/Wind");
+    if (!wind)
+        if (auto* e = EnviroimentObj::Instance()) wind = e->gameObject().Find("Wind");
+    ASSERT_NE(wind, nullptr);
+    EXPECT_EQ(music->playing(), "battle_tween");
+    EXPECT_TRUE(wind->activeSelf());
+    for (int i = 0; i < 40 && music->playing() == "battle_tween"; ++i) Send("step 0.5");
+    EXPECT_FALSE(wind->activeSelf()) << "the track after the jingle plays without it";
+    // A boss cutting a jingle short takes the wind with it.
+    EnviroimentObj::Instance()->SetActiveDesert(true);
+    GamePlay_SoundTrack::PlayMusicBoss();
+    EXPECT_FALSE(wind->activeSelf());
+}
+
+TEST_F(ScreenTest, BoardsLeavingTheBattleAskTheAdvertisingServiceForAnInterstitial) {
+    struct Ads final : IAdvertising {
+        std::vector<std::string>* places;
+        void ShowAppOpen() override {}
+        bool ShowRewarded(const std::string&, std::function<void()>) override { return false; }
+        void ShowInterstitial(const std::string& place) override { places->push_back(place); }
+    };
+    std::vector<std::string> places;
+    auto ads = std::make_unique<Ads>();
+    ads->places = &places;
+    BattleBoardLinks::showInterstitial = nullptr;
+    Send("battle normal 3 normal");
+    OnlineServices::Get().ads = std::move(ads);
+    Send("step 5");
+    GamePlay_Controller::Instance()->CallEndGame(false);
+    Send("step 3.5");
+    Press("Boards/BoardDefeat/Frame/PlayAgain");
+    EXPECT_EQ(places, std::vector<std::string>{"PlayAgain"});
+    Send("step 3");
+    // The menu's way back to the title screen, on its settings board.
+    Send("scene GameMenu");
+    Send("step 2");
+    ASSERT_NE(Board_UIs::Instance, nullptr);
+    Board_UIs::Instance->OpenBoard("BoardSettings");
+    Send("step 1");
+    json all = Send("buttons");
+    std::string title;
+    for (auto& b : all["buttons"])
+        if (b["path"].get<std::string>().ends_with("/Frame/Body/TitleScreen")) title = b["path"];
+    ASSERT_FALSE(title.empty());
+    Press(title);
+    EXPECT_EQ(places, (std::vector<std::string>{"PlayAgain", "GameLoadStart"}));
+    ASSERT_NE(LoadingManager::Instance(), nullptr);
+    EXPECT_EQ(LoadingManager::Instance()->sceneName, "GameLoadStart");
+    OnlineServices::Get().Reset();
+}
+
+TEST_F(ScreenTest, ATournamentBattleEndsOnItsResultBoardWithTheWaveReached) {
+    Send("battle tournament 1 normal");
+    Send("step 9");
+    const int wave = Send("state")["wave"].get<int>();
+    EXPECT_GE(wave, 1) << "tournament waves need no call";
+    GamePlay_Controller::Instance()->CallEndGame(false);
+    Send("step 3.5");
+    // Without an upload service the result is not kept, and the board says so.
+    EXPECT_EQ(Text("Boards/BoardResult/Frame/Notice")["text"], "Data update fail");
+    EXPECT_EQ(Text("Boards/BoardResult/Frame/Wave")["text"], "Wave: " + std::to_string(wave));
+    EXPECT_FALSE(Text("Boards/BoardResult/Frame/Time").is_null());
+    EXPECT_TRUE(Text("Boards/BoardVictory/Frame/Banner/Title").is_null());
+    EXPECT_TRUE(Text("Boards/BoardDefeat/Frame/Banner/Title").is_null()) << "no defeat in a tournament";
+    Press("Boards/BoardResult/Frame/Continue");
+    ASSERT_NE(LoadingManager::Instance(), nullptr);
+    EXPECT_EQ(LoadingManager::Instance()->sceneName, "GameMenu");
 }
 
 }  // namespace

@@ -164,6 +164,7 @@ TEST(StartSceneTest, StartedServicesCarryGunUnlocksToAnalyticsAndGiftVideosToThe
             success();
             return true;
         }
+        void ShowInterstitial(const std::string&) override {}
     };
     Driver d(Fresh());
     Send(d, "start");
