@@ -87,9 +87,10 @@ engine::Routine GameTutorials_GunHandle::IEHintBuild(GunID gunID) {
     if (!slot || !h) co_return;
     Vec3 at = HintSpace::Of(slot->gameObject());
     h->Hint(at, 2);
-    co_await engine::Until([h, at] { return !SameHint(h->posHint, at) || PhaseInput::IsTouchDown(); });
-    // A hand another step has taken over stays with that step.
-    if (SameHint(h->posHint, at)) h->Off();
+    auto takenOver = [h, at] { return !h->showing() || !SameHint(h->posHint, at) || h->dragging(); };
+    co_await engine::Until([takenOver] { return takenOver() || PhaseInput::IsTouchDown(); });
+    // A hand another step has taken over (a tap hint elsewhere, or a drag hint) stays with that step.
+    if (!takenOver()) h->Off();
     Camera_Movement::SetActive(true);
     GameAnalytics::LogEventTutorialStage1("build gun tutorial 2");
 }

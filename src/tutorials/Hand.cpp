@@ -128,10 +128,12 @@ void Hand::MoveTo(Vec3 p) {
     engine::RectTransform::Of(gameObject()).anchoredPosition = HintSpace::ToCanvas(p);
 }
 
-void Hand::Mirror(bool on) {
-    mirrored = on;
-    if (GameObject* b = gameObject().Find(body)) b->SetActive(!on);
-    if (GameObject* m = gameObject().Find(bodyMirror)) m->SetActive(on);
+void Hand::Pose(bool mirror, bool up) {
+    mirrored = mirror;
+    reachingUp = up;
+    const std::string* shown = up ? (mirror ? &bodyUpMirror : &bodyUp) : (mirror ? &bodyMirror : &body);
+    for (const std::string* b : {&body, &bodyMirror, &bodyUp, &bodyUpMirror})
+        if (GameObject* o = gameObject().Find(*b)) o->SetActive(b == shown);
 }
 
 void Hand::Begin(int order) {
@@ -182,7 +184,7 @@ engine::Routine Hand::IEHint(Vec3 position) {
     if (HandLine* l = line()) l->gameObject().SetActive(false);
     if (skeletonAnim) skeletonAnim->Play("click", true);
     while (true) {
-        Mirror(position.x > mirrorX);
+        Pose(position.x > mirrorX, position.y > reachUpY);
         MoveTo(position);
         co_await HandUp();
         co_await HandDown();
@@ -192,7 +194,7 @@ engine::Routine Hand::IEHint(Vec3 position) {
 
 engine::Routine Hand::IEHint(Vec2 position1, Vec2 position2) {
     while (true) {
-        Mirror(false);
+        Pose(false, position1.y > reachUpY);
         MoveTo({position1.x, position1.y, 0});
         if (HandLine* l = line()) {
             l->gameObject().SetActive(true);

@@ -57,12 +57,16 @@ public:
     std::string stateUp = "up", stateDown = "down";
     std::string handLine = "Line";  ///< Path below the hand's parent.
     float mirrorX = 4;              ///< Targets right of this hint x get the hand mirrored.
-    std::string body = "Body", bodyMirror = "BodyMirror";  ///< The hand's picture, and its mirror image.
-    FIELDS(stateUp, stateDown, handLine, mirrorX, body, bodyMirror)
+    /// Targets above this hint y get the hand reaching up from below, so it stays on the screen.
+    float reachUpY = 2.4f;
+    /// The hand's pictures: reaching down onto its target, mirrored, and reaching up, mirrored.
+    std::string body = "Body", bodyMirror = "BodyMirror", bodyUp = "BodyUp", bodyUpMirror = "BodyUpMirror";
+    FIELDS(stateUp, stateDown, handLine, mirrorX, reachUpY, body, bodyMirror, bodyUp, bodyUpMirror)
 
     engine::Vec3 posHint{0, 0, 0};
     bool activeCameraMove = false;
     bool mirrored = false;
+    bool reachingUp = false;
     int sortingOrder = 0;
     /// The canvas the hand draws on; its sort order follows the hint (`baseSortOrder` + order).
     engine::Canvas* sortingGroup = nullptr;
@@ -91,7 +95,7 @@ public:
 private:
     void Begin(int sortingOrder);
     void MoveTo(engine::Vec3 p);
-    void Mirror(bool on);
+    void Pose(bool mirror, bool up);
     HandLine* line() const;
     engine::Routine IEHint(engine::Vec3 position);
     engine::Routine IEHint(engine::Vec2 position1, engine::Vec2 position2);

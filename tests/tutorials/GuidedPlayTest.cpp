@@ -80,7 +80,13 @@ TEST(GuidedPlayTest, TheHandMirrorsRightOfFourAndGivesTheCameraBackAsItWasFirst)
         EXPECT_EQ(hand->mirrored, c.mirrored) << c.x;
         EXPECT_EQ(SceneOf(d).Find("Hints/Hand/BodyMirror")->activeSelf(), c.mirrored) << c.x;
     }
-    // Three hints without Off between them: the last one found the camera already held.
+    // Near the top of the screen the hand reaches up from below instead.
+    hand->Hint(Vec3{5.f, 3.f, 0}, 2);
+    Send(d, "step 0.1");
+    EXPECT_TRUE(hand->reachingUp && hand->mirrored);
+    EXPECT_TRUE(SceneOf(d).Find("Hints/Hand/BodyUpMirror")->activeSelf());
+    EXPECT_FALSE(SceneOf(d).Find("Hints/Hand/BodyMirror")->activeSelf());
+    // Four hints without Off between them: the last one found the camera already held.
     EXPECT_FALSE(Camera_Movement::Active());
     hand->Off();
     EXPECT_FALSE(Camera_Movement::Active()) << "the hand gives back what the latest hint found";
@@ -291,6 +297,17 @@ TEST(GuidedPlayTest, StageTwoPointsAtTheRocketGunWhenNothingIsBuiltAndOnlyThen) 
     ASSERT_TRUE(Map::GetGunPoint()[0]->occupied());
     Send(e, "step 11");
     EXPECT_FALSE(Find<Hand>(e)->showing());
+
+    // A step that takes the hand over keeps it: the soft hint ends without hiding it.
+    auto* guns = Find<GameTutorials_GunHandle>(e);
+    Hand* hand = guns->GetHand();
+    guns->HintBuild(GunID::rocketGun);
+    ASSERT_TRUE(FramesUntil(e, 2, [&] { return hand->showing(); }));
+    hand->Hint(Vec3{-2, 1, 0}, 2);
+    Send(e, "step 0.5");
+    EXPECT_TRUE(hand->showing());
+    EXPECT_NEAR(hand->posHint.x, -2.f, 1e-4f);
+    hand->Off();
   }
 }
 
