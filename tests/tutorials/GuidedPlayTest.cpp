@@ -2,6 +2,8 @@
 // and the menu's button highlighting and hero step, each driven by pointer input as a player gives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "../foundation/FoundationDriver.h"
@@ -22,6 +24,7 @@
 #include "foundation/Catalog.h"
 #include "foundation/GameDatas.h"
 #include "foundation/HeroCatalog.h"
+#include "menus/SelectStage.h"
 #include "tutorials/BattleHints.h"
 #include "tutorials/BattleSteps.h"
 #include "tutorials/Hand.h"
@@ -406,6 +409,81 @@ TEST(GuidedPlayTest, TheHeroStepLeadsToTheFirstSkillPointAndSkipsAHeroWithNoneTo
     Board_UIs::Instance->CloseBoard("BoardHero");
     Send(d, "step 0.2");
     EXPECT_TRUE(done);
+}
+
+}  // namespace
+}  // namespace redoubt::testing
+
+namespace redoubt::testing {
+namespace {
+
+/// Taps wherever the hand shows until `done`, as a player following it would; false when it never got there.
+template <class F>
+bool FollowHand(Driver& d, Hand* hand, F done, int taps = 12) {
+    for (int i = 0; i < taps && !done(); ++i) {
+        if (!FramesUntil(d, 4, [&] { return done() || hand->showing(); })) return false;
+        if (done()) break;
+        Send(d, "step 0.1");
+        TapHint(d, hand->posHint);
+        Send(d, "step 0.3");
+    }
+    return done();
+}
+
+TEST(GuidedPlayTest, TheMenuStepsLeadFromTheMapThroughTheLoadoutIntoTheBattle) {
+    Driver d(FreshGame("menu"));
+    Send(d, "pref int StarsLevelnormalStage1 3");
+    Send(d, "scene GameMenu");
+    Send(d, "step 1");
+    ASSERT_EQ(GameDatas::StageCurrent(), 2);
+    ResourcesData::Instance().GetGunDatabase(GunID::burnGun)->Unlock();
+    auto* stage = Find<GameTutorial_Menu_StageHandle>(d);
+    auto* guns = Find<GameTutorial_Menu_GunInventoryHandle>(d);
+    auto* play = Find<GameTutorial_Menu_PlayHandle>(d);
+    ASSERT_TRUE(stage && guns && play);
+    int reached = 0;
+    auto script = [&]() -> engine::Routine {
+        co_await stage->IESelectStage(2, GameLevel::normal);
+        reached = 1;
+        co_await guns->IESelectGun(GunID::burnGun);
+        reached = 2;
+        co_await play->IEPlay();
+        reached = 3;
+    };
+    stage->StartRoutine(script());
+    Hand* hand = stage->GetHand();
+    ASSERT_TRUE(FollowHand(d, hand, [&] { return reached >= 1; })) << "the stage's normal level";
+    EXPECT_EQ(GameSetup::stageSelect, 2);
+    EXPECT_TRUE(Shown(d, "Boards/BoardSelectStage"));
+    ASSERT_TRUE(FollowHand(d, hand, [&] { return reached >= 2; })) << "the burn gun, selected then taken";
+    auto used = GameDatas::gunsUsed();
+    EXPECT_NE(std::find(used.begin(), used.end(), GunID::burnGun), used.end());
+    ASSERT_TRUE(FollowHand(d, hand, [&] { return reached >= 3; })) << "play";
+    EXPECT_FALSE(hand->showing());
+    EXPECT_TRUE(Find<menus::BoardSelectStage>(d)->play) << "the battle is loading";
+
+    // A gun already in the loadout: its step ends at once.
+    bool again = false;
+    auto second = [&]() -> engine::Routine {
+        co_await guns->IESelectGun(GunID::burnGun);
+        again = true;
+    };
+    guns->StartRoutine(second());
+    EXPECT_TRUE(again);
+}
+
+/// The bot meets a step that holds the battle: it taps the line through and builds where the hand drags.
+TEST(GuidedPlayTest, TheBotAnswersAHeldStepByPointer) {
+    Driver d(FreshGame("bot"));
+    Battle(d, "normal 3 normal");
+    auto* guns = Find<GameTutorials_GunHandle>(d);
+    GunPoint* point = Map::GetGunPoint()[4];
+    ASSERT_TRUE(guns->BuildGun(GunID::miniGun, point, {point}));
+    auto played = Send(d, "autoplay wave 2");
+    EXPECT_EQ(played["wave"], 2);
+    EXPECT_TRUE(point->occupied()) << "built where the hand led";
+    EXPECT_FALSE(GamePlay_State::Instance()->isTutorial);
+    EXPECT_FALSE(guns->talkHandle->characterTalk->active);
 }
 
 }  // namespace
