@@ -111,6 +111,13 @@ void Hand::Awake() {
     skeletonAnim = Get<engine::SkeletonAnimator>();
 }
 
+void Hand::LateUpdate() {
+    GamePlay_State* state = GamePlay_State::Instance();
+    float alpha = state && state->isPauseGame ? 0.f : 1.f;
+    if (GameObject* p = gameObject().parent())
+        if (auto* g = p->Get<engine::CanvasGroup>()) g->alpha = alpha;
+}
+
 Hand* Hand::Find(engine::Scene& scene) { return scene.FindObjectOfType<Hand>(true); }
 
 HandLine* Hand::line() const {

@@ -91,6 +91,8 @@ public:
     static Hand* Find(engine::Scene& scene);
 
     void Awake() override;
+    /// Out of sight while the player has paused the battle: the pause board lies over what it points at.
+    void LateUpdate() override;
 
 private:
     void Begin(int sortingOrder);

@@ -118,6 +118,7 @@ TEST(GuidedPlayTest, TheDragHintSlidesInRealTimeHoldsWhilePausedAndItsTrailFollo
     EXPECT_NEAR(line->length, x + 3.f, 0.15f);
     GamePlay_State::Instance()->SetIsPauseGame(true);
     Send(d, "step 0.3");
+    EXPECT_EQ(SceneOf(d).Find("Hints")->Get<engine::CanvasGroup>()->alpha, 0) << "out of sight under the pause";
     EXPECT_NEAR(hand->position().x, x, 0.12f) << "at most the step already under way";
     float held = hand->position().x;
     Send(d, "step 0.3");
