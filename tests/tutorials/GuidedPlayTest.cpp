@@ -410,6 +410,20 @@ TEST(GuidedPlayTest, TheHeroStepLeadsToTheFirstSkillPointAndSkipsAHeroWithNoneTo
     Board_UIs::Instance->CloseBoard("BoardHero");
     Send(d, "step 0.2");
     EXPECT_TRUE(done);
+
+    // A player who leaves the board by Escape without spending the point is not left with every button held.
+    scarlett->SetLevelBasicStrength(0);
+    done = false;
+    step->StartRoutine(script());
+    ASSERT_TRUE(FramesUntil(d, 1, [&] { return hand->showing(); }));
+    TapHint(d, hand->posHint);
+    ASSERT_TRUE(FramesUntil(d, 3, [&] { return board->activeInHierarchy() && hand->showing(); }));
+    Send(d, "key Escape");
+    Send(d, "step 0.5");
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(hand->showing());
+    EXPECT_EQ(scarlett->levelBasicStrength(), 0);
+    EXPECT_GT(Send(d, "buttons")["buttons"].size(), 1u);
 }
 
 }  // namespace
