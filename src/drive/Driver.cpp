@@ -27,6 +27,8 @@
 #include "units/GunPoint.h"
 #include "units/GunUpgrade.h"
 #include "proof/Proof.h"
+#include "tutorials/Hand.h"
+#include "tutorials/Talk.h"
 #include "foundation/GameDatas.h"
 #include "foundation/SavePrefs.h"
 
@@ -175,11 +177,53 @@ void Driver::AutoPlay(int untilWave) {
         engine::Vec2 at{r.Center().x > size.x / 2 ? size.x * 0.12f : size.x * 0.88f, size.y * 0.42f};
         Tap(at.x, at.y);
     };
+    // Guided play, answered as a player would: a speaker's line is tapped through, a new gun's board is
+    // closed, and a step that holds the battle gets the tap or the drag its hand shows.
+    auto answerGuide = [&] {
+        engine::Scene& scene = eng.scene();
+        for (CharacterTalk* talk : scene.FindObjectsOfType<CharacterTalk>())
+            if (talk->active) {
+                engine::GameObject* catcher = talk->gameObject().Find(talk->catcher);
+                engine::Vec2 at = catcher ? uiCenter(*catcher) : engine::Camera::ScreenSize() * 0.5f;
+                Tap(at.x, at.y);
+                return true;
+            }
+        GamePlay_State* state = GamePlay_State::Instance();
+        GamePlay_UIs* uis = GamePlay_UIs::Instance();
+        if (state && state->isShowGunIntroduce && uis) {
+            engine::GameObject* board = uis->boardNoticeNewGun.empty() ? nullptr : scene.Find(uis->boardNoticeNewGun);
+            std::vector<engine::Button*> buttons;
+            if (board) board->GetAllInChildren<engine::Button>(buttons);
+            for (engine::Button* b : buttons)
+                if (b->IsInteractable()) {
+                    engine::Vec2 at = uiCenter(b->gameObject());
+                    Tap(at.x, at.y);
+                    return true;
+                }
+        }
+        Hand* hand = Hand::Find(scene);
+        if (state && state->isTutorial && hand && hand->showing()) {
+            if (hand->dragging()) {
+                engine::Vec2 a = HintSpace::ToScreen({hand->dragFrom().x, hand->dragFrom().y, 0});
+                engine::Vec2 b = HintSpace::ToScreen({hand->dragTo().x, hand->dragTo().y, 0});
+                Drag(a.x, a.y, b.x, b.y);
+            } else {
+                engine::Vec2 at = HintSpace::ToScreen(hand->posHint);
+                Tap(at.x, at.y);
+            }
+            return true;
+        }
+        return false;
+    };
     const double limit = engine::Time::unscaledTime + 3600;
     while (engine::Time::unscaledTime < limit) {
         auto* c = GamePlay_Controller::Instance();
         if (!c || c->finished) break;
         if (untilWave > 0 && GamePlay_Data::WaveCurrent() >= untilWave) break;
+        if (answerGuide()) {
+            eng.Step(0.2);
+            continue;
+        }
         if (c->callEndGame) {
             eng.Step(0.5);
             continue;

@@ -22,6 +22,7 @@
 #include "menus/Boards.h"
 #include "menus/HeroInventory.h"
 #include "menus/SettingsBoards.h"
+#include "tutorials/MenuSteps.h"
 
 namespace redoubt {
 
@@ -93,18 +94,24 @@ bool GameMenu_Notification::NoticeUnlockNewHero() {
     GameDatas::AddHeroUsed(id);
     std::string text = language::Format(language::LanguageManager::GetText("notice_openNewHero"), {hero->heroName});
     if (auto* popup = PopupManager::OpenPopup<menus::BoardNoticeUnlockHero>("BoardConfirmUnlockHero")) {
-        popup->ShowNotice(text, [this, id] { OpenBoardHero(id); }, nullptr, false);
+        popup->ShowNotice(text, [this, id] { OpenBoardHero(id, true); }, nullptr, false);
         popup->SetHero(id);
     } else {
-        GameNoticePopup::PushConfirm(text, [this, id] { OpenBoardHero(id); });
+        GameNoticePopup::PushConfirm(text, [this, id] { OpenBoardHero(id, true); });
     }
     return true;
 }
 
-void GameMenu_Notification::OpenBoardHero(HeroID hero) {
+void GameMenu_Notification::OpenBoardHero(HeroID hero, bool guideSkill) {
     GameObject* board = Open("BoardHero");
     if (!board) return;
     if (auto* b = board->Get<menus::BoardHero>()) b->SelectHero(hero);
+    if (guideSkill) StartRoutine(IEUpgrade(hero));
+}
+
+engine::Routine GameMenu_Notification::IEUpgrade(HeroID hero) {
+    // The new hero's first skill point, shown by the hand.
+    if (GameTutorial_Menu_HeroHandle* handle = GameTutorial_Menu_HeroHandle::Instance) co_await handle->IEUpgradeSkill(hero);
 }
 
 void GameMenu_Notification::AutoPopQuest() {

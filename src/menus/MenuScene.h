@@ -63,7 +63,9 @@ public:
     void AutoPopDefeatBossPack();
 
 private:
-    void OpenBoardHero(HeroID hero);
+    /// With `guideSkill` the hand then leads to the hero's first skill point.
+    void OpenBoardHero(HeroID hero, bool guideSkill = false);
+    engine::Routine IEUpgrade(HeroID hero);
     engine::GameObject* Open(const char* board);
 };
 
