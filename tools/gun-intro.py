@@ -16,13 +16,13 @@ GUNS = {
     "lightningGun": ("lightning_base4", "lightning4", None, "#8fb8ff"),
     "rocketGun": ("rocketgun_base4", "rocketgun4", "rocketgun4_barrel", "#ff6a5a"),
     "lightBombGun": ("lightbomb_base4", "lightbomb4", None, "#fff27a"),
+    "burnGun": ("burngun_base4", "burngun4", None, "#ff8a3a"),
+    "slowlyGun": ("slowlygun_base4", "slowlygun4", None, "#7fe0ff"),
+    "sRocketGun": ("srocketgun_base4", "srocketgun4", "srocketgun4_barrel", "#ff6a5a"),
+    "sLightGun": ("slightgun_base4", "slightgun4", "slightgun4_barrel", "#fff27a"),
 }
 CARDS = {
-    "burnGun": ("menus/card_burn", "#ff8a3a"),
     "healGun": ("menus/card_heal", "#6cff9a"),
-    "slowlyGun": ("menus/card_slowly", "#7fe0ff"),
-    "sRocketGun": ("menus/card_srocket", "#ff6a5a"),
-    "sLightGun": ("menus/card_slight", "#fff27a"),
 }
 
 W, H = 420, 300
