@@ -33,12 +33,15 @@ GameOptions Options(const char* name) {
 
 json Run(Driver& d, const std::string& line) { return json::parse(d.Execute(line)); }
 
-/// CPU seconds this thread has used: the machine may be shared, so speed is measured by it, not the wall.
-double ThreadCpuSeconds() {
+/// CPU seconds this thread (or the whole process, with the rasteriser's threads) has used: the machine may
+/// be shared, so speed is measured by it, not by the wall.
+double CpuSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
+double ThreadCpuSeconds() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
+double ProcessCpuSeconds() { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 /// Resident memory now, in MB.
 double RssMb() {
@@ -118,8 +121,8 @@ struct LastWave {
 /// the frame of the last wave with the most enemies on the field; the battle being a function of its seed
 /// and commands, a second run stops at that very frame and draws it. The time is the drawing until it
 /// has reached the target (`Renderer::Finish`): `queueMs` of it is the main thread's work of queueing the
-/// frame (`queueCpuMs` its CPU time), `mainThreadCpuMs` all the main thread's CPU time for the frame, the
-/// rest the rasteriser's. `readbackMs` is what taking the whole frame's pixels out costs on top, which only
+/// frame (`queueCpuMs` its CPU time), `mainThreadCpuMs` all the main thread's CPU time for the frame, and
+/// `allThreadsCpuMs` that with the software rasteriser's threads. `readbackMs` is what taking the whole frame's pixels out costs on top, which only
 /// a screenshot pays.
 void BM_BattleBusiestFrame(benchmark::State& state) {
     constexpr int kFrames = 60 * 60;
@@ -140,15 +143,17 @@ void BM_BattleBusiestFrame(benchmark::State& state) {
     eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-battle-frame.png", &err);
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-    double queue = 0, queueCpu = 0, mainCpu = 0, readback = 0;
+    double queue = 0, queueCpu = 0, mainCpu = 0, allCpu = 0, readback = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
+        double p0 = ProcessCpuSeconds();
         double c0 = ThreadCpuSeconds();
         eng.Render();
         double c1 = ThreadCpuSeconds();
         auto t1 = Clock::now();
         eng.renderer().Finish();
         double c2 = ThreadCpuSeconds();
+        allCpu += (ProcessCpuSeconds() - p0) * 1000;
         auto t2 = Clock::now();
         eng.renderer().SavePng({});
         auto t3 = Clock::now();
@@ -165,6 +170,7 @@ void BM_BattleBusiestFrame(benchmark::State& state) {
     state.counters["queueMs"] = queue / n;
     state.counters["queueCpuMs"] = queueCpu / n;
     state.counters["mainThreadCpuMs"] = mainCpu / n;
+    state.counters["allThreadsCpuMs"] = allCpu / n;
     state.counters["readbackMs"] = readback / n;
     state.counters["drawCalls"] = eng.renderer().stats().drawCalls;
     state.counters["triangles"] = eng.renderer().stats().triangles;

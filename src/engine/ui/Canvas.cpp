@@ -129,7 +129,12 @@ std::vector<Canvas*> Canvas::All(Scene& scene) {
     return out;
 }
 
+void Canvas::LayoutIfStale() {
+    if (laidOutAfter_ != scene().framesRun()) Layout();
+}
+
 void Canvas::Layout() {
+    laidOutAfter_ = scene().framesRun();
     order_.clear();
     float s = scale();
     Vec2 sz = size();

@@ -207,7 +207,7 @@ bool EventSystem::IsPointerOverUi(int id) {
 void EventSystem::Process(Scene& scene, const Input& input) {
     State& s = S();
     std::erase_if(s.pointers, [](const PointerState& st) { return st.ended; });
-    for (Canvas* c : Canvas::All(scene)) c->Layout();
+    for (Canvas* c : Canvas::All(scene)) c->LayoutIfStale();
 
     for (const Pointer& p : input.pointers()) {
         auto it = std::find_if(s.pointers.begin(), s.pointers.end(), [&](auto& st) { return st.id == p.id; });
