@@ -159,8 +159,8 @@ uint32_t Camera_Movement::BlockMask() const { return MaskOf(layerBlock); }
 bool Camera_Movement::Blocked(engine::Scene& scene, uint32_t mask) {
     if (mask) {
         Vec2 screen = PointerScreen();
-        for (auto* cam : scene.FindObjectsOfType<engine::Camera>())
-            if (cam->isActiveAndEnabled() && !engine::Physics::OverlapPoint(scene, cam->ScreenToWorld(screen), mask).empty())
+        for (auto* cam : engine::Camera::Enabled())
+            if (&cam->scene() == &scene && !engine::Physics::OverlapPoint(scene, cam->ScreenToWorld(screen), mask).empty())
                 return true;
         if (PhaseInput::IsPointerOverGameObject(mask)) return true;
     }
@@ -180,8 +180,9 @@ void Camera_Movement::LateUpdate() {
     position.z = rig.z;
     int count = input->touchCount();
     // Only a pointer that is pressed, held or let go asks whether it is over the interface: that question
-    // lays the interface out and hit-tests it, too dear for every idle frame of a battle.
-    bool active = wentDown || held || wentUp || count > 0 || count != touchCount || holdMap || putMap;
+    // lays the interface out and hit-tests it, too dear for every idle frame of a battle. (`touchCount`
+    // keeps the last count of fingers down, so it is no sign of activity once they are all up.)
+    bool active = wentDown || held || wentUp || count > 0 || holdMap || putMap;
     bool allowed = !active || (std::all_of(conditions.begin(), conditions.end(), [](auto& c) { return c(); }) &&
                                !Blocked(scene(), BlockMask()));
 

@@ -24,7 +24,7 @@ using engine::GameObject;
 bool IsVisibleUnit(const GameObject& o) {
     for (auto& c : o.components())
         if (!c->destroyed())
-            if (auto* v = dynamic_cast<IVisible*>(c.get()); v && !v->IsVisible()) return false;
+            if (auto* v = engine::As<IVisible>(c.get()); v && !v->IsVisible()) return false;
     return true;
 }
 

@@ -43,11 +43,11 @@ const Faces& FacesOf(GameObject& o) {
         for (auto& c : o.components()) {
             if (c->destroyed()) continue;
             engine::Component* p = c.get();
-            if (!f.healthy) f.healthy = dynamic_cast<IHealthy*>(p);
-            if (!f.movement) f.movement = dynamic_cast<IMovementData*>(p);
-            if (!f.progress) f.progress = dynamic_cast<IEnemyMovement*>(p);
-            if (!f.collider) f.collider = dynamic_cast<engine::Collider*>(p);
-            if (auto* v = dynamic_cast<IVisible*>(p)) f.visibles.push_back(v);
+            if (!f.healthy) f.healthy = engine::As<IHealthy>(p);
+            if (!f.movement) f.movement = engine::As<IMovementData>(p);
+            if (!f.progress) f.progress = engine::As<IEnemyMovement>(p);
+            if (!f.collider) f.collider = engine::As<engine::Collider>(p);
+            if (auto* v = engine::As<IVisible>(p)) f.visibles.push_back(v);
         }
     }
     return f;

@@ -227,7 +227,7 @@ void Broadcast(GameObject& g, F call) {
     std::function<void(GameObject&)> collect = [&](GameObject& o) {
         for (auto& c : o.components())
             if (!c->destroyed())
-                if (auto* i = dynamic_cast<I*>(c.get())) found.push_back(i);
+                if (auto* i = engine::As<I>(c.get())) found.push_back(i);
         for (GameObject* ch : o.children())
             if (ch->activeSelf()) collect(*ch);
     };

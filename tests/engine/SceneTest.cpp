@@ -121,3 +121,47 @@ TEST_F(SceneTest, OnlyOverriddenUpdatesAreCalled) {
 }
 
 }  // namespace
+
+namespace {
+// Interfaces that sit at different places inside their components, as the game's units mix them in.
+struct IFirst {
+    virtual ~IFirst() = default;
+    virtual int First() const = 0;
+};
+struct ISecond {
+    virtual ~ISecond() = default;
+    virtual int Second() const = 0;
+};
+class Both : public Component, public IFirst, public ISecond {
+public:
+    int First() const override { return 1; }
+    int Second() const override { return 2; }
+};
+class SecondOnly : public Quiet, public ISecond {
+public:
+    int Second() const override { return 20; }
+};
+}  // namespace
+
+TEST_F(SceneTest, RememberedCastsAnswerAsDynamicCastDoes) {
+    Scene s("t");
+    auto* o = s.CreateObject("o");
+    o->Add<Quiet>();
+    auto* both = o->Add<Both>();
+    auto* only = s.CreateObject("p")->Add<SecondOnly>();
+    // Asked twice: the first answer is worked out, the second comes from the table.
+    for (int round = 0; round < 2; ++round) {
+        for (auto& c : o->components()) {
+            EXPECT_EQ(As<IFirst>(c.get()), dynamic_cast<IFirst*>(c.get()));
+            EXPECT_EQ(As<ISecond>(c.get()), dynamic_cast<ISecond*>(c.get()));
+            EXPECT_EQ(As<Quiet>(c.get()), dynamic_cast<Quiet*>(c.get()));
+        }
+        EXPECT_EQ(o->Get<ISecond>(), static_cast<ISecond*>(both));
+        EXPECT_EQ(o->Get<ISecond>()->Second(), 2);
+        EXPECT_EQ(only->gameObject().Get<ISecond>()->Second(), 20);
+        EXPECT_EQ(only->gameObject().Get<Quiet>(), static_cast<Quiet*>(only));
+        EXPECT_EQ(only->gameObject().Get<IFirst>(), nullptr);
+        EXPECT_EQ(o->GetAll<Quiet>().size(), 1u);
+        EXPECT_EQ(As<IFirst>(nullptr), nullptr);
+    }
+}

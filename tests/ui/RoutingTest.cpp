@@ -272,3 +272,23 @@ TEST_F(Routing, ControlsThatCannotBeUsedTakeNoTap) {
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(UiQuery::TappableControls(scene()).empty());
 }
+
+TEST_F(Routing, AControlMovedDuringAFrameIsHitWhereItIsNow) {
+    struct Mover : Component {
+        Vec2 to{0, 0};
+        void Update() override { gameObject().Get<RectTransform>()->anchoredPosition = to; }
+    };
+    GameObject* b = Box(scene(), canvas, "Button", {100, 100}, {200, 100});
+    b->Add<Clicker>();
+    Mover* m = b->Add<Mover>();
+    m->to = {100, 100};
+    e->Frame();
+    canvas->Get<Canvas>()->Layout();  // as the drawing of a frame does: the next routing needs no pass of its own
+    m->to = {600, 400};
+    e->Frame();  // moves the button; the routing of the next frame must see it there
+    gLog.clear();
+    uitest::Pointer{*e}.Tap({150, 150});
+    EXPECT_EQ(Of("Button"), Log{}) << "the button has left that place";
+    uitest::Pointer{*e}.Tap({650, 450});
+    EXPECT_EQ(Of("Button"), (Log{"down", "up", "click"}));
+}

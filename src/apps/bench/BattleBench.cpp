@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -31,6 +32,16 @@ GameOptions Options(const char* name) {
 }
 
 json Run(Driver& d, const std::string& line) { return json::parse(d.Execute(line)); }
+
+/// CPU seconds this thread (or the whole process, with the rasteriser's threads) has used: the machine may
+/// be shared, so speed is measured by it, not by the wall.
+double CpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+double ThreadCpuSeconds() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
+double ProcessCpuSeconds() { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 /// Resident memory now, in MB.
 double RssMb() {
@@ -63,22 +74,28 @@ double InChild(const std::function<void(double* out)>& work, double* out, int co
     return u.ru_maxrss / 1024.0;
 }
 
-/// A whole battle of stage 5 played by the bot, without drawing: battle seconds per real second.
+/// A whole battle of stage 5 played by the bot, without drawing: battle seconds per second, of the wall
+/// (`timesRealTime`) and of the CPU the game's thread used (`timesRealTimeCpu`, what one core gives).
 void BM_BattleStage5Headless(benchmark::State& state) {
-    double factor = 0, seconds = 0, won = 0, wall = 0;
+    double factor = 0, cpuFactor = 0, seconds = 0, won = 0, wall = 0, cpu = 0;
     for (auto _ : state) {
         Driver d(Options("redoubt-bench-battle"));
         Run(d, "battle normal 5 normal");
         auto t0 = std::chrono::steady_clock::now();
+        double c0 = ThreadCpuSeconds();
         json r = Run(d, "autoplay");
+        cpu = ThreadCpuSeconds() - c0;
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         seconds = r.value("seconds", 0.0);
         won = r["won"].is_boolean() && r["won"].get<bool>() ? 1 : 0;
         factor = wall > 0 ? seconds / wall : 0;
+        cpuFactor = cpu > 0 ? seconds / cpu : 0;
     }
     state.counters["battleSeconds"] = seconds;
     state.counters["wallSeconds"] = wall;
+    state.counters["cpuSeconds"] = cpu;
     state.counters["timesRealTime"] = factor;
+    state.counters["timesRealTimeCpu"] = cpuFactor;
     state.counters["won"] = won;
 }
 BENCHMARK(BM_BattleStage5Headless)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
@@ -88,6 +105,7 @@ struct LastWave {
     std::unique_ptr<Driver> d;
     explicit LastWave(const char* name) : d(std::make_unique<Driver>(Options(name))) {
         Run(*d, "battle normal 5 normal");
+        Run(*d, "autoplay wave 1");  // the wave table is read once the opening move is over
         int maxWave = Run(*d, "state").value("maxWave", 1);
         Run(*d, "autoplay wave " + std::to_string(maxWave));
     }
@@ -101,8 +119,11 @@ struct LastWave {
 
 /// The busiest frame of the stage-5 battle drawn at 1280x720 on the offscreen renderer. A first run finds
 /// the frame of the last wave with the most enemies on the field; the battle being a function of its seed
-/// and commands, a second run stops at that very frame and draws it. Reading the pixels back waits for
-/// the drawing; `readbackMs` is that wait alone, so the drawing is the time less it.
+/// and commands, a second run stops at that very frame and draws it. The time is the drawing until it
+/// has reached the target (`Renderer::Finish`): `queueMs` of it is the main thread's work of queueing the
+/// frame (`queueCpuMs` its CPU time), `mainThreadCpuMs` all the main thread's CPU time for the frame, and
+/// `allThreadsCpuMs` that with the software rasteriser's threads. `readbackMs` is what taking the whole frame's pixels out costs on top, which only
+/// a screenshot pays.
 void BM_BattleBusiestFrame(benchmark::State& state) {
     constexpr int kFrames = 60 * 60;
     int busiest = 0, most = -1;
@@ -120,19 +141,41 @@ void BM_BattleBusiestFrame(benchmark::State& state) {
     for (int i = 0; i <= busiest; ++i) eng.Frame();
     std::string err;
     eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-battle-frame.png", &err);
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+    double queue = 0, queueCpu = 0, mainCpu = 0, allCpu = 0, readback = 0;
     for (auto _ : state) {
+        auto t0 = Clock::now();
+        double p0 = ProcessCpuSeconds();
+        double c0 = ThreadCpuSeconds();
         eng.Render();
+        double c1 = ThreadCpuSeconds();
+        auto t1 = Clock::now();
+        eng.renderer().Finish();
+        double c2 = ThreadCpuSeconds();
+        allCpu += (ProcessCpuSeconds() - p0) * 1000;
+        auto t2 = Clock::now();
         eng.renderer().SavePng({});
+        auto t3 = Clock::now();
         eng.Present();
+        queue += ms(t0, t1);
+        queueCpu += (c1 - c0) * 1000;
+        mainCpu += (c2 - c0) * 1000;
+        readback += ms(t2, t3);
+        state.SetIterationTime(ms(t0, t2) / 1000);
     }
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < 30; ++i) eng.renderer().SavePng({});
-    double readback = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / 30;
+    double n = double(state.iterations());
     state.counters["enemies"] = GamePlay_Data::CountEnemies();
     state.counters["activeObjects"] = double(run.Objects());
-    state.counters["readbackMs"] = readback;
+    state.counters["queueMs"] = queue / n;
+    state.counters["queueCpuMs"] = queueCpu / n;
+    state.counters["mainThreadCpuMs"] = mainCpu / n;
+    state.counters["allThreadsCpuMs"] = allCpu / n;
+    state.counters["readbackMs"] = readback / n;
+    state.counters["drawCalls"] = eng.renderer().stats().drawCalls;
+    state.counters["triangles"] = eng.renderer().stats().triangles;
 }
-BENCHMARK(BM_BattleBusiestFrame)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
+BENCHMARK(BM_BattleBusiestFrame)->Unit(benchmark::kMillisecond)->Iterations(30)->UseManualTime();
 
 /// The window's peak memory over the whole busiest battle (the last stage of the campaign's maps), the
 /// bot playing it wave by wave with every frame drawn.
@@ -145,6 +188,7 @@ void BM_BattleWindowPeakMemory(benchmark::State& state) {
             Driver d(o);
             Run(d, "battle normal 10 normal");
             auto& eng = d.game().engine();
+            Run(d, "autoplay wave 1");  // the wave table is read once the opening move is over
             int maxWave = Run(d, "state").value("maxWave", 1);
             for (int w = 1; w <= maxWave + 1; ++w) {
                 json r = Run(d, w <= maxWave ? "autoplay wave " + std::to_string(w) : "autoplay");

@@ -282,7 +282,7 @@ void PhysicsWorld::Deliver(Callback kind, Collider* self, ObjectId selfObject, C
     }
     if (gather)
         for (auto& c : owner->components())
-            if (auto* t = dynamic_cast<ITriggerHandler*>(c.get())) handlers->push_back({c.get(), t});
+            if (auto* t = As<ITriggerHandler>(c.get())) handlers->push_back({c.get(), t});
     // By index and by value: a callback may add handlers to this very object.
     for (size_t i = 0, n = handlers->size(); i < n; ++i) {
         Impl::Handler h = (*handlers)[i];

@@ -216,6 +216,13 @@ bool Renderer::SavePng(const fs::path& file) {
     return ok;
 }
 
+void Renderer::Finish() {
+    if (!sdl_) return;
+    SDL_Rect one{0, 0, 1, 1};
+    uint32_t pixel = 0;
+    SDL_RenderReadPixels(sdl_, &one, SDL_PIXELFORMAT_ABGR8888, &pixel, 4);
+}
+
 // ---- RenderContext ------------------------------------------------------------------------------
 
 void RenderContext::DrawSprite(const SpriteFrame& s, const Affine& world, Color tint, Blend blend, const SortKey& key,

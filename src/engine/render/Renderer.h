@@ -88,6 +88,9 @@ public:
     void Flush(Color clear);
     /// Reads back the last drawn frame and writes it as a PNG.
     bool SavePng(const std::filesystem::path& file);
+    /// Waits until everything drawn so far has reached the target, by reading back a single pixel: what
+    /// timing the drawing needs, without the cost of taking the whole frame out.
+    void Finish();
 
     struct Stats {
         int drawCalls = 0, triangles = 0;

@@ -62,14 +62,18 @@ void Sprite::Render(RenderContext& ctx) {
 
 namespace {
 Camera* gMain = nullptr;
+std::vector<Camera*> gEnabled;
 }
 
 Camera* Camera::main() { return gMain; }
+const std::vector<Camera*>& Camera::Enabled() { return gEnabled; }
 void Camera::OnEnable() {
     if (!gMain) gMain = this;
+    gEnabled.push_back(this);
 }
 void Camera::OnDisable() {
     if (gMain == this) gMain = nullptr;
+    std::erase(gEnabled, this);
 }
 
 void Camera::LateUpdate() { Clamp(); }

@@ -51,6 +51,8 @@ public:
     FIELDS(orthoSize, background, boundsMin, boundsMax)
 
     static Camera* main();
+    /// Every camera enabled on an active object, of any scene, in the order they were enabled.
+    static const std::vector<Camera*>& Enabled();
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;

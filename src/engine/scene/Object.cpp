@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <cxxabi.h>
 #include <spdlog/spdlog.h>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
+
+uint32_t detail::ClassSlot(const std::type_info& type) {
+    static std::unordered_map<std::type_index, uint32_t> slots;
+    return slots.try_emplace(std::type_index(type), uint32_t(slots.size())).first->second;
+}
 
 // ---- Transform ----------------------------------------------------------------------------------
 

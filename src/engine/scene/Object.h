@@ -26,9 +26,11 @@
 //
 // An object kept with DontDestroyOnLoad moves into the next scene as it is: its routines, its drawing,
 // colliders and canvases, and a Start it still waits for go along, and it gets no callbacks for the move.
+#include <climits>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -41,6 +43,23 @@ namespace engine {
 class GameObject;
 class Scene;
 class Component;
+
+namespace detail {
+/// A small number for each concrete component class, handed out the first time the class is asked for.
+uint32_t ClassSlot(const std::type_info& type);
+/// Per target class T and concrete class slot: where the T inside such a component sits, in bytes from its
+/// Component part, or that it has none, or that nobody has asked yet.
+constexpr int32_t kCastUnknown = INT32_MIN, kCastNone = INT32_MIN + 1;
+template <class T>
+inline std::vector<int32_t> castOffsets;
+}  // namespace detail
+
+/// The component as a T (a component class or an interface it implements), or null: what dynamic_cast
+/// answers, remembered per concrete class, so that asking again costs one table look-up instead of a walk
+/// through the class tree that compares type names. Components use no virtual inheritance, so where a T sits
+/// inside a component is the same for every component of one class.
+template <class T>
+T* As(Component* c);
 
 /// A handle to a scene object with a generation: a stale one (the object was destroyed) is detected.
 struct ObjectId {
@@ -182,6 +201,11 @@ public:
     void Destroy();
     /// The registered class name (as content names it), or the C++ name when unregistered.
     const char* TypeName() const;
+    /// The number of the component's concrete class (see As).
+    uint32_t classSlot() const {
+        if (classSlot_ == kNoSlot) classSlot_ = detail::ClassSlot(typeid(*this));
+        return classSlot_;
+    }
 
     template <class T>
     T* Get() const { return object_->Get<T>(); }
@@ -213,13 +237,30 @@ private:
     bool live_ = false;  ///< OnEnable has run without a matching OnDisable.
     bool destroyed_ = false;
     GameObject::Callbacks callbacks_;
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+    mutable uint32_t classSlot_ = kNoSlot;
 };
+
+template <class T>
+T* As(Component* c) {
+    if (!c) return nullptr;
+    auto& table = detail::castOffsets<std::remove_cv_t<T>>;
+    uint32_t slot = c->classSlot();
+    if (slot >= table.size()) table.resize(slot + 1, detail::kCastUnknown);
+    int32_t at = table[slot];
+    if (at == detail::kCastUnknown) {
+        T* t = dynamic_cast<T*>(c);
+        table[slot] = t ? int32_t(reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c)) : detail::kCastNone;
+        return t;
+    }
+    return at == detail::kCastNone ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + at);
+}
 
 template <class T>
 T* GameObject::Get() const {
     for (auto& c : components_)
         if (!c->destroyed_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = As<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -228,7 +269,7 @@ std::vector<T*> GameObject::GetAll() const {
     std::vector<T*> out;
     for (auto& c : components_)
         if (!c->destroyed_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = As<T>(c.get())) out.push_back(t);
     return out;
 }
 

@@ -159,6 +159,7 @@ void Scene::Frame() {
             if (IsAlive(o->id())) DestroyNow(o);
     }
     if (compactNeeded_) Compact();
+    ++framesRun_;
 }
 
 void Scene::DestroyNow(GameObject* o) {

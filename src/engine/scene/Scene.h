@@ -62,6 +62,8 @@ public:
     /// Runs one frame: Start of new components, Update, routines, LateUpdate, end-of-frame routines,
     /// then the destruction of what was destroyed during the frame.
     void Frame();
+    /// How many frames the scene has finished: what changes its objects happens inside them.
+    uint64_t framesRun() const { return framesRun_; }
 
     /// While building an object tree (a template being instantiated), callbacks wait until EndBuild.
     void BeginBuild() { ++building_; }
@@ -120,6 +122,7 @@ private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> ext_;
     int building_ = 0;
     bool compactNeeded_ = false;
+    uint64_t framesRun_ = 0;
 };
 
 template <class T>

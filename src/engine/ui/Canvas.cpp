@@ -129,7 +129,12 @@ std::vector<Canvas*> Canvas::All(Scene& scene) {
     return out;
 }
 
+void Canvas::LayoutIfStale() {
+    if (laidOutAfter_ != scene().framesRun()) Layout();
+}
+
 void Canvas::Layout() {
+    laidOutAfter_ = scene().framesRun();
     order_.clear();
     float s = scale();
     Vec2 sz = size();
@@ -142,7 +147,7 @@ void Canvas::Visit(GameObject& o, const Rect& parent, Vec2 scale, Vec2 offset, V
     bool root = &o == &gameObject();
     for (size_t i = 0; i < o.components().size(); ++i) {
         Component* c = o.components()[i].get();
-        if (auto* st = dynamic_cast<IStyled*>(c); st && !c->destroyed()) st->EnsureStyle();
+        if (auto* st = As<IStyled>(c); st && !c->destroyed()) st->EnsureStyle();
     }
     RectTransform* rt = o.Get<RectTransform>();
     LayoutGroup* group = o.Get<LayoutGroup>();
@@ -203,7 +208,7 @@ GameObject* Canvas::Raycast(Vec2 p) const {
         if (!rt || !rt->blocksRaycasts() || !rt->hitRect().Contains(p)) continue;
         if (rt->clipped() && !rt->clip().Contains(p)) continue;
         for (auto& c : o->components())
-            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && g->isActiveAndEnabled()) return o;
+            if (auto* g = As<Graphic>(c.get()); g && g->raycastTarget && g->isActiveAndEnabled()) return o;
     }
     return nullptr;
 }
@@ -215,7 +220,7 @@ void Canvas::Render(RenderContext& ctx) {
         RectTransform* rt = o->Get<RectTransform>();
         if (!rt || rt->alpha() <= 0) continue;
         for (size_t i = 0; i < o->components().size(); ++i)
-            if (auto* g = dynamic_cast<Graphic*>(o->components()[i].get()); g && g->isActiveAndEnabled()) {
+            if (auto* g = As<Graphic>(o->components()[i].get()); g && g->isActiveAndEnabled()) {
                 batch.SetClip(rt->clipped() ? &rt->clip() : nullptr);
                 g->Draw(batch);
             }

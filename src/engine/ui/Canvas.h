@@ -10,6 +10,7 @@
 // An object's RectTransform places it in its parent's rectangle. Its Transform adds a visual offset
 // (localPosition, canvas units) and a scale about its middle (localScale) that change what is drawn without
 // moving the layout: a button gives under the pointer, a board slides in.
+#include <cstdint>
 #include <vector>
 
 #include "engine/render/Renderer.h"
@@ -94,6 +95,9 @@ public:
     /// Lays the tree out: rectangles, groups, masks, layout groups, styles. Cheap enough to run whenever
     /// rectangles are needed; the event system runs it before routing, and drawing before drawing.
     void Layout();
+    /// Lays the tree out unless that was done after the scene's last frame: nothing has changed since (the
+    /// drawing of the last frame laid it out, and the next frame's pointer routing needs no second pass).
+    void LayoutIfStale();
     /// Objects in drawing order, as of the last layout.
     const std::vector<GameObject*>& drawOrder() const { return order_; }
     /// The topmost object under a screen point that takes the pointer (a raycast target), or null.
@@ -113,6 +117,7 @@ private:
     void Visit(GameObject& o, const Rect& parent, Vec2 scale, Vec2 offset, Vec2 hitOffset, float alpha, bool interactable,
                bool blocks, bool clipped, Rect clip);
     std::vector<GameObject*> order_;
+    uint64_t laidOutAfter_ = UINT64_MAX;  ///< The scene's count of finished frames at the last layout.
 };
 
 /// Fades, and stops the pointer at, a whole board: alpha multiplies everything drawn below it.

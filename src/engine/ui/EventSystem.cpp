@@ -41,7 +41,7 @@ State& S() {
 template <class I>
 bool Takes(GameObject* o) {
     for (auto& c : o->components())
-        if (!c->destroyed() && c->isActiveAndEnabled() && dynamic_cast<I*>(c.get())) return true;
+        if (!c->destroyed() && c->isActiveAndEnabled() && As<I>(c.get())) return true;
     return false;
 }
 
@@ -60,7 +60,7 @@ void Send(GameObject* o, F&& f) {
     std::vector<I*> targets;
     for (auto& c : o->components())
         if (!c->destroyed() && c->isActiveAndEnabled())
-            if (auto* i = dynamic_cast<I*>(c.get())) targets.push_back(i);
+            if (auto* i = As<I>(c.get())) targets.push_back(i);
     for (I* i : targets) f(*i);
 }
 
@@ -207,7 +207,7 @@ bool EventSystem::IsPointerOverUi(int id) {
 void EventSystem::Process(Scene& scene, const Input& input) {
     State& s = S();
     std::erase_if(s.pointers, [](const PointerState& st) { return st.ended; });
-    for (Canvas* c : Canvas::All(scene)) c->Layout();
+    for (Canvas* c : Canvas::All(scene)) c->LayoutIfStale();
 
     for (const Pointer& p : input.pointers()) {
         auto it = std::find_if(s.pointers.begin(), s.pointers.end(), [&](auto& st) { return st.id == p.id; });
