@@ -80,8 +80,8 @@ void GunPreview::Setup(const engine::SpriteRef& iconSpr, int rank, int price) {
 
 void SlideInventory::Awake() {
     GameObject& g = gameObject();
-    if (GameObject* gt = OptionalPart(g, gunTab)) Bind(g, gunTab, [this] { Slide(1); });
-    if (GameObject* it = OptionalPart(g, itemTab)) Bind(g, itemTab, [this] { Slide(0); });
+    if (OptionalPart(g, gunTab)) Bind(g, gunTab, [this] { Slide(1); });
+    if (OptionalPart(g, itemTab)) Bind(g, itemTab, [this] { Slide(0); });
 }
 
 float SlideInventory::value() const {
