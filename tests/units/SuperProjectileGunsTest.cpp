@@ -101,6 +101,26 @@ TEST_F(SuperProjectileGuns, ARocketWhoseMarkIsLostTurnsToTheCandidateNearestToIt
               nearMark);
 }
 
+TEST_F(SuperProjectileGuns, ARocketOfAGunSoldMeanwhileFindsNoNewMarkAndBurstsHarmlessly) {
+    Gun* gun = Build(GunID::sRocketGun, "Point3");
+    ASSERT_NE(gun, nullptr);
+    auto* part = Hold<SRocketGun_Attack>(gun);
+    ASSERT_NE(part, nullptr);
+    GameObject* mark = Unit(gun, {3, 0});
+    GameObject* other = Unit(gun, {3, 1});
+    Send("step 0.1");
+    part->Attack(*mark);
+    Send("step 0.3");
+    std::vector<RocketChaseAOE*> flying = Active<RocketChaseAOE>();
+    ASSERT_FALSE(flying.empty());
+    gun->DestroyGun();
+    Send("step 0.1");
+    mark->SetActive(false);
+    Send("step 4");
+    EXPECT_TRUE(Active<RocketChaseAOE>().empty()) << "every rocket has burst";
+    EXPECT_FLOAT_EQ(Lost(other), 0) << "no finder of a sold gun is asked";
+}
+
 TEST_F(SuperProjectileGuns, ABallOfLightZapsItsDamageASecondOnAtMostSpreadUnitsForTwentySixTicks) {
     Gun* gun = Build(GunID::sLightGun, "Point3");
     ASSERT_NE(gun, nullptr);
