@@ -1,5 +1,6 @@
 #include "drive/Driver.h"
 #include "drive/DriverReply.h"
+#include "drive/HeroPlay.h"
 
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -237,6 +238,7 @@ void Driver::AutoPlay(int untilWave) {
             }
         }
         closePanel();
+        PlayHeroSkills(*this);
         eng.Step(0.5);
     }
 }
