@@ -121,7 +121,11 @@ void HeroUI::Setup(const HeroDatabase* heroDatabase) {
         return;
     }
     if (heroDatabase->source.empty()) {
-        spdlog::error("The hero entry of {} names no template", heroDatabase->heroName);
+        // A hero not yet made for battle keeps its slot locked.
+        spdlog::warn("{} has no battle template yet; the slot stays locked", heroDatabase->heroName);
+        if (GameObject* l = Part(lockObj)) l->SetActive(true);
+        if (GameObject* a = Part(activeObj)) a->SetActive(false);
+        database = nullptr;
         return;
     }
     Vec3 goal = Map::GetHeroPoint(index());
