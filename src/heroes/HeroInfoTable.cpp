@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/FindTarget.h"
 #include "battle/GamePlay.h"
 #include "battle/GunDisplays.h"
 #include "battle/Health.h"
@@ -92,6 +93,7 @@ void HeroInfoTable::Setup(GameObject* h) {
         if (const AttackData* a = hero_Data ? hero_Data->attackData() : nullptr) d->Setup(a->typeTarget);
     if (auto* d = Of<TypeFindTargetDisplay>(Part(findTargetDisplay)); d && hero_FindTarget)
         d->Setup(hero_FindTarget->typeFindTarget);
+    if (hero_FindTarget) MarkTarget(hero_FindTarget->typeFindTarget);
     if (base_Healthy) {
         // One handler per hero, acting only while that hero is the one shown.
         if (std::find(subscribed_.begin(), subscribed_.end(), h->id()) == subscribed_.end()) {
@@ -103,6 +105,19 @@ void HeroInfoTable::Setup(GameObject* h) {
         }
         OnHpChanged(base_Healthy->currentHp(), base_Healthy->maxHp());
     }
+}
+
+void HeroInfoTable::MarkTarget(TypeFindTarget order) {
+    GameObject* d = Part(findTargetDisplay);
+    if (!d) return;
+    std::vector<TypeFindTargetItem*> items;
+    d->GetAllInChildren(items, true);
+    for (TypeFindTargetItem* item : items)
+        if (auto* i = item->Get<engine::Image>()) {
+            bool on = item->typeFindTarget == order;
+            i->edgeColor = on ? engine::Color{1, 0.81f, 0.29f, 1} : engine::Color{0.3f, 0.76f, 0.93f, 0.4f};
+            i->edgeWidth = on ? 2.f : 1.f;
+        }
 }
 
 void HeroInfoTable::OnHpChanged(float current, float max) {
@@ -126,6 +141,7 @@ void HeroInfoTable::ChangeTarget(TypeFindTargetItem& item) {
     if (hero_FindTarget->typeFindTarget == item.typeFindTarget) return;
     if (auto* d = Of<TypeFindTargetDisplay>(Part(findTargetDisplay))) d->Setup(item.typeFindTarget);
     hero_FindTarget->typeFindTarget = item.typeFindTarget;
+    MarkTarget(item.typeFindTarget);
     if (hero_Attack) hero_Attack->ResetTarget();
 }
 

@@ -4,6 +4,7 @@
 // hero in full for money and changes its target order, and forgets the hero at any touch outside it.
 #include <string>
 
+#include "battle/FindTarget.h"
 #include "engine/scene/Registry.h"
 
 namespace redoubt {
@@ -47,6 +48,8 @@ public:
 
 private:
     void OnHpChanged(float current, float max);
+    /// Lights the choice of the hero's order.
+    void MarkTarget(TypeFindTarget order);
     engine::GameObject* Part(const std::string& path) const;
     engine::ObjectId hero_;
     std::vector<engine::ObjectId> subscribed_;

@@ -67,6 +67,23 @@ TEST_F(HeroCoreTest, EachInitialisationTakesAFreshLevelCopyWithFullHealth) {
     EXPECT_TRUE(h->Find("Hint")->activeSelf());
 }
 
+TEST_F(HeroCoreTest, TheHintComesBackFiveSecondsAfterTheLastPickOrDrop) {
+    GameObject* h = MakeHero("scarlett");
+    auto* hero = h->Get<Hero>();
+    GameObject* hint = h->Find("Hint");
+    EXPECT_TRUE(hint->activeSelf()) << "shown after initialisation";
+    hero->ShowRange(true);
+    EXPECT_FALSE(hint->activeSelf());
+    EXPECT_TRUE(hero->isShowRange());
+    Run(3);
+    hero->ShowRange(false);
+    Run(4.9);
+    EXPECT_FALSE(hint->activeSelf()) << "the wait began again at the drop";
+    Run(0.2);
+    EXPECT_TRUE(hint->activeSelf());
+    EXPECT_FLOAT_EQ(h->Find("Range")->transform.localScale.x, h->Get<Hero_Data>()->attackData()->range);
+}
+
 TEST_F(HeroCoreTest, SelfRepairWaitsFiveSecondsAfterTheLastHit) {
     GameObject* h = MakeHero("drLancer");
     auto* health = h->Get<Base_Healthy>();
