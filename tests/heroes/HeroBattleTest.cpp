@@ -157,6 +157,13 @@ TEST_F(HeroBattle, AKnockedDownHeroComesBackWhereItFellWithFullHealthAndCharges)
     EXPECT_EQ(skills->count(), 2);
     EXPECT_FALSE(Part("Active/Hero/Reborn").activeSelf());
     EXPECT_FALSE(Part("Active/Hero/Icon").Get<engine::Image>()->grey);
+
+    // Down again, the countdown can be cut short; the return follows at once.
+    Health()->TakeDamage(nullptr, Health()->maxHp() * 2);
+    Send("step 1");
+    HeroTable::Instance()->SkipRebornAllHero();
+    Send("step 1");
+    EXPECT_TRUE(HeroObj()->activeSelf());
 }
 
 TEST_F(HeroBattle, ASkillDragSpendsOneChargeOnlyWhenTheSkillFires) {
