@@ -14,6 +14,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "foundation/GameDatas.h"
+#include "foundation/Vip.h"
 #include "heroes/Hero.h"
 #include "heroes/HeroAttack.h"
 #include "heroes/HeroBar.h"
@@ -164,6 +166,18 @@ TEST_F(HeroBattle, AKnockedDownHeroComesBackWhereItFellWithFullHealthAndCharges)
     HeroTable::Instance()->SkipRebornAllHero();
     Send("step 1");
     EXPECT_TRUE(HeroObj()->activeSelf());
+}
+
+TEST_F(HeroBattle, TheImmediateReturnOfTheVipBenefitServesOnlyTheFirstKnockDown) {
+    GameDatas::SetPlayerLevel(7);
+    ASSERT_TRUE(VipBenefit::current().rebornHeroImediate);
+    Health()->TakeDamage(nullptr, Health()->maxHp() * 2);
+    EXPECT_FALSE(HeroObj()->activeSelf());
+    Send("step 1");
+    EXPECT_TRUE(HeroObj()->activeSelf()) << "only the return's own animation";
+    Health()->TakeDamage(nullptr, Health()->maxHp() * 2);
+    Send("step 5");
+    EXPECT_FALSE(HeroObj()->activeSelf()) << "the second one waits";
 }
 
 TEST_F(HeroBattle, ASkillDragSpendsOneChargeOnlyWhenTheSkillFires) {
