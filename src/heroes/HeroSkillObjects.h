@@ -64,4 +64,27 @@ private:
     BezierMovement* bezierMovement = nullptr;
 };
 
+class Zita_ActiveSkill;
+
+/// Zita's thrown mine: it flies straight to its point and lays a mine there, of the plain, splitting or
+/// heavy kind as her intrinsics allow, keeping at most her number of mines on the field.
+class ZitaActiveSkill : public engine::Component {
+public:
+    std::vector<engine::TemplateRef> bombSources, bombSeparateSources, bombPowerSources;
+    FIELDS(bombSources, bombSeparateSources, bombPowerSources)
+
+    Zita_ActiveSkill* manager = nullptr;
+    std::vector<std::string> layerTarget;
+    float damage = 0;
+
+    void Fire(engine::Vec3 goal);
+    void SetBomb();
+    void AddBombToQueue(engine::GameObject& bomb);
+    void RemoveBomb(engine::GameObject& bomb);
+    void Awake() override;
+
+private:
+    class PointMovement* pointMovement = nullptr;
+};
+
 }  // namespace redoubt
