@@ -1,5 +1,6 @@
 #include "drive/Driver.h"
 #include "drive/DriverReply.h"
+#include "drive/HeroPlay.h"
 
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -281,6 +282,7 @@ void Driver::AutoPlay(int untilWave) {
             }
         }
         closePanel();
+        PlayHeroSkills(*this);
         eng.Step(0.5);
     }
 }
