@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Services.h"
 #include "engine/scene/Time.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Wiring.h"
 #include "engine/ui/Graphic.h"
@@ -102,19 +103,29 @@ void BattleHud::OnDestroy() {
 void BattleHud::SetShown(bool on) {
     if (on == shown_) return;
     shown_ = on;
-    // What was hidden comes back; what was already off (a banner between its showings) stays off.
+    // Hidden by fading, not by switching off: the countdowns and routines of the interface go on meanwhile.
     if (!on) {
-        hidden_.clear();
-        for (GameObject* c : gameObject().children())
-            if (c->activeSelf() && std::find(keep.begin(), keep.end(), c->name) == keep.end()) {
-                hidden_.push_back(c->id());
-                c->SetActive(false);
-            }
+        faded_.clear();
+        for (GameObject* c : gameObject().children()) {
+            if (std::find(keep.begin(), keep.end(), c->name) != keep.end()) continue;
+            auto* group = c->Get<engine::CanvasGroup>();
+            if (!group) group = c->Add<engine::CanvasGroup>();
+            faded_.push_back({c->id(), group->alpha, group->interactable, group->blocksRaycasts});
+            group->alpha = 0;
+            group->interactable = false;
+            group->blocksRaycasts = false;
+        }
         return;
     }
-    for (engine::ObjectId id : hidden_)
-        if (GameObject* c = engine::Scene::Get(id)) c->SetActive(true);
-    hidden_.clear();
+    for (const Faded& f : faded_) {
+        GameObject* c = engine::Scene::Get(f.id);
+        auto* group = c ? c->Get<engine::CanvasGroup>() : nullptr;
+        if (!group) continue;
+        group->alpha = f.alpha;
+        group->interactable = f.interactable;
+        group->blocksRaycasts = f.blocksRaycasts;
+    }
+    faded_.clear();
 }
 
 // ---- next wave

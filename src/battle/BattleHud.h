@@ -49,8 +49,13 @@ public:
     void OnDestroy() override;
 
 private:
+    struct Faded {
+        engine::ObjectId id;
+        float alpha;
+        bool interactable, blocksRaycasts;
+    };
     bool shown_ = true;
-    std::vector<engine::ObjectId> hidden_;
+    std::vector<Faded> faded_;
     static inline BattleHud* instance_ = nullptr;
 };
 
