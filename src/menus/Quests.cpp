@@ -197,7 +197,7 @@ void BoardQuest::Awake() {
 }
 
 void BoardQuest::OnBegin() {
-    SelectTab(selected_);
+    SelectTab(0);
     Bus::PostEvent(EventID::QuestItemChanged);
 }
 

@@ -282,6 +282,7 @@ TEST(MenuBoardsLayoutTest, TheQuestAndShopBoardsFitEveryShape) {
             }
             Send(d, "step 1.5");
             nlohmann::json texts = Send(d, "texts")["texts"], buttons = Send(d, "buttons")["buttons"];
+            EXPECT_GT(buttons.size(), 6u) << size << " " << page;
             for (auto& t : texts)
                 EXPECT_FALSE(t["overflows"].get<bool>()) << size << " " << page << ": " << t.dump();
             for (auto& b : buttons) {
