@@ -266,7 +266,7 @@ TEST(ShopTest, TheVideoGoldGrowsThenLocksForFiveHours) {
     EXPECT_EQ(GameDatas::Gold() - gold, 100) << "a new cycle";
 }
 
-TEST(MenuBoardsLayoutTest, TheQuestAndShopBoardsFitEveryShape) {
+TEST(MenuLayoutTest, TheQuestAndShopBoardsFitEveryShapeOnEveryPage) {
     for (int width : {960, 1280, 1680}) {
         std::string size = std::to_string(width) + "x720";
         GameOptions o = AtNoon("layout-" + size);
