@@ -5,6 +5,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/GameDatas.h"
 #include "foundation/HeroCatalog.h"
+#include "menus/Quests.h"
 
 namespace redoubt {
 
@@ -26,6 +27,8 @@ void GameMenu_Notice::Start() {
     PushNoticeClaimBattlePass();
     for (EventID id : {EventID::BattlePassLevelChanged, EventID::BattlePassPointChanged, EventID::BattlePassClaim})
         EventDispatcher<>::AddEvent(id, {this, &GameMenu_Notice::OnBattlePassChanged});
+    // The shop's video gold, before the shop board has ever been opened.
+    EventDispatcher<>::PostEvent(EventID::WatchVideoShopChanged, DateTime::Now() > GameDatas::timeTargetWatchVideoGoldShop());
 }
 
 void GameMenu_Notice::PushNoticeUpgradeHero(bool separate) {
@@ -49,8 +52,13 @@ void GameMenu_Notice::PushNoticeClaimQuest() {
 }
 
 void GameMenu_Notice::PushNoticeClaimQuest(QuestType type) {
-    // The catalog lists no quests yet, so no group has anything to claim.
-    EventDispatcher<>::PostEvent(EventID::QuestChanged, std::pair<QuestType, bool>{type, false});
+    bool flag = false;
+    for (const QuestData* q : QuestDatas()) {
+        if (type != QuestType::none && q->questType != type) continue;
+        q->CheckQuest();
+        flag = flag || q->canClaim() || q->canClaimByAds();
+    }
+    EventDispatcher<>::PostEvent(EventID::QuestChanged, std::pair<QuestType, bool>{type, flag});
 }
 
 void GameMenu_Notice::OnQuestItemChanged(const std::any&) { PushNoticeClaimQuest(); }
