@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "foundation/AudioManager.h"
 #include "foundation/Catalog.h"
@@ -217,7 +218,15 @@ void BoardRewardArena::Setup(int rank, int rankPlus, int top, GiftList gifts) {
     state_ = rankPlus > 0 ? "rank_up" : rankPlus < 0 ? "rank_down" : "rank_noChange";
     PlaySound(rankPlus < 0 ? "rank_down" : "rank_up");
     gifts_ = std::move(gifts);
-    FillGifts(pools_, giftItemSource, gameObject().Find(giftItemParent), gifts_);
+    GameObject* row = gameObject().Find(giftItemParent);
+    FillGifts(pools_, giftItemSource, row, gifts_);
+    // The gifts stand in the middle of their row.
+    if (auto* layout = row ? row->Get<engine::LayoutGroup>() : nullptr) {
+        const float laid = engine::RectTransform::Of(*row).rect().w;
+        const float width = laid > 0 ? laid : 580;  // the frame less its margins, before the first layout
+        const float cells = float(gifts_.size()) * 110 + float(std::max<size_t>(gifts_.size(), 1) - 1) * layout->spacing;
+        layout->padding.x = std::max(0.f, (width - cells) / 2);
+    }
     const int newRank = std::clamp(rank + rankPlus, ArenaLeague::rankMin, ArenaLeague::rankMax);
     SetText(gameObject().Find(rankText), ArenaAPI::GetRankTex(newRank));
     SetText(gameObject().Find(describeText), Fmt("notice_rewardArena", {Extensions::ForceColorText(top, kGreen)}));
