@@ -5,6 +5,9 @@
 #include <optional>
 
 #include "OnlineFixture.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/Text.h"
+#include "foundation/Boards.h"
 #include "foundation/DateTime.h"
 #include "foundation/GameDatas.h"
 #include "foundation/JsonParse.h"
@@ -290,4 +293,94 @@ TEST_F(ArenaTest, ALostConnectionFailsEveryStepAndLosesNothing) {
     Ask("network on");
     EXPECT_EQ(Read("ArenaVer3/playerDatas/" + me), before);
     EXPECT_EQ(Mine(1, 0)["wave"], 6);
+}
+
+// ---- the board, in the menu
+
+class ArenaBoardTest : public ArenaTest {
+protected:
+    void SetUp() override {
+        Start("", "GameMenu");
+        SignIn();
+        me = redoubt::GameDatas::playerID();
+        ASSERT_FALSE(me.empty());
+    }
+    BoardArena* Open() {
+        auto* boards = redoubt::Board_UIs::Instance;
+        if (!boards) return nullptr;
+        boards->OpenBoard("BoardArena");
+        auto* board = boards->GetBoard<BoardArena>("BoardArena");
+        for (int i = 0; board && i < 600 && board->reached.empty(); ++i) Frames(1);
+        return board;
+    }
+    void CloseBoard() {
+        redoubt::Board_UIs::Instance->CloseBoard("BoardArena");
+        Frames(2);
+    }
+};
+
+TEST_F(ArenaBoardTest, AClosedRoomsRewardIsPaidOnceAndThePlayerMovesOn) {
+    Put(ArenaAPI::RankPath(3) + "/info", {{"lastRoom", 2}, {"duration", 24}});
+    Put(ArenaAPI::RoomPath(3, 2), {{"info", {{"map", 6}, {"timeCreatedJson", Ago(30)}}},
+                                   {"activate", false},
+                                   {"resultDatas", {{me, {{"id", me}, {"rank", 3}, {"top", 1}, {"rankPlus", 1}}}}}});
+    Put("ArenaVer3/playerDatas/" + me, {{"id", me}, {"rank", 3}, {"room", 2}});
+    const redoubt::ArenaReward* reward = redoubt::ArenaReward::Get();
+    ASSERT_TRUE(reward);
+    const int prize = reward->GetGift(3, 1)[0]->count;
+    const int gold = redoubt::GameDatas::Gold();
+
+    BoardArena* board = Open();
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->reached, "room");
+    EXPECT_EQ(redoubt::GameDatas::Gold(), gold + prize);
+    engine::GameObject* panel = board->gameObject().Find("RewardPanel");
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(panel->Get<redoubt::BoardRewardArena>()->state(), "rank_up");
+    json entry = Read("ArenaVer3/playerDatas/" + me);
+    EXPECT_EQ(entry["rank"], 4);
+    EXPECT_GE(entry["room"].get<int>(), 0) << "placed in a room of the new rank";
+
+    panel->SetActive(false);
+    CloseBoard();
+    board = Open();
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->reached, "room");
+    EXPECT_EQ(redoubt::GameDatas::Gold(), gold + prize) << "paid once";
+    EXPECT_FALSE(panel->activeSelf());
+}
+
+TEST_F(ArenaBoardTest, MaintenanceAndALostConnectionEachSayWhatHappened) {
+    Put("ArenaVer3/activate", false);
+    BoardArena* board = Open();
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->reached, "maintenance");
+    EXPECT_EQ(redoubt::onlineui::Recorded().lastNotice, "notice_maintenanceSystem");
+    EXPECT_FALSE(redoubt::Board_UIs::Instance->IsBoardOpening("BoardArena"));
+
+    // The room cannot be placed (the rank has no settings): the board says so in place of the list.
+    Put("ArenaVer3/activate", true);
+    Put(ArenaAPI::RankPath(1), nullptr);
+    board = Open();
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->reached, "offline");
+    auto* notice = board->gameObject().Find("Frame/Body/Side/Notice")->Get<engine::Text>();
+    EXPECT_EQ(notice->text, redoubt::onlineui::Text("notice_arenaDisconnected"));
+    EXPECT_FALSE(board->gameObject().Find("Frame/Body/Side/Play")->activeSelf());
+    CloseBoard();
+
+    // Offline from the start: the sign-in asks to retry, and giving up closes the board with nothing lost.
+    Ask("network off");
+    const int gold = redoubt::GameDatas::Gold();
+    const int confirms = redoubt::onlineui::Recorded().confirms;
+    redoubt::Board_UIs::Instance->OpenBoard("BoardArena");
+    Frames(30);
+    ASSERT_GT(redoubt::onlineui::Recorded().confirms, confirms) << "the sign-in's retry prompt";
+    ASSERT_TRUE(redoubt::onlineui::Recorded().confirmCancel);
+    redoubt::onlineui::Recorded().confirmCancel();
+    Frames(5);
+    EXPECT_FALSE(redoubt::Board_UIs::Instance->IsBoardOpening("BoardArena"));
+    EXPECT_EQ(redoubt::GameDatas::Gold(), gold);
+    Ask("network on");
 }

@@ -62,6 +62,7 @@ DateTime ArenaAPI::Now() { return clock ? clock() : TimeOnline::UTCValue(); }
 
 void ArenaAPI::CheckServer(BoolCallback callback) {
     checkServer = DB::DownloadDatabase(std::string(root) + "activate", [callback](Snapshot s) {
+        checkServerReached = s != nullptr;
         bool open = s && s->value().is_boolean() && s->value().get<bool>();
         if (callback) callback(open);
     });
@@ -274,7 +275,10 @@ void ArenaAPI::GetResult(const std::string& id, int rank, int room, std::functio
         // A result is removed before it is handed over, so it pays once; a failed removal leaves it for later.
         DeleteResult(id, rank, room, [result, rank, callback](bool removed) {
             if (!removed) {
+                // Nothing is paid, and the result waits for the next opening; the caller goes on without it
+                // rather than waiting for an answer that never comes.
                 spdlog::warn("Arena: the result could not be removed; it waits for the next opening");
+                if (callback) callback(std::nullopt);
                 return;
             }
             std::optional<Result> r = result;

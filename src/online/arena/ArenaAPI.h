@@ -33,7 +33,10 @@ public:
     static std::string RankPath(int rank);
     static std::string RoomPath(int rank, int room);
 
+    /// True only when the switch reads true. `checkServerReached` tells a switch that is off from a read that
+    /// failed (no connection), which the board reports differently.
     static void CheckServer(BoolCallback callback);
+    static inline bool checkServerReached = false;
     /// A new entry (rank 1, no room) when nothing was read.
     static void GetPlayerData(const std::string& id, std::function<void(Arena::PlayerData)> callback);
     static void PushPlayerData(const std::string& id, int rank, int room, BoolCallback callback);
@@ -55,7 +58,8 @@ public:
     // ---- close-out
     static void DeactivateRoom(int rank, int room, BoolCallback callback);
     static void PushResult(int rank, int room, const std::map<std::string, Result>& results, BoolCallback callback);
-    /// Reads the player's result and removes it; the result goes to the callback only once it is removed.
+    /// Reads the player's result and removes it; the result goes to the callback only once it is removed (null
+    /// when the removal fails: nothing is paid and the result waits for a later attempt).
     static void GetResult(const std::string& id, int rank, int room, std::function<void(std::optional<Result>)> callback);
     static void DeleteResult(const std::string& id, int rank, int room, BoolCallback callback);
     static void DeleteDatas(int rank, int room, BoolCallback callback);

@@ -419,9 +419,10 @@ void BoardArena::Step4Switch(int chain) {
     ArenaAPI::CheckServer([this, chain](bool open) {
         if (!Current(chain)) return;
         if (!open) {
-            reached = "maintenance";
+            // A switch that is off is maintenance; a switch that could not be read is a lost connection.
+            reached = ArenaAPI::checkServerReached ? "maintenance" : "offline";
             Close();
-            onlineui::Notice("notice_maintenanceSystem");
+            onlineui::Notice(ArenaAPI::checkServerReached ? "notice_maintenanceSystem" : "notice_arenaDisconnected");
             return;
         }
         Step5CloseOut(chain);
