@@ -11,6 +11,7 @@
 #include "foundation/GameDatas.h"
 #include "foundation/SceneLoading.h"
 #include "online/OnlinePlatform.h"
+#include "online/Profile.h"
 #include "online/arena/ArenaAPI.h"
 
 namespace redoubt {
@@ -95,7 +96,24 @@ void GameArenaServerManager::AddRivals(int count) {
             const std::string room = ArenaAPI::RoomPath(entry.rank, entry.room);
             auto member = database::Value::parse(JsonParse::ToJson(bot));
             auto place = database::Value::parse(JsonParse::ToJson(Arena::PlayerData{id, entry.rank, entry.room}));
+            // A public profile too, so the row opens one.
+            Profile profile;
+            profile.id = id;
+            profile.playerName = bot.playerName;
+            profile.playerAvtIndex = bot.avartaIndex;
+            profile.countryCode = int(bot.countryCode);
+            profile.starNormal = Draw(10, 120);
+            profile.starHard = Draw(0, profile.starNormal / 2 + 1);
+            profile.stars = profile.starNormal + profile.starHard;
+            profile.heroesPack = {{bot.heroesUsed[0], Draw(1, 40)}};
+            profile.gunsPack = {{GunID::miniGun, Draw(1, 6)}, {GunID::laserGun, Draw(1, 6)}};
+            profile.gold = Draw(100, 90000);
+            profile.energy = Draw(0, 400);
+            profile.vipLevel = bot.vipLevel;
+            profile.heroesCount = 1;
+            auto card = database::Value::parse(JsonParse::ToJson(profile));
             if (db->Set(database::Auth::Operator(), room + "/playerDatas/" + id, member) ||
+                db->Set(database::Auth::Operator(), std::string(Profile::dataPath) + id, card) ||
                 db->Set(database::Auth::Operator(), std::string(ArenaAPI::root) + "playerDatas/" + id, place)) {
                 Status("The store refused a rival");
                 return;

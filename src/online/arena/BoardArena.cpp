@@ -32,6 +32,7 @@
 #include "online/Links.h"
 #include "online/OnlineUi.h"
 #include "online/Profile.h"
+#include "online/ProfilePlayer.h"
 #include "online/SignIn.h"
 #include "online/Version.h"
 #include "online/arena/ArenaAPI.h"
@@ -201,6 +202,13 @@ void ArenaPlayerItem::Setup(int place, int rankPlus, const Arena::RankData::Room
         if (auto* img = v->Get<engine::Image>())
             if (const VIPDatabase* vip = catalog.GetVIPDatabase(std::max(0, data.vipLevel))) img->image = vip->icon;
     index = place;
+}
+
+void ArenaPlayerItem::Awake() { Bind(&gameObject(), [this] { ShowProfile(); }); }
+
+void ArenaPlayerItem::ShowProfile() {
+    if (id.empty()) return;
+    if (auto* popup = PopupManager::OpenPopup<BoardProfilePlayer>("BoardProfilePlayer")) popup->Setup(id);
 }
 
 void ArenaBarrierItem::Setup(int rankPlus) {

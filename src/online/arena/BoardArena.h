@@ -83,7 +83,10 @@ public:
     bool mine = false;
     int index = 0;
 
+    void Awake() override;
     void Setup(int place, int rankPlus, const Arena::RankData::Room::PlayerData& data);
+    /// Opens the profile of the row's player.
+    void ShowProfile();
 };
 
 /// The line between the promoted and the staying rows, or the staying and the demoted.
