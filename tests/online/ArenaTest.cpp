@@ -12,6 +12,7 @@
 #include "foundation/GameDatas.h"
 #include "foundation/JsonParse.h"
 #include "online/arena/ArenaAPI.h"
+#include "online/ProfilePlayer.h"
 #include "online/arena/BoardArena.h"
 
 using namespace onlinetest;
@@ -383,4 +384,49 @@ TEST_F(ArenaBoardTest, MaintenanceAndALostConnectionEachSayWhatHappened) {
     EXPECT_FALSE(redoubt::Board_UIs::Instance->IsBoardOpening("BoardArena"));
     EXPECT_EQ(redoubt::GameDatas::Gold(), gold);
     Ask("network on");
+}
+
+TEST_F(ArenaBoardTest, ARowsProfileShowsOwnedHeroesFirstOrSaysThereIsNone) {
+    auto* popup = redoubt::PopupManager::OpenPopup<redoubt::BoardProfilePlayer>("BoardProfilePlayer");
+    ASSERT_TRUE(popup);
+    popup->Setup("nobody");
+    Frames(3);
+    EXPECT_FALSE(popup->gameObject().activeSelf());
+    EXPECT_EQ(redoubt::onlineui::Recorded().lastNotice, "notice_noDataProfile");
+
+    Put("Profile/rival", {{"id", "rival"}, {"playerName", "Rival 7"}, {"heroesPack", {{{"Item1", 3}, {"Item2", 12}}}},
+                          {"heroesCount", 1}, {"gold", 12345}});
+    popup = redoubt::PopupManager::OpenPopup<redoubt::BoardProfilePlayer>("BoardProfilePlayer");
+    popup->Setup("rival");
+    Frames(3);
+    ASSERT_TRUE(popup->gameObject().activeSelf());
+    auto text = [&](const char* path) { return popup->gameObject().Find(path)->Get<engine::Text>()->text; };
+    EXPECT_EQ(text("Frame/Name"), "Rival 7");
+    EXPECT_NE(text("Frame/Stats/Gold").find("12,345"), std::string::npos);
+    engine::GameObject* heroes = popup->gameObject().Find("Frame/Heroes");
+    ASSERT_FALSE(heroes->children().empty());
+    engine::GameObject* first = heroes->children()[0];
+    EXPECT_EQ(first->Find("Number")->Get<engine::Text>()->text, "12") << "the owned hero first, with its level";
+    EXPECT_FALSE(first->Find("Lock")->activeSelf());
+    EXPECT_TRUE(heroes->children().back()->Find("Lock")->activeSelf());
+}
+
+TEST_F(ArenaBoardTest, FightUploadsTheProfileAndOpensTheLoadoutOrRefusesABannedPlayer) {
+    BoardArena* board = Open();
+    ASSERT_TRUE(board);
+    ASSERT_EQ(board->reached, "room");
+    Put("PlayerBanned/" + me, true);
+    board->Play();
+    Frames(10);
+    EXPECT_EQ(redoubt::onlineui::Recorded().lastNotice, "notice_banned");
+    EXPECT_FALSE(redoubt::Board_UIs::Instance->IsBoardActive("BoardSelectStage"));
+
+    Put("PlayerBanned/" + me, false);
+    board->Play();
+    Frames(10);
+    json profile = Read("Profile/" + me);
+    EXPECT_EQ(profile["id"], me) << redoubt::RealtimeDatabaseManager::lastError();
+    EXPECT_EQ(profile["heroesCount"].get<size_t>(), profile["heroesPack"].size());
+    EXPECT_TRUE(redoubt::Board_UIs::Instance->IsBoardActive("BoardSelectStage"));
+    EXPECT_EQ(Read(ArenaAPI::RoomPath(1, 0) + "/info/map"), board->stageSelected);
 }
