@@ -9,10 +9,36 @@
 namespace redoubt {
 
 REGISTER_COMPONENT(DamageAttacker)
+REGISTER_COMPONENT(BurnAttacker)
+REGISTER_COMPONENT(FreezeAttacker)
+REGISTER_COMPONENT(LightWave)
+
+namespace {
+bool InLayers(engine::Collider& other, const std::vector<std::string>& layers) {
+    return engine::Layers::InMask(other.gameObject().layer, LayerMaskOf(layers));
+}
+}  // namespace
 
 void DamageAttacker::OnTriggerEnter(engine::Collider& other) {
-    if (!engine::Layers::InMask(other.gameObject().layer, LayerMaskOf(layerTarget))) return;
+    if (!InLayers(other, layerTarget)) return;
     if (auto* d = other.gameObject().Get<IDamageable>()) d->TakeDamage(this, damage);
+}
+
+void BurnAttacker::OnTriggerEnter(engine::Collider& other) {
+    if (!InLayers(other, layerTarget)) return;
+    if (auto* b = other.gameObject().Get<IBurn>()) b->Burn(damageBurn, timeBurn);
+}
+
+void FreezeAttacker::OnTriggerEnter(engine::Collider& other) {
+    if (!InLayers(other, layerTarget)) return;
+    if (auto* f = other.gameObject().Get<IFreeze>()) f->Freeze(timeFreeze);
+}
+
+void LightWave::OnTriggerEnter(engine::Collider& other) {
+    if (!InLayers(other, layerTarget)) return;
+    if (auto* d = other.gameObject().Get<IDamageable>()) d->TakeDamage(this, damage);
+    if (!hasStun) return;
+    if (auto* s = other.gameObject().Get<IStun>()) s->Stun(timeStun);
 }
 
 std::vector<std::string> LayerNamesOf(uint32_t mask) {

@@ -19,6 +19,39 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
 };
 
+/// Sets alight every unit of its target layers that its wave sweeps over.
+class BurnAttacker : public engine::Component, public engine::ITriggerHandler {
+public:
+    std::vector<std::string> layerTarget;
+    float damageBurn = 0;
+    float timeBurn = 0;
+    FIELDS(layerTarget, damageBurn, timeBurn)
+
+    void OnTriggerEnter(engine::Collider& other) override;
+};
+
+/// Freezes every unit of its target layers that its wave sweeps over.
+class FreezeAttacker : public engine::Component, public engine::ITriggerHandler {
+public:
+    std::vector<std::string> layerTarget;
+    float timeFreeze = 0;
+    FIELDS(layerTarget, timeFreeze)
+
+    void OnTriggerEnter(engine::Collider& other) override;
+};
+
+/// Hurts every unit of its target layers that its wave sweeps over and, with `hasStun`, stuns it.
+class LightWave : public engine::Component, public engine::ITriggerHandler {
+public:
+    std::vector<std::string> layerTarget;
+    float damage = 0;
+    bool hasStun = false;
+    float timeStun = 0;
+    FIELDS(layerTarget, damage, hasStun, timeStun)
+
+    void OnTriggerEnter(engine::Collider& other) override;
+};
+
 /// The names of the physics layers of a mask, for shots whose target layers are written as names.
 std::vector<std::string> LayerNamesOf(uint32_t mask);
 

@@ -12,21 +12,23 @@
 namespace redoubt {
 
 REGISTER_COMPONENT(RocketChase)
+REGISTER_COMPONENT(RocketChaseAOE)
 
 using engine::GameObject;
 using engine::Vec3;
 
-void RocketChase::Awake() {
-    chaseMove_ = Get<ChaseMove>();
-    if (!chaseMove_) chaseMove_ = gameObject().Add<ChaseMove>();
+void ChaseRocket::FindMover() {
+    chaseMove_ = Self().Get<ChaseMove>();
+    if (!chaseMove_) chaseMove_ = Self().gameObject().Add<ChaseMove>();
 }
 
-void RocketChase::ShowBody(bool on) {
+void ChaseRocket::ShowBody(bool on) {
     if (bodyObj.empty()) return;
-    if (GameObject* b = gameObject().Find(bodyObj)) b->SetActive(on);
+    if (GameObject* b = Self().gameObject().Find(bodyObj)) b->SetActive(on);
 }
 
-void RocketChase::Fire(GameObject* target) {
+void ChaseRocket::Fire(GameObject* target) {
+    engine::Transform& me = Self().transform();
     ShowBody(true);
     ChaseMove& m = *chaseMove_;
     if (target) {
@@ -36,8 +38,8 @@ void RocketChase::Fire(GameObject* target) {
             if (!body->center.empty())
                 if (GameObject* c = target->Find(body->center)) aimObj = c;
         engine::Transform& aim = aimObj->transform;
-        Vec3 p = transform().position();
-        transform().SetPosition(Vec3{p.x, p.y, aim.position().z - 1});
+        Vec3 p = me.position();
+        me.SetPosition(Vec3{p.x, p.y, aim.position().z - 1});
         // Decided once: a unit that hides after the launch is still chased.
         bool visible = IsVisibleUnit(*target);
         Vec3 offset{0, 0, 0};
@@ -70,7 +72,7 @@ void RocketChase::Fire(GameObject* target) {
     m.Move();
 }
 
-void RocketChase::Retarget() {
+void ChaseRocket::Retarget() {
     GameObject* next = nullptr;
     if (findNewTarget) {
         next = findNewTarget();
@@ -79,26 +81,40 @@ void RocketChase::Retarget() {
     Fire(next);
 }
 
+void ChaseRocket::TellDamaged(GameObject& unit) {
+    if (!onDamageTarget) return;
+    auto cb = std::move(onDamageTarget);
+    onDamageTarget = nullptr;
+    cb(&unit);
+}
+
+void ChaseRocket::Burst() {
+    engine::Transform& me = Self().transform();
+    Vec3 p = me.position();
+    if (!efxSource.empty()) PoolingManager::GetObjectPooled(efxSource, Vec3{p.x, p.y, p.z - 0.1f});
+    chaseMove_->isMove = false;
+    me.SetPosition(Vec3{p.x, p.y, p.z - 1000});
+    ShowBody(false);
+    Extensions::SetOff(Self().gameObject(), 2);
+}
+
 void RocketChase::Hit() {
     if (GameObject* t = engine::Scene::Get(target_)) {
         if (auto* d = t->Get<IDamageable>()) d->TakeDamage(this, damage);
-        if (onDamageTarget) {
-            auto cb = std::move(onDamageTarget);
-            onDamageTarget = nullptr;
-            cb(t);
-        }
+        TellDamaged(*t);
     }
     Burst();
     PlaySound(soundExplosive);
 }
 
-void RocketChase::Burst() {
-    Vec3 p = transform().position();
-    if (!efxSource.empty()) PoolingManager::GetObjectPooled(efxSource, Vec3{p.x, p.y, p.z - 0.1f});
-    chaseMove_->isMove = false;
-    transform().SetPosition(Vec3{p.x, p.y, p.z - 1000});
-    ShowBody(false);
-    Extensions::SetOff(gameObject(), 2);
+void RocketChaseAOE::Hit() {
+    // The blast finds its own victims where it strikes, whether or not its mark is among them.
+    std::vector<GameObject*> hit = FindTargets();
+    for (GameObject* t : hit)
+        if (auto* d = t->Get<IDamageable>()) d->TakeDamage(this, damage);
+    if (!hit.empty()) TellDamaged(*hit.front());
+    Burst();
+    PlaySound(soundExplosive);
 }
 
 }  // namespace redoubt

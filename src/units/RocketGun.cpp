@@ -14,6 +14,8 @@ namespace redoubt {
 
 REGISTER_COMPONENT(RocketGun_Attack)
 REGISTER_COMPONENT(RocketGun_Skill)
+REGISTER_COMPONENT(SRocketGun_Attack)
+REGISTER_COMPONENT(SRocketGun_Skill)
 
 using engine::GameObject;
 using engine::Vec3;
@@ -47,22 +49,61 @@ engine::Routine RocketGun_Attack::IEShoots(engine::ObjectId targetId) {
         GameObject* r = PoolingManager::GetObjectPooled(rocketSource, at);
         if (r) {
             r->transform.SetRotation(GunTrans().rotation());
-            auto* rocket = r->Get<RocketChase>();
-            if (rocket) {
-                if (rocket->chaseMove()) rocket->chaseMove()->speedMove = speedMove;
-                rocket->damage = damage();  // read at this launch: a hellfire begun mid-salvo counts
-                rocket->findNewTarget = nullptr;
-                rocket->Fire(engine::Scene::Get(targetId));
-            }
+            Launch(*r, engine::Scene::Get(targetId));
         }
         if (anim_) anim_->Shot();
-        if (!soundShoot.empty()) PlaySound(soundShoot[size_t(SoundIndex(int(soundShoot.size()), Rng()))]);
+        PlayShootSound();
         float wait = 0;
         if (gun_Data)
             if (const auto* d = dynamic_cast<const RocketGunData*>(gun_Data->data())) wait = d->timeShoots;
         co_await engine::Seconds(wait);
     }
 }
+
+void RocketGun_Attack::Launch(GameObject& r, GameObject* target) {
+    auto* rocket = r.Get<RocketChase>();
+    if (!rocket) return;
+    if (rocket->chaseMove()) rocket->chaseMove()->speedMove = speedMove;
+    rocket->damage = damage();  // read at this launch: a hellfire begun mid-salvo counts
+    rocket->findNewTarget = nullptr;
+    rocket->Fire(target);
+}
+
+void RocketGun_Attack::PlayShootSound() {
+    if (!soundShoot.empty()) PlaySound(soundShoot[size_t(SoundIndex(int(soundShoot.size()), Rng()))]);
+}
+
+GameObject* SRocketGun_Attack::NearestCandidate(Base_FindTarget& finder, engine::Vec2 from) {
+    GameObject* best = nullptr;
+    float bestD = 0;
+    for (GameObject* c : finder.FindTargets()) {
+        float d = glm::length(c->transform.position2() - from);
+        if (!best || d < bestD) best = c, bestD = d;
+    }
+    return best;
+}
+
+void SRocketGun_Attack::Launch(GameObject& r, GameObject* target) {
+    auto* rocket = r.Get<RocketChaseAOE>();
+    if (!rocket) return;
+    auto* finder = gun_Attack ? gun_Attack->gun_FindTarget : nullptr;
+    rocket->damage = damage();
+    rocket->layerOpponent = LayerNamesOf(finder ? finder->LayerOpponent() : 0);
+    if (finder) rocket->TypeTargets = finder->GetTypeTargets();
+    rocket->Fire(target);
+    // Asked from wherever the rocket flies when its mark is lost; a gun sold meanwhile has no candidates.
+    engine::ObjectId gunId = gun_Attack ? gun_Attack->gameObject().id() : engine::ObjectId{};
+    engine::ObjectId rocketId = r.id();
+    rocket->findNewTarget = [gunId, rocketId]() -> GameObject* {
+        GameObject* g = engine::Scene::Get(gunId);
+        GameObject* me = engine::Scene::Get(rocketId);
+        if (!g || !me || !g->activeInHierarchy()) return nullptr;
+        auto* f = g->Get<Gun_FindTarget>();
+        return f ? NearestCandidate(*f, me->transform.position2()) : nullptr;
+    };
+}
+
+void SRocketGun_Attack::PlayShootSound() { PlaySound("rocket_shoots"); }
 
 void RocketGun_Skill::OnSkillBegin() {
     GameObject* wave = damageWaveObj.empty() ? nullptr : gameObject().Find(damageWaveObj);

@@ -30,10 +30,28 @@ public:
     /// The launch sound's index: any entry but the last, or the only one.
     static int SoundIndex(int count, engine::Random& random);
 
+protected:
+    /// Arms and fires one rocket just taken from the pool.
+    virtual void Launch(engine::GameObject& rocket, engine::GameObject* target);
+    virtual void PlayShootSound();
+    Gun_Data* gun_Data = nullptr;
+
 private:
     engine::Routine IEShoots(engine::ObjectId target);
-    Gun_Data* gun_Data = nullptr;
     GunAnim* anim_ = nullptr;
+};
+
+/// The super rocket gun: the same salvo of area rockets, each hurting the gun's opponents around its mark and,
+/// when its mark is lost, turning to the candidate of the gun's finder nearest to where the rocket is then.
+/// Its rockets keep the speed of their template.
+class SRocketGun_Attack : public RocketGun_Attack {
+public:
+    /// The candidate of `finder` nearest to `from`, or null.
+    static engine::GameObject* NearestCandidate(Base_FindTarget& finder, engine::Vec2 from);
+
+protected:
+    void Launch(engine::GameObject& rocket, engine::GameObject* target) override;
+    void PlayShootSound() override;
 };
 
 /// Switches on the gun's damage wave, which hurts every opponent it sweeps over by `damage`.
@@ -47,6 +65,12 @@ public:
 
 protected:
     void OnSkillBegin() override;
+};
+
+/// The super rocket gun's wave, twice as strong.
+class SRocketGun_Skill : public RocketGun_Skill {
+public:
+    SRocketGun_Skill() { damage = 20000; }
 };
 
 }  // namespace redoubt
