@@ -430,3 +430,20 @@ TEST_F(ArenaBoardTest, FightUploadsTheProfileAndOpensTheLoadoutOrRefusesABannedP
     EXPECT_TRUE(redoubt::Board_UIs::Instance->IsBoardActive("BoardSelectStage"));
     EXPECT_EQ(Read(ArenaAPI::RoomPath(1, 0) + "/info/map"), board->stageSelected);
 }
+
+TEST_F(ArenaBoardTest, ACollectedRewardIsPaidEvenWhenTheNewRoomCannotBeFound) {
+    // The result is removed when it is collected; a placement that fails after it must not lose the reward.
+    Put(ArenaAPI::RoomPath(3, 2), {{"info", {{"map", 6}, {"timeCreatedJson", Ago(30)}}},
+                                   {"activate", false},
+                                   {"resultDatas", {{me, {{"id", me}, {"rank", 3}, {"top", 2}, {"rankPlus", 1}}}}}});
+    Put("ArenaVer3/playerDatas/" + me, {{"id", me}, {"rank", 3}, {"room", 2}});
+    Put(ArenaAPI::RankPath(4), nullptr);
+    const int prize = redoubt::ArenaReward::Get()->GetGift(3, 2)[0]->count;
+    const int gold = redoubt::GameDatas::Gold();
+    BoardArena* board = Open();
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->reached, "offline");
+    EXPECT_EQ(redoubt::GameDatas::Gold(), gold + prize);
+    EXPECT_TRUE(board->gameObject().Find("RewardPanel")->activeSelf());
+    EXPECT_TRUE(Read(ArenaAPI::RoomPath(3, 2) + "/resultDatas/" + me).is_null());
+}
