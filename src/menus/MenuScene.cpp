@@ -73,6 +73,8 @@ void GameMenu_Notification::RunStartSequence() {
     AutoPopQuest();
     AutoPopRate();
     AutoPopBoardThankYou();
+    // Back from an arena battle, the arena board opens again.
+    AutoPopArena();
 }
 
 void GameMenu_Notification::NoticeFirstReward() {
