@@ -250,7 +250,9 @@ TEST(ShopTest, TheVideoGoldGrowsThenLocksForFiveHours) {
         int gold = GameDatas::Gold(), vip = VipPoints();
         video->Claim();
         paid.push_back(GameDatas::Gold() - gold);
-        if (i < 5) EXPECT_EQ(VipPoints() - vip, paid.back()) << "as many VIP points";
+        if (i < 5) {
+            EXPECT_EQ(VipPoints() - vip, paid.back()) << "as many VIP points";
+        }
     }
     EXPECT_EQ(paid, (std::vector<int>{100, 110, 120, 130, 140, 0})) << "locked after five claims";
     EXPECT_FALSE(Shown(d, "Boards/BoardShop/Frame/Body/Pages/TabGold/Video/Watch"));
