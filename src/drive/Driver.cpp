@@ -19,6 +19,7 @@
 #include "battle/Map.h"
 #include "battle/Waves.h"
 #include "battle/BattleCamera.h"
+#include "battle/BattleScreen.h"
 #include "battle/GunInfoTable.h"
 #include "battle/GunTable.h"
 #include "engine/ui/Controls.h"
@@ -202,6 +203,14 @@ void Driver::AutoPlay(int untilWave) {
                     return true;
                 }
         }
+        // Quick taps may have opened the testers' panel, as they would for a player: it is closed again.
+        for (GameTools* tools : scene.FindObjectsOfType<GameTools>())
+            if (tools->activate)
+                if (engine::GameObject* close = tools->gameObject().Find(tools->panel + "/Close")) {
+                    engine::Vec2 at = uiCenter(*close);
+                    Tap(at.x, at.y);
+                    return true;
+                }
         Hand* hand = Hand::Find(scene);
         if (state && state->isTutorial && hand && hand->showing()) {
             if (hand->dragging()) {
