@@ -17,6 +17,7 @@
 #include "foundation/CatalogLinks.h"
 #include "foundation/Events.h"
 #include "foundation/GameDatas.h"
+#include "foundation/OnlineServices.h"
 #include "foundation/QuestValue.h"
 #include "foundation/Vip.h"
 #include "proof/Proof.h"
@@ -36,6 +37,17 @@ engine::Ref<GamePlay_Data> g_data;
 engine::Ref<GamePlay_State> g_state;
 engine::Ref<GamePlay_Controller> g_controller;
 engine::Ref<GamePlay_UIs> g_uis;
+
+// What a normal battle tells analytics: the stage played, won or lost, at its level, and the guns taken.
+void LogEvent(const std::string& name, const std::map<std::string, std::string>& params) {
+    if (auto& a = OnlineServices::Get().analytics) a->LogEvent(name, params);
+}
+
+void LogStageAtLevel(const std::string& what, const std::string& param, int stage, GameLevel level) {
+    if (GameSetup::gameMode != GameMode::normal) return;
+    std::string l = NameOf(level);
+    LogEvent(what + "_stage_level_" + l, {{"stage_" + param + "_with_level_" + l + "_param", std::to_string(stage)}});
+}
 
 template <class... A>
 Multicast<A...>& Unbound() {
@@ -168,6 +180,11 @@ void GamePlay_Controller::Awake() {
     g_controller = this;
     gamePlay_State_ = Get<GamePlay_State>();
     gamePlay_UIs_ = Get<GamePlay_UIs>();
+}
+
+void GamePlay_Controller::Start() {
+    LogStageAtLevel("play", "play", GameSetup::stageSelect, GameSetup::gameLevel);
+    for (GunID gun : GameSetup::gunsUsed()) LogEvent("use_gun", {{"gunID_Used", NameOf(gun)}});
 }
 
 void GamePlay_Controller::OnDestroy() {
@@ -303,6 +320,8 @@ void GamePlay_Controller::Victory() {
     if (board)
         if (auto* v = board->GetInChildren<IVictoryBoard>(true)) v->Setup(stars, heroes, gifts, giftsVideo);
     PlaySound("win");
+    if (GameSetup::gameMode == GameMode::normal) LogEvent("win_stage", {{"stage_win_param", std::to_string(stage)}});
+    LogStageAtLevel("win", "win", stage, level);
     spdlog::info("Victory on stage {} ({}): {} star(s), {} lives left", stage, NameOf(level), stars,
                  GamePlay_Data::Healthy());
 }
@@ -311,6 +330,7 @@ void GamePlay_Controller::Defeat() {
     QuestValue::SetCountWinContinuousStage(0);
     if (gamePlay_UIs_) gamePlay_UIs_->OpenBoardDefeat();
     PlaySound("lose");
+    LogStageAtLevel("lose", "lose", GameSetup::stageSelect, GameSetup::gameLevel);
     spdlog::info("Defeat on stage {} ({}) in wave {}", GameSetup::stageSelect, NameOf(GameSetup::gameLevel),
                  GamePlay_Data::WaveCurrent());
 }

@@ -155,6 +155,7 @@ public:
     static BattleResult MakeResult();
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
 private:

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "battle/Screen.h"
+#include "foundation/OnlineServices.h"
 #include "foundation/QuestValue.h"
 
 using namespace redoubt;
@@ -113,6 +114,49 @@ TEST_F(EndTest, StarsKeepTheBestAndTheNextStageOpensOnce) {
         EXPECT_EQ(GameDatas::GetCountPlayStage(b.stage, GameLevel::normal), b.wins);
         EXPECT_EQ(GameDatas::StageCurrent(), b.stageCurrent);
     }
+}
+
+struct Recorder final : IAnalytics {
+    std::vector<std::string>* events;
+    explicit Recorder(std::vector<std::string>* e) : events(e) {}
+    void LogEvent(const std::string& name, const std::map<std::string, std::string>& params) override {
+        std::string line = name;
+        for (auto& [k, v] : params) line += " " + k + "=" + v;
+        events->push_back(line);
+    }
+};
+
+TEST_F(EndTest, ANormalBattleReportsTheStagePlayedWonOrLostAndItsGuns) {
+    struct Case {
+        GameMode mode;
+        GameLevel level;
+        bool won;
+        std::vector<std::string> stageEvents;
+    };
+    const Case cases[] = {
+        {GameMode::normal, GameLevel::normal, true,
+         {"play_stage_level_normal stage_play_with_level_normal_param=3", "win_stage stage_win_param=3",
+          "win_stage_level_normal stage_win_with_level_normal_param=3"}},
+        {GameMode::normal, GameLevel::hard, false,
+         {"play_stage_level_hard stage_play_with_level_hard_param=3", "lose_stage_level_hard stage_lose_with_level_hard_param=3"}},
+        {GameMode::arena, GameLevel::normal, false, {}},  // only normal battles report their stage
+    };
+    GameDatas::SetGunsUsed({GunID::miniGun, GunID::laserGun});
+    for (const Case& c : cases) {
+        std::vector<std::string> events;
+        auto saved = std::move(OnlineServices::Get().analytics);
+        OnlineServices::Get().analytics = std::make_unique<Recorder>(&events);
+        GameSetup::gameLevel = c.level;
+        Begin(3, c.mode);
+        Controller().CallEndGame(c.won);
+        Run(3.1);
+        OnlineServices::Get().analytics = std::move(saved);
+        std::vector<std::string> stage, guns;
+        for (auto& e : events) (e.rfind("use_gun", 0) == 0 ? guns : stage).push_back(e);
+        EXPECT_EQ(stage, c.stageEvents) << NameOf(c.mode) << " " << NameOf(c.level);
+        EXPECT_EQ(guns, (std::vector<std::string>{"use_gun gunID_Used=miniGun", "use_gun gunID_Used=laserGun"}));
+    }
+    GameSetup::gameLevel = GameLevel::normal;
 }
 
 TEST_F(EndTest, ADefeatSavesNothing) {
