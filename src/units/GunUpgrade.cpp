@@ -98,6 +98,10 @@ void GunUpgradeProgressObject::OnDestroy() {
     if (GameObject* l = label()) l->Destroy();
 }
 
+void GunUpgradeProgressObject::OnDestroyObject() {
+    if (shown) Show(false);
+}
+
 GameObject* GunUpgradeProgressObject::label() const { return engine::Scene::Get(label_); }
 
 void GunUpgradeProgressObject::SetProgress(float p) {

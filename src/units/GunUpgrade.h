@@ -33,7 +33,7 @@ private:
 };
 
 /// The label above a gun that shows its level-up progress in percent, with a bar under it.
-class GunUpgradeProgressObject : public engine::Component {
+class GunUpgradeProgressObject : public engine::Component, public IObjectDestroy {
 public:
     std::string progressFill = "Bar/Fill";  ///< Child path of the sprite filled with the progress.
     engine::TemplateRef progressText;      ///< The world label that shows the percent; empty: none.
@@ -44,6 +44,8 @@ public:
     bool shown = false;
     void Start() override;
     void OnDestroy() override;
+    /// A gun removed mid-upgrade drops its level-up without completing it: the label goes with it.
+    void OnDestroyObject() override;
     /// The label's object, once made.
     engine::GameObject* label() const;
 

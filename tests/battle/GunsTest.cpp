@@ -441,3 +441,29 @@ TEST(GunPoints, APointMarkedForTheHardLevelIsOffOnlyThere) {
 }
 
 }  // namespace
+
+TEST_F(GunBattle, AGunSoldMidUpgradeComesBackFromThePoolWithoutItsProgressLabel) {
+    Gun* gun = BuildMiniGun(Point("Point3"));
+    ASSERT_NE(gun, nullptr);
+    GamePlay_Data::SetMoney(1000);
+    Tap(ScreenOf(gun->gameObject()));
+    TapButton("ButtonUpgradeLevel");
+    Send("step 0.5");
+    auto* label = gun->gameObject().GetInChildren<GunUpgradeProgressObject>(true);
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(label->shown);
+    ASSERT_GT(label->percent, 0);
+
+    TapButton("ButtonSell");
+    Tap(UiCenter(GunInfoTable::Instance()->GetButton("ButtonSellYes")->gameObject()));
+    ASSERT_FALSE(gun->gameObject().activeSelf());
+    Gun* again = BuildMiniGun(Point("Point3"));
+    ASSERT_EQ(again, gun) << "the pooled gun is built again";
+    EXPECT_FALSE(again->Get<Gun_Upgrade>()->upgrading);
+    EXPECT_EQ(again->gun_Data()->level, 1);
+    EXPECT_FALSE(label->shown) << "the dropped level-up leaves no percent over the new gun";
+    if (engine::GameObject* l = label->label()) {
+        Send("step 0.1");
+        for (engine::GameObject* c : l->children()) EXPECT_FALSE(c->activeInHierarchy());
+    }
+}
