@@ -145,6 +145,11 @@ void ItemTableItem::Awake() {
 void ItemTableItem::Start() {
     if (!getObject) getObject = GetObject::Instance();
     if (!cameraView) cameraView = CameraManager::GetCamera("main");
+    // The bar fills its slots before they run, so a free item's reload begins here.
+    if (dynamic_cast<const ItemFreeDatabase*>(itemDatabase_)) {
+        StopAllRoutines();
+        StartRoutine(IELoad());
+    }
 }
 
 void ItemTableItem::Setup(const ItemDatabase* database) {

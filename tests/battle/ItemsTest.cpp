@@ -107,9 +107,12 @@ TEST_F(ItemBattle, AUseIsChargedOnceAndOnlyForADropThatActs) {
     ItemTableItem* slot = Slot(ItemID::bigBomb);
     ASSERT_NE(slot, nullptr);
     engine::Vec2 from = UiCenter(slot->gameObject());
-    // Lifted over the bar again: nothing used.
-    Drag(from, from + engine::Vec2{0, 4});
-    Send("step 0.5");
+    // A drag that is cancelled costs nothing.
+    engine::GameObject* cancelled = slot->CreateObject();
+    ASSERT_NE(cancelled, nullptr);
+    cancelled->Get<BigBomb>()->OnBegin();
+    cancelled->Get<BigBomb>()->OnCancel();
+    EXPECT_FALSE(cancelled->activeSelf());
     EXPECT_EQ(slot->count(), 10);
     EXPECT_EQ(GameDatas::GetQuantityItem(ItemID::bigBomb), 25);
     // Dropped on the map: one used, in the bar and in the saved stock.
