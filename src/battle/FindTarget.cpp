@@ -138,20 +138,20 @@ GameObject* Base_FindTarget::FindTarget() {
 
 // ---- Drone_FindTarget
 
-void Drone_FindTarget::Awake() {
-    base_Data_ = gameObject().GetInParent<Base_Data>();
-    rangeExtension = 2;
-}
-
-float Drone_FindTarget::range() const {
-    const AttackData* a = base_Data_ ? base_Data_->attackData() : nullptr;
+float Data_FindTarget::range() const {
+    const AttackData* a = data_ ? data_->attackData() : nullptr;
     return a ? a->range : 0.f;
 }
 
-const std::vector<MovementType>& Drone_FindTarget::typeTargets() const {
+const std::vector<MovementType>& Data_FindTarget::typeTargets() const {
     static const std::vector<MovementType> none;
-    const AttackData* a = base_Data_ ? base_Data_->attackData() : nullptr;
+    const AttackData* a = data_ ? data_->attackData() : nullptr;
     return a ? a->typeTarget : none;
+}
+
+void Drone_FindTarget::Awake() {
+    data_ = gameObject().GetInParent<Base_Data>();
+    rangeExtension = 2;
 }
 
 // ---- TargetManager and SelectTarget

@@ -50,16 +50,22 @@ private:
     mutable uint32_t mask_ = 0;
 };
 
-/// The finder of a unit with attack data: the data's range and target types, around its own position.
-class Drone_FindTarget : public Base_FindTarget {
+/// A finder that reads its range and target types from a unit's attack data, around its own position; the
+/// deriving finder says in Awake whose data it is.
+class Data_FindTarget : public Base_FindTarget {
 public:
     float range() const override;
     engine::Vec2 posCheck() const override { return transform().position2(); }
     const std::vector<MovementType>& typeTargets() const override;
-    void Awake() override;
 
-private:
-    Base_Data* base_Data_ = nullptr;
+protected:
+    const Base_Data* data_ = nullptr;
+};
+
+/// The finder of a unit with attack data in itself or a parent, reaching a little past the data's range.
+class Drone_FindTarget : public Data_FindTarget {
+public:
+    void Awake() override;
 };
 
 /// The player's focus target: the unit last tapped, until another is tapped or it is switched off.

@@ -18,13 +18,9 @@ REGISTER_COMPONENT(DrLancer_ActiveSkill)
 using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
+using engine::Rng;
 
 namespace {
-
-engine::Random& Rng() {
-    static engine::Random fallback;
-    return engine::Services::random ? *engine::Services::random : fallback;
-}
 
 /// Shows a muzzle flash from its start (its own life switches it off again).
 void Flash(GameObject& owner, const std::string& path) {

@@ -161,17 +161,6 @@ void Hero_Destroy::OnKnockedDown() {
 
 // ---- Hero_FindTarget
 
-void Hero_FindTarget::Awake() { hero_Data = Get<Hero_Data>(); }
-
-float Hero_FindTarget::range() const {
-    const AttackData* a = hero_Data ? hero_Data->attackData() : nullptr;
-    return a ? a->range : 0;
-}
-
-const std::vector<MovementType>& Hero_FindTarget::typeTargets() const {
-    static const std::vector<MovementType> none;
-    const AttackData* a = hero_Data ? hero_Data->attackData() : nullptr;
-    return a ? a->typeTarget : none;
-}
+void Hero_FindTarget::Awake() { data_ = Get<Hero_Data>(); }
 
 }  // namespace redoubt

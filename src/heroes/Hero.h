@@ -118,15 +118,9 @@ private:
 };
 
 /// The hero's finder: its level record's range and target types, around the hero.
-class Hero_FindTarget : public Base_FindTarget {
+class Hero_FindTarget : public Data_FindTarget {
 public:
-    float range() const override;
-    engine::Vec2 posCheck() const override { return transform().position2(); }
-    const std::vector<MovementType>& typeTargets() const override;
     void Awake() override;
-
-private:
-    Hero_Data* hero_Data = nullptr;
 };
 
 }  // namespace redoubt

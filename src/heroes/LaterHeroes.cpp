@@ -24,13 +24,9 @@ REGISTER_COMPONENT(Zita_ActiveSkill)
 using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
+using engine::Rng;
 
 namespace {
-
-engine::Random& Rng() {
-    static engine::Random fallback;
-    return engine::Services::random ? *engine::Services::random : fallback;
-}
 
 template <class T>
 const T* RecordOf(const Hero_Data* d) {

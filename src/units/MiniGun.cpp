@@ -14,13 +14,7 @@ REGISTER_COMPONENT(MiniGun_Skill)
 using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
-
-namespace {
-engine::Random& Rng() {
-    static engine::Random fallback;
-    return engine::Services::random ? *engine::Services::random : fallback;
-}
-}  // namespace
+using engine::Rng;
 
 bool MiniGun_Attack::LineOfSight(engine::Scene& scene, Vec2 from, GameObject& target, uint32_t barriers,
                                  Vec3* hitPoint) {

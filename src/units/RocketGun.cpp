@@ -19,13 +19,7 @@ REGISTER_COMPONENT(SRocketGun_Skill)
 
 using engine::GameObject;
 using engine::Vec3;
-
-namespace {
-engine::Random& Rng() {
-    static engine::Random fallback;
-    return engine::Services::random ? *engine::Services::random : fallback;
-}
-}  // namespace
+using engine::Rng;
 
 int RocketGun_Attack::SoundIndex(int count, engine::Random& random) {
     return count <= 1 ? 0 : random.Range(0, count - 1);

@@ -1,81 +1,28 @@
 // Guns in a running battle, played through the pointer as a player plays them: building from the gun bar,
 // the built-gun panel's upgrade, sale and repair, what never charges twice, and the gun's own rules
 // (damage, prices, hellfire, skill, stacked states, the attack loop).
-#include <gtest/gtest.h>
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
-#include <unistd.h>
-
-#include "battle/GamePlay.h"
 #include "battle/GameSetup.h"
 #include "battle/GunInfoTable.h"
-#include "battle/GunTable.h"
-#include "battle/Map.h"
-#include "drive/Driver.h"
+#include "battle/WorldLabels.h"
 #include "engine/render/Sprite.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "foundation/Effects.h"
 #include "foundation/GameDatas.h"
-#include "foundation/Pooling.h"
 #include "foundation/Vip.h"
-#include "units/Gun.h"
+#include "support/DrivenBattle.h"
 #include "units/GunAttack.h"
-#include "units/GunPoint.h"
 #include "units/GunPowers.h"
 #include "units/GunStates.h"
 #include "units/GunUpgrade.h"
-#include "battle/WorldLabels.h"
-#include "engine/ui/Text.h"
-
-using namespace redoubt;
-using json = nlohmann::json;
 
 namespace {
 
-GameOptions Options() {
-    static int n = 0;
-    GameOptions o;
-    o.data = std::filesystem::temp_directory_path() / ("guns-test-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    std::filesystem::remove_all(o.data);
-    o.seed = 3;
-    o.clock = "2030-01-07T12:00:00Z";
-    return o;
-}
-
 /// A battle on stage 3 at the normal level, just after its opening, driven by pointer commands.
-class GunBattle : public ::testing::Test {
+class GunBattle : public DrivenBattle {
 protected:
-    void SetUp() override {
-        options_ = Options();
-        d_ = std::make_unique<Driver>(options_);
-        Send("battle normal 3 normal");
-        Send("step 2");
-    }
-    void TearDown() override {
-        d_.reset();
-        std::filesystem::remove_all(options_.data);
-    }
-
-    json Send(const std::string& cmd) {
-        json j = json::parse(d_->Execute(cmd));
-        EXPECT_TRUE(j["ok"].get<bool>()) << cmd << ": " << j.dump();
-        return j;
-    }
-    engine::Vec2 ScreenOf(const engine::GameObject& o) {
-        engine::Camera* cam = engine::Camera::main();
-        return cam->WorldToScreen(o.transform.position2());
-    }
-    engine::Vec2 UiCenter(engine::GameObject& o) {
-        o.GetInParent<engine::Canvas>()->Layout();
-        return engine::RectTransform::Of(o).screenRect().Center();
-    }
-    void Tap(engine::Vec2 p) { Send(fmt::format("tap {} {}", p.x, p.y)); }
-    void Drag(engine::Vec2 a, engine::Vec2 b) { Send(fmt::format("drag {} {} {} {}", a.x, a.y, b.x, b.y)); }
+    Plan Battle() const override { return {.seed = 3}; }
 
     GunTableItem* Slot(GunID id) { return GunTable::Instance()->GetGunTableItem(id); }
     GunPoint* Point(const std::string& name) { return Map::GetGunPoint(name); }
@@ -91,9 +38,6 @@ protected:
         for (Gun* g : d_->game().engine().scene().FindObjectsOfType<Gun>()) n += g->gameObject().activeInHierarchy();
         return n;
     }
-
-    GameOptions options_;
-    std::unique_ptr<Driver> d_;
 };
 
 TEST_F(GunBattle, BuildingChargesThePriceOnceAndOnlyOnAFreeShownPoint) {
@@ -386,7 +330,7 @@ TEST_F(GunBattle, TheAttackLoopWaitsAfterTheBuildThenKillsWhatComesInRange) {
 TEST(GunAutoplay, WinsStageThreeNormalFromTheSameSeedEveryTime) {
     std::vector<json> ends;
     for (int run = 0; run < 2; ++run) {
-        GameOptions o = Options();
+        GameOptions o = DrivenBattle::FreshOptions(3);
         {
             Driver d(o);
             json b = json::parse(d.Execute("battle normal 3 normal"));
@@ -420,7 +364,7 @@ TEST(GunPoints, APointMarkedForTheHardLevelIsOffOnlyThere) {
     struct Case { GameMode mode; GameLevel level; bool usable; };
     for (Case c : {Case{GameMode::normal, GameLevel::hard, false}, Case{GameMode::normal, GameLevel::normal, true},
                    Case{GameMode::normal, GameLevel::veryHard, true}, Case{GameMode::tournament, GameLevel::hard, true}}) {
-        GameOptions o = Options();
+        GameOptions o = DrivenBattle::FreshOptions(3);
         {
             Driver d(o);
             json b = json::parse(d.Execute("scene Proof"));

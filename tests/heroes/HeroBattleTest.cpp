@@ -1,18 +1,6 @@
 // Heroes in a running battle, played through the pointer as a player plays them: the hero comes to its
 // point, walks where it is dragged, fights, is repaired from its panel, is knocked down and comes back, and
 // spends skill charges only when a skill really fires.
-#include <gtest/gtest.h>
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
-#include <unistd.h>
-
-#include "battle/GamePlay.h"
-#include "battle/Health.h"
-#include "battle/Map.h"
-#include "drive/Driver.h"
-#include "engine/scene/Scene.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "foundation/GameDatas.h"
 #include "foundation/Vip.h"
@@ -22,47 +10,14 @@
 #include "heroes/HeroInfoTable.h"
 #include "heroes/HeroMotor.h"
 #include "heroes/HeroSkillObjects.h"
-
-using namespace redoubt;
-using json = nlohmann::json;
+#include "support/DrivenBattle.h"
 
 namespace {
 
-GameOptions Options() {
-    static int n = 0;
-    GameOptions o;
-    o.data = std::filesystem::temp_directory_path() / ("heroes-test-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    std::filesystem::remove_all(o.data);
-    o.seed = 3;
-    o.clock = "2030-01-07T12:00:00Z";
-    return o;
-}
-
 /// Dr. Lancer alone on stage 3 at the normal level, once he has walked to his point.
-class HeroBattle : public ::testing::Test {
+class HeroBattle : public DrivenBattle {
 protected:
-    void SetUp() override {
-        options_ = Options();
-        d_ = std::make_unique<Driver>(options_);
-        Send("battle normal 3 normal drLancer");
-        Send("step 24");
-    }
-    void TearDown() override {
-        d_.reset();
-        std::filesystem::remove_all(options_.data);
-    }
-    json Send(const std::string& cmd) {
-        json j = json::parse(d_->Execute(cmd));
-        EXPECT_TRUE(j["ok"].get<bool>()) << cmd << ": " << j.dump();
-        return j;
-    }
-    engine::Vec2 ScreenOf(engine::Vec3 world) { return engine::Camera::main()->WorldToScreen(engine::Vec2{world.x, world.y}); }
-    engine::Vec2 UiCenter(engine::GameObject& o) {
-        o.GetInParent<engine::Canvas>()->Layout();
-        return engine::RectTransform::Of(o).screenRect().Center();
-    }
-    void Tap(engine::Vec2 p) { Send(fmt::format("tap {} {}", p.x, p.y)); }
-    void Drag(engine::Vec2 a, engine::Vec2 b) { Send(fmt::format("drag {} {} {} {}", a.x, a.y, b.x, b.y)); }
+    Plan Battle() const override { return {.battle = "normal 3 normal drLancer", .seed = 3, .opening = 24}; }
 
     HeroUI* Slot() { return HeroTable::Instance()->slots()[0]; }
     engine::GameObject* HeroObj() { return Slot()->hero(); }
@@ -71,9 +26,6 @@ protected:
     std::string PanelText(const std::string& path) {
         return HeroInfoTable::Instance()->gameObject().Find(path)->Get<engine::Text>()->text;
     }
-
-    GameOptions options_;
-    std::unique_ptr<Driver> d_;
 };
 
 TEST_F(HeroBattle, TheHeroComesToItsPointAndWalksWhereItIsDragged) {

@@ -1,9 +1,8 @@
 // The rules of a hero on small fixtures: its stats by level, the repair price, self-repair, the walk, the
 // attack loop, the skill charges and Dr. Lancer's charge.
-#include "battle/BattleFixture.h"
+#include "heroes/HeroFixture.h"
 
 #include "battle/FindTarget.h"
-#include "engine/content/Content.h"
 #include "foundation/HeroCatalog.h"
 #include "foundation/Pooling.h"
 #include "heroes/FirstHeroes.h"
@@ -18,22 +17,8 @@ using namespace redoubt;
 namespace battle_test {
 namespace {
 
-class HeroCoreTest : public BattleTest {
+class HeroCoreTest : public HeroFixture {
 protected:
-    void SetUp() override {
-        BattleTest::SetUp();
-        Start();
-        Pool();
-        Battle();
-    }
-    GameObject* MakeHero(const std::string& name, Vec2 at = {0, 0}) {
-        GameObject* h = engine::Content::Get().Instantiate(scene(), "heroes/" + name);
-        EXPECT_NE(h, nullptr);
-        h->transform.SetPosition(Vec3{at, 0});
-        h->Get<ObjectInit>()->Init();
-        Frames(1);
-        return h;
-    }
     const HeroDatabase& Entry(HeroID id) { return *ResourcesData::Instance().GetHeroDatabase(id); }
 };
 

@@ -1,7 +1,6 @@
 // Scarlett's skill and mines, and Zita's volleys, walk-and-throw skill and mines, on small fixtures.
-#include "battle/BattleFixture.h"
+#include "heroes/HeroFixture.h"
 
-#include "engine/content/Content.h"
 #include "foundation/HeroCatalog.h"
 #include "foundation/Pooling.h"
 #include "heroes/Hero.h"
@@ -17,22 +16,8 @@ using namespace redoubt;
 namespace battle_test {
 namespace {
 
-class LaterHeroesTest : public BattleTest {
+class LaterHeroesTest : public HeroFixture {
 protected:
-    void SetUp() override {
-        BattleTest::SetUp();
-        Start();
-        Pool();
-        Battle();
-    }
-    GameObject* MakeHero(const std::string& name, Vec2 at = {0, 0}) {
-        GameObject* h = engine::Content::Get().Instantiate(scene(), "heroes/" + name);
-        EXPECT_NE(h, nullptr);
-        h->transform.SetPosition(Vec3{at, 0});
-        h->Get<ObjectInit>()->Init();
-        Frames(1);
-        return h;
-    }
     template <class T>
     std::vector<T*> Active() {
         std::vector<T*> out;

@@ -1,109 +1,27 @@
 // The guns that act on an area, built from the gun bar in a running battle and set against units placed
 // around them: whom the flame and the frost reach, what a barrier spares, whom the heal gun repairs, and
 // what each skill adds.
-#include <gtest/gtest.h>
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
-#include <unistd.h>
-
 #include "battle/Affect.h"
-#include "battle/Combat.h"
-#include "battle/GamePlay.h"
-#include "battle/GunTable.h"
-#include "battle/Health.h"
-#include "battle/Map.h"
-#include "drive/Driver.h"
-#include "engine/core/Layers.h"
-#include "engine/physics/Collider.h"
-#include "engine/scene/Scene.h"
-#include "engine/ui/Canvas.h"
+#include "support/DrivenBattle.h"
 #include "units/AreaGuns.h"
-#include "units/Gun.h"
 #include "units/GunAttack.h"
-#include "units/GunPoint.h"
 #include "units/GunPowers.h"
 #include "units/GunStates.h"
 
-using namespace redoubt;
-using json = nlohmann::json;
-using engine::GameObject;
-using engine::Vec2;
-using engine::Vec3;
-
 namespace {
 
-class AreaGuns : public ::testing::Test {
+/// Stage 3 with the area guns on the bar and money to spare; targets that move and take states.
+class AreaGuns : public DrivenBattle {
 protected:
-    void SetUp() override {
-        options_.data = std::filesystem::temp_directory_path() / ("areaguns-test-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(options_.data);
-        options_.seed = 5;
-        options_.clock = "2030-01-07T12:00:00Z";
-        d_ = std::make_unique<Driver>(options_);
-        Send("pref text GunsUsed [5,6,7,0]");
-        Send("battle normal 3 normal");
-        Send("step 2");
-        GamePlay_Data::SetMoney(100000);
-    }
-    void TearDown() override {
-        d_.reset();
-        std::filesystem::remove_all(options_.data);
-    }
-    json Send(const std::string& cmd) {
-        json j = json::parse(d_->Execute(cmd));
-        EXPECT_TRUE(j["ok"].get<bool>()) << cmd << ": " << j.dump();
-        return j;
-    }
-    engine::Scene& scene() { return d_->game().engine().scene(); }
-    Vec2 ScreenOf(const GameObject& o) { return engine::Camera::main()->WorldToScreen(o.transform.position2()); }
-    Vec2 UiCenter(GameObject& o) {
-        o.GetInParent<engine::Canvas>()->Layout();
-        return engine::RectTransform::Of(o).screenRect().Center();
-    }
-    /// Drags the gun's slot onto the point, as a player builds; the gun at its level, waited past its start.
-    Gun* Build(GunID id, const std::string& point, int level = 1) {
-        GunPoint* p = Map::GetGunPoint(point);
-        Vec2 a = UiCenter(GunTable::Instance()->GetGunTableItem(id)->gameObject()), b = ScreenOf(p->gameObject());
-        Send(fmt::format("drag {} {} {} {}", a.x, a.y, b.x, b.y));
-        EXPECT_NE(p->gun(), nullptr);
-        Gun* gun = p->gun() ? p->gun()->Get<Gun>() : nullptr;
-        if (gun && level > 1) gun->gun_Data()->SetLevel(level);
-        Send("step 1.3");
-        return gun;
-    }
-    /// A unit on a layer at an offset from the gun, with health and effects.
-    GameObject* Unit(Gun* gun, Vec2 offset, const char* layer = "Enemy") {
-        scene().BeginBuild();
-        GameObject* o = scene().CreateObject("Target");
-        o->transform.localPosition = Vec3{gun->transform().position2() + offset, 0};
-        o->layer = engine::Layers::Physics(layer);
-        auto* d = o->Add<Object_Data>();
-        d->data.maxHp = 1e6f;
-        d->data.speedMovement = 1;
-        o->Add<Base_Healthy>();
-        o->Add<Base_Affect>();
-        o->Add<engine::CircleCollider>()->radius = 0.2f;
-        scene().EndBuild(o);
-        PoolingObject::InitObject(*o);
-        units_.push_back(o);
-        return o;
-    }
-    float Lost(GameObject* u) { return u->Get<Base_Healthy>()->maxHp() - u->Get<IHealthy>()->GetCurrentHp(); }
-    void Clear(Gun* gun) {
-        for (auto* u : units_) u->SetActive(false);
-        units_.clear();
-        if (gun) gun->DestroyGun();
-        Send("step 0.5");
+    Plan Battle() const override { return {.guns = "[5,6,7,0]", .rich = true, .settle = 1.3f}; }
+    void Dress(GameObject& unit, Object_Data& data) override {
+        data.data.speedMovement = 1;
+        unit.Add<Base_Affect>();
     }
     GameObject* Efx(Gun* gun) {
         auto* part = dynamic_cast<AreaGunPart*>(gun->Get<Gun_Attack>()->partGun_Attack());
         return part ? part->gameObject().Find(part->efxObj) : nullptr;
     }
-
-    GameOptions options_;
-    std::unique_ptr<Driver> d_;
-    std::vector<GameObject*> units_;
 };
 
 TEST_F(AreaGuns, TheFlameBurnsWhatIsInItsConeAndHidesWhenThereIsNothingLeft) {

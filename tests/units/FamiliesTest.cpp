@@ -1,97 +1,22 @@
 // The guns that hit along a line of sight, built from the gun bar in a running battle and set against
 // units placed around them: what each family hits at each level, and what its skill adds.
-#include <gtest/gtest.h>
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
-#include <unistd.h>
-
-#include "battle/Combat.h"
-#include "battle/GamePlay.h"
-#include "battle/GunTable.h"
-#include "battle/Health.h"
 #include "battle/Line.h"
-#include "battle/Map.h"
-#include "drive/Driver.h"
-#include "engine/core/Layers.h"
 #include "engine/core/Random.h"
-#include "engine/physics/Collider.h"
-#include "engine/scene/Scene.h"
-#include "engine/ui/Canvas.h"
 #include "foundation/GameDatas.h"
-#include "foundation/Pooling.h"
-#include "units/Gun.h"
+#include "support/DrivenBattle.h"
 #include "units/GunAttack.h"
-#include "units/GunPoint.h"
 #include "units/GunPowers.h"
 #include "units/LaserGun.h"
 #include "units/LightningGun.h"
 #include "units/MiniGun.h"
 #include "units/SMiniGun.h"
 
-using namespace redoubt;
-using json = nlohmann::json;
-using engine::GameObject;
-using engine::Vec2;
-using engine::Vec3;
-
 namespace {
 
-class Families : public ::testing::Test {
+/// Stage 3 with the line-of-sight guns on the bar and money to spare.
+class Families : public DrivenBattle {
 protected:
-    void SetUp() override {
-        options_.data = std::filesystem::temp_directory_path() / ("families-test-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(options_.data);
-        options_.seed = 5;
-        options_.clock = "2030-01-07T12:00:00Z";
-        d_ = std::make_unique<Driver>(options_);
-        Send("pref text GunsUsed [0,1,2,4]");
-        Send("battle normal 3 normal");
-        Send("step 2");
-        GamePlay_Data::SetMoney(100000);
-    }
-    void TearDown() override {
-        d_.reset();
-        std::filesystem::remove_all(options_.data);
-    }
-    json Send(const std::string& cmd) {
-        json j = json::parse(d_->Execute(cmd));
-        EXPECT_TRUE(j["ok"].get<bool>()) << cmd << ": " << j.dump();
-        return j;
-    }
-    engine::Scene& scene() { return d_->game().engine().scene(); }
-    Vec2 ScreenOf(const GameObject& o) { return engine::Camera::main()->WorldToScreen(o.transform.position2()); }
-    Vec2 UiCenter(GameObject& o) {
-        o.GetInParent<engine::Canvas>()->Layout();
-        return engine::RectTransform::Of(o).screenRect().Center();
-    }
-    /// Drags the gun's slot onto the point, as a player builds; the gun at its level, waited past its start.
-    Gun* Build(GunID id, const std::string& point, int level = 1) {
-        GunPoint* p = Map::GetGunPoint(point);
-        Vec2 a = UiCenter(GunTable::Instance()->GetGunTableItem(id)->gameObject()), b = ScreenOf(p->gameObject());
-        Send(fmt::format("drag {} {} {} {}", a.x, a.y, b.x, b.y));
-        EXPECT_NE(p->gun(), nullptr);
-        Gun* gun = p->gun() ? p->gun()->Get<Gun>() : nullptr;
-        if (gun && level > 1) gun->gun_Data()->SetLevel(level);
-        Send("step 1.3");
-        return gun;
-    }
-    /// A target on the enemy layer at an offset from the gun, which only takes damage.
-    GameObject* Unit(Gun* gun, Vec2 offset) {
-        scene().BeginBuild();
-        GameObject* o = scene().CreateObject("Target");
-        o->transform.localPosition = Vec3{gun->transform().position2() + offset, 0};
-        o->layer = engine::Layers::Physics("Enemy");
-        auto* d = o->Add<Object_Data>();
-        d->data.maxHp = 1e6f;
-        o->Add<Base_Healthy>();
-        o->Add<engine::CircleCollider>()->radius = 0.2f;
-        scene().EndBuild(o);
-        PoolingObject::InitObject(*o);
-        units_.push_back(o);
-        return o;
-    }
-    float Lost(GameObject* u) { return 1e6f - u->Get<IHealthy>()->GetCurrentHp(); }
+    Plan Battle() const override { return {.guns = "[0,1,2,4]", .rich = true, .settle = 1.3f}; }
     int Beams() {
         int n = 0;
         // Held beams only: a round's streak has no condition to hold it.
@@ -99,15 +24,6 @@ protected:
             n += l->active && l->condition && l->gameObject().activeInHierarchy();
         return n;
     }
-    void ClearUnits() {
-        for (auto* u : units_) u->SetActive(false);
-        units_.clear();
-        Send("step 0.5");
-    }
-
-    GameOptions options_;
-    std::unique_ptr<Driver> d_;
-    std::vector<GameObject*> units_;
 };
 
 TEST_F(Families, EachFamilyHitsAsManyAsItsLevelSays) {
@@ -143,7 +59,7 @@ TEST_F(Families, EachFamilyHitsAsManyAsItsLevelSays) {
         gun->DestroyGun();
         Send("step 0.5");
         EXPECT_EQ(Beams(), 0) << "a gun taken away lets go of its beams";
-        ClearUnits();
+        Clear();
     }
 }
 
@@ -164,7 +80,7 @@ TEST_F(Families, SkillsAddABeamOrLengthenTheChain) {
     Send("step 0.5");
     EXPECT_EQ(Beams(), 0) << "the beam lets go with the skill";
     mini->DestroyGun();
-    ClearUnits();
+    Clear();
 
     // The lightning gun's skill: a chain of nine that jumps three times as far.
     Gun* bolt = Build(GunID::lightningGun, "Point3");

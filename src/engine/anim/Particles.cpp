@@ -14,12 +14,6 @@ REGISTER_COMPONENT(ParticleSystem)
 
 namespace {
 
-Random& Rng() {
-    // Only when no engine runs (a bare scene in a tool); the game always has its seeded stream.
-    static Random fallback(1);
-    return Services::random ? *Services::random : fallback;
-}
-
 float InRange(Random& r, Vec2 range) { return range.y > range.x ? r.Range(range.x, range.y) : range.x; }
 
 }  // namespace

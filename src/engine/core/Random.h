@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/Services.h"
+
 namespace engine {
 
 /// The game's only source of randomness: a seeded PCG32 stream, so equal seeds give equal battles.
@@ -31,5 +33,11 @@ public:
 private:
     uint64_t state_ = 0;
 };
+
+/// The running game's seeded stream; only where no engine runs (a bare scene in a tool) a stream of its own.
+inline Random& Rng() {
+    static Random fallback;
+    return Services::random ? *Services::random : fallback;
+}
 
 }  // namespace engine
