@@ -135,7 +135,7 @@ TEST_F(Camera, AScrollThatPassesOverTheInterfaceEndsThereAndCoasts) {
 
 TEST_F(Camera, AnEffectShakesTheCameraAfterItsDelay) {
     auto e = uitest::MakeEngine();
-    Rig r = MakeRig(*e);
+    MakeRig(*e);
     e->Frame();
     GameObject* fx = e->scene().CreateObject("Explosion");
     fx->SetActive(false);

@@ -82,7 +82,9 @@ TEST_F(Hud, TheNextWaveCountdownPressesTheButtonByItself) {
         EXPECT_EQ(int(shown.size()), c.from);
         Frames(*e, 2);
         EXPECT_EQ(calls, 1) << "after 1 the button presses itself, once";
-        if (audio) EXPECT_GE(audio->Stats().started - startedBefore, 3) << "a beep each of the last three seconds";
+        if (audio) {
+            EXPECT_GE(audio->Stats().started - startedBefore, 3) << "a beep each of the last three seconds";
+        }
         Frames(*e, 120);
         EXPECT_EQ(calls, 1);
     }

@@ -9,11 +9,6 @@ using namespace redoubt;
 namespace battle_test {
 namespace {
 
-std::vector<Vec2> Xy(const std::vector<Vec3>& line) {
-    std::vector<Vec2> out;
-    for (auto& p : line) out.push_back({p.x, p.y});
-    return out;
-}
 
 void ExpectPoints(const std::vector<Vec3>& got, const std::vector<Vec2>& want, const char* what) {
     ASSERT_EQ(got.size(), want.size()) << what;

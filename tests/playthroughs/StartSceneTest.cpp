@@ -78,7 +78,9 @@ TEST(StartSceneTest, ThePlayButtonComesUpTenAndAHalfSecondsInWithTheBarCountingW
             barSeen = true;
         }
         double t0 = engine::Time::time - begun;
-        if (t0 < 5.45) EXPECT_FALSE(Active(d, "Start/Controls/Bar")) << "no bar during the intro, at " << t0;
+        if (t0 < 5.45) {
+            EXPECT_FALSE(Active(d, "Start/Controls/Bar")) << "no bar during the intro, at " << t0;
+        }
     }
     double shownAt = engine::Time::time - begun;
     EXPECT_TRUE(barSeen);
