@@ -76,6 +76,17 @@ engine::SpriteFrame Extensions::ToSprite(int texture) {
     return f;
 }
 
+std::string Extensions::GroupDigits(int v) {
+    std::string digits = std::to_string(std::abs(v));
+    if (digits.size() < 2) digits = "0" + digits;
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return v < 0 ? "-" + out : out;
+}
+
 std::string Extensions::GetDisplay(std::chrono::seconds timeSpan) {
     long long total = timeSpan.count();
     long long days = total / 86400, hours = (total / 3600) % 24, minutes = (total / 60) % 60, seconds = total % 60;

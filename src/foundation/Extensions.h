@@ -56,6 +56,9 @@ public:
     /// A picture over a whole texture made at run time, its pivot at the centre.
     static engine::SpriteFrame ToSprite(int texture);
 
+    /// "07", "1,234": at least two digits, in groups of three.
+    static std::string GroupDigits(int v);
+
     /// "2day - 05:07:09" with days, "00:03:04" without.
     static std::string GetDisplay(std::chrono::seconds timeSpan);
     /// The text cut to its first `maxChar` characters.

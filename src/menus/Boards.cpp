@@ -10,6 +10,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "foundation/Extensions.h"
 #include "foundation/AudioManager.h"
 #include "foundation/Catalog.h"
 #include "foundation/ClipAnimation.h"
@@ -47,18 +48,6 @@ void SetText(GameObject* o, const std::string& text) {
 
 void Bind(GameObject* o, std::function<void()> fn) {
     if (auto* b = o ? o->Get<engine::Button>() : nullptr) b->onClick.push_back(std::move(fn));
-}
-
-/// "1,234" for numbers of four digits and more; at least two digits ("05").
-std::string Grouped(int v) {
-    std::string digits = std::to_string(std::abs(v));
-    if (digits.size() < 2) digits = "0" + digits;
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return v < 0 ? "-" + out : out;
 }
 
 }  // namespace
@@ -224,7 +213,7 @@ void VIPItem::Setup() {
     Show(gameObject().Find(ownObj), owned);
     Show(gameObject().Find(bgOwnObj), owned);
     if (!owned)
-        SetText(gameObject().Find(pointRequireText), language::TextIcon::vipPoint + " " + Grouped(GameDatas::ExpPlayerForLevel(level - 1)));
+        SetText(gameObject().Find(pointRequireText), language::TextIcon::vipPoint + " " + Extensions::GroupDigits(GameDatas::ExpPlayerForLevel(level - 1)));
 }
 
 void BoardUnlockVIP::Awake() {

@@ -34,17 +34,6 @@ using language::TextIcon;
 using namespace menus;
 using Bus = EventDispatcher<>;
 
-std::string ShopNumber(int v) {
-    std::string digits = std::to_string(std::abs(v));
-    if (digits.size() < 2) digits = "0" + digits;
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return v < 0 ? "-" + out : out;
-}
-
 // ---- the board and its tabs
 
 void BoardShop::Awake() {
@@ -94,10 +83,10 @@ void GoldShopItemBase::Awake() { UpdateBonus(); }
 void GoldShopItemBase::UpdateBonus() {
     int b = Bonus();
     if (!vipPointText.empty() && OptionalPart(gameObject(), vipPointText)) {
-        SetText(gameObject(), goldText, TextIcon::gold + " " + ShopNumber(b));
-        SetText(gameObject(), vipPointText, TextIcon::vipPoint + " " + ShopNumber(b));
+        SetText(gameObject(), goldText, TextIcon::gold + " " + Extensions::GroupDigits(b));
+        SetText(gameObject(), vipPointText, TextIcon::vipPoint + " " + Extensions::GroupDigits(b));
     } else {
-        SetText(gameObject(), goldText, TextIcon::gold + " " + ShopNumber(b) + "  " + TextIcon::vipPoint + " " + ShopNumber(b));
+        SetText(gameObject(), goldText, TextIcon::gold + " " + Extensions::GroupDigits(b) + "  " + TextIcon::vipPoint + " " + Extensions::GroupDigits(b));
     }
 }
 

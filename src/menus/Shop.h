@@ -43,8 +43,6 @@ public:
     void Select(bool selected);
 };
 
-/// "05", "1,500": at least two digits, with group separators.
-std::string ShopNumber(int v);
 
 /// A gold offer: `bonus` gold, more with the VIP gold benefit, and as many VIP points.
 class GoldShopItemBase : public engine::Component {

@@ -6,6 +6,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "foundation/Extensions.h"
 #include "foundation/Catalog.h"
 #include "foundation/GameDatas.h"
 #include "foundation/GunCatalog.h"
@@ -34,18 +35,6 @@ void SetImage(GameObject& root, const std::string& path, const engine::SpriteRef
             i->image = sprite;
             i->grey = grey;
         }
-}
-
-/// "07", "1,234": two digits at least, groups of three.
-std::string Grouped(int v) {
-    std::string digits = std::to_string(std::abs(v));
-    if (digits.size() < 2) digits = "0" + digits;
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return v < 0 ? "-" + out : out;
 }
 
 /// One cell of a list: its picture, its number (level or rank), locked or not.
@@ -91,8 +80,8 @@ void BoardProfilePlayer::Show(const Profile& p) {
     SetText(g, "Frame/Stats/Normal", star + " " + std::to_string(p.starNormal));
     SetText(g, "Frame/Stats/Hard", star + " " + std::to_string(p.starHard));
     SetText(g, "Frame/Stats/VeryHard", star + " " + std::to_string(p.starVeryHard));
-    SetText(g, "Frame/Stats/Gold", "<sprite name=gold> " + Grouped(p.gold));
-    SetText(g, "Frame/Stats/Energy", "<sprite name=energy> " + Grouped(p.energy));
+    SetText(g, "Frame/Stats/Gold", "<sprite name=gold> " + Extensions::GroupDigits(p.gold));
+    SetText(g, "Frame/Stats/Energy", "<sprite name=energy> " + Extensions::GroupDigits(p.energy));
 
     for (GameObject* o : heroRows_) o->SetActive(false);
     for (GameObject* o : gunRows_) o->SetActive(false);

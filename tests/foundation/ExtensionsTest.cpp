@@ -75,6 +75,12 @@ TEST(Extensions, CountDownTexts) {
 
 class ExtensionsScene : public FoundationTest {};
 
+TEST(Extensions, GroupsDigitsInThreesWithAtLeastTwo) {
+    const std::pair<int, const char*> cases[] = {{0, "00"},      {7, "07"},          {-7, "-07"},  {999, "999"},
+                                                 {1000, "1,000"}, {123456, "123,456"}, {-1234567, "-1,234,567"}};
+    for (auto [v, text] : cases) EXPECT_EQ(Extensions::GroupDigits(v), text) << v;
+}
+
 TEST_F(ExtensionsScene, LooksAtAPointFromAGivenStartDirection) {
     GameObject* g = Build("Turret", [](GameObject& o) { o.transform.localPosition = {1, 1, 0}; });
     Extensions::LookAt(*g, {1, 0}, {1, 3, 5});
