@@ -41,7 +41,7 @@ TEST_F(SmaugsTest, TheBendOfTheArcGrowsWithTheDistance) {
 
 TEST_F(SmaugsTest, AFireballLandsOnItsTarget) {
     Entry().SetLevel(1);
-    GameObject* h = MakeSmaugs();
+    MakeSmaugs();
     GameObject* enemy = Unit("Enemy", {2, 0}, 100000);
     Run(2);
     EXPECT_LT(Hp(enemy), 100000) << "the fireballs land on their target";
