@@ -6,6 +6,7 @@
 #include "battle/BattleLinks.h"
 #include "battle/Map.h"
 #include "battle/Screen.h"
+#include "engine/app/Engine.h"
 #include "engine/anim/Animator.h"
 #include "engine/content/Content.h"
 #include "engine/core/Random.h"
@@ -185,6 +186,15 @@ void GamePlay_Controller::Awake() {
 void GamePlay_Controller::Start() {
     LogStageAtLevel("play", "play", GameSetup::stageSelect, GameSetup::gameLevel);
     for (GunID gun : GameSetup::gunsUsed()) LogEvent("use_gun", {{"gunID_Used", NameOf(gun)}});
+}
+
+void GamePlay_Controller::Update() {
+    engine::Engine* e = engine::Engine::Get();
+    bool focused = !e || e->HasFocus();
+    if (hadFocus_ && !focused && !callEndGame && GameSetup::gameMode == GameMode::normal &&
+        GameSetup::gameLevel == GameLevel::normal)
+        LogEvent("play_stage_" + std::to_string(GameSetup::stageSelect), {{"wave", std::to_string(GamePlay_Data::WaveCurrent())}});
+    hadFocus_ = focused;
 }
 
 void GamePlay_Controller::OnDestroy() {

@@ -156,9 +156,13 @@ public:
 
     void Awake() override;
     void Start() override;
+    /// Tells analytics the stage and wave whenever the window loses the focus during the battle; the
+    /// battle goes on.
+    void Update() override;
     void OnDestroy() override;
 
 private:
+    bool hadFocus_ = true;
     engine::Routine IEEndGame(bool victory);
     engine::Routine IESlowMotion(float time);
     void Victory();

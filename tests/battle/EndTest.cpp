@@ -159,6 +159,30 @@ TEST_F(EndTest, ANormalBattleReportsTheStagePlayedWonOrLostAndItsGuns) {
     GameSetup::gameLevel = GameLevel::normal;
 }
 
+TEST_F(EndTest, LosingTheWindowsFocusReportsTheStageAndWaveAndTheBattleGoesOn) {
+    for (GameMode mode : {GameMode::normal, GameMode::arena}) {
+        std::vector<std::string> events;
+        auto saved = std::move(OnlineServices::Get().analytics);
+        OnlineServices::Get().analytics = std::make_unique<Recorder>(&events);
+        Begin(3, mode);
+        events.clear();
+        engine().SetFocus(false);
+        Run(0.5);
+        EXPECT_GT(engine::Time::timeScale, 0) << "no pause on a lost focus";
+        engine().SetFocus(true);
+        Run(0.1);
+        engine().SetFocus(false);
+        Run(0.1);
+        engine().SetFocus(true);
+        OnlineServices::Get().analytics = std::move(saved);
+        std::string wave = std::to_string(GamePlay_Data::WaveCurrent());
+        if (mode == GameMode::normal)
+            EXPECT_EQ(events, (std::vector<std::string>{"play_stage_3 wave=" + wave, "play_stage_3 wave=" + wave}));
+        else
+            EXPECT_TRUE(events.empty()) << "only normal battles report it";
+    }
+}
+
 TEST_F(EndTest, ADefeatSavesNothing) {
     QuestValue::SetCountWinContinuousStage(4);
     Begin(2);

@@ -221,6 +221,8 @@ void Engine::PollWindow() {
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) ApplicationPause(true);
                 if (ev.window.event == SDL_WINDOWEVENT_RESTORED) ApplicationPause(false);
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetFocus(false);
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocus(true);
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     int w, h, ww, wh;
                     SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);

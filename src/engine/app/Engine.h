@@ -75,6 +75,9 @@ public:
     std::vector<std::function<void(bool paused)>> onApplicationPause;
     /// Tells the listeners of onApplicationPause.
     void ApplicationPause(bool paused);
+    /// Whether the window has the keyboard focus; the window's focus events set it (headless: always true).
+    bool HasFocus() const { return hasFocus_; }
+    void SetFocus(bool focused) { hasFocus_ = focused; }
 
     /// Runs one fixed frame.
     void Frame();
@@ -102,6 +105,7 @@ public:
     double lastFrameMs() const { return lastFrameMs_; }
 
 private:
+    bool hasFocus_ = true;
     void RunSystems(System::Phase phase);
     void PollWindow();
     bool EnsureTarget(std::string* error);
