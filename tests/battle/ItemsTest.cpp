@@ -171,6 +171,32 @@ TEST_F(ItemBattle, AFreeItemReloadsFromTheFirstWaveAndAUseStartsTheNextReload) {
     EXPECT_EQ(slot->count(), 1);
 }
 
+TEST_F(ItemBattle, TheFieldItemsTakeTheirSlotsAndAreChargedOnlyWhenDroppedOnTheField) {
+    const std::vector<ItemID> items{ItemID::clusterBomb, ItemID::freeze, ItemID::destruction};
+    GameDatas::SetItemsUsed(items);
+    for (ItemID id : items) GameDatas::SetQuantityItem(id, 3);
+    Battle();
+    EXPECT_EQ(Shown(), items);
+    for (ItemID id : items) {
+        ItemTableItem* slot = Slot(id);
+        ASSERT_NE(slot, nullptr);
+        SCOPED_TRACE(NameOf(id));
+        engine::Vec2 from = UiCenter(slot->gameObject());
+        Drag(from, {700, 380});
+        Send("step 0.2");
+        EXPECT_EQ(slot->count(), 2);
+        EXPECT_EQ(GameDatas::GetQuantityItem(id), 2);
+        // Dragged out over the map and let go back over its own slot: taken back, nothing spent.
+        Send(fmt::format("press {} {}", from.x, from.y));
+        for (engine::Vec2 p : {engine::Vec2{300, 300}, engine::Vec2{700, 380}, from + engine::Vec2{10, -10}})
+            Send(fmt::format("move {} {}", p.x, p.y));
+        Send("release");
+        Send("step 0.2");
+        EXPECT_EQ(slot->count(), 2);
+        EXPECT_EQ(GameDatas::GetQuantityItem(id), 2);
+    }
+}
+
 TEST(B52Route, ThePlaneCrossesThroughTheOriginAndStopsTwoShortOfTheMark) {
     B52Path p = B52Route({3, 4});
     EXPECT_NEAR(p.start.x, -9, 1e-4);
