@@ -96,6 +96,7 @@ void GunInfoTable::Bind() {
     };
     on("ButtonUpgradeLevel", [this] { UpgradeLevel(); });
     on("ButtonSell", [this] {
+        if (!gun) return;
         Show(ComfirmSell, true);
         if (gun_Data) SetText(ComfirmSell + "/Pay", Tr("gun_sell", std::to_string(gun_Data->costSell())));
     });
@@ -147,7 +148,7 @@ void GunInfoTable::Setup(GameObject* gunObj) {
     }
     if (gunObj) Place(gunObj->transform.position());
     if (GameObject* before = GetGunObj())
-        if (auto* g = before->Get<Gun>()) g->ShowRange(false);
+        if (auto* r = before->Get<IRangeDisplay>()) r->ShowRange(false);
     gunObj_ = gunObj ? gunObj->id() : engine::ObjectId{};
     gun = Of<Gun>(gunObj);
     gun_Data = Of<Gun_Data>(gunObj);
@@ -158,13 +159,15 @@ void GunInfoTable::Setup(GameObject* gunObj) {
     gun_FindTarget = Of<Gun_FindTarget>(gunObj);
     gun_Attack = Of<Gun_Attack>(gunObj);
     database = gun_Data ? gun_Data->gunDatabase() : nullptr;
-    if (!gunObj || !gun || !gun_Data) {
+    // A gun set on its point by an item has no Gun of its own: it shows in the panel, but cannot be sold.
+    if (!gunObj || !gun_Data) {
         gunObj_ = {};
         gun = nullptr;
         return;
     }
     GeneralSetup();
-    gun->ShowRange(true);
+    if (auto it = buttons.find("ButtonSell"); it != buttons.end()) it->second->interactable = gun != nullptr;
+    if (auto* r = gunObj->Get<IRangeDisplay>()) r->ShowRange(true);
     Subscribe();
     if (base_Healthy) OnHpChanged(base_Healthy->currentHp(), base_Healthy->maxHp());
     OnUpgrade(0);
@@ -182,7 +185,7 @@ void GunInfoTable::Subscribe() {
             if (GetGunObj()) OnMoney(money);
         };
     }
-    GameObject& g = gun->gameObject();
+    GameObject& g = gun_Data->gameObject();
     if (std::find(subscribed_.begin(), subscribed_.end(), g.id()) != subscribed_.end()) return;
     subscribed_.push_back(g.id());
     GameObject* key = &g;
@@ -221,9 +224,10 @@ void GunInfoTable::Subscribe() {
         base_Healthy->onHpChanged += [this, shown](float cur, float max) {
             if (shown()) OnHpChanged(cur, max);
         };
-    gun->onRemoved += [this, shown] {
-        if (shown()) SetGun(nullptr);
-    };
+    if (gun)
+        gun->onRemoved += [this, shown] {
+            if (shown()) SetGun(nullptr);
+        };
 }
 
 void GunInfoTable::Place(engine::Vec3 w) {

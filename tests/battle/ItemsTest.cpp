@@ -79,8 +79,7 @@ TEST_F(ItemBattle, TheBarHoldsTheLoadoutsFieldedItemsInOrderAndAtMostTenOfABough
     GameDatas::SetQuantityItem(ItemID::b52, 3);
     Battle();
     ASSERT_NE(ItemTable::Instance(), nullptr);
-    // The saw has no battle template yet: it is left out and the rest close up.
-    EXPECT_EQ(Shown(), (std::vector<ItemID>{ItemID::bigBomb, ItemID::freeBomb, ItemID::b52}));
+    EXPECT_EQ(Shown(), (std::vector<ItemID>{ItemID::bigBomb, ItemID::saw, ItemID::freeBomb, ItemID::b52}));
     EXPECT_EQ(Slot(ItemID::bigBomb)->count(), 10);
     EXPECT_EQ(Slot(ItemID::b52)->count(), 3);
     EXPECT_EQ(Slot(ItemID::freeBomb)->count(), 0) << "a free item is empty until the first wave";
