@@ -5,6 +5,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/GameDatas.h"
 #include "foundation/HeroCatalog.h"
+#include "menus/BattlePass.h"
 #include "menus/Quests.h"
 
 namespace redoubt {
@@ -70,8 +71,9 @@ void GameMenu_Notice::PushNoticeWatchAdsReward() {
 void GameMenu_Notice::OnTimeAdsRewardChanged(const std::any&) { PushNoticeWatchAdsReward(); }
 
 void GameMenu_Notice::PushNoticeClaimBattlePass() {
-    // No battle-pass rows in this menu: nothing to claim there.
-    EventDispatcher<>::PostEvent(EventID::ClaimBattlePassChanged, false);
+    // The rows stand for the levels of the reward table; the board may not have been opened yet, so the
+    // table itself is asked.
+    EventDispatcher<>::PostEvent(EventID::ClaimBattlePassChanged, battlepass::AnyClaimable());
 }
 
 void GameMenu_Notice::OnBattlePassChanged(const std::any&) { PushNoticeClaimBattlePass(); }
