@@ -168,6 +168,8 @@ void GunInfoTable::Setup(GameObject* gunObj) {
     GeneralSetup();
     if (auto it = buttons.find("ButtonSell"); it != buttons.end()) it->second->interactable = gun != nullptr;
     if (auto* r = gunObj->Get<IRangeDisplay>()) r->ShowRange(true);
+    // The switches show the gun's own state: a gun that fires its hellfire by itself shows it on.
+    if (auto* t = Of<engine::Toggle>(Part(autoHellFireToggle)); t && gun_HellFire) t->SetOn(gun_HellFire->AutoHellFire, false);
     Subscribe();
     if (base_Healthy) OnHpChanged(base_Healthy->currentHp(), base_Healthy->maxHp());
     OnUpgrade(0);

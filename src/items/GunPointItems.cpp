@@ -383,8 +383,9 @@ void SuperGun::Action() {
     ShowRange(false);
     if (auto* init = Get<ObjectInit>()) init->Init();
     else PoolingObject::InitObject(gameObject());
-    GunInfoTable::SetGun(&gameObject());
+    // Automatic hellfire first, so the panel opening on the gun shows its switch on.
     if (gun_HellFire) gun_HellFire->AutoHellFire = true;
+    GunInfoTable::SetGun(&gameObject());
     SetProcess(1);
 }
 
