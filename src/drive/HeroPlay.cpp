@@ -1,12 +1,14 @@
 // The autoplay bot's hand with the heroes. The heroes walk to their points and fight there by themselves;
 // the bot aims each hero's skill as a player would, by dragging the slot's skill button onto the enemy
-// nearest the base, once the hero can act and has a charge.
+// nearest the base, once the hero can act and has a charge; a skill used where the hero stands is tapped
+// once an enemy is within the hero's reach.
 #include "drive/HeroPlay.h"
 
 #include <limits>
 
 #include "battle/BattleCamera.h"
 #include "battle/Enemy.h"
+#include "battle/FindTarget.h"
 #include "battle/Health.h"
 #include "drive/Driver.h"
 #include "engine/render/Sprite.h"
@@ -32,8 +34,19 @@ bool PlayHeroSkills(Driver& d) {
         auto* skill = hero ? hero->Get<IHeroSkill>() : nullptr;
         engine::GameObject* button = slot->gameObject().Find(slot->skillObj);
         if (!skill || !charges || !button || !button->activeInHierarchy() || charges->count() <= 0 ||
-            !skill->CanAction() || skill->range() <= 0)
+            !skill->CanAction())
             continue;
+        if (skill->range() <= 0) {
+            auto* finder = hero->Get<Base_FindTarget>();
+            engine::GameObject* near = finder ? finder->FindTarget() : nullptr;
+            if (!near || !finder->TargetInRange(*near)) continue;
+            if (auto* c = button->GetInParent<engine::Canvas>()) c->Layout();
+            engine::Vec2 at = engine::RectTransform::Of(*button).screenRect().Center();
+            int before = charges->count();
+            d.Tap(at.x, at.y);
+            acted |= charges->count() < before;
+            continue;
+        }
         // The enemy on screen closest to the end of its road.
         engine::GameObject* best = nullptr;
         float left = std::numeric_limits<float>::max();
