@@ -12,7 +12,7 @@ namespace redoubt {
 
 class GameMenu_Notice : public engine::Component {
 public:
-    std::string battlePassItems;  ///< A scene path: the board of the battle-pass rows.
+    std::string battlePassItems;  ///< A scene path: the rows of battle-pass rewards, when the menu has them.
     FIELDS(battlePassItems)
 
     void Start() override;
