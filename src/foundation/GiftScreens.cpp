@@ -5,6 +5,7 @@
 #include "engine/content/Content.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Wiring.h"
 #include "foundation/CatalogLinks.h"
 
 namespace redoubt {
@@ -31,13 +32,18 @@ engine::GameObject* GiftPreview::picture() const {
 
 void GiftVideo::Awake() { preview_ = gameObject().Get<GiftPreview>(); }
 
+void GiftVideo::Start() { engine::OnClick(gameObject().Find(buttonWatchVideo), [this] { WatchVideo(); }); }
+
 void GiftVideo::Setup(const Gift& gift) {
     if (!preview_) preview_ = gameObject().Get<GiftPreview>();
     gift_ = gift.CloneGift();
+    granted_ = false;
     if (preview_) preview_->Setup(*gift_);
+    if (auto* button = gameObject().Find(buttonWatchVideo)) button->SetActive(true);
 }
 
 void GiftVideo::WatchVideo() {
+    if (!gift_ || granted_) return;
     auto& show = CatalogLinks::Get().showRewarded;
     if (!show) return;
     engine::ObjectId self = gameObject().id();
@@ -47,7 +53,8 @@ void GiftVideo::WatchVideo() {
 }
 
 void GiftVideo::OnVideoWatched() {
-    if (!gift_) return;
+    if (!gift_ || granted_) return;
+    granted_ = true;
     gift_->Use();
     if (auto& fly = CatalogLinks::Get().flyGift) fly(*gift_, transform().position());
     if (auto* button = gameObject().Find(buttonWatchVideo)) button->SetActive(false);

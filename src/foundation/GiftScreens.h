@@ -32,23 +32,26 @@ private:
 };
 
 /// A gift offered for a rewarded advertisement. `buttonWatchVideo` names the child that holds the watch
-/// button; it is switched off once the gift is granted.
+/// button: a tap on it asks for the advertisement, and it is switched off once the gift is granted.
 class GiftVideo : public engine::Component {
 public:
     std::string buttonWatchVideo = "Watch";
     FIELDS(buttonWatchVideo)
 
     void Awake() override;
-    /// Keeps its own copy of the gift and shows it.
+    void Start() override;
+    /// Keeps its own copy of the gift and shows it, offered anew.
     void Setup(const Gift& gift);
     /// Asks for a rewarded advertisement ("gift_video"); the gift is granted once it was watched.
     void WatchVideo();
+    /// Grants the gift, once for each offer however often the advertisement answers.
     void OnVideoWatched();
     const Gift* gift() const { return gift_.get(); }
 
 private:
     GiftPreview* preview_ = nullptr;
     std::unique_ptr<Gift> gift_;
+    bool granted_ = false;
 };
 
 /// Supplies for a rewarded advertisement ("supplies_video"): `count` of the gift asset `gift`; once

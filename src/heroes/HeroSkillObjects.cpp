@@ -21,19 +21,19 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 
-// ---- DrLanceActiveSkill
+// ---- ArcSkillObject
 
-void DrLanceActiveSkill::Awake() {
+void ArcSkillObject::Awake() {
     bezierMovement = Get<BezierMovement>();
     if (!bezierMovement) bezierMovement = gameObject().Add<BezierMovement>();
 }
 
-void DrLanceActiveSkill::SetRange(float value) {
+void ArcSkillObject::SetRange(float value) {
     r_ = value;
     if (GameObject* p = gameObject().Find(particleObj)) p->transform.localScale = {value, value};
 }
 
-void DrLanceActiveSkill::SetStateActive(bool landed) {
+void ArcSkillObject::SetStateActive(bool landed) {
     if (GameObject* p = gameObject().Find(particleObj)) {
         // Its bursts switch themselves off when they have played; a landing shows them all anew.
         if (landed)
@@ -43,7 +43,7 @@ void DrLanceActiveSkill::SetStateActive(bool landed) {
     if (GameObject* t = gameObject().Find(trailObj)) t->SetActive(!landed);
 }
 
-void DrLanceActiveSkill::Fire(Vec3 position, Vec3 posUp) {
+void ArcSkillObject::Fire(Vec3 position, Vec3 posUp) {
     SetStateActive(false);
     Vec3 from = transform().position();
     bezierMovement->SetPoints({from, Vec3{posUp.x, posUp.y, from.z}, Vec3{position.x, position.y, from.z}}, nullptr,
@@ -54,11 +54,13 @@ void DrLanceActiveSkill::Fire(Vec3 position, Vec3 posUp) {
                               });
 }
 
-std::vector<GameObject*> DrLanceActiveSkill::Within(const std::vector<std::string>& layers) const {
+std::vector<GameObject*> ArcSkillObject::Within(const std::vector<std::string>& layers) const {
     std::vector<GameObject*> out;
     for (auto* c : CircleHit(scene(), transform().position2(), r_, layers)) out.push_back(&c->gameObject());
     return out;
 }
+
+// ---- DrLanceActiveSkill
 
 void DrLanceActiveSkill::Action() {
     FreezeAll();

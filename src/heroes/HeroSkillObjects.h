@@ -10,9 +10,36 @@ namespace redoubt {
 
 class BezierMovement;
 
-/// Dr. Lancer's charge: it arcs over the hero's head to the point and, where it lands, freezes every enemy
-/// within its radius and, as the hero's intrinsics allow, hurts them and shields and heals the allies there.
-class DrLanceActiveSkill : public engine::Component {
+/// A skill's great throw: it arcs from where it is over a point above the hero to its goal, showing its
+/// flight's look on the way and, once down, its landing effect scaled to its radius, and acts there.
+class ArcSkillObject : public engine::Component {
+public:
+    std::string particleObj = "Landed";  ///< Child path of the landing effect, scaled to the radius.
+    std::string trailObj = "Flight";     ///< Child path of the flight's look.
+    float timeLifeLanded = 1.2f;         ///< Seconds the landing effect stays before the object goes.
+    FIELDS(particleObj, trailObj, timeLifeLanded)
+
+    float range() const { return r_; }
+    void SetRange(float value);
+    /// Flies from where it is over `posUp` to `position`, and acts there.
+    void Fire(engine::Vec3 position, engine::Vec3 posUp);
+    void SetStateActive(bool landed);
+    /// What it does where it lands.
+    virtual void Action() = 0;
+    void Awake() override;
+
+protected:
+    /// What of the layers stands within the radius.
+    std::vector<engine::GameObject*> Within(const std::vector<std::string>& layers) const;
+
+private:
+    float r_ = 1;
+    BezierMovement* bezierMovement = nullptr;
+};
+
+/// Dr. Lancer's charge: where it lands it freezes every enemy within its radius and, as the hero's
+/// intrinsics allow, hurts them and shields and heals the allies there.
+class DrLanceActiveSkill : public ArcSkillObject {
 public:
     struct Freeze {
         std::vector<std::string> layers;
@@ -35,33 +62,19 @@ public:
         float time = 0;
     };
 
-    std::string particleObj = "Landed";  ///< Child path of the landing effect, scaled to the radius.
-    std::string trailObj = "Flight";     ///< Child path of the flight's look.
-    float timeLifeLanded = 1.2f;         ///< Seconds the landing effect stays before the object goes.
     std::string soundLand = "freeze_blast";
-    FIELDS(particleObj, trailObj, timeLifeLanded, soundLand)
+    FIELDS_EXTEND(ArcSkillObject, soundLand)
 
     Freeze freezeData;
     Damage damageData;
     Shield shieldData;
     Healing healingData;
 
-    float range() const { return r_; }
-    void SetRange(float value);
-    /// Flies from where it is over `posUp` to `position`, and acts there.
-    void Fire(engine::Vec3 position, engine::Vec3 posUp);
-    void SetStateActive(bool landed);
-    void Action();
+    void Action() override;
     void FreezeAll();
     void TakeDamage();
     void BuffShield();
     void HealingAll();
-    void Awake() override;
-
-private:
-    std::vector<engine::GameObject*> Within(const std::vector<std::string>& layers) const;
-    float r_ = 1;
-    BezierMovement* bezierMovement = nullptr;
 };
 
 class Zita_ActiveSkill;

@@ -29,10 +29,7 @@ using engine::Vec3;
 
 namespace {
 
-engine::Random& Rng() {
-    static engine::Random fallback;
-    return engine::Services::random ? *engine::Services::random : fallback;
-}
+using engine::Rng;
 
 Vec3 AimPoint(GameObject& target) { return Body::Anchor(target).position(); }
 

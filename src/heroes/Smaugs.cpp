@@ -23,10 +23,7 @@ using engine::Vec3;
 
 namespace {
 
-engine::Random& Rng() {
-    static engine::Random fallback;
-    return engine::Services::random ? *engine::Services::random : fallback;
-}
+using engine::Rng;
 
 const SmaugsData* LevelRecord(const Hero_Data* d) { return d ? dynamic_cast<const SmaugsData*>(d->heroData()) : nullptr; }
 bool Intrinsic(const Hero_Data* d, int n) {
@@ -112,41 +109,10 @@ void Smaugs_ActiveSkill::Action(Vec3 position, std::function<void(float)> callBa
     PlaySound("hero_skill_smaugs");
 }
 
-void SmaugsActiveSkill::Awake() {
-    bezierMovement = Get<BezierMovement>();
-    if (!bezierMovement) bezierMovement = gameObject().Add<BezierMovement>();
-}
-
-void SmaugsActiveSkill::SetRange(float value) {
-    r_ = value;
-    if (GameObject* p = gameObject().Find(particleObj)) p->transform.localScale = {value, value};
-}
-
-void SmaugsActiveSkill::SetStateActive(bool landed) {
-    if (GameObject* p = gameObject().Find(particleObj)) {
-        if (landed)
-            for (GameObject* c : p->children()) c->SetActive(true);
-        p->SetActive(landed);
-    }
-    if (GameObject* t = gameObject().Find(trailObj)) t->SetActive(!landed);
-}
-
-void SmaugsActiveSkill::Fire(Vec3 position, Vec3 posUp) {
-    SetStateActive(false);
-    Vec3 from = transform().position();
-    bezierMovement->SetPoints({from, Vec3{posUp.x, posUp.y, from.z}, Vec3{position.x, position.y, from.z}}, nullptr,
-                              [this] {
-                                  SetStateActive(true);
-                                  Action();
-                                  SwitchOffLater(gameObject(), timeLifeLanded);
-                              });
-}
-
 void SmaugsActiveSkill::Action() {
-    for (auto* c : CircleHit(scene(), transform().position2(), r_, data.layers)) {
-        GameObject& o = c->gameObject();
-        if (auto* d = o.Get<IDamageable>()) d->TakeDamage(this, data.damage);
-        if (auto* b = o.Get<IBurn>()) b->Burn(data.burnDamage, data.burnTime);
+    for (GameObject* o : Within(data.layers)) {
+        if (auto* d = o->Get<IDamageable>()) d->TakeDamage(this, data.damage);
+        if (auto* b = o->Get<IBurn>()) b->Burn(data.burnDamage, data.burnTime);
     }
     PlaySound("explosive_1");
 }

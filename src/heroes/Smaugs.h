@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "heroes/HeroAttack.h"
+#include "heroes/HeroSkillObjects.h"
 
 namespace redoubt {
 
@@ -40,31 +41,16 @@ private:
     class Hero_Motor* hero_Motor = nullptr;
 };
 
-class BezierMovement;
-
-/// Smaugs' great fireball: it arcs over his head to its point and, where it lands, hurts and sets burning
-/// everything of its layers within its radius.
-class SmaugsActiveSkill : public engine::Component {
+/// Smaugs' great fireball: where it lands it hurts and sets burning everything of its layers within its
+/// radius.
+class SmaugsActiveSkill : public ArcSkillObject {
 public:
     struct Data {
         std::vector<std::string> layers;
         float damage = 0, burnDamage = 0, burnTime = 0;
     };
-    std::string particleObj = "Landed", trailObj = "Flight";
-    float timeLifeLanded = 1.2f;
-    FIELDS(particleObj, trailObj, timeLifeLanded)
-
     Data data;
-    float range() const { return r_; }
-    void SetRange(float value);
-    void Fire(engine::Vec3 position, engine::Vec3 posUp);
-    void SetStateActive(bool landed);
-    void Action();
-    void Awake() override;
-
-private:
-    float r_ = 1;
-    BezierMovement* bezierMovement = nullptr;
+    void Action() override;
 };
 
 }  // namespace redoubt

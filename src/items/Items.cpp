@@ -28,10 +28,7 @@ using engine::Vec3;
 
 namespace {
 
-engine::Random& Rng() {
-    static engine::Random fallback;
-    return engine::Services::random ? *engine::Services::random : fallback;
-}
+using engine::Rng;
 
 void Show(GameObject& owner, const std::string& path, bool on) {
     if (path.empty()) return;

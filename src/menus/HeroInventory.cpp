@@ -45,11 +45,17 @@ bool InLineup(HeroID id) {
     return std::find(l.begin(), l.end(), id) != l.end();
 }
 
-/// The popup at the path under the inventory the row belongs to.
-PopupInfoSkillHero* FindPopup(const GameObject& from, const std::string& path) {
-    auto* inv = from.GetInParent<HeroInventory>();
-    GameObject* p = inv && !path.empty() ? inv->gameObject().Find(path) : nullptr;
-    return p ? p->Get<PopupInfoSkillHero>() : nullptr;
+/// Opens the info popup at the path under the inventory the row belongs to, beside the row, with the
+/// skill's name and description.
+void ShowSkillInfo(const GameObject& row, const std::string& popup, const std::string& name,
+                   const std::string& describe, engine::Vec3 offset) {
+    auto* inv = row.GetInParent<HeroInventory>();
+    GameObject* o = inv && !popup.empty() ? inv->gameObject().Find(popup) : nullptr;
+    auto* p = o ? o->Get<PopupInfoSkillHero>() : nullptr;
+    if (!p) return;
+    p->gameObject().SetActive(true);
+    p->Setup(name, describe, EffectManager::PointOf(row), offset);
+    Sound("click1");
 }
 
 }  // namespace
@@ -254,11 +260,7 @@ void HeroInventorySkill::Upgrade() {
 }
 
 void HeroInventorySkill::ShowInfo() {
-    PopupInfoSkillHero* p = FindPopup(gameObject(), popupInfoSkillHero);
-    if (!p) return;
-    p->gameObject().SetActive(true);
-    p->Setup(skillName, describe, EffectManager::PointOf(gameObject()), {-10, 0, 0});
-    Sound("click1");
+    ShowSkillInfo(gameObject(), popupInfoSkillHero, skillName, describe, {-10, 0, 0});
 }
 
 void HeroInventorySkill::Highlight() {
@@ -288,11 +290,7 @@ void HeroInventoryIntrinsic::Setup(const std::string& name, const std::string& d
 }
 
 void HeroInventoryIntrinsic::ShowInfo() {
-    PopupInfoSkillHero* p = FindPopup(gameObject(), popupInfoSkillHero);
-    if (!p) return;
-    p->gameObject().SetActive(true);
-    p->Setup(skillName, describe, EffectManager::PointOf(gameObject()), {-7, 0, 0});
-    Sound("click1");
+    ShowSkillInfo(gameObject(), popupInfoSkillHero, skillName, describe, {-7, 0, 0});
 }
 
 // ---- list cell ---------------------------------------------------------------------------------------

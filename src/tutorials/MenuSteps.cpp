@@ -178,15 +178,31 @@ bool InLoadout(GunID id) {
 engine::RoutineId GameTutorial_Menu_GunInventoryHandle::SelectGun(GunID gunID) { return StartRoutine(IESelectGun(gunID)); }
 engine::RoutineId GameTutorial_Menu_GunInventoryHandle::UnlockGun(GunID gunID) { return StartRoutine(IEUnlockGun(gunID)); }
 
-engine::Routine GameTutorial_Menu_GunInventoryHandle::IEWaitGunGenerateSuccess() {
-    GameObject* board = Object(boardSelectStage);
-    auto* group = board ? board->Get<engine::CanvasGroup>() : nullptr;
+engine::Routine MenuStep::IEWaitGunList(std::string board) {
+    GameObject* boardObj = Object(board);
+    auto* group = boardObj ? boardObj->Get<engine::CanvasGroup>() : nullptr;
     if (group) group->interactable = false;
-    co_await engine::Until([this] {
-        menus::GunInventory* g = GunsOf(Object(boardSelectStage));
+    // The condition points at the frame's own copy of the path rather than holding a copy: GCC 12
+    // destroys the temporaries of an awaited expression twice, harmless only for captures that own nothing.
+    const std::string* path = &board;
+    co_await engine::Until([this, path] {
+        menus::GunInventory* g = GunsOf(Object(*path));
         return !g || g->generateGunListSuccess;
     });
     if (group) group->interactable = true;
+}
+
+engine::Routine GameTutorial_Menu_GunInventoryHandle::IEWaitGunGenerateSuccess() { return IEWaitGunList(boardSelectStage); }
+
+engine::Routine GameTutorial_Menu_GunInventoryHandle::IEHintUntilPicked(engine::Ref<menus::GunInventoryItem> cell) {
+    if (cell.Get()) HintButton(&cell->gameObject());
+    co_await engine::Until([this, cell] {
+        menus::GunInventory* g = GunsOf(Object(boardSelectStage));
+        return !cell.Get() || (g && g->gunInventoryItem == cell.Get());
+    });
+    HideHand();
+    UIActivateTutorial::ActiveOnly(nullptr);
+    co_await engine::Seconds(0.5);
 }
 
 void GameTutorial_Menu_GunInventoryHandle::BringIntoView(GameObject& cell) {
@@ -212,14 +228,7 @@ engine::Routine GameTutorial_Menu_GunInventoryHandle::IESelectGun(GunID gunID) {
     BringIntoView(cell->gameObject());
     co_await engine::Seconds(1);
     if (!ref.Get()) co_return;
-    HintButton(&cell->gameObject());
-    co_await engine::Until([this, ref] {
-        menus::GunInventory* g = GunsOf(Object(boardSelectStage));
-        return !ref.Get() || (g && g->gunInventoryItem == ref.Get());
-    });
-    HideHand();
-    UIActivateTutorial::ActiveOnly(nullptr);
-    co_await engine::Seconds(0.5);
+    co_await IEHintUntilPicked(ref);
     if (ref.Get()) HintButton(&ref->gameObject());
     co_await engine::Until([gunID, ref] { return !ref.Get() || InLoadout(gunID); });
     HideHand();
@@ -236,14 +245,7 @@ engine::Routine GameTutorial_Menu_GunInventoryHandle::IEUnlockGun(GunID gunID) {
     if (!cell) co_return;
     engine::Ref<menus::GunInventoryItem> ref(cell);
     BringIntoView(cell->gameObject());
-    HintButton(&cell->gameObject());
-    co_await engine::Until([this, ref] {
-        menus::GunInventory* g = GunsOf(Object(boardSelectStage));
-        return !ref.Get() || (g && g->gunInventoryItem == ref.Get());
-    });
-    HideHand();
-    UIActivateTutorial::ActiveOnly(nullptr);
-    co_await engine::Seconds(0.5);
+    co_await IEHintUntilPicked(ref);
     HintButton(Object(buttonUnlock));
     co_await engine::Until([this] { return Shown(Object(buttonConfirm)); });
     HideHand();
@@ -312,16 +314,7 @@ engine::Routine GameTutorial_Menu_HeroHandle::IEUpgradeSkill(HeroID heroID) {
 
 engine::RoutineId GameTutorial_Menu_PlayHandle::Play() { return StartRoutine(IEPlay()); }
 
-engine::Routine GameTutorial_Menu_PlayHandle::IEWaitGunGenerateSuccess() {
-    GameObject* board = Object(boardSelectStage);
-    auto* group = board ? board->Get<engine::CanvasGroup>() : nullptr;
-    if (group) group->interactable = false;
-    co_await engine::Until([this] {
-        menus::GunInventory* g = GunsOf(Object(boardSelectStage));
-        return !g || g->generateGunListSuccess;
-    });
-    if (group) group->interactable = true;
-}
+engine::Routine GameTutorial_Menu_PlayHandle::IEWaitGunGenerateSuccess() { return IEWaitGunList(boardSelectStage); }
 
 engine::Routine GameTutorial_Menu_PlayHandle::IEPlay() {
     co_await IEWaitGunGenerateSuccess();

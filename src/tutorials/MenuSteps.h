@@ -15,6 +15,10 @@ class Button;
 
 namespace redoubt {
 
+namespace menus {
+class GunInventoryItem;
+}
+
 class Hand;
 
 /// Only one button usable: the others are made unusable while keeping their normal look, and given back
@@ -35,6 +39,11 @@ public:
     void HintButton(engine::GameObject* button);
     void HideHand();
     engine::GameObject* Object(const std::string& path) const;
+
+protected:
+    /// Holds the stage-select board at `board` unusable until its gun list is built. The path is taken
+    /// by value: the routine's frame keeps its own copy for as long as it waits.
+    engine::Routine IEWaitGunList(std::string board);
 };
 
 class GameTutorial_Menu_StageHandle : public MenuStep {
@@ -62,6 +71,8 @@ public:
 private:
     void BringIntoView(engine::GameObject& cell);
     void ScrollOn();
+    /// Points at the cell until the player has picked it in the list, then holds every button for a moment.
+    engine::Routine IEHintUntilPicked(engine::Ref<menus::GunInventoryItem> cell);
 };
 
 class GameTutorial_Menu_HeroHandle : public MenuStep {

@@ -1,53 +1,21 @@
 // The item bar and the items it makes, in a real battle driven by pointer commands: what the bar holds,
 // when a use is charged (once, and only for a drop that acts), the free items' reload, and the bombs' and
 // the air strike's work on the field.
-#include <gtest/gtest.h>
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
-#include <unistd.h>
-
-#include "battle/GamePlay.h"
 #include "battle/GameSetup.h"
-#include "drive/Driver.h"
-#include "engine/scene/Scene.h"
-#include "engine/ui/Canvas.h"
 #include "foundation/Catalog.h"
 #include "foundation/GameDatas.h"
 #include "foundation/GunCatalog.h"
 #include "items/ItemTable.h"
 #include "items/Items.h"
+#include "support/DrivenBattle.h"
 
 namespace redoubt {
 namespace {
 
-using json = nlohmann::json;
-
-GameOptions Options() {
-    static int n = 0;
-    GameOptions o;
-    o.data = std::filesystem::temp_directory_path() / ("items-test-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    std::filesystem::remove_all(o.data);
-    o.seed = 3;
-    o.clock = "2030-01-07T12:00:00Z";
-    return o;
-}
-
-class ItemBattle : public ::testing::Test {
+/// A game at the menu, for each test to set the loadout and then start its battle.
+class ItemBattle : public DrivenGame {
 protected:
-    void SetUp() override {
-        options_ = Options();
-        d_ = std::make_unique<Driver>(options_);
-    }
-    void TearDown() override {
-        d_.reset();
-        std::filesystem::remove_all(options_.data);
-    }
-    json Send(const std::string& cmd) {
-        json j = json::parse(d_->Execute(cmd));
-        EXPECT_TRUE(j["ok"].get<bool>()) << cmd << ": " << j.dump();
-        return j;
-    }
+    void SetUp() override { Open(3); }
     void Battle(int stage = 3) {
         Send(fmt::format("battle normal {} normal", stage));
         Send("step 2");
@@ -57,20 +25,12 @@ protected:
             if (s->database() && s->GetItemID() == id) return s;
         return nullptr;
     }
-    engine::Vec2 UiCenter(engine::GameObject& o) {
-        o.GetInParent<engine::Canvas>()->Layout();
-        return engine::RectTransform::Of(o).screenRect().Center();
-    }
-    void Drag(engine::Vec2 a, engine::Vec2 b) { Send(fmt::format("drag {} {} {} {}", a.x, a.y, b.x, b.y)); }
     std::vector<ItemID> Shown() {
         std::vector<ItemID> out;
         for (auto* s : ItemTable::Instance()->Slots())
             if (s->gameObject().activeSelf()) out.push_back(s->GetItemID());
         return out;
     }
-
-    GameOptions options_;
-    std::unique_ptr<Driver> d_;
 };
 
 TEST_F(ItemBattle, TheBarHoldsTheLoadoutsFieldedItemsInOrderAndAtMostTenOfABoughtOne) {

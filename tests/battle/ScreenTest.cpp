@@ -18,6 +18,8 @@
 #include "engine/ui/Graphic.h"
 #include "foundation/Boards.h"
 #include "foundation/CatalogLinks.h"
+#include "foundation/GameDatas.h"
+#include "foundation/GiftScreens.h"
 #include "foundation/GunCatalog.h"
 #include "foundation/OnlineServices.h"
 #include "foundation/SceneLoading.h"
@@ -391,6 +393,51 @@ TEST_F(ScreenTest, TheDesertWindBlowsOnlyWhileTheJinglePlays) {
     EnviroimentObj::Instance()->SetActiveDesert(true);
     GamePlay_SoundTrack::PlayMusicBoss();
     EXPECT_FALSE(wind->activeSelf());
+}
+
+TEST_F(ScreenTest, TheRewardBoardsVideoGiftIsAskedForByItsButtonAndGrantedOnce) {
+    struct Ads final : IAdvertising {
+        std::vector<std::string> places;
+        std::function<void()> answer;
+        void ShowAppOpen() override {}
+        bool ShowRewarded(const std::string& place, std::function<void()> success) override {
+            places.push_back(place);
+            answer = std::move(success);
+            return true;
+        }
+        void ShowInterstitial(const std::string&) override {}
+    };
+    Send("battle normal 3 normal");
+    auto ads = std::make_unique<Ads>();
+    Ads* shown = ads.get();
+    OnlineServices::Get().ads = std::move(ads);
+    Send("step 5");
+    GamePlay_Controller::Instance()->CallEndGame(true);
+    Send("step 5");
+    Press("Boards/BoardVictory/Frame/Continue");
+    Send("step 1.5");
+    json rows = Find("GiftVideo");
+    ASSERT_EQ(rows.size(), 1u) << "one video offer beside the victory's gifts";
+    const std::string watch = rows[0]["path"].get<std::string>() + "/Watch";
+    auto* video = D().game().engine().scene().Find(rows[0]["path"].get<std::string>())->Get<GiftVideo>();
+    ASSERT_NE(video->gift(), nullptr);
+    const int gold = GameDatas::Gold(), offered = video->gift()->count;
+
+    // The tap goes through the game's own link to the advertising service.
+    Press(watch);
+    ASSERT_EQ(shown->places, std::vector<std::string>{"gift_video"});
+    EXPECT_EQ(GameDatas::Gold(), gold) << "nothing before the video was watched";
+    ASSERT_TRUE(shown->answer);
+    // An answer that comes twice pays once, and the button goes.
+    auto answer = shown->answer;
+    answer();
+    answer();
+    EXPECT_EQ(GameDatas::Gold(), gold + offered);
+    Send("step 0.1");
+    EXPECT_TRUE(Button(watch).is_null()) << "the watch button goes once the gift is granted";
+    video->WatchVideo();
+    EXPECT_EQ(shown->places.size(), 1u) << "a granted offer asks for no second video";
+    OnlineServices::Get().Reset();
 }
 
 TEST_F(ScreenTest, BoardsLeavingTheBattleAskTheAdvertisingServiceForAnInterstitial) {

@@ -23,6 +23,7 @@ protected:
         Frames(1);
         return h;
     }
+    static float Hp(GameObject* u) { return u->Get<redoubt::IHealthy>()->GetCurrentHp(); }
 };
 
 }  // namespace battle_test

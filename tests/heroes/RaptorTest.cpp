@@ -1,10 +1,8 @@
 // Raptor's bursts and beam, his charged wave and his drone, on small fixtures.
-#include "battle/BattleFixture.h"
+#include "heroes/HeroFixture.h"
 
 #include "battle/Line.h"
-#include "engine/content/Content.h"
 #include "foundation/HeroCatalog.h"
-#include "foundation/Pooling.h"
 #include "heroes/Hero.h"
 #include "heroes/HeroMotor.h"
 #include "heroes/Raptor.h"
@@ -14,23 +12,10 @@ using namespace redoubt;
 namespace battle_test {
 namespace {
 
-class RaptorTest : public BattleTest {
+class RaptorTest : public HeroFixture {
 protected:
-    void SetUp() override {
-        BattleTest::SetUp();
-        Start();
-        Pool();
-        Battle();
-    }
     const HeroDatabase& Entry() { return *ResourcesData::Instance().GetHeroDatabase(HeroID::raptor); }
-    GameObject* MakeRaptor(Vec2 at = {0, 0}) {
-        GameObject* h = engine::Content::Get().Instantiate(scene(), "heroes/raptor");
-        EXPECT_NE(h, nullptr);
-        h->transform.SetPosition(Vec3{at, 0});
-        h->Get<ObjectInit>()->Init();
-        Frames(1);
-        return h;
-    }
+    GameObject* MakeRaptor(Vec2 at = {0, 0}) { return MakeHero("raptor", at); }
     /// Steps until the unit is first hurt; false if nothing hurts it within `limit` seconds.
     bool UntilHurt(GameObject* unit, float hp, double limit = 4) {
         for (double t = 0; t < limit; t += 1.0 / 60)
@@ -44,7 +29,6 @@ protected:
         for (T* t : scene().FindObjectsOfType<T>()) n += t->gameObject().activeInHierarchy();
         return n;
     }
-    static float Hp(GameObject* u) { return u->Get<IHealthy>()->GetCurrentHp(); }
 };
 
 TEST_F(RaptorTest, EachBurstIsFourBoltsAndTheSecondIntrinsicAddsOneLastingBeam) {

@@ -1,9 +1,7 @@
 // Satt's shadows, cogs and bat swarm, on small fixtures.
-#include "battle/BattleFixture.h"
+#include "heroes/HeroFixture.h"
 
-#include "engine/content/Content.h"
 #include "foundation/HeroCatalog.h"
-#include "foundation/Pooling.h"
 #include "heroes/Hero.h"
 #include "heroes/Satt.h"
 #include "units/AreaEffects.h"
@@ -13,24 +11,10 @@ using namespace redoubt;
 namespace battle_test {
 namespace {
 
-class SattTest : public BattleTest {
+class SattTest : public HeroFixture {
 protected:
-    void SetUp() override {
-        BattleTest::SetUp();
-        Start();
-        Pool();
-        Battle();
-    }
     const HeroDatabase& Entry() { return *ResourcesData::Instance().GetHeroDatabase(HeroID::satt); }
-    GameObject* MakeSatt(Vec2 at = {0, 0}) {
-        GameObject* h = engine::Content::Get().Instantiate(scene(), "heroes/satt");
-        EXPECT_NE(h, nullptr);
-        h->transform.SetPosition(Vec3{at, 0});
-        h->Get<ObjectInit>()->Init();
-        Frames(1);
-        return h;
-    }
-    static float Hp(GameObject* u) { return u->Get<IHealthy>()->GetCurrentHp(); }
+    GameObject* MakeSatt(Vec2 at = {0, 0}) { return MakeHero("satt", at); }
 };
 
 TEST_F(SattTest, EveryMoveOrderLeavesAShadowAndThePastTheMostTheOldestGoes) {

@@ -1,11 +1,9 @@
 // Smaugs' fireballs, their gold for a kill, and his great fireball, on small fixtures.
-#include "battle/BattleFixture.h"
+#include "heroes/HeroFixture.h"
 
 #include "battle/Enemy.h"
 #include "battle/GamePlay.h"
-#include "engine/content/Content.h"
 #include "foundation/HeroCatalog.h"
-#include "foundation/Pooling.h"
 #include "heroes/Hero.h"
 #include "heroes/Smaugs.h"
 
@@ -14,24 +12,10 @@ using namespace redoubt;
 namespace battle_test {
 namespace {
 
-class SmaugsTest : public BattleTest {
+class SmaugsTest : public HeroFixture {
 protected:
-    void SetUp() override {
-        BattleTest::SetUp();
-        Start();
-        Pool();
-        Battle();
-    }
     const HeroDatabase& Entry() { return *ResourcesData::Instance().GetHeroDatabase(HeroID::smaugs); }
-    GameObject* MakeSmaugs(Vec2 at = {0, 0}) {
-        GameObject* h = engine::Content::Get().Instantiate(scene(), "heroes/smaugs");
-        EXPECT_NE(h, nullptr);
-        h->transform.SetPosition(Vec3{at, 0});
-        h->Get<ObjectInit>()->Init();
-        Frames(1);
-        return h;
-    }
-    static float Hp(GameObject* u) { return u->Get<IHealthy>()->GetCurrentHp(); }
+    GameObject* MakeSmaugs(Vec2 at = {0, 0}) { return MakeHero("smaugs", at); }
 };
 
 TEST_F(SmaugsTest, TheBendOfTheArcGrowsWithTheDistance) {

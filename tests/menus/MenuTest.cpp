@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../foundation/FoundationDriver.h"
+#include "QuietMenu.h"
 #include "battle/GameSetup.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -36,15 +37,6 @@ std::string Stack() {
 
 void WinNormal(int upTo, int stars = 3) {
     for (int s = 1; s <= upTo; ++s) GameDatas::SetStarsStage(s, GameLevel::normal, stars);
-}
-
-/// A menu for a player who has played the stage openings already, so no board opens by itself.
-void QuietMenu(Driver& d) {
-    GameDatas::SetRateOnStore(true);
-    GameDatas::SetTimeLifeBoardThankYou(DateTime::Now());
-    GameDatas::SetCountNoticeFirstReward(1);
-    GameDatas::SetTimeGetFirstReward(DateTime::Now() + TimeSpan::FromDays(30));
-    Send(d, "scene GameMenu");
 }
 
 TEST(WorldMapTest, StarRequirementFollowsTheRule) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../foundation/FoundationDriver.h"
+#include "QuietMenu.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
@@ -21,16 +22,7 @@
 namespace redoubt::testing {
 namespace {
 
-/// A menu where no board opens by itself, at a fixed clock (midday, so a day's jump crosses one midnight).
-void QuietMenu(Driver& d) {
-    GameDatas::SetRateOnStore(true);
-    GameDatas::SetTimeLifeBoardThankYou(DateTime::Now());
-    GameDatas::SetCountNoticeFirstReward(1);
-    GameDatas::SetTimeGetFirstReward(DateTime::Now() + TimeSpan::FromDays(30));
-    Send(d, "scene GameMenu");
-    Send(d, "step 0.5");
-}
-
+/// A game at a fixed clock: midday, so a day's jump crosses one midnight.
 GameOptions AtNoon(const std::string& tag) {
     GameOptions o = FreshGame(tag);
     o.clock = "2030-01-07T12:00:00Z";
@@ -69,7 +61,7 @@ QuestItem* RowOf(Driver& d, const std::string& page, const QuestData* quest) {
 
 TEST(QuestCounterTest, GoldStarsAndItemsCountTheirOwnWay) {
     Driver d(AtNoon("counters"));
-    QuietMenu(d);
+    QuietMenu(d, 0.5);
     GameDatas::SetGold(1000);
     int earned = QuestValue::countEarnGoldQuest(), spent = QuestValue::countUseGold();
     GameDatas::SetGold(900);
@@ -97,7 +89,7 @@ TEST(QuestCounterTest, DailyQuestsRenewAfterMidnightAndCountersSurviveARestart) 
     GameOptions o = AtNoon("renew");
     {
         Driver d(o);
-        QuietMenu(d);
+        QuietMenu(d, 0.5);
         const QuestData* login = Quest("dailyLogin");
         const QuestData* kill = Quest("dailyKill");
         ASSERT_TRUE(login && kill);
@@ -128,7 +120,7 @@ TEST(QuestCounterTest, DailyQuestsRenewAfterMidnightAndCountersSurviveARestart) 
 
 TEST(QuestCounterTest, ADamagedRenewalTimeKeepsTheClaims) {
     Driver d(AtNoon("damaged"));
-    QuietMenu(d);
+    QuietMenu(d, 0.5);
     const QuestData* login = Quest("dailyLogin");
     login->SetClaimed(true);
     Send(d, "pref text DateTimeTargetdailydailyLogin {not a date");
@@ -141,7 +133,7 @@ TEST(QuestCounterTest, ADamagedRenewalTimeKeepsTheClaims) {
 TEST(QuestBoardTest, AClaimPaysOnceThenTheVideoClaimOnceAndTheRowGoes) {
     Driver d(AtNoon("claim"));
     GameDatas::SetRemovedAds(true);  // the video claim pays at once
-    QuietMenu(d);
+    QuietMenu(d, 0.5);
     ASSERT_TRUE(Tap(d, "Menu/Bar/Quests")) << "the menu's quests button";
     Send(d, "step 1");
     ASSERT_TRUE(Board_UIs::Instance->IsBoardActive("BoardQuest"));
@@ -166,7 +158,7 @@ TEST(QuestBoardTest, AClaimPaysOnceThenTheVideoClaimOnceAndTheRowGoes) {
 TEST(QuestBoardTest, ChestsOpenByQuestPointsAndPayOnce) {
     Driver d(AtNoon("chests"));
     GameDatas::SetQuestPoint(13);  // 43 % of 30: the first two chests
-    QuietMenu(d);
+    QuietMenu(d, 0.5);
     Board_UIs::Instance->OpenBoard("BoardQuest");
     Send(d, "step 0.5");
     std::string bar = "Boards/BoardQuest/Frame/Body/Points/";
@@ -188,7 +180,7 @@ TEST(QuestBoardTest, TheMenuOpensTheBoardAtStageSevenWithEveryRowLit) {
     Driver d(AtNoon("autopop"));
     for (int s = 1; s <= 6; ++s) GameDatas::SetStarsStage(s, GameLevel::normal, 3);
     GameDatas::SetStageUnlockCurrent(6);
-    QuietMenu(d);
+    QuietMenu(d, 0.5);
     Send(d, "step 1");
     ASSERT_TRUE(Board_UIs::Instance->IsBoardActive("BoardQuest"));
     auto& rows = Find(d, "Boards/BoardQuest/Frame/Body/Pages/Daily")->Get<QuestGenerator>()->questItems;
@@ -200,7 +192,7 @@ TEST(QuestBoardTest, TheMenuOpensTheBoardAtStageSevenWithEveryRowLit) {
 TEST(ShopTest, TooLittleGoldPromptsAndChangesNothing) {
     Driver d(AtNoon("poor"));
     GameDatas::SetGold(50);
-    QuietMenu(d);
+    QuietMenu(d, 0.5);
     ASSERT_TRUE(Tap(d, "Menu/Bar/Shop"));
     Send(d, "step 0.5");
     auto* shop = Board_UIs::Instance->GetBoard<BoardShop>("BoardShop");
@@ -232,7 +224,7 @@ TEST(ShopTest, TooLittleGoldPromptsAndChangesNothing) {
 
 TEST(ShopTest, TheNotEnoughPromptsOpenTheShopOnTheirTab) {
     Driver d(AtNoon("prompt"));
-    QuietMenu(d);
+    QuietMenu(d, 0.5);
     Board_UIs::Instance->OpenTabShop("TabEnergy");
     Send(d, "step 0.5");
     EXPECT_EQ(Board_UIs::Instance->GetBoard<BoardShop>("BoardShop")->currentTab(), "TabEnergy");
@@ -241,7 +233,7 @@ TEST(ShopTest, TheNotEnoughPromptsOpenTheShopOnTheirTab) {
 TEST(ShopTest, TheVideoGoldGrowsThenLocksForFiveHours) {
     Driver d(AtNoon("video"));
     GameDatas::SetRemovedAds(true);
-    QuietMenu(d);
+    QuietMenu(d, 0.5);
     Board_UIs::Instance->OpenBoard("BoardShop");
     Send(d, "step 0.5");
     auto* video = Find(d, "Boards/BoardShop/Frame/Body/Pages/TabGold/Video")->Get<GoldShopItemVideo>();
@@ -274,7 +266,7 @@ TEST(MenuLayoutTest, TheQuestAndShopBoardsFitEveryShapeOnEveryPage) {
         GameOptions o = AtNoon("layout-" + size);
         o.width = width;
         Driver d(o);
-        QuietMenu(d);
+        QuietMenu(d, 0.5);
         for (std::string page : {"Q:0", "Q:1", "Q:2", "Q:3", "S:TabGold", "S:TabEnergy", "S:TabItem"}) {
             if (page[0] == 'Q') {
                 Board_UIs::Instance->OpenBoard("BoardQuest");

@@ -1,8 +1,9 @@
 #pragma once
-// A battle running in the driver and played through the pointer, as a player plays it. Each fixture derives
-// with its own battle (the stage and level, heroes, the gun bar, the seed, how long the opening runs) and
-// finds here what they all do: send driver commands, find a thing on screen, build a gun from the gun bar by
-// dragging, and set still targets around it.
+// A game running in the driver and played through the pointer, as a player plays it. DrivenGame opens it
+// and sends driver commands and finds things on screen; DrivenBattle starts a battle in it: each fixture
+// derives with its own battle (the stage and level, heroes, the gun bar, the seed, how long the opening
+// runs) and finds here what they all do: build a gun from the gun bar by dragging, and set still targets
+// around it.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,7 +36,7 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 
-class DrivenBattle : public ::testing::Test {
+class DrivenGame : public ::testing::Test {
 public:
     /// Options for a game of the test's own: an empty save folder, the seed and a fixed clock.
     static GameOptions FreshOptions(uint64_t seed) {
@@ -51,26 +52,10 @@ public:
     }
 
 protected:
-    /// The battle a fixture plays.
-    struct Plan {
-        std::string battle = "normal 3 normal";  ///< The driver's `battle` arguments: mode, stage, level, heroes.
-        std::string guns;      ///< The gun bar as a list of GunID numbers; empty leaves the saved one.
-        uint64_t seed = 5;
-        float opening = 2;     ///< Seconds played once the battle has started.
-        bool rich = false;     ///< Money to spare for building.
-        float settle = 0;      ///< Seconds played after each Build, past the gun's start.
-    };
-    virtual Plan Battle() const { return {}; }
-
-    void SetUp() override {
-        const Plan plan = Battle();
-        settle_ = plan.settle;
-        options_ = FreshOptions(plan.seed);
+    /// Starts the game, on fresh options with the seed.
+    void Open(uint64_t seed) {
+        options_ = FreshOptions(seed);
         d_ = std::make_unique<Driver>(options_);
-        if (!plan.guns.empty()) Send("pref text GunsUsed " + plan.guns);
-        Send("battle " + plan.battle);
-        Send(fmt::format("step {}", plan.opening));
-        if (plan.rich) GamePlay_Data::SetMoney(100000);
     }
     void TearDown() override {
         d_.reset();
@@ -91,6 +76,33 @@ protected:
     }
     void Tap(Vec2 p) { Send(fmt::format("tap {} {}", p.x, p.y)); }
     void Drag(Vec2 a, Vec2 b) { Send(fmt::format("drag {} {} {} {}", a.x, a.y, b.x, b.y)); }
+
+    GameOptions options_;
+    std::unique_ptr<Driver> d_;
+};
+
+class DrivenBattle : public DrivenGame {
+protected:
+    /// The battle a fixture plays.
+    struct Plan {
+        std::string battle = "normal 3 normal";  ///< The driver's `battle` arguments: mode, stage, level, heroes.
+        std::string guns;      ///< The gun bar as a list of GunID numbers; empty leaves the saved one.
+        uint64_t seed = 5;
+        float opening = 2;     ///< Seconds played once the battle has started.
+        bool rich = false;     ///< Money to spare for building.
+        float settle = 0;      ///< Seconds played after each Build, past the gun's start.
+    };
+    virtual Plan Battle() const { return {}; }
+
+    void SetUp() override {
+        const Plan plan = Battle();
+        settle_ = plan.settle;
+        Open(plan.seed);
+        if (!plan.guns.empty()) Send("pref text GunsUsed " + plan.guns);
+        Send("battle " + plan.battle);
+        Send(fmt::format("step {}", plan.opening));
+        if (plan.rich) GamePlay_Data::SetMoney(100000);
+    }
 
     /// Drags the gun's slot onto the point, as a player builds; the gun at its level, given the plan's time
     /// to settle.
@@ -135,8 +147,6 @@ protected:
         Send("step 0.5");
     }
 
-    GameOptions options_;
-    std::unique_ptr<Driver> d_;
     std::vector<GameObject*> units_;
     float settle_ = 0;
 };

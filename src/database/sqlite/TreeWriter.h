@@ -155,7 +155,11 @@ private:
             if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "removing");
         }
         if (!IsContainer(kind)) return {};
-        std::string self = JoinPath(parent, key);
+        return RemoveBelow(JoinPath(parent, key));
+    }
+
+    /// Removes every row below the path: its children and all under them.
+    Status RemoveBelow(const std::string& self) {
         {
             Use u(c_[sDeleteChildren]);
             u.Text(1, self);
@@ -397,16 +401,7 @@ private:
                 if (Status s = InsertChildren(JoinPath(self, key), depth + 1, child)) return s;
             } else if (IsContainer(oldKind)) {
                 // A container became a leaf: its rows below go.
-                std::string below = JoinPath(self, key);
-                {
-                    Use u(c_[sDeleteChildren]);
-                    u.Text(1, below);
-                    if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "removing");
-                }
-                auto [lo, hi] = BelowRange(below);
-                Use u(c_[sDeleteRange]);
-                u.Text(1, lo).Text(2, hi);
-                if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "removing");
+                if (Status s = RemoveBelow(JoinPath(self, key))) return s;
             }
         }
         bool removed = false;
