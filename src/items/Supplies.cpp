@@ -73,7 +73,8 @@ void SupplieTable::Show(bool show) {
             if (auto* ticker = text->Get<MoveText>()) ticker->Setup();
         }
         cycle_ = StartRoutine(IEHide());
-    } else {
+    } else if (!tapped_) {
+        // Once tapped, the banner comes back only when asked, never by itself.
         cycle_ = StartRoutine(IEShowAgain(engine::Rng().Range(hideTime.x, hideTime.y)));
     }
 }
