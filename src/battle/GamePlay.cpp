@@ -436,11 +436,23 @@ void GamePlay_UIs::ActiveOclockItem() { Show(oclock, true); }
 void GamePlay_UIs::DisactiveOclockItem() { Show(oclock, false); }
 
 void GamePlay_UIs::ShowSupplieTable(bool show) {
-    if (GameSetup::stageSelect > 1) Show(supplieTable, show);
+    if (GameSetup::stageSelect <= 1) return;
+    // The banner runs its own cycle where the scene has one; else the part is switched on or off.
+    GameObject* o = Part(supplieTable);
+    if (auto* banner = o ? o->Get<ISuppliesBanner>() : nullptr) banner->Show(show);
+    else Show(supplieTable, show);
 }
 
 void GamePlay_UIs::OpenBoardSettings(bool open) { Show(boardPause, open); }
-void GamePlay_UIs::OpenBoardSupplie(bool open) { Show(boardSupplie, open); }
+void GamePlay_UIs::OpenBoardSupplie(bool open) {
+    // A board of the battle's board stack when the scene has one, else a part switched on and off.
+    if (Board_UIs* stack = Board_UIs::Instance; stack && stack->boards().count(kBoardSupplies)) {
+        if (open) stack->OpenBoard(kBoardSupplies);
+        else stack->CloseBoard(kBoardSupplies);
+        return;
+    }
+    Show(boardSupplie, open);
+}
 GameObject* GamePlay_UIs::OpenBoardNoticeNewGun(bool open) {
     // A board of the battle's board stack when the scene has one, else a part switched on and off.
     if (Board_UIs* stack = Board_UIs::Instance; stack && stack->boards().count(kBoardNoticeNewGun)) {

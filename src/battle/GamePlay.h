@@ -204,6 +204,7 @@ public:
     void OpenBoardSettings(bool open);
     void OpenBoardSupplie(bool open);
     static constexpr const char* kBoardNoticeNewGun = "BoardNoticeNewGun";
+    static constexpr const char* kBoardSupplies = "BoardSupplies";
     /// Opens (and answers) or closes the new-gun board.
     engine::GameObject* OpenBoardNoticeNewGun(bool open);
     engine::GameObject* OpenBoardVictory();

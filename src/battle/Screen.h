@@ -71,6 +71,12 @@ struct IBossBanner {
     virtual void Setup(const std::string& enemyName) = 0;
 };
 
+/// The supplies banner, which the opening move shows on stages above 1.
+struct ISuppliesBanner {
+    virtual ~ISuppliesBanner() = default;
+    virtual void Show(bool show) = 0;
+};
+
 /// A hero of the battle as it was before the victory's experience.
 struct HeroBefore {
     const HeroDatabase* hero = nullptr;

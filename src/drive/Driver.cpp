@@ -31,6 +31,7 @@
 #include "proof/Proof.h"
 #include "tutorials/Hand.h"
 #include "tutorials/Talk.h"
+#include "foundation/Boards.h"
 #include "foundation/GameDatas.h"
 #include "foundation/SavePrefs.h"
 
@@ -208,6 +209,14 @@ void Driver::AutoPlay(int untilWave) {
             if (tools->activate)
                 if (engine::GameObject* close = tools->gameObject().Find(tools->panel + "/Close")) {
                     engine::Vec2 at = uiCenter(*close);
+                    Tap(at.x, at.y);
+                    return true;
+                }
+        // A tap that met the supplies banner opened its board: the bot takes nothing and goes back to battle.
+        if (Board_UIs* stack = Board_UIs::Instance; stack && stack->IsBoardActive(GamePlay_UIs::kBoardSupplies))
+            if (engine::GameObject* board = uis && !uis->boardSupplie.empty() ? scene.Find(uis->boardSupplie) : nullptr)
+                if (engine::GameObject* back = board->Find("Frame/Later")) {
+                    engine::Vec2 at = uiCenter(*back);
                     Tap(at.x, at.y);
                     return true;
                 }

@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <memory>
+
 #include "engine/content/Content.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Time.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Wiring.h"
 #include "foundation/CatalogLinks.h"
@@ -70,14 +73,25 @@ void RewardItemVideoSupplies::Start() {
 void RewardItemVideoSupplies::OnClickWatchVideo() {
     auto& show = CatalogLinks::Get().showRewarded;
     if (!show) return;
+    // A double tap asks for one video.
+    double now = engine::Time::unscaledTime;
+    if (now - lastRequest_ < tapGuard) return;
+    lastRequest_ = now;
+    ++requests_;
     engine::ObjectId self = gameObject().id();
-    show("supplies_video", [this, self] {
+    auto answered = std::make_shared<bool>(false);
+    show("supplies_video", [this, self, answered] {
+        // The answer of one video pays once, however often it comes.
+        if (*answered) return;
+        *answered = true;
         if (engine::Scene::IsAlive(self)) OnVideoWatched();
     });
 }
 
 void RewardItemVideoSupplies::OnVideoWatched() {
+    if (!reward_) Start();
     if (!reward_) return;
+    ++granted_;
     reward_->Use();
     if (auto& fly = CatalogLinks::Get().flyGift) fly(*reward_, transform().position());
     for (auto& h : onRewarded)

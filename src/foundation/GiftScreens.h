@@ -55,12 +55,14 @@ private:
 };
 
 /// Supplies for a rewarded advertisement ("supplies_video"): `count` of the gift asset `gift`; once
-/// granted, every `onRewarded` handler runs.
+/// granted, every `onRewarded` handler runs. Each video pays once: a second answer to the same request
+/// pays nothing, and a tap within `tapGuard` real seconds of the last request asks for no second video.
 class RewardItemVideoSupplies : public engine::Component {
 public:
     std::string gift;
     int count = 0;
-    FIELDS(gift, count)
+    float tapGuard = 1;
+    FIELDS(gift, count, tapGuard)
     std::vector<std::function<void()>> onRewarded;
 
     /// Makes the copy of the gift with this component's count. The asset keeps the count it was authored
@@ -69,9 +71,14 @@ public:
     void OnClickWatchVideo();
     void OnVideoWatched();
     const Gift* reward() const { return reward_.get(); }
+    /// Videos asked for, and gifts granted.
+    int requests() const { return requests_; }
+    int granted() const { return granted_; }
 
 private:
     std::unique_ptr<Gift> reward_;
+    double lastRequest_ = -1e9;
+    int requests_ = 0, granted_ = 0;
 };
 
 }  // namespace redoubt

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <spdlog/spdlog.h>
@@ -225,23 +226,54 @@ void Renderer::Finish() {
 
 // ---- RenderContext ------------------------------------------------------------------------------
 
+int WrapSpans(float offset, float fill, WrapSpan out[2]) {
+    fill = std::clamp(fill, 0.f, 1.f);
+    float o = offset - std::floor(offset);
+    if (o >= 1) o = 0;  // a tiny negative offset rounds up to 1
+    // Up to the seam the picture runs from o to its end; past it, from its start again.
+    float first = std::min(fill, 1 - o);
+    int n = 0;
+    if (first > 0) out[n++] = {0, o, first};
+    if (fill > first) out[n++] = {first, 0, fill - first};
+    return n;
+}
+
 void RenderContext::DrawSprite(const SpriteFrame& s, const Affine& world, Color tint, Blend blend, const SortKey& key,
-                               Vec2 fill, bool flipX, bool flipY, const Vec2* size) {
+                               Vec2 fill, bool flipX, bool flipY, const Vec2* size, Vec2 uvOffset) {
     if (!r_.attached()) return;
     Vec2 sz = size ? *size : s.size / 100.f;
     // Local corners in world units, the pivot at the origin; y up.
     float left = -s.pivot.x * sz.x, top = s.pivot.y * sz.y;
-    float right = left + sz.x * fill.x, bottom = top - sz.y * fill.y;
     Affine m = view_ * world;
     Vec2 ts = r_.TextureSize(s.texture);
-    float u0 = s.src.x / ts.x, v0 = s.src.y / ts.y;
-    float u1 = (s.src.x + s.src.w * fill.x) / ts.x, v1 = (s.src.y + s.src.h * fill.y) / ts.y;
-    if (flipX) std::swap(u0, u1);
-    if (flipY) std::swap(v0, v1);
-    Vertex v[4] = {MakeVertex(m.Apply({left, top}), tint, u0, v0), MakeVertex(m.Apply({right, top}), tint, u1, v0),
-                   MakeVertex(m.Apply({right, bottom}), tint, u1, v1), MakeVertex(m.Apply({left, bottom}), tint, u0, v1)};
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
-    r_.Queue(ui, s.texture, blend, key, v, 4, idx, 6);
+    if (uvOffset.x == 0 && uvOffset.y == 0) {
+        float right = left + sz.x * fill.x, bottom = top - sz.y * fill.y;
+        float u0 = s.src.x / ts.x, v0 = s.src.y / ts.y;
+        float u1 = (s.src.x + s.src.w * fill.x) / ts.x, v1 = (s.src.y + s.src.h * fill.y) / ts.y;
+        if (flipX) std::swap(u0, u1);
+        if (flipY) std::swap(v0, v1);
+        Vertex v[4] = {MakeVertex(m.Apply({left, top}), tint, u0, v0), MakeVertex(m.Apply({right, top}), tint, u1, v0),
+                       MakeVertex(m.Apply({right, bottom}), tint, u1, v1), MakeVertex(m.Apply({left, bottom}), tint, u0, v1)};
+        r_.Queue(ui, s.texture, blend, key, v, 4, idx, 6);
+        return;
+    }
+    // Scrolled: one quad per pair of runs across and down. A flip mirrors the drawn runs within the fill.
+    WrapSpan xs[2], ys[2];
+    int nx = WrapSpans(uvOffset.x, fill.x, xs), ny = WrapSpans(uvOffset.y, fill.y, ys);
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const WrapSpan &a = xs[i], &b = ys[j];
+            float x0 = a.at, x1 = a.at + a.length, y0 = b.at, y1 = b.at + b.length;
+            float u0 = (s.src.x + s.src.w * a.from) / ts.x, u1 = (s.src.x + s.src.w * (a.from + a.length)) / ts.x;
+            float v0 = (s.src.y + s.src.h * b.from) / ts.y, v1 = (s.src.y + s.src.h * (b.from + b.length)) / ts.y;
+            if (flipX) x0 = fill.x - x0, x1 = fill.x - x1;
+            if (flipY) y0 = fill.y - y0, y1 = fill.y - y1;
+            float l = left + sz.x * x0, r = left + sz.x * x1, t = top - sz.y * y0, btm = top - sz.y * y1;
+            Vertex v[4] = {MakeVertex(m.Apply({l, t}), tint, u0, v0), MakeVertex(m.Apply({r, t}), tint, u1, v0),
+                           MakeVertex(m.Apply({r, btm}), tint, u1, v1), MakeVertex(m.Apply({l, btm}), tint, u0, v1)};
+            r_.Queue(ui, s.texture, blend, key, v, 4, idx, 6);
+        }
 }
 
 void RenderContext::DrawQuad(int texture, const Rect& uv, const Vec2 c[4], Color col, Blend blend, const SortKey& key) {

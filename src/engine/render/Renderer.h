@@ -129,6 +129,16 @@ private:
     std::vector<int> batchIdx_;
 };
 
+/// One run of a picture drawn with a wrapping texture offset: quad fractions [at, at + length) show the
+/// picture's fractions [from, from + length).
+struct WrapSpan {
+    float at = 0, from = 0, length = 0;
+};
+/// Splits the first `fill` (0..1) of a picture's side, scrolled by `offset` (any value: it wraps, so 1.25
+/// and -0.75 draw like 0.25), into the runs that draw it: one when the seam falls outside, else two. The
+/// picture at quad fraction t is the picture's fraction frac(t + offset). Answers the number of runs.
+int WrapSpans(float offset, float fill, WrapSpan out[2]);
+
 /// What a renderable draws with: the renderer and the mapping from the world (or the canvas) to screen
 /// pixels. y grows upwards in the world and downwards on the screen.
 class RenderContext {
@@ -140,8 +150,11 @@ public:
     bool ui = false;
 
     /// A sprite placed by a world matrix; `size` in world units overrides the sprite's own when set.
+    /// `uvOffset` scrolls the picture inside its own rectangle, wrapping round (fractions of the picture,
+    /// x to the right, y downwards); a scrolled sprite costs up to four quads instead of one.
     void DrawSprite(const SpriteFrame& s, const Affine& world, Color tint, Blend blend, const SortKey& key,
-                    Vec2 fill = {1, 1}, bool flipX = false, bool flipY = false, const Vec2* size = nullptr);
+                    Vec2 fill = {1, 1}, bool flipX = false, bool flipY = false, const Vec2* size = nullptr,
+                    Vec2 uvOffset = {0, 0});
     /// A quad given by its four screen corners (top-left, top-right, bottom-right, bottom-left).
     void DrawQuad(int texture, const Rect& uv, const Vec2 corners[4], Color c, Blend blend, const SortKey& key);
     void DrawTriangles(int texture, const Vertex* v, int nv, const int* idx, int ni, Blend blend, const SortKey& key) {

@@ -48,13 +48,13 @@ void Sprite::Render(RenderContext& ctx) {
     const SpriteFrame& pic = (grey && greyFrame_) ? *greyFrame_ : *f;
     Color c = color;
     if (frozen) c = c * Color(0.62f, 0.85f, 1.f, 1.f);
-    ctx.DrawSprite(pic, world, c, blend, key, fill, flipX, flipY, sz);
+    ctx.DrawSprite(pic, world, c, blend, key, fill, flipX, flipY, sz, uvOffset);
     // Flash and frost are a second, additive pass of the same picture.
     float glow = std::clamp(flash, 0.f, 1.f);
     if (glow > 0 || frozen) {
         Color add = frozen ? Color(0.15f, 0.3f, 0.45f, c.a) : Color(0, 0, 0, c.a);
         add.r += glow, add.g += glow, add.b += glow;
-        ctx.DrawSprite(pic, world, add, Blend::Additive, key, fill, flipX, flipY, sz);
+        ctx.DrawSprite(pic, world, add, Blend::Additive, key, fill, flipX, flipY, sz, uvOffset);
     }
 }
 

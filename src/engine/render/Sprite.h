@@ -8,7 +8,8 @@ ENUM_NAMES(engine::Blend, alpha, additive, opaque)
 namespace engine {
 
 /// Draws one picture of an atlas at its object's transform. `flash` (0..1) brightens it towards white,
-/// as on a hit; `frozen` tints it icy; `grey` draws the atlas's greyscale copy when there is one.
+/// as on a hit; `frozen` tints it icy; `grey` draws the atlas's greyscale copy when there is one;
+/// `uvOffset` scrolls the picture within its rectangle.
 class Sprite : public Component, public Renderable {
 public:
     SpriteRef image;
@@ -22,7 +23,10 @@ public:
     float flash = 0;
     bool frozen = false;
     bool grey = false;
-    FIELDS(image, color, sortingLayer, order, blend, flipX, flipY, fill, size, flash, frozen, grey)
+    /// Scrolls the picture inside its own rectangle, wrapping round: fractions of the picture, x to the
+    /// right, y downwards (a river's flow, a conveyor's belt).
+    Vec2 uvOffset{0, 0};
+    FIELDS(image, color, sortingLayer, order, blend, flipX, flipY, fill, size, flash, frozen, grey, uvOffset)
 
     void SetImage(std::string_view name);
     const SpriteFrame* frame();
