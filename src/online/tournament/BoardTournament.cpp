@@ -242,14 +242,21 @@ void TournamentPage::InitSetup() {
     SetText(gameObject().Find(stageText), "");
     if (GameObject* p = gameObject().Find(progress))
         if (auto* s = p->Get<engine::Slider>()) s->SetValue(1, false);
-    if (GameObject* b = gameObject().Find(buttonPlay))
-        if (auto* m = b->Get<ImageMaterial>()) m->SetFloat("_EffectAmount", 1);
+    SetPlayLook(false);
     claimable = false;
     if (GameObject* b = gameObject().Find(buttonClaim))
         if (auto* btn = b->Get<engine::Button>()) btn->interactable = false;
     started = ended = false;
     GameTournamentSetup::tournamentType = kind();
     GameSetup::gameMode = GameMode::tournament;
+}
+
+void TournamentPage::SetPlayLook(bool running) {
+    // Greyed while the tournament does not run; the button's own picture is dimmed with it.
+    GameObject* b = gameObject().Find(buttonPlay);
+    if (!b) return;
+    if (auto* m = b->Get<ImageMaterial>()) m->SetFloat("_EffectAmount", running ? 0 : 1);
+    if (auto* button = b->Get<engine::Button>()) button->interactable = running;
 }
 
 void TournamentPage::CloseBoard() {
@@ -385,8 +392,7 @@ void TournamentPage::OnTime(int opening, const TournamentSetup& setup, DateTime 
     if (running) SetText(gameObject().Find(noticeText), T("notice_tournament_goingOn"));
     else if (ended) SetText(gameObject().Find(noticeText), T("notice_tournament_ended"));
     else SetText(gameObject().Find(noticeText), language::Format(T("notice_tournament_startIn"), {Display(setup.start - now)}));
-    if (GameObject* b = gameObject().Find(buttonPlay))
-        if (auto* m = b->Get<ImageMaterial>()) m->SetFloat("_EffectAmount", running ? 0 : 1);
+    SetPlayLook(running);
     if (!running) {
         if (GameObject* p = gameObject().Find(progress))
             if (auto* s = p->Get<engine::Slider>()) s->SetValue(1, false);

@@ -167,6 +167,7 @@ private:
     void SetupReward(const std::map<std::string, int>& playerTops);
     void ResetTournament(DateTime now);
     void CloseBoard();
+    void SetPlayLook(bool running);
     engine::Routine IEGeneratePlayers(std::vector<PlayerRankStruct> list);
     void GetTime(int opening, TournamentSetup setup);
     engine::Routine IECountTime(DateTime start, DateTime end);
