@@ -5,17 +5,10 @@
 #include <vector>
 
 #include "engine/scene/Registry.h"
+#include "battle/TournamentKind.h"
 #include "foundation/Ids.h"
 
 namespace redoubt {
-
-/// The two tournaments: the endless one and the fair one, played with fixed heroes.
-enum class TournamentType { normal, myrdex };
-
-/// The tournament chosen for the next battle; the tournament board writes it.
-struct GameTournamentSetup {
-    static inline TournamentType tournamentType = TournamentType::normal;
-};
 
 /// The arena rank of the room the next arena battle is for, 1 to 10; the arena board writes it.
 struct ArenaSetup {
@@ -70,4 +63,3 @@ public:
 
 }  // namespace redoubt
 
-ENUM_NAMES(redoubt::TournamentType, normal, myrdex)

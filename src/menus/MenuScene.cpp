@@ -75,6 +75,10 @@ void GameMenu_Notification::RunStartSequence() {
     AutoPopBoardThankYou();
     // Back from an arena battle, the arena board opens again.
     AutoPopArena();
+    // Back from a tournament battle, the tournament board opens again; the tournaments announce themselves
+    // once the stage that opens them is reached.
+    AutoPopTournament();
+    NoticeTournament();
 }
 
 void GameMenu_Notification::NoticeFirstReward() {
