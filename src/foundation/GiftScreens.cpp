@@ -6,7 +6,6 @@
 
 #include "engine/content/Content.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Time.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Wiring.h"
 #include "foundation/CatalogLinks.h"
@@ -73,10 +72,6 @@ void RewardItemVideoSupplies::Start() {
 void RewardItemVideoSupplies::OnClickWatchVideo() {
     auto& show = CatalogLinks::Get().showRewarded;
     if (!show) return;
-    // A double tap asks for one video.
-    double now = engine::Time::unscaledTime;
-    if (now - lastRequest_ < tapGuard) return;
-    lastRequest_ = now;
     ++requests_;
     engine::ObjectId self = gameObject().id();
     auto answered = std::make_shared<bool>(false);

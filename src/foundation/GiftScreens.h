@@ -55,14 +55,13 @@ private:
 };
 
 /// Supplies for a rewarded advertisement ("supplies_video"): `count` of the gift asset `gift`; once
-/// granted, every `onRewarded` handler runs. Each video pays once: a second answer to the same request
-/// pays nothing, and a tap within `tapGuard` real seconds of the last request asks for no second video.
+/// granted, every `onRewarded` handler runs. Each tap asks for a video, and each video pays once: a
+/// second answer to the same request pays nothing.
 class RewardItemVideoSupplies : public engine::Component {
 public:
     std::string gift;
     int count = 0;
-    float tapGuard = 1;
-    FIELDS(gift, count, tapGuard)
+    FIELDS(gift, count)
     std::vector<std::function<void()>> onRewarded;
 
     /// Makes the copy of the gift with this component's count. The asset keeps the count it was authored
@@ -77,7 +76,6 @@ public:
 
 private:
     std::unique_ptr<Gift> reward_;
-    double lastRequest_ = -1e9;
     int requests_ = 0, granted_ = 0;
 };
 

@@ -261,3 +261,48 @@ TEST_F(Hud, TheTutorialsClockWaitsThenFliesOntoTheSlotShrinkingAsItGoes) {
 
 }  // namespace
 }  // namespace battletest
+
+namespace battletest {
+namespace {
+
+// The HUD's top row and the bars beside it keep clear of one another on every screen shape the game
+// supports, from 4:3 to 21:9, with every button of the row shown at once.
+TEST_F(Hud, NothingOverlapsAtFourThreeSixteenNineOrWider) {
+    const std::vector<std::string> parts = {"Hud/Stats",   "Hud/PlusHealthy", "Hud/AddMoney",
+                                            "Hud/ViewMap", "Hud/Speed",       "Hud/Pause",
+                                            "Hud/Supplies", "ItemControls/ItemDock"};
+    for (int width : {960, 1280, 1680}) {
+        SCOPED_TRACE(testing::Message() << width << "x720");
+        redoubt::GameOptions o;
+        o.data = std::filesystem::temp_directory_path() / ("hud-layout-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(o.data);
+        o.width = width;
+        redoubt::Driver d(o);
+        Send(d, "battle normal 3 normal");
+        Send(d, "step 9");
+        Scene& scene = d.game().engine().scene();
+        // The extra-lives button shows only after a loss; show it as a loss would.
+        ASSERT_TRUE(scene.Find("Hud/PlusHealthy"));
+        scene.Find("Hud/PlusHealthy")->SetActive(true);
+        std::vector<Rect> rects;
+        for (const std::string& path : parts) {
+            GameObject* g = scene.Find(path);
+            ASSERT_TRUE(g && g->activeInHierarchy()) << path;
+            g->GetInParent<Canvas>()->Layout();
+            Rect r = g->Get<RectTransform>()->rect();
+            EXPECT_GE(r.x, 0) << path;
+            EXPECT_LE(r.x + r.w, float(width)) << path;
+            rects.push_back(r);
+        }
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const Rect &a = rects[i], &b = rects[j];
+                bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+                EXPECT_TRUE(apart) << parts[i] << " overlaps " << parts[j];
+            }
+        std::filesystem::remove_all(o.data);
+    }
+}
+
+}  // namespace
+}  // namespace battletest

@@ -127,19 +127,21 @@ TEST_F(SuppliesBattle, TheBoardHoldsTheBattlePaysEachVideoOnceAndTheTappedBanner
     Send("step 0.5");
     EXPECT_EQ(board->buttonsShown(), 3);
 
-    // Money: a double tap asks for one video; its answer, given twice, pays once.
+    // Money: each tap asks for a video, and each video, however often it answers, pays once.
     int money = GamePlay_Data::Money();
     Tap(*Card("Money"));
     Tap(*Card("Money"));
-    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(places[0], "supplies_video");
     answers[0]();
     answers[0]();
     EXPECT_EQ(GamePlay_Data::Money(), money + 300);
+    answers[1]();
+    EXPECT_EQ(GamePlay_Data::Money(), money + 600);
+    answers.erase(answers.begin());
 
     // Lives, then the air strike, which the item bar takes in.
     int lives = GamePlay_Data::Healthy();
-    Send("step 1.1");
     Tap(*Card("Lives"));
     ASSERT_EQ(answers.size(), 2u);
     answers[1]();
