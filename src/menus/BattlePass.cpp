@@ -268,9 +268,8 @@ BattlePassRewardPreview* BoardBattlePass::preview() const {
 
 void BoardBattlePass::OnBegin() { Init(); }
 
-void BoardBattlePass::OnClose() {
-    if (GameObject* hint = scene().Find(posHint)) EffectManager::BoardHint(&gameObject(), hint);
-}
+// The board closes in place: unlike the quest board it does not fly back to its menu button.
+void BoardBattlePass::OnClose() {}
 
 void BoardBattlePass::CheckInit() { battlepass::CheckSeason(DateTime::Now()); }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The battle pass: a season of 15 days in which battle-pass points raise a level, and every level reached
-// lets the player take the free rewards and the elite rewards of its row, each once per season. The board
-// lays the rows out side by side under a header widget with the level and the points; a preview at its
-// right edge shows the next row with a free reward beyond those in view, and a countdown the time left.
+// lets the player take the free rewards and the elite rewards of its row, each once per season. Both lists
+// are open to every player: the saved elite-track flag is cleared with each new season but gates no claim.
+// The board lays the rows out side by side under a header widget with the level and the points; a preview
+// at its right edge shows the next row with a free reward beyond those in view, and a countdown the time
+// left.
 // When the season has ended, the first look (at start-up or on opening the board) starts a new one.
 #include <any>
 #include <string>
@@ -116,8 +118,7 @@ public:
     std::string previewPath = "Frame/Body/Preview";
     std::string rowsParent = "Frame/Body/List/Content";
     engine::TemplateRef rowSource;
-    std::string posHint;  ///< A scene path: the menu button that reopens the board.
-    FIELDS(timeCountText, previewPath, rowsParent, rowSource, posHint)
+    FIELDS(timeCountText, previewPath, rowsParent, rowSource)
 
     std::vector<BattlePassRewardItem*> allItems;
     std::vector<BattlePassRewardItem*> items;  ///< The rows with a free reward.

@@ -1,6 +1,7 @@
 #include "menus/Quests.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
@@ -56,6 +57,31 @@ DateTime NextMidnight(DateTime now) {
 }
 
 using Bus = EventDispatcher<>;
+
+/// Lower case in every language of the tables: ASCII, the accented Latin capitals and the Cyrillic ones
+/// are folded; other characters, Chinese among them, stay as they are.
+std::string LowerText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += char(std::tolower(c));
+            continue;
+        }
+        if (i + 1 < text.size() && (c & 0xE0) == 0xC0) {
+            unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+            if ((cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) || (cp >= 0x410 && cp <= 0x42F)) cp += 0x20;
+            else if (cp >= 0x400 && cp <= 0x40F) cp += 0x50;
+            out += char(0xC0 | (cp >> 6));
+            out += char(0x80 | (cp & 0x3F));
+            ++i;
+            continue;
+        }
+        out += char(c);
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -146,8 +172,7 @@ int QuestOwnHeroData::current() const {
 
 std::string Quest3StarStageData::describe() const {
     std::string level = NameOf(gameLevel);
-    std::string levelText = Text(level);
-    std::transform(levelText.begin(), levelText.end(), levelText.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::string levelText = LowerText(Text(level));
     return language::Format(Text("describe_quest_3starStage"),
                             {Extensions::ForceColorText(stage, engine::Color(1.f, 235 / 255.f, 4 / 255.f, 1.f)), levelText});
 }

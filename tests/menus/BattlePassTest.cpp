@@ -180,7 +180,8 @@ TEST(BattlePassTest, EachListOfAReachedRowPaysOnceAndTheDotFollows) {
     EXPECT_TRUE(Find(d, std::string(kRows) + "/Level1/Free/Claimed")->activeSelf());
 
     int freeze = ResourcesData::Instance().GetItemDatabase(ItemID::freeze)->quantity();
-    ASSERT_TRUE(Tap(d, "Level2/Elite/Highlight/Claim"));
+    ASSERT_FALSE(GameDatas::IsEliteBattlePass());
+    ASSERT_TRUE(Tap(d, "Level2/Elite/Highlight/Claim")) << "the elite list of a reached row is open without buying the track";
     EXPECT_EQ(ResourcesData::Instance().GetItemDatabase(ItemID::freeze)->quantity(), freeze + 2);
     EXPECT_TRUE(GameDatas::GetBattlePassEliteClaimed(2));
     EXPECT_FALSE(GameDatas::GetBattlePassFreeClaimed(2)) << "the other list stays to take";

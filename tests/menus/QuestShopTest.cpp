@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "../foundation/FoundationDriver.h"
 #include "QuietMenu.h"
@@ -13,6 +14,7 @@
 #include "foundation/Boards.h"
 #include "foundation/Catalog.h"
 #include "foundation/GameDatas.h"
+#include "foundation/Language.h"
 #include "foundation/Notices.h"
 #include "foundation/QuestValue.h"
 #include "foundation/SavePrefs.h"
@@ -130,6 +132,25 @@ TEST(QuestCounterTest, ADamagedRenewalTimeKeepsTheClaims) {
     EXPECT_LE(login->dateTimeTarget() - DateTime::Now(), TimeSpan::FromDays(1));
 }
 
+TEST(QuestCounterTest, AThreeStarQuestNamesItsLevelInLowerCaseInEveryLanguage) {
+    Driver d(AtNoon("three-star-text"));
+    struct Case {
+        const char* language;
+        const char* quest;
+        const char* level;
+    } cases[] = {
+        {"English", "QuestData1", ", normal"},   {"French", "QuestData2", ", difficile"},
+        {"Spanish", "QuestData2", ", difícil"},  {"Russian", "QuestData1", ", обычный"},
+        {"Russian", "QuestData2", ", сложный"},  {"German", "QuestData2", ", schwer"},
+    };
+    for (const Case& c : cases) {
+        language::LanguageManager::SetLanguage(c.language);
+        std::string text = Quest(c.quest)->describe();
+        EXPECT_TRUE(text.ends_with(c.level)) << c.language << ": " << text;
+    }
+    language::LanguageManager::SetLanguage("English");
+}
+
 TEST(QuestBoardTest, AClaimPaysOnceThenTheVideoClaimOnceAndTheRowGoes) {
     Driver d(AtNoon("claim"));
     GameDatas::SetRemovedAds(true);  // the video claim pays at once
@@ -137,6 +158,8 @@ TEST(QuestBoardTest, AClaimPaysOnceThenTheVideoClaimOnceAndTheRowGoes) {
     ASSERT_TRUE(Tap(d, "Menu/Bar/Quests")) << "the menu's quests button";
     Send(d, "step 1");
     ASSERT_TRUE(Board_UIs::Instance->IsBoardActive("BoardQuest"));
+    std::string timer = Find(d, "Boards/BoardQuest/Frame/Body/Timer/Text")->Get<engine::Text>()->text;
+    EXPECT_TRUE(std::regex_match(timer, std::regex(R"(Reset after: \d\d:\d\d:\d\d)"))) << timer;
     const QuestData* login = Quest("dailyLogin");
     QuestItem* row = RowOf(d, "Daily", login);
     ASSERT_NE(row, nullptr);
