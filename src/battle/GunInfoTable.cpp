@@ -171,7 +171,10 @@ void GunInfoTable::Setup(GameObject* gunObj) {
         bool sellable = gun != nullptr;
         it->second->interactable = sellable;
         for (GameObject* c : it->second->gameObject().children())
-            if (auto* g = c->Get<engine::Graphic>()) g->grey = !sellable;
+            if (auto* g = c->Get<engine::Graphic>()) {
+                g->grey = !sellable;
+                g->tint = sellable ? engine::Color{1, 1, 1, 1} : engine::Color{1, 1, 1, 0.45f};
+            }
     }
     // One empty pip per level the gun kind has, under the filled ones.
     if (GameObject* back = Part(levelDisplay.empty() ? "" : levelDisplay + "Back")) {
