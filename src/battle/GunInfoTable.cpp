@@ -166,7 +166,22 @@ void GunInfoTable::Setup(GameObject* gunObj) {
         return;
     }
     GeneralSetup();
-    if (auto it = buttons.find("ButtonSell"); it != buttons.end()) it->second->interactable = gun != nullptr;
+    if (auto it = buttons.find("ButtonSell"); it != buttons.end()) {
+        // Its plate dims by itself; the icon and the price go grey with it, so the button reads as off.
+        bool sellable = gun != nullptr;
+        it->second->interactable = sellable;
+        for (GameObject* c : it->second->gameObject().children())
+            if (auto* g = c->Get<engine::Graphic>()) {
+                g->grey = !sellable;
+                g->tint = sellable ? engine::Color{1, 1, 1, 1} : engine::Color{1, 1, 1, 0.45f};
+            }
+    }
+    // One empty pip per level the gun kind has, under the filled ones.
+    if (GameObject* back = Part(levelDisplay.empty() ? "" : levelDisplay + "Back")) {
+        int n = database ? database->LevelCount() : 0;
+        auto pips = back->children();
+        for (size_t i = 0; i < pips.size(); ++i) pips[i]->SetActive(int(i) < n);
+    }
     if (auto* r = gunObj->Get<IRangeDisplay>()) r->ShowRange(true);
     // The switches show the gun's own state: a gun that fires its hellfire by itself shows it on.
     if (auto* t = Of<engine::Toggle>(Part(autoHellFireToggle)); t && gun_HellFire) t->SetOn(gun_HellFire->AutoHellFire, false);
@@ -375,7 +390,8 @@ void GunInfoTable::FixGun() {
     int price = gun_Data->costFix();
     float heal = base_Healthy->maxHp() - base_Healthy->currentHp();
     int money = GamePlay_Data::Money();
-    if (heal <= 0) return;
+    // A wrecked gun takes no healing: it is not charged for a repair that cannot happen.
+    if (heal <= 0 || !base_Healthy->IsLife()) return;
     // Light damage can round the price down to nothing: the repair is then free, not refused.
     if (price > 0 && money < price) {
         heal = heal * (1 - float(price - money) / float(price));

@@ -383,6 +383,8 @@ void SuperGun::Action() {
     ShowRange(false);
     if (auto* init = Get<ObjectInit>()) init->Init();
     else PoolingObject::InitObject(gameObject());
+    // Set up as a bought gun is: what it is worth is the base of its repair price, so mending it costs money.
+    if (auto* data = Get<Gun_Data>(); data && data->gunDatabase()) data->cost = data->gunDatabase()->price();
     // Automatic hellfire first, so the panel opening on the gun shows its switch on.
     if (gun_HellFire) gun_HellFire->AutoHellFire = true;
     GunInfoTable::SetGun(&gameObject());
@@ -405,6 +407,10 @@ void SuperGun::OnPointerClick(engine::PointerEventData& e) {
 }
 
 void SuperGun::ShowRange(bool show) { Show(gameObject(), rangerObj, show); }
+
+bool SuperGun_Attack::canAction() const {
+    return gameObject().activeInHierarchy() && (!base_Healthy || base_Healthy->IsLife());
+}
 
 bool SuperGun_Attack::canAttack() const {
     if (!Gun_Attack::canAttack() || !gun_HellFire) return false;

@@ -212,7 +212,8 @@ private:
 
 class SuperGun_Attack : public Gun_Attack {
 public:
-    bool canAction() const override { return true; }
+    /// It needs no land of its own, unlike a bought gun, but a wrecked one falls silent like any other.
+    bool canAction() const override;
     /// Only while the hellfire runs, or when one is ready to fire by itself.
     bool canAttack() const override;
 };

@@ -3,6 +3,8 @@
 // the super gun that only shoots in its hellfire.
 #include "battle/GameSetup.h"
 #include "battle/GunInfoTable.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Graphic.h"
 #include "foundation/GameDatas.h"
 #include "items/GunPointItems.h"
 #include "items/ItemTable.h"
@@ -172,6 +174,50 @@ TEST_F(GunPointItemBattle, TheSuperGunStandsAtLevel5AndShootsOnlyInItsHellfire) 
     EXPECT_EQ(Lost(t), lost);
     Send("step 6");
     EXPECT_GT(Lost(t), lost) << "the next hellfire fires by itself";
+}
+
+TEST_F(GunPointItemBattle, AWreckedSuperGunIsSilentAndItsPanelShowsItsLevelNoSaleAndAPaidRepair) {
+    SuperGun* gun = Put<SuperGun>(ItemID::superGun, Point("Point3"));
+    ASSERT_NE(gun, nullptr);
+    auto* health = gun->gameObject().Get<Base_Healthy>();
+    auto* hell = gun->gameObject().Get<Gun_HellFire>();
+    Send("step 2");
+    ASSERT_TRUE(hell->HasHellFire());
+    health->TakeDamage(nullptr, health->maxHp());
+    ASSERT_FALSE(health->IsLife());
+    GameObject* t = Target(gun->transform().position2() + Vec2{2, 0});
+    Send("step 2");
+    EXPECT_EQ(Lost(t), 0.f) << "a wrecked gun does not shoot, even with a hellfire ready";
+
+    // The panel: five level pips, a sale that is off and looks it, and a repair that costs money.
+    GunInfoTable* panel = GunInfoTable::Instance();
+    ASSERT_EQ(GunInfoTable::GetGunObj(), &gun->gameObject());
+    auto shown = [&](const char* path) {
+        int n = 0;
+        for (GameObject* c : panel->gameObject().Find(path)->children()) n += c->activeSelf();
+        return n;
+    };
+    EXPECT_EQ(shown("Panel/Level"), 5);
+    EXPECT_EQ(shown("Panel/LevelBack"), 5);
+    engine::Button* sell = panel->GetButton("ButtonSell");
+    ASSERT_NE(sell, nullptr);
+    EXPECT_FALSE(sell->interactable);
+    for (GameObject* c : sell->gameObject().children()) {
+        if (auto* g = c->Get<engine::Graphic>()) {
+            EXPECT_TRUE(g->grey) << c->name;
+        }
+    }
+    // A wreck takes no healing, so it is not charged; a damaged one pays for its repair.
+    int money = GamePlay_Data::Money();
+    panel->FixGun();
+    EXPECT_EQ(GamePlay_Data::Money(), money);
+    EXPECT_FALSE(health->IsLife());
+    health->SetCurrentHp(health->maxHp() / 2);
+    int price = gun->gameObject().Get<Gun_Data>()->costFix();
+    EXPECT_EQ(price, 210) << "half of 70 % of what it is worth";
+    panel->FixGun();
+    EXPECT_EQ(GamePlay_Data::Money(), money - price);
+    EXPECT_EQ(health->currentHp(), health->maxHp());
 }
 
 }  // namespace

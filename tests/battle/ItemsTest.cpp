@@ -153,6 +153,11 @@ TEST_F(ItemBattle, TheFieldItemsTakeTheirSlotsAndAreChargedOnlyWhenDroppedOnTheF
         Send("step 0.2");
         EXPECT_EQ(slot->count(), 2);
         EXPECT_EQ(GameDatas::GetQuantityItem(id), 2);
+        // After taking it back, the very next drag from the slot works.
+        Drag(from, {700, 380});
+        Send("step 0.2");
+        EXPECT_EQ(slot->count(), 1);
+        EXPECT_EQ(GameDatas::GetQuantityItem(id), 1);
     }
 }
 
