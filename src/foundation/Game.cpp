@@ -17,6 +17,7 @@
 #include "foundation/TimeOnline.h"
 #include "foundation/Catalog.h"
 #include "foundation/CatalogLinks.h"
+#include "foundation/Events.h"
 
 namespace redoubt {
 
@@ -50,6 +51,9 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
 
 Game::~Game() {
     engine_.reset();
+    // The scene goes with the engine without unloading, so its listeners are dropped here: a next game in
+    // this process must not call into the objects of this one.
+    EventDispatcher<>::Clear();
     if (current_ == this) current_ = nullptr;
 }
 

@@ -87,6 +87,7 @@ TEST_F(CatalogContentTest, EveryIdentifierHasItsEntry) {
 TEST_F(CatalogContentTest, GunsGrowWithTheirLevelsAndCostMore) {
     for (const GunDatabase* g : catalog().GetGunDatabases()) {
         SCOPED_TRACE(g->gunName);
+        if (g->gunID == GunID::superGun) continue;  // an item's gun: it always stands at its top level
         for (int level = 2; level <= g->LevelCount(); ++level) {
             const GunData& a = *g->LevelData(level - 1);
             const GunData& b = *g->LevelData(level);

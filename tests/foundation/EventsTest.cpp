@@ -132,6 +132,17 @@ TEST_F(EventsTest, EveryListenerIsDroppedWhenASceneUnloads) {
     engine.onSceneLoaded = loaded;
 }
 
+TEST_F(EventsTest, AGameThatEndsWithoutUnloadingItsSceneLeavesNoListenerBehind) {
+    {
+        Driver d(Fresh());
+        ASSERT_NE(d.Execute("start").find("\"ok\":true"), std::string::npos);
+        Bus::AddEvent(EventID::GoldChanged, {&a, &Ear::On});
+    }
+    EXPECT_EQ(Bus::ListenerCount(EventID::GoldChanged), 0u);
+    Bus::PostEvent(EventID::GoldChanged, 1);
+    EXPECT_EQ(heard, "");
+}
+
 // ---- single-instance components
 
 struct Counter : Singleton<Counter> {
