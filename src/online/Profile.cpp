@@ -1,5 +1,7 @@
 #include "online/Profile.h"
 
+#include <spdlog/spdlog.h>
+
 #include "foundation/Catalog.h"
 #include "foundation/GameDatas.h"
 #include "foundation/GunCatalog.h"
@@ -59,10 +61,15 @@ void Profile::GetProfile(const std::string& id, std::function<void(std::optional
         return;
     }
     onlineui::Busy(true);
-    RealtimeDatabaseManager::DownloadDatabase(std::string(dataPath) + id, [callback](Snapshot s) {
+    RealtimeDatabaseManager::DownloadDatabase(std::string(dataPath) + id, [id, callback](Snapshot s) {
         onlineui::Busy(false);
         std::optional<Profile> p;
         if (s && s->value().is_object()) p = JsonParse::FromJson<Profile>(s->GetRawJsonValue());
+        // A record filed under one player's key that claims to be another's is nobody's profile.
+        if (p && p->id != id) {
+            spdlog::warn("Profile: the record under '{}' claims the id '{}' and was refused", id, p->id);
+            p.reset();
+        }
         if (callback) callback(std::move(p));
     });
 }

@@ -276,14 +276,24 @@ TEST_F(ArenaTest, DamagedAndHostileRecordsAreRefused) {
     EXPECT_EQ(entry->rank, 1) << "an entry out of the league reads as a new one";
     EXPECT_EQ(entry->room, -1);
 
-    Put("ArenaVer3/playerDatas/" + me, {{"id", me}, {"rank", 2}, {"room", 1}});
-    Put(ArenaAPI::RoomPath(2, 1) + "/resultDatas/" + me, {{"id", me}, {"rank", 9}, {"top", -4}, {"rankPlus", 5}});
-    auto result = Await<std::optional<Result>>([](auto cb) { ArenaAPI::CaculateRewardAndRank(cb); });
-    ASSERT_TRUE(result && *result);
-    EXPECT_EQ((*result)->rank, 2) << "the room's own rank";
-    EXPECT_EQ((*result)->rankPlus, 1);
-    EXPECT_EQ((*result)->top, 1);
-    EXPECT_EQ(Read("ArenaVer3/playerDatas/" + me)["rank"], 3);
+    // Results that are not this player's result of this room pay nothing; each is removed and the player
+    // leaves the closed room at the same rank.
+    const json hostile[] = {
+        {{"id", me}, {"rank", 9}, {"top", 1}, {"rankPlus", 1}},
+        {{"id", me}, {"rank", 2}, {"top", -4}, {"rankPlus", 0}},
+        {{"id", me}, {"rank", 2}, {"top", 1}, {"rankPlus", 5}},
+        {{"id", "someone"}, {"rank", 2}, {"top", 1}, {"rankPlus", 1}},
+        "not a result",
+    };
+    for (const json& record : hostile) {
+        Put("ArenaVer3/playerDatas/" + me, {{"id", me}, {"rank", 2}, {"room", 1}});
+        Put(ArenaAPI::RoomPath(2, 1) + "/resultDatas/" + me, record);
+        auto result = Await<std::optional<Result>>([](auto cb) { ArenaAPI::CaculateRewardAndRank(cb); });
+        ASSERT_TRUE(result) << record.dump();
+        EXPECT_FALSE(*result) << record.dump();
+        EXPECT_TRUE(Read(ArenaAPI::RoomPath(2, 1) + "/resultDatas/" + me).is_null()) << record.dump();
+        EXPECT_EQ(Read("ArenaVer3/playerDatas/" + me), json({{"id", me}, {"rank", 2}, {"room", -1}})) << record.dump();
+    }
 }
 
 TEST_F(ArenaTest, ALostConnectionFailsEveryStepAndLosesNothing) {
@@ -394,6 +404,15 @@ TEST_F(ArenaBoardTest, ARowsProfileShowsOwnedHeroesFirstOrSaysThereIsNone) {
     EXPECT_FALSE(popup->gameObject().activeSelf());
     EXPECT_EQ(redoubt::onlineui::Recorded().lastNotice, "notice_noDataProfile");
 
+    // A record under one key that claims another player's id is refused like a missing one.
+    Put("Profile/impostor", {{"id", "rival"}, {"playerName", "Rival 7"}});
+    redoubt::onlineui::Recorded().lastNotice.clear();
+    popup = redoubt::PopupManager::OpenPopup<redoubt::BoardProfilePlayer>("BoardProfilePlayer");
+    popup->Setup("impostor");
+    Frames(3);
+    EXPECT_FALSE(popup->gameObject().activeSelf());
+    EXPECT_EQ(redoubt::onlineui::Recorded().lastNotice, "notice_noDataProfile");
+
     Put("Profile/rival", {{"id", "rival"}, {"playerName", "Rival 7"}, {"heroesPack", {{{"Item1", 3}, {"Item2", 12}}}},
                           {"heroesCount", 1}, {"gold", 12345}});
     popup = redoubt::PopupManager::OpenPopup<redoubt::BoardProfilePlayer>("BoardProfilePlayer");
@@ -429,6 +448,20 @@ TEST_F(ArenaBoardTest, FightUploadsTheProfileAndOpensTheLoadoutOrRefusesABannedP
     EXPECT_EQ(profile["heroesCount"].get<size_t>(), profile["heroesPack"].size());
     EXPECT_TRUE(redoubt::Board_UIs::Instance->IsBoardActive("BoardSelectStage"));
     EXPECT_EQ(Read(ArenaAPI::RoomPath(1, 0) + "/info/map"), board->stageSelected);
+}
+
+TEST_F(ArenaBoardTest, ARoomOnNoArenaMapIsRefusedAndOffersNoBattle) {
+    for (int map : {0, 999}) {
+        SeedRoom(1, 0, 3, 1);
+        Put(ArenaAPI::RoomPath(1, 0) + "/info/map", map);
+        BoardArena* board = Open();
+        ASSERT_TRUE(board);
+        EXPECT_EQ(board->reached, "offline") << map;
+        EXPECT_FALSE(board->gameObject().Find("Frame/Body/Side/Play")->activeSelf()) << map;
+        EXPECT_EQ(board->gameObject().Find("Frame/Body/Side/Notice")->Get<engine::Text>()->text,
+                  redoubt::onlineui::Text("notice_arenaDisconnected"));
+        CloseBoard();
+    }
 }
 
 TEST_F(ArenaBoardTest, ACollectedRewardIsPaidEvenWhenTheNewRoomCannotBeFound) {

@@ -311,6 +311,15 @@ TEST_F(TournamentBoardTest, AnEndedTournamentIsResetAfterHalfAnHourAndItsPlacesC
 
     const redoubt::RewardTournament* reward = redoubt::RewardTournament::Get("RewardTournament");
     const int gold = redoubt::GameDatas::Gold();
+    // Offline, the claim says the connection is lost (not that the place was claimed) and keeps the place.
+    Ask("network off");
+    page->ClaimReward();
+    Frames(10);
+    Ask("network on");
+    EXPECT_EQ(redoubt::onlineui::Recorded().lastNotice, "notice_canNotConnectToServer");
+    EXPECT_EQ(redoubt::GameDatas::Gold(), gold);
+    EXPECT_EQ(Read(branch + "/playerTops/" + me), 2);
+
     page->ClaimReward();
     Frames(10);
     EXPECT_EQ(redoubt::GameDatas::Gold(), gold + reward->rewardTops[1].giftPacks[0].count);

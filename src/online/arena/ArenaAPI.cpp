@@ -263,33 +263,42 @@ void ArenaAPI::PushResult(int rank, int room, const std::map<std::string, Result
     });
 }
 
-void ArenaAPI::GetResult(const std::string& id, int rank, int room, std::function<void(std::optional<Result>)> callback) {
+void ArenaAPI::TakeResult(const std::string& id, int rank, int room,
+                          std::function<void(bool taken, std::optional<Result>)> callback) {
     onlineui::Busy(true);
     getResult = DB::DownloadDatabase(RoomPath(rank, room) + "/resultDatas/" + id, [id, rank, room, callback](Snapshot s) {
         onlineui::Busy(false);
-        std::optional<Result> result = Parsed<Result>(s);
         if (!s || !s->HasValue()) {
-            if (callback) callback(std::nullopt);
+            if (callback) callback(false, std::nullopt);
             return;
         }
+        std::optional<Result> result = Parsed<Result>(s);
         // A result is removed before it is handed over, so it pays once; a failed removal leaves it for later.
-        DeleteResult(id, rank, room, [result, rank, callback](bool removed) {
+        DeleteResult(id, rank, room, [result, id, rank, callback](bool removed) mutable {
             if (!removed) {
                 // Nothing is paid, and the result waits for the next opening; the caller goes on without it
                 // rather than waiting for an answer that never comes.
                 spdlog::warn("Arena: the result could not be removed; it waits for the next opening");
-                if (callback) callback(std::nullopt);
+                if (callback) callback(false, std::nullopt);
                 return;
             }
-            std::optional<Result> r = result;
-            // A damaged result pays nothing it cannot vouch for: the room's own rank, a change of one at most.
-            if (r) {
-                r->rank = rank;
-                r->rankPlus = std::clamp(r->rankPlus, -1, 1);
-                r->top = std::max(1, r->top);
+            // A result that is not this player's, not of this room's rank, or that moves by more than one rank
+            // or names no place is refused: it pays nothing.
+            if (result && (result->id != id || result->rank != rank || result->rankPlus < -1 || result->rankPlus > 1 ||
+                           result->top < 1)) {
+                spdlog::warn("Arena: the result stored for the player (id '{}', rank {}, place {}, change {}) does not "
+                             "fit the room of rank {} and was refused",
+                             result->id, result->rank, result->top, result->rankPlus, rank);
+                result.reset();
             }
-            if (callback) callback(r);
+            if (callback) callback(true, result);
         });
+    });
+}
+
+void ArenaAPI::GetResult(const std::string& id, int rank, int room, std::function<void(std::optional<Result>)> callback) {
+    TakeResult(id, rank, room, [callback](bool, std::optional<Result> result) {
+        if (callback) callback(std::move(result));
     });
 }
 
@@ -349,9 +358,17 @@ void ArenaAPI::CaculateRewardAndRank(std::function<void(std::optional<Result>)> 
             if (callback) callback(std::nullopt);
             return;
         }
-        GetResult(me, entry.rank, entry.room, [me, entry, callback](std::optional<Result> result) {
-            if (!result) {
+        TakeResult(me, entry.rank, entry.room, [me, entry, callback](bool taken, std::optional<Result> result) {
+            if (!taken) {
                 if (callback) callback(std::nullopt);
+                return;
+            }
+            if (!result) {
+                // The stored result was removed but refused: nothing is paid, and the player leaves the closed
+                // room at the same rank rather than staying tied to it.
+                PushPlayerData(me, entry.rank, -1, [callback](bool) {
+                    if (callback) callback(std::nullopt);
+                });
                 return;
             }
             const int rank = std::clamp(entry.rank + result->rankPlus, ArenaLeague::rankMin, ArenaLeague::rankMax);

@@ -59,7 +59,8 @@ public:
     static void DeactivateRoom(int rank, int room, BoolCallback callback);
     static void PushResult(int rank, int room, const std::map<std::string, Result>& results, BoolCallback callback);
     /// Reads the player's result and removes it; the result goes to the callback only once it is removed (null
-    /// when the removal fails: nothing is paid and the result waits for a later attempt).
+    /// when the removal fails: nothing is paid and the result waits for a later attempt; null also for a
+    /// record that is not this player's result of this room).
     static void GetResult(const std::string& id, int rank, int room, std::function<void(std::optional<Result>)> callback);
     static void DeleteResult(const std::string& id, int rank, int room, BoolCallback callback);
     static void DeleteDatas(int rank, int room, BoolCallback callback);
@@ -80,6 +81,10 @@ public:
     static DateTime Now();
 
 private:
+    /// Reads and removes the player's result: `taken` when one was stored and removed; the result is null
+    /// when it could not be read as this player's result of this room.
+    static void TakeResult(const std::string& id, int rank, int room,
+                           std::function<void(bool taken, std::optional<Result>)> callback);
     static inline engine::RoutineId checkServer, postData, getData, getPlayerData, pushPlayerData, getRankInfo, getRoom,
         getRoomInfo, deactivateRoom, changeLastRoom, changeRoomInfo, pushResult, getResult;
 };

@@ -489,6 +489,12 @@ void BoardArena::ShowRoom(int chain, std::optional<Arena::RankData::Room::Result
             if (auto* b = p->Get<BoardRewardArena>()) b->Setup(result->rank, result->rankPlus, result->top, std::move(gifts));
     }
     if (!record) return ShowDisconnected();
+    // A room whose map is none of the arena's maps cannot be played: it is refused as unreadable.
+    if (!ResourcesData::Instance().GetMapTournamentNormalDatabase(record->info.map)) {
+        spdlog::warn("Arena: room {} of rank {} names map {}, which is no arena map; the room was refused", room, rank,
+                     record->info.map);
+        return ShowDisconnected();
+    }
     reached = "room";
     ArenaSetup::rankCurrent = std::clamp(rank, ArenaLeague::rankMin, ArenaLeague::rankMax);
     stageSelected = record->info.map;

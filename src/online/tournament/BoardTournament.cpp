@@ -489,7 +489,8 @@ void TournamentPage::ClaimReward() {
     const std::string me = GameDatas::playerID();
     TournamentAPI::ResignTop(kind(), me, [this](int place) {
         if (place <= 0) {
-            onlineui::Notice("notice_rewardClaimed");
+            // A lost connection keeps the place for a later claim and says so.
+            onlineui::Notice(TournamentAPI::resignUnreached ? "notice_canNotConnectToServer" : "notice_rewardClaimed");
             return;
         }
         const RewardTournament* reward = RewardTournament::Get(rewardTournament);

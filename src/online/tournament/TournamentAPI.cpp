@@ -171,11 +171,14 @@ void TournamentAPI::ResignTop(TournamentType type, const std::string& id, std::f
     if (id.empty()) return callback ? callback(-1) : void();
     const std::string path = Branch(type) + "/playerTops/" + id;
     onlineui::Busy(true);
+    resignUnreached = false;
     DB::DownloadDatabase(path, [path, callback](Snapshot s) {
+        resignUnreached = s == nullptr;
         if (!s || !s->value().is_number_integer()) return Answer(callback, -1);
         const int64_t place = s->value().get<int64_t>();
         // A place that is no place of the top 50 pays nothing; it is removed all the same.
         DB::DeleteDatabase(path, [place, callback](bool removed) {
+            resignUnreached = !removed;
             const bool fair = place >= 1 && place <= 50;
             if (!fair) spdlog::warn("Tournament: the stored place {} is out of the top 50; nothing is paid", place);
             Answer(callback, removed && fair ? int(place) : -1);

@@ -37,6 +37,9 @@ public:
     static void UploadSetup(TournamentType type, const TournamentSetup& setup, BoolCallback callback);
     /// The place, once removed; -1 when there is none or it could not be removed.
     static void ResignTop(TournamentType type, const std::string& id, std::function<void(int)> callback);
+    /// Whether the latest ResignTop could not reach the database (its read or its removal failed), which the
+    /// page reports as a lost connection rather than as a place already claimed.
+    static inline bool resignUnreached = false;
 
     /// The clock the tournaments read (network time); tests may set their own.
     static inline std::function<DateTime()> clock;
