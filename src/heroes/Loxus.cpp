@@ -98,6 +98,7 @@ void Loxus_ActiveSkill::Awake() {
     plasma_ = beam ? beam->GetInChildren<Plasma>(true) : nullptr;
     if (plasma_) {
         plasma_->stay = false;
+        // The beam's burn is fixed when the hero is made, from the record before levels.
         const auto* rec = hero_Data && hero_Data->heroDatabase()
                               ? dynamic_cast<const LoxusData*>(&hero_Data->heroDatabase()->BaseRecord())
                               : nullptr;
@@ -146,8 +147,6 @@ void Loxus_ActiveSkill::End() {
 
 void Loxus_ActiveSkill::Action(Vec3 position, std::function<void(float)> callBack) {
     Hero_ActiveSkill::Action(position, std::move(callBack));
-    // The beam burns as hard as the skill's level says, which the skill screen promises for each upgrade.
-    if (plasma_) plasma_->damage = damage();
     StopAllRoutines();
     StartRoutine(IELaser());
     PlaySound("hero_skill_loxus");

@@ -57,7 +57,7 @@ public:
     /// Aiming or burning: the gun holds its fire and the walk does not turn the body.
     bool activate() const;
     float range() const override { return 1; }
-    /// The level copy's laser damage, raised by the main-skill level.
+    /// The level copy's laser damage, as the skill screen shows it; the beam burns with the record's.
     float damage() const;
     bool hasIntrinsic2() const;
     int goldBonus() const;

@@ -126,12 +126,12 @@ TEST_F(LoxusTest, TheLanceIsAimedByTheDragAndBurnsAlongItWhileTheGunHoldsItsFire
     EXPECT_FALSE(hint->activeSelf());
     EXPECT_TRUE(laser->activeSelf());
     EXPECT_TRUE(skill->activate());
-    // The lance burns as hard as the skill's level: the upgrades bought in the menu count.
-    EXPECT_FLOAT_EQ(skill->plasma()->damage, skill->damage());
-    EXPECT_GT(skill->damage(), Record().damageLaserActiveSkill);
+    // The lance burns with the record's damage, whatever the main-skill level.
+    ASSERT_GT(skill->damage(), Record().damageLaserActiveSkill) << "the fixture needs a raised level";
+    EXPECT_FLOAT_EQ(skill->plasma()->damage, Record().damageLaserActiveSkill);
 
     Run(0.5);
-    EXPECT_FLOAT_EQ(Hp(onLine), hp - skill->damage()) << "one burn for entering the beam";
+    EXPECT_FLOAT_EQ(Hp(onLine), hp - Record().damageLaserActiveSkill) << "one burn for entering the beam";
 
     // A move order while it burns leaves the aim alone.
     h->Get<IMovement>()->SetDestination({0, -1, 0}, nullptr);
