@@ -13,6 +13,29 @@
 
 namespace redoubt {
 
+void PinRowAtEdge(engine::GameObject* pin, engine::GameObject* view, engine::GameObject* row) {
+    if (!pin || !view) return;
+    if (!row || !row->activeInHierarchy()) {
+        if (pin->activeSelf()) pin->SetActive(false);
+        return;
+    }
+    const engine::Rect& v = engine::RectTransform::Of(*view).rect();
+    const engine::Rect& r = engine::RectTransform::Of(*row).rect();
+    const bool above = r.y < v.y, below = r.y + r.h > v.y + v.h;
+    if (!above && !below) {
+        if (pin->activeSelf()) pin->SetActive(false);
+        return;
+    }
+    engine::GameObject* holder = pin->parent();
+    if (!holder) return;
+    const engine::Rect& h = engine::RectTransform::Of(*holder).rect();
+    auto& pr = engine::RectTransform::Of(*pin);
+    pr.SetAnchor(engine::RectTransform::Anchor::topLeft);
+    pr.sizeDelta = {v.w - 16, r.h};
+    pr.anchoredPosition = {v.x - h.x + 8, (above ? v.y + 4 : v.y + v.h - r.h - 4) - h.y};
+    if (!pin->activeSelf()) pin->SetActive(true);
+}
+
 REGISTER_COMPONENT(ScrollRectFixed)
 REGISTER_COMPONENT(ScrollRectSnap)
 REGISTER_COMPONENT(ScrollRectSnapItem)

@@ -9,6 +9,11 @@
 
 namespace redoubt {
 
+/// Keeps a list's own row in sight: while `row` is scrolled out of `view`, the copy `pin` stands inside the
+/// list's frame at the edge the row left by (in the coordinates of the copy's parent); otherwise, or without
+/// a shown row, the copy is hidden.
+void PinRowAtEdge(engine::GameObject* pin, engine::GameObject* view, engine::GameObject* row);
+
 /// A scroll view that one finger drives: the finger that pressed it owns the drag, and a second one put
 /// down meanwhile neither takes over nor moves it. Code may also move it: at once, or gliding.
 /// Positions are the content's anchored position, in canvas units.

@@ -25,6 +25,7 @@
 #include "foundation/HeroCatalog.h"
 #include "foundation/Language.h"
 #include "foundation/Notices.h"
+#include "foundation/ScrollWidgets.h"
 #include "foundation/TimeOnline.h"
 #include "foundation/Vip.h"
 #include "foundation/Widgets.h"
@@ -530,28 +531,7 @@ void TournamentPage::OpenBoardReward() {
 
 void TournamentPage::LateUpdate() {
     // The own row, when scrolled out of the list's view, is shown pinned at the edge it left by.
-    GameObject* pin = gameObject().Find(pinnedRow);
-    GameObject* view = gameObject().Find(list);
-    if (!pin || !view) return;
-    if (!ownRow_ || !ownRow_->activeInHierarchy()) {
-        if (pin->activeSelf()) pin->SetActive(false);
-        return;
-    }
-    const engine::Rect& v = engine::RectTransform::Of(*view).rect();
-    const engine::Rect& r = engine::RectTransform::Of(*ownRow_).rect();
-    const bool above = r.y < v.y, below = r.y + r.h > v.y + v.h;
-    if (!above && !below) {
-        if (pin->activeSelf()) pin->SetActive(false);
-        return;
-    }
-    GameObject* holder = pin->parent();
-    if (!holder) return;
-    const engine::Rect& h = engine::RectTransform::Of(*holder).rect();
-    auto& pr = engine::RectTransform::Of(*pin);
-    pr.SetAnchor(engine::RectTransform::Anchor::topLeft);
-    pr.sizeDelta = {v.w - 16, r.h};
-    pr.anchoredPosition = {v.x - h.x + 8, (above ? v.y + 4 : v.y + v.h - r.h - 4) - h.y};
-    if (!pin->activeSelf()) pin->SetActive(true);
+    PinRowAtEdge(gameObject().Find(pinnedRow), gameObject().Find(list), ownRow_);
 }
 
 // ---- the boards
