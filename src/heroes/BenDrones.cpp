@@ -41,23 +41,34 @@ bool BenCanAct(Base_Healthy* health, Ben_Motor* motor) {
     return health && health->IsLife() && !(motor && motor->IsMoving);
 }
 
-engine::Random& Rng() {
-    static engine::Random fallback;
-    return engine::Services::random ? *engine::Services::random : fallback;
-}
-
 Vec3 AimOf(GameObject& unit) { return Body::Anchor(unit).position(); }
 
 }  // namespace
 
-// ---- the drones
+// ---- both launchers
 
-void Ben_DroneAction::Awake() {
+void BenLauncher::Awake() {
     findTarget = Get<Base_FindTarget>();
     base_Data = Get<Hero_Data>();
     base_Healthy = Get<Base_Healthy>();
     ben_Motor = Get<Ben_Motor>();
 }
+
+bool BenLauncher::canAction() const { return BenCanAct(base_Healthy, ben_Motor); }
+
+engine::Routine BenLauncher::IELaunch(const char* sound, float restMin, float restMax) {
+    while (true) {
+        co_await engine::Until([this] { return canAction(); });
+        if (Fire()) {
+            PlaySound(sound);
+            co_await engine::Seconds(engine::Rng().Range(restMin, restMax));
+        } else {
+            co_await engine::Seconds(0.5);
+        }
+    }
+}
+
+// ---- the drones
 
 bool Ben_DroneAction::hasIntrinsic2() const { return Intrinsic(base_Data, 2); }
 
@@ -66,23 +77,9 @@ float Ben_DroneAction::damage() const {
     return rec ? rec->damageDroneIntrinsic2 : 0;
 }
 
-bool Ben_DroneAction::canAction() const { return BenCanAct(base_Healthy, ben_Motor); }
-
 void Ben_DroneAction::Init() {
     StopAllRoutines();
-    if (hasIntrinsic2()) StartRoutine(IEAction());
-}
-
-engine::Routine Ben_DroneAction::IEAction() {
-    while (true) {
-        co_await engine::Until([this] { return canAction(); });
-        if (Fire()) {
-            PlaySound("hero_ben_droneAction");
-            co_await engine::Seconds(Rng().Range(10.f, 20.f));
-        } else {
-            co_await engine::Seconds(0.5);
-        }
-    }
+    if (hasIntrinsic2()) StartRoutine(IELaunch("hero_ben_droneAction", 10.f, 20.f));
 }
 
 bool Ben_DroneAction::Fire() {
@@ -112,7 +109,7 @@ void BenDrone::Fire(GameObject& enemy) {
     target = enemy.id();
     if (auto* a = gameObject().GetInChildren<engine::Animator>()) a->Play("idle", true);
     Vec3 t = enemy.transform.position();
-    float angle = float(Rng().Range(0, 360)) * engine::kDeg2Rad;
+    float angle = float(engine::Rng().Range(0, 360)) * engine::kDeg2Rad;
     Vec3 at{t.x + 3 * std::cos(angle), t.y + 3 * std::sin(angle), t.z};
     transform().SetPosition(at);
     TurnTo(t);
@@ -161,13 +158,6 @@ void BenDrone::Attack(GameObject& target) {
 
 // ---- the rockets
 
-void Ben_RocketAction::Awake() {
-    findTarget = Get<Base_FindTarget>();
-    base_Data = Get<Hero_Data>();
-    base_Healthy = Get<Base_Healthy>();
-    ben_Motor = Get<Ben_Motor>();
-}
-
 bool Ben_RocketAction::hasIntrinsic3() const { return Intrinsic(base_Data, 3); }
 
 float Ben_RocketAction::damage() const {
@@ -175,23 +165,9 @@ float Ben_RocketAction::damage() const {
     return rec ? rec->damageRocketIntrinsic3 : 0;
 }
 
-bool Ben_RocketAction::canAction() const { return BenCanAct(base_Healthy, ben_Motor); }
-
 void Ben_RocketAction::Init() {
     StopAllRoutines();
-    if (hasIntrinsic3()) StartRoutine(IEAction());
-}
-
-engine::Routine Ben_RocketAction::IEAction() {
-    while (true) {
-        co_await engine::Until([this] { return canAction(); });
-        if (Fire()) {
-            PlaySound("rocket_shoots");
-            co_await engine::Seconds(Rng().Range(5.f, 15.f));
-        } else {
-            co_await engine::Seconds(0.5);
-        }
-    }
+    if (hasIntrinsic3()) StartRoutine(IELaunch("rocket_shoots", 5.f, 15.f));
 }
 
 bool Ben_RocketAction::Fire() {

@@ -14,8 +14,25 @@ class Ben_Motor;
 class Hero_Data;
 class PointMovement;
 
+/// What both launchers share: the parts of Ben they read, and the loop that launches whenever he can act
+/// and then rests a random while (half a second when nothing was in reach).
+class BenLauncher : public engine::Component, public IObjectInit {
+public:
+    bool canAction() const;
+    /// Launches at what Ben's finder lists; answers whether there was any target.
+    virtual bool Fire() = 0;
+    void Awake() override;
+
+protected:
+    engine::Routine IELaunch(const char* sound, float restMin, float restMax);
+    Base_FindTarget* findTarget = nullptr;
+    Hero_Data* base_Data = nullptr;
+    Base_Healthy* base_Healthy = nullptr;
+    Ben_Motor* ben_Motor = nullptr;
+};
+
 /// Sends the drones: each launch picks up to five of the enemies Ben's finder lists.
-class Ben_DroneAction : public engine::Component, public IObjectInit {
+class Ben_DroneAction : public BenLauncher {
 public:
     static constexpr int countDrone = 5;
     engine::TemplateRef droneSource{"fx/heroes/BenDrone"};
@@ -23,19 +40,9 @@ public:
 
     bool hasIntrinsic2() const;
     float damage() const;
-    bool canAction() const;
-    /// Launches the five drones; answers whether there was any target.
-    bool Fire();
-
+    /// Launches the five drones.
+    bool Fire() override;
     void Init() override;
-    void Awake() override;
-
-private:
-    engine::Routine IEAction();
-    Base_FindTarget* findTarget = nullptr;
-    Hero_Data* base_Data = nullptr;
-    Base_Healthy* base_Healthy = nullptr;
-    Ben_Motor* ben_Motor = nullptr;
 };
 
 /// One gun drone: it appears 3 units from its enemy, closes to 2, fires up to 20 rounds 0.05 s apart while
@@ -63,7 +70,7 @@ private:
 };
 
 /// Launches the rockets from the children of `posAttack`, one per target while both last.
-class Ben_RocketAction : public engine::Component, public IObjectInit {
+class Ben_RocketAction : public BenLauncher {
 public:
     engine::TemplateRef rocketSource{"fx/heroes/BenRocket"};
     std::string posAttack = "Body/Pods";
@@ -71,19 +78,9 @@ public:
 
     bool hasIntrinsic3() const;
     float damage() const;
-    bool canAction() const;
-    /// Launches the salvo; answers whether there was any target.
-    bool Fire();
-
+    /// Launches the salvo.
+    bool Fire() override;
     void Init() override;
-    void Awake() override;
-
-private:
-    engine::Routine IEAction();
-    Base_FindTarget* findTarget = nullptr;
-    Hero_Data* base_Data = nullptr;
-    Base_Healthy* base_Healthy = nullptr;
-    Ben_Motor* ben_Motor = nullptr;
 };
 
 }  // namespace redoubt
