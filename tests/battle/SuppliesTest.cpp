@@ -21,6 +21,7 @@
 #include "foundation/Language.h"
 #include "items/ItemTable.h"
 #include "items/Supplies.h"
+#include "support/DrivenBattle.h"
 
 namespace redoubt {
 namespace {
@@ -28,42 +29,18 @@ namespace {
 using json = nlohmann::json;
 using engine::GameObject;
 
-class SuppliesBattle : public ::testing::Test {
+class SuppliesBattle : public DrivenGame {
 protected:
-    void SetUp() override {
-        static int n = 0;
-        options_.data = std::filesystem::temp_directory_path() /
-                        ("supplies-test-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-        std::filesystem::remove_all(options_.data);
-        options_.seed = 4;
-        options_.clock = "2030-01-07T12:00:00Z";
-        d_ = std::make_unique<Driver>(options_);
-    }
-    void TearDown() override {
-        d_.reset();
-        std::filesystem::remove_all(options_.data);
-    }
-    json Send(const std::string& cmd) {
-        json j = json::parse(d_->Execute(cmd));
-        EXPECT_TRUE(j["ok"].get<bool>()) << cmd << ": " << j.dump();
-        return j;
-    }
+    void SetUp() override { Open(4); }
     void Battle(int stage) {
         Send(fmt::format("battle normal {} normal", stage));
         Send("step 1");
     }
-    engine::Scene& scene() { return d_->game().engine().scene(); }
-    void Tap(GameObject& o) {
-        o.GetInParent<engine::Canvas>()->Layout();
-        engine::Vec2 at = engine::RectTransform::Of(o).screenRect().Center();
-        Send(fmt::format("tap {} {}", at.x, at.y));
-    }
+    using DrivenGame::Tap;
+    void Tap(GameObject& o) { Tap(UiCenter(o)); }
     GameObject* Board() { return scene().Find("Stack/BoardSupplies"); }
     GameObject* Card(const char* name) { return scene().Find(std::string("Stack/BoardSupplies/Frame/Gifts/") + name); }
-    bool Open() { return Board_UIs::Instance->IsBoardActive(SupplieTable::kBoard); }
-
-    GameOptions options_;
-    std::unique_ptr<Driver> d_;
+    bool BoardOpen() { return Board_UIs::Instance->IsBoardActive(SupplieTable::kBoard); }
 };
 
 TEST_F(SuppliesBattle, TheBannerComesAfterTheOpeningStaysTwentySecondsAndReturnsTenToThirtyLater) {
@@ -116,7 +93,7 @@ TEST_F(SuppliesBattle, TheBoardHoldsTheBattlePaysEachVideoOnceAndTheTappedBanner
     Send("step 0.5");  // the banner has come all the way in
 
     Tap(*scene().Find("Hud/Supplies/Banner"));
-    ASSERT_TRUE(Open());
+    ASSERT_TRUE(BoardOpen());
     EXPECT_TRUE(table->tapped());
     EXPECT_FALSE(table->shown());
     EXPECT_TRUE(GamePlay_State::Instance()->isPauseGame);
@@ -152,7 +129,7 @@ TEST_F(SuppliesBattle, TheBoardHoldsTheBattlePaysEachVideoOnceAndTheTappedBanner
     EXPECT_EQ(GameDatas::GetQuantityItem(ItemID::b52), b52);
     // Its answer comes late, after the board has gone: it still pays, once.
     Tap(*scene().Find("Stack/BoardSupplies/Frame/Later"));
-    EXPECT_FALSE(Open());
+    EXPECT_FALSE(BoardOpen());
     answers[2]();
     answers[2]();
     EXPECT_EQ(GameDatas::GetQuantityItem(ItemID::b52), b52 + 1);
