@@ -30,6 +30,7 @@
 #include "menus/Boards.h"
 #include "menus/MenuParts.h"
 #include "online/AccountAPI.h"
+#include "online/BoardRows.h"
 #include "online/Links.h"
 #include "online/OnlineUi.h"
 #include "online/Profile.h"
@@ -57,46 +58,21 @@ using menus::OptionalPart;
 
 namespace {
 
+using rows::Bind;
+using rows::SetText;
+using rows::Show;
+using rows::ToEnd;
+
 const engine::Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kCyan{0, 1, 1, 1}, kYellow{1, 235 / 255.f, 4 / 255.f, 1};
 
 std::string T(const std::string& key) { return language::LanguageManager::GetText(key); }
 std::string Fmt(const std::string& key, std::vector<std::string> values) { return language::Format(T(key), values); }
 
-void SetText(GameObject* o, const std::string& text) {
-    if (!o) return;
-    if (auto* t = o->Get<engine::Text>()) t->text = text;
-    else if (auto* c = o->GetInChildren<engine::Text>(true)) c->text = text;
-}
-void Show(GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-void Bind(GameObject* o, std::function<void()> fn) {
-    if (auto* b = o ? o->Get<engine::Button>() : nullptr) b->onClick.push_back(std::move(fn));
-}
-/// Moves a row to the end of its parent's children, so rows stand in the order they were set up.
-void ToEnd(GameObject* row) {
-    GameObject* parent = row ? row->parent() : nullptr;
-    if (!parent) return;
-    row->SetParent(nullptr, false);
-    row->SetParent(parent, false);
-}
 
 std::string RankChangeText(int rankPlus) {
     return T(rankPlus > 0 ? "arena_rank_increase" : rankPlus < 0 ? "arena_rank_decrease" : "arena_rank_noChange");
 }
 
-void FillGifts(std::vector<GameObject*>& pool, const engine::TemplateRef& source, GameObject* parent, const GiftList& gifts) {
-    for (GameObject* o : pool)
-        if (o) o->SetActive(false);
-    if (!parent) return;
-    for (const auto& g : gifts) {
-        if (!g) continue;
-        GameObject* cell = menus::TakeRow(pool, source, *parent);
-        if (!cell) continue;
-        ToEnd(cell);
-        if (auto* p = cell->Get<GiftPreview>()) p->Setup(*g);
-    }
-}
 
 }  // namespace
 
@@ -228,7 +204,7 @@ void BoardRewardArena::Setup(int rank, int rankPlus, int top, GiftList gifts) {
     PlaySound(rankPlus < 0 ? "rank_down" : "rank_up");
     gifts_ = std::move(gifts);
     GameObject* row = gameObject().Find(giftItemParent);
-    FillGifts(pools_, giftItemSource, row, gifts_);
+    rows::FillGifts(pools_, giftItemSource, row, gifts_);
     // The gifts stand in the middle of their row.
     if (auto* layout = row ? row->Get<engine::LayoutGroup>() : nullptr) {
         const float laid = engine::RectTransform::Of(*row).rect().w;
@@ -330,7 +306,7 @@ void RewardInfomationItem::Setup() {
     SetText(gameObject().Find(titleText), Title(topX, topY));
     const ArenaReward* reward = ArenaReward::Get();
     GiftList gifts = reward ? reward->GetGift(rank, topX) : GiftList{};
-    FillGifts(pools_, giftItemSource, gameObject().Find(giftItemParent), gifts);
+    rows::FillGifts(pools_, giftItemSource, gameObject().Find(giftItemParent), gifts);
 }
 
 // ---- the board

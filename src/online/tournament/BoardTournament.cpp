@@ -32,6 +32,7 @@
 #include "menus/Boards.h"
 #include "menus/MenuParts.h"
 #include "online/AccountAPI.h"
+#include "online/BoardRows.h"
 #include "online/Links.h"
 #include "online/OnlineUi.h"
 #include "online/Profile.h"
@@ -58,29 +59,16 @@ using engine::GameObject;
 
 namespace {
 
+using rows::Bind;
+using rows::SetText;
+using rows::Show;
+using rows::ToEnd;
+
 std::string T(const std::string& key) { return language::LanguageManager::GetText(key); }
 
-void SetText(GameObject* o, const std::string& text) {
-    if (!o) return;
-    if (auto* t = o->Get<engine::Text>()) t->text = text;
-    else if (auto* c = o->GetInChildren<engine::Text>(true)) c->text = text;
-}
-void Show(GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-void Bind(GameObject* o, std::function<void()> fn) {
-    if (auto* b = o ? o->Get<engine::Button>() : nullptr) b->onClick.push_back(std::move(fn));
-}
 void SetImage(GameObject* o, const engine::SpriteRef& sprite) {
     if (o)
         if (auto* img = o->Get<engine::Image>()) img->image = sprite;
-}
-/// Moves a row to the end of its parent's children, so rows stand in the order they were set up.
-void ToEnd(GameObject* row) {
-    GameObject* parent = row ? row->parent() : nullptr;
-    if (!parent) return;
-    row->SetParent(nullptr, false);
-    row->SetParent(parent, false);
 }
 void ShowHeroes(GameObject& root, const std::vector<std::string>& slots, const std::vector<HeroID>* heroes) {
     const ResourcesData& catalog = ResourcesData::Instance();
@@ -89,19 +77,6 @@ void ShowHeroes(GameObject& root, const std::vector<std::string>& slots, const s
         const HeroDatabase* hero = heroes && k < heroes->size() ? catalog.GetHeroDatabase((*heroes)[k]) : nullptr;
         Show(slot, hero != nullptr);
         if (hero) SetImage(slot, hero->icon);
-    }
-}
-void FillGifts(std::vector<GameObject*>& pool, const engine::TemplateRef& source, GameObject* parent, const GiftList& gifts) {
-    for (GameObject* o : pool)
-        if (o) o->SetActive(false);
-    if (!parent) return;
-    for (const auto& g : gifts) {
-        if (!g) continue;
-        GameObject* cell = menus::TakeRow(pool, source, *parent);
-        if (!cell) continue;
-        ToEnd(cell);
-        cell->transform.localScale = {1, 1};
-        if (auto* p = cell->Get<GiftPreview>()) p->Setup(*g);
     }
 }
 std::string Display(TimeSpan span) {
@@ -166,7 +141,7 @@ std::string TournamentRewardItem::TopLabel(int topIndex) {
 
 void TournamentRewardItem::Setup(const GiftList& gifts, const PlayerRankStruct* data, int topIndex) {
     GameObject& g = gameObject();
-    FillGifts(pool_, rewardSource, g.Find(rewardParent), gifts);
+    rows::FillGifts(pool_, rewardSource, g.Find(rewardParent), gifts, true);
     if (GameObject* medal = g.Find(rankIcon))
         if (auto* ui = medal->Get<ImageUI>()) ui->SetIndex(std::clamp(topIndex - 1, 0, 3));
     if (data) {
@@ -206,7 +181,7 @@ std::string BoardNoticeRewardTournament::DescribeText(int topIndex) {
 void BoardNoticeRewardTournament::Setup(int topIndex) {
     SetText(gameObject().Find(describeText), DescribeText(topIndex));
     const RewardTournament* reward = RewardTournament::Get(rewardTournament);
-    FillGifts(pool_, giftItemSource, gameObject().Find(giftItemParent), reward ? reward->GetGift(topIndex) : GiftList{});
+    rows::FillGifts(pool_, giftItemSource, gameObject().Find(giftItemParent), reward ? reward->GetGift(topIndex) : GiftList{}, true);
 }
 
 // ---- the page
