@@ -29,5 +29,8 @@ fi
 JOBS="${REDOUBT_JOBS:-$(nproc)}"
 [ "$JOBS" -gt 8 ] && JOBS=8
 export CCACHE_DIR="${CCACHE_DIR:-${HOME:-$BUILD}/.cache/ccache}"
+# Paths inside the checkout are hashed relative to it, so a second checkout reuses the first one's objects.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" -j "$JOBS"

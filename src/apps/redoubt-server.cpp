@@ -14,6 +14,7 @@
 #include "database/Database.h"
 #include "database/SqliteStore.h"
 #include "platform/DatabaseService.h"
+#include "engine/core/Version.h"
 
 namespace {
 httplib::Server* g_server = nullptr;
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Redoubt's game server"};
     std::string data = "redoubt-server-data", host = "127.0.0.1";
     int port = 8080;
-    std::string content = REDOUBT_CONTENT_DIR;
+    std::string content = engine::BuiltContentDir();
     app.add_option("--data", data, "The server's folder: its store and what it logs");
     app.add_option("--host", host, "The address to listen on");
     app.add_option("--port", port, "The port to listen on");

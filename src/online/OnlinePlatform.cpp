@@ -7,6 +7,7 @@
 
 #include "database/SqliteStore.h"
 #include "foundation/Game.h"
+#include "engine/core/Version.h"
 
 namespace redoubt {
 
@@ -48,8 +49,8 @@ void OnlinePlatform::Reset() { Current().reset(); }
 OnlinePlatform::OnlinePlatform(Options options) : options_(std::move(options)) {
     database::Database::Options dbo;
     dbo.file = options_.folder / database::SqliteStore::kFileName;
-    dbo.rules = std::filesystem::path(REDOUBT_CONTENT_DIR) / "database/rules.yaml";
-    dbo.seed = std::filesystem::path(REDOUBT_CONTENT_DIR) / "database/seed.json";
+    dbo.rules = engine::BuiltContentDir() / "database/rules.yaml";
+    dbo.seed = engine::BuiltContentDir() / "database/seed.json";
     std::string notice;
     auto db = database::Database::Open(dbo, &notice);
     if (!notice.empty()) {

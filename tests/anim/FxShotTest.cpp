@@ -11,6 +11,7 @@
 #include "engine/anim/Particles.h"
 #include "engine/content/Content.h"
 #include "engine/render/Sprite.h"
+#include "engine/core/Version.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -154,7 +155,7 @@ TEST_F(FxShotTest, ExplosionsAndSmokeMidFlight) {
         Frames(1);
     }
 
-    fs::path file = fs::path(REDOUBT_GEN_DIR).parent_path() / "shots" / "fx-explosion.png";
+    fs::path file = engine::BuiltGenDir().parent_path() / "shots" / "fx-explosion.png";
     std::string error;
     ASSERT_TRUE(engine().Shot(file, &error)) << error;
     fs::remove_all(standIns);

@@ -20,12 +20,13 @@
 #include <sstream>
 
 #include "battle/Map.h"
+#include "engine/core/Version.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kAtlases = fs::path(REDOUBT_GEN_DIR) / "atlases";
+const fs::path kAtlases = engine::BuiltGenDir() / "atlases";
 
 struct Entry {
     std::string atlas, name;
@@ -272,7 +273,7 @@ std::vector<SvgHead> ReadSvgHeads() {
     static const std::regex width(R"re(<svg[^>]*\swidth="([0-9.]+)")re"), height(R"re(<svg[^>]*\sheight="([0-9.]+)")re"),
         slice(R"re(<svg[^>]*\sdata-slice="([0-9.]+) ([0-9.]+) ([0-9.]+) ([0-9.]+)")re");
     std::vector<SvgHead> all;
-    fs::path art = fs::path(REDOUBT_CONTENT_DIR) / "art";
+    fs::path art = engine::BuiltContentDir() / "art";
     for (const auto& f : fs::recursive_directory_iterator(art)) {
         if (f.path().extension() != ".svg") continue;
         std::ifstream in(f.path());
@@ -366,7 +367,7 @@ struct MapPath {
 
 TEST(MapArt, EveryMapShowsItsPathsAndKeepsThemOffItsPoints) {
     std::vector<fs::path> maps;
-    for (const auto& f : fs::directory_iterator(fs::path(REDOUBT_CONTENT_DIR) / "templates/maps"))
+    for (const auto& f : fs::directory_iterator(engine::BuiltContentDir() / "templates/maps"))
         if (f.path().extension() == ".yaml") maps.push_back(f.path());
     std::sort(maps.begin(), maps.end());
     ASSERT_GE(maps.size(), 10u);

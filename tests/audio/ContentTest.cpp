@@ -15,12 +15,13 @@
 #include <random>
 #include <thread>
 #include <unistd.h>
+#include "engine/core/Version.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-const fs::path kGen = REDOUBT_GEN_DIR;
+const fs::path kGen = engine::BuiltGenDir();
 
 struct Expected {
     const char* name;

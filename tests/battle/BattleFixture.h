@@ -28,6 +28,7 @@
 #include "foundation/SavePrefs.h"
 #include "platform/Preferences.h"
 #include "platform/TempFolder.h"
+#include "engine/core/Version.h"
 
 namespace battle_test {
 
@@ -40,7 +41,7 @@ class ContentCopy {
 public:
     ContentCopy() {
         namespace fs = std::filesystem;
-        fs::path from = REDOUBT_CONTENT_DIR;
+        fs::path from = engine::BuiltContentDir();
         fs::create_directories(root());
         for (auto& e : fs::recursive_directory_iterator(from)) {
             fs::path to = root() / fs::relative(e.path(), from);
@@ -85,7 +86,7 @@ protected:
     }
     void TearDown() override {
         engine_.reset();
-        engine::Content::Get().SetRoots(REDOUBT_CONTENT_DIR, REDOUBT_GEN_DIR);
+        engine::Content::Get().SetRoots(engine::BuiltContentDir(), engine::BuiltGenDir());
         redoubt::SavePrefs::Use(nullptr);
         store_.reset();
         redoubt::EventDispatcher<>::Clear();

@@ -13,6 +13,7 @@
 
 #include "database/DatabaseFixture.h"
 #include "database/Expr.h"
+#include "engine/core/Version.h"
 
 using database::Auth;
 using database::Code;
@@ -21,7 +22,7 @@ using database::Value;
 
 namespace {
 
-const std::filesystem::path kContent = std::filesystem::path(REDOUBT_CONTENT_DIR) / "database";
+const std::filesystem::path kContent = engine::BuiltContentDir() / "database";
 
 Value FromYaml(const YAML::Node& n) {
     if (n.IsMap()) {

@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/core/Version.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -316,7 +317,7 @@ struct SurvivorTest : ::testing::Test {
     }
     void TearDown() override {
         engine.reset();
-        Content::Get().SetRoots(REDOUBT_CONTENT_DIR, REDOUBT_GEN_DIR);
+        Content::Get().SetRoots(engine::BuiltContentDir(), engine::BuiltGenDir());
         fs::remove_all(dir);
     }
 };

@@ -10,6 +10,7 @@
 #include "battle/ScrollingTexture.h"
 #include "engine/app/Engine.h"
 #include "engine/render/Sprite.h"
+#include "engine/core/Version.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -72,7 +73,7 @@ namespace {
 fs::path MakeArt() {
     fs::path dir = fs::temp_directory_path() / ("redoubt-scroll-art-" + std::to_string(::getpid()));
     fs::create_directories(dir / "atlases");
-    if (!fs::exists(dir / "fonts")) fs::create_directory_symlink(fs::path(REDOUBT_GEN_DIR) / "fonts", dir / "fonts");
+    if (!fs::exists(dir / "fonts")) fs::create_directory_symlink(engine::BuiltGenDir() / "fonts", dir / "fonts");
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_RGBA32);
     auto fill = [&](int x, int y, uint32_t rgb) {
         SDL_Rect r{x, y, 20, 20};

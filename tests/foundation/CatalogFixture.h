@@ -21,6 +21,7 @@
 #include "foundation/Settings.h"
 #include "platform/Preferences.h"
 #include "platform/TempFolder.h"
+#include "engine/core/Version.h"
 
 namespace catalog_test {
 
@@ -53,7 +54,7 @@ protected:
         redoubt::EventDispatcher<>::Clear();
         redoubt::SavePrefs::Use(nullptr);
         store_.reset();
-        engine::Content::Get().SetRoots(REDOUBT_CONTENT_DIR, REDOUBT_GEN_DIR);
+        engine::Content::Get().SetRoots(engine::BuiltContentDir(), engine::BuiltGenDir());
     }
 
     /// Writes a content file of this test's folder, e.g. Write("data/heroes/scarlett.yaml", "...").

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiQuery.h"
+#include "engine/core/Version.h"
 
 using namespace redoubt;
 using json = nlohmann::json;
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Shots() { return fs::path(REDOUBT_GEN_DIR).parent_path() / "shots"; }
+fs::path Shots() { return engine::BuiltGenDir().parent_path() / "shots"; }
 
 class Gallery {
 public:

@@ -13,6 +13,7 @@
 #include "foundation/Language.h"
 #include "foundation/SavePrefs.h"
 #include "foundation/SavedFixture.h"
+#include "engine/core/Version.h"
 
 using namespace redoubt;
 using namespace redoubt::language;
@@ -55,7 +56,7 @@ protected:
 };
 
 TEST_F(LanguageTest, EveryShippedKeyHasATextInEveryLanguage) {
-    engine::Content::Get().SetRoots(REDOUBT_CONTENT_DIR, REDOUBT_GEN_DIR);
+    engine::Content::Get().SetRoots(engine::BuiltContentDir(), engine::BuiltGenDir());
     const LanguageAssets* shipped = engine::Content::Get().Data<LanguageAssets>("LanguageAssets");
     ASSERT_NE(shipped, nullptr);
     ASSERT_FALSE(shipped->textAssets.empty());

@@ -16,6 +16,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiQuery.h"
+#include "engine/core/Version.h"
 
 namespace redoubt::testing {
 
@@ -101,7 +102,7 @@ public:
         }
     }
     void Shot(const std::string& name) {
-        auto dir = std::filesystem::path(REDOUBT_GEN_DIR).parent_path() / "shots";
+        auto dir = engine::BuiltGenDir().parent_path() / "shots";
         EXPECT_TRUE(Ask("shot " + (dir / name).string())["ok"].get<bool>());
     }
 

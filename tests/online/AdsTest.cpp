@@ -5,6 +5,7 @@
 #include "foundation/GameDatas.h"
 #include "foundation/SceneLoading.h"
 #include "online/GameAnalytics.h"
+#include "engine/core/Version.h"
 
 using namespace onlinetest;
 using redoubt::AdFormat;
@@ -223,7 +224,7 @@ TEST_F(AdsTest, TheFirstAdvertisementAsksForConsentAndTheAnswerIsKept) {
 }
 
 TEST_F(AdsTest, EachFormatCanBeSeen) {
-    auto dir = std::filesystem::path(REDOUBT_GEN_DIR).parent_path() / "shots";
+    auto dir = engine::BuiltGenDir().parent_path() / "shots";
     std::filesystem::create_directories(dir);
     auto shoot = [&](const char* format) {
         Seconds(1);

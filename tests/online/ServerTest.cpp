@@ -14,6 +14,7 @@
 #include "online/Links.h"
 #include "online/SignIn.h"
 #include "platform/DatabaseService.h"
+#include "engine/core/Version.h"
 
 using namespace onlinetest;
 
@@ -34,8 +35,8 @@ struct TestServer {
     TestServer() {
         database::Database::Options o;
         o.file = dir / "server.sqlite";
-        o.rules = std::filesystem::path(REDOUBT_CONTENT_DIR) / "database/rules.yaml";
-        o.seed = std::filesystem::path(REDOUBT_CONTENT_DIR) / "database/seed.json";
+        o.rules = engine::BuiltContentDir() / "database/rules.yaml";
+        o.seed = engine::BuiltContentDir() / "database/seed.json";
         db = std::move(*database::Database::Open(o));
         platform::DatabaseServiceOptions so;
         so.allowSignIn = [this](const std::string&) { return !refuse.load(); };

@@ -4,6 +4,7 @@
 #include "UiTest.h"
 #include "engine/ui/Theme.h"
 #include "engine/ui/UiQuery.h"
+#include "engine/core/Version.h"
 
 using namespace uitest;
 
@@ -13,7 +14,7 @@ TEST(BoardShot, GalleryDrawsAndFits) {
         ASSERT_TRUE(e->LoadSceneNow("UiGallery"));
         e->Step(0.5);
         std::string error;
-        auto file = std::filesystem::path(REDOUBT_GEN_DIR).parent_path() / "shots" /
+        auto file = engine::BuiltGenDir().parent_path() / "shots" /
                     ("ui-gallery-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
         ASSERT_TRUE(e->Shot(file, &error)) << error;
         EXPECT_TRUE(std::filesystem::exists(file));

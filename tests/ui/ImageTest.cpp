@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "UiTest.h"
+#include "engine/core/Version.h"
 
 using namespace uitest;
 using A = RectTransform::Anchor;
@@ -17,7 +18,7 @@ namespace {
 fs::path MakeArt() {
     fs::path dir = fs::temp_directory_path() / ("redoubt-ui-art-" + std::to_string(::getpid()));
     fs::create_directories(dir / "atlases");
-    if (!fs::exists(dir / "fonts")) fs::create_directory_symlink(fs::path(REDOUBT_GEN_DIR) / "fonts", dir / "fonts");
+    if (!fs::exists(dir / "fonts")) fs::create_directory_symlink(engine::BuiltGenDir() / "fonts", dir / "fonts");
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
     auto fill = [&](int x, int y, int w, int h, uint32_t rgb) {
         SDL_Rect r{x, y, w, h};

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "database/Database.h"
+#include "engine/core/Version.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ double ThreadCpuNs() {
 std::unique_ptr<database::Database> BenchDatabase(const char* name) {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(dir);
-    std::filesystem::path content = std::filesystem::path(REDOUBT_CONTENT_DIR) / "database";
+    std::filesystem::path content = engine::BuiltContentDir() / "database";
     auto db = database::Database::Open({dir / "db.sqlite", content / "rules.yaml", content / "seed.json"});
     if (!db) {
         fmt::print(stderr, "{}\n", db.error().Text());

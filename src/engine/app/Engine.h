@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
+#include "engine/core/Version.h"
 
 struct SDL_Window;
 
@@ -25,8 +26,8 @@ struct EngineOptions {
     int width = 1280, height = 720;
     bool fullscreen = false;
     bool audioDevice = false;    ///< Play sound on the audio device; otherwise only keep the books.
-    std::filesystem::path contentDir = REDOUBT_CONTENT_DIR;
-    std::filesystem::path genDir = REDOUBT_GEN_DIR;
+    std::filesystem::path contentDir = engine::BuiltContentDir();
+    std::filesystem::path genDir = engine::BuiltGenDir();
     uint64_t seed = 1;
     std::string title = "Redoubt";
 };

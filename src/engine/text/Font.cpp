@@ -10,6 +10,7 @@
 
 #include "engine/content/Content.h"
 #include "engine/render/Renderer.h"
+#include "engine/core/Version.h"
 
 namespace fs = std::filesystem;
 
@@ -59,7 +60,7 @@ struct Fonts::Impl {
     fs::path Directory() {
         if (!dir.empty()) return dir;
         const fs::path& gen = Content::Get().genDir();
-        return (gen.empty() ? fs::path(REDOUBT_GEN_DIR) : gen) / "fonts";
+        return (gen.empty() ? engine::BuiltGenDir() : gen) / "fonts";
     }
 
     TTF_Font* Open(int face, int px, int outline) {

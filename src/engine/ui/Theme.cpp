@@ -8,6 +8,7 @@
 
 #include "engine/content/YamlFields.h"
 #include "engine/text/Font.h"
+#include "engine/core/Version.h"
 
 namespace fs = std::filesystem;
 
@@ -111,7 +112,7 @@ struct Theme::Impl {
         root = {};
         colors.clear(), sizes.clear(), fonts.clear(), fallbacks.clear(), sprites.clear(), styles.clear(), errors.clear();
         const fs::path& dir = Content::Get().contentDir();
-        fs::path file = (dir.empty() ? fs::path(REDOUBT_CONTENT_DIR) : dir) / kFile;
+        fs::path file = (dir.empty() ? engine::BuiltContentDir() : dir) / kFile;
         // Without a theme the interface still draws, in the built-in defaults.
         fonts = {{"regular", "Play-Regular.ttf"}, {"bold", "Play-Bold.ttf"}};
         fallbacks = {"DejaVuSans.ttf", "DroidSansFallbackFull.ttf"};
