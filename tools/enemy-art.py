@@ -1010,7 +1010,27 @@ template scales them by the range they cover; `rocket`, `bomb` and `capsule` hav
 DOC_SOUND = """
 ## Sounds
 
-See `content/audio/sfx/`; each recipe's first comment says what it is.
+Recipes in `content/audio/sfx/`, levelled with the rest (`tools/audio-report.sh`); each plays by its own name.
+
+| sound | when | level |
+|---|---|---|
+| `enemy_mg` | an enemy machine gun fires (light tank, gunship) | -4 |
+| `enemy_cannon` | an enemy cannon fires (siege tank, juggernaut, titan) | -1 |
+| `enemy_rocket` | a rocket leaves an enemy tube (rocketeer) | -2 |
+| `laser_one_shoots` | an enemy laser fires (lancer) | -3 |
+| `strong_shoots` | the jyrex fires (our heavy gun's shot) | 0 |
+| `bomb_drop` | the bomber lets a bomb go | 0 |
+| `enemy_heal` | a healer's pulse (mender, warden) | -8 |
+| `enemy_jam` | a jammer's burst of beams | -5 |
+| `hack_scan` | a hacker's radar switches on | -6 |
+| `hack` | a gun is hacked | 0 |
+| `enemy_spawn` | the carrier sets a crawler down, or a capsule opens | -5 |
+| `capsule_launch` | a hexel throws a capsule | -5 |
+| `burrow_dive` | the mole digs in | -5 |
+| `burrow_up` | the mole breaks the surface | -4 |
+| `shield_up` | a shield bomb raises its dome | -6 |
+| `shield_break` | the dome bursts (with `enemies_explosive_1`) | -3 |
+| `boomer_explode` | a boomer bursts on death | 1 |
 """
 
 
