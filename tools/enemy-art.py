@@ -814,6 +814,7 @@ def main():
         "world/enemies/hauler_hatch2, world/enemies/hauler_hatch2, world/enemies/hauler_hatch2, world/enemies/hauler_hatch1, "
         "world/enemies/hauler_hatch0]\n"))
     write(ROOT / "docs/enemy-art.md", doc())
+    write(ROOT / "content/scenes/EnemyGallery.yaml", gallery())
     print(f"{len(KINDS)} kinds, {len(effects())} effects")
 
 
@@ -912,8 +913,8 @@ def effects():
         '<circle r="62" fill="none" stroke="#b8ff4a" stroke-opacity=".3" stroke-width="1.2"/>',
         '<circle r="31" fill="none" stroke="#b8ff4a" stroke-opacity=".3" stroke-width="1.2"/>',
         '<path d="M-94 0H94M0-94V94" stroke="#b8ff4a" stroke-opacity=".18" stroke-width="1"/>']),
-        '<radialGradient id="field"><stop offset=".3" stop-color="#6aff2a" stop-opacity="0"/><stop offset="1" stop-color="#6aff2a" stop-opacity=".22"/></radialGradient>'
-        '<linearGradient id="sweep" x2="0" y2="1"><stop stop-color="#b8ff4a" stop-opacity=".05"/><stop offset="1" stop-color="#d8ff8a" stop-opacity=".55"/></linearGradient>' + glow(2.5))
+        '<radialGradient id="field"><stop offset=".3" stop-color="#6aff2a" stop-opacity="0"/><stop offset="1" stop-color="#6aff2a" stop-opacity=".12"/></radialGradient>'
+        '<linearGradient id="sweep" x2="0" y2="1"><stop stop-color="#b8ff4a" stop-opacity=".05"/><stop offset="1" stop-color="#d8ff8a" stop-opacity=".4"/></linearGradient>' + glow(2.5))
     e["hack_mark"] = svg((36, 36), "Over a hacked gun: a green glitch of skewed bars and a warning eye.", "\n".join([
         '<path d="M-14-8h10v3h-10zM2-12h12v3H2zM-8 6h16v3H-8zM4 12h8v2H4z" fill="#b8ff4a" fill-opacity=".8" filter="url(#glow)"/>',
         '<path d="M-9 0c4-6 14-6 18 0-4 6-14 6-18 0z" fill="#1a2a10" stroke="#d8ff8a" stroke-width="1.4"/>',
@@ -971,6 +972,73 @@ def effects():
         '<g fill="#ffe98a">' + "".join(f'<circle cx="{fmt(74 * math.cos(a))}" cy="{fmt(74 * math.sin(a))}" r="2"/>' for a in [i * 0.7 for i in range(9)]) + "</g>"]),
         FIRE + glow(3.5))
     return e
+
+
+def gallery():
+    """A scene with every kind drawn on a battle map as it is met, firing, with the effects beside them."""
+    out = ["# Every armed and special enemy kind on the desert map, as it is met in battle: moving parts animated,",
+           "# turrets turned, muzzles flashing, and a row of the effects of their weapons and special acts. Written",
+           "# by tools/enemy-art.py; in the driver: `scene EnemyGallery`, `step 0.5`, `shot FILE`.",
+           "objects:",
+           "  CameraRig:",
+           "    position: [0, 0, -20]",
+           "    children:",
+           "      Main:",
+           "        Camera: {orthoSize: 5.76}",
+           "        CameraManager: {id: main}",
+           "        CameraFit: {resolution: [1280, 720]}",
+           "  Map: {base: maps/map01}"]
+    cols = 6
+    for i, k in enumerate(KINDS):
+        x, y = -8.2 + (i % cols) * 3.28, 3.9 - (i // cols) * 2.75
+        layer = "Air" if k.flying else "Units"
+        sh = "[0.35, -0.45, 0.01]" if k.flying else "[0.03, -0.05, 0.01]"
+        aim = (-25, 15, 35, -10, 20, 0)[i % 6]
+        out += [f"  {k.name.capitalize()}:", f"    position: [{x:.2f}, {y:.2f}, 0]", "    children:",
+                f'      Shadow: {{position: {sh}, Sprite: {{image: "world/enemies/{k.name}#shadow", sortingLayer: Shadow}}}}']
+        if k.mover != "wake":
+            out.append(f'      MoveShadow: {{position: {sh}, Sprite: {{image: "world/enemies/{k.name}_{k.mover}0#shadow", sortingLayer: Shadow}}}}')
+        order = 3 if k.over else 0
+        out.append(f"      Move: {{Sprite: {{image: world/enemies/{k.name}_{k.mover}0, sortingLayer: {layer}, order: {order}}}, "
+                   f"Animator: {{set: anim/{k.name}, initial: walk}}}}")
+        out.append(f"      Hull: {{Sprite: {{image: world/enemies/{k.name}, sortingLayer: {layer}, order: 1}}}}")
+        if k.name == "warden":
+            for j, (nx, ny) in enumerate(WARDEN_NODES[:3]):
+                out.append(f"      Node{j}: {{position: [{nx / 100:.3f}, {-ny / 100:.3f}, 0], Sprite: {{image: world/fx/enemy/heal_node, sortingLayer: {layer}, order: 2, blend: additive}}}}")
+        if k.name == "hauler":
+            out.append(f"      Hatch: {{Sprite: {{image: world/enemies/hauler_hatch2, sortingLayer: {layer}, order: 2}}}}")
+        flash = {"tread": "muzzle"}.get(k.mover, "muzzle")
+        if k.name in ("siege", "juggernaut", "titan"):
+            flash = "cannon_flash"
+        if k.name == "rocketeer":
+            flash = "rocket_flash"
+        if k.turret:
+            tx, ty = k.turret_at
+            out += [f"      Turret:", f"        position: [{tx / 100:.3f}, {-ty / 100:.3f}, 0]", f"        rotation: {aim}", "        children:",
+                    f'          Shadow: {{position: [0.03, -0.05, 0.005], Sprite: {{image: "world/enemies/{k.name}_turret#shadow", sortingLayer: Shadow, order: 1}}}}',
+                    f"          Pic: {{Sprite: {{image: world/enemies/{k.name}_turret, sortingLayer: {layer}, order: 2}}}}"]
+            if k.name not in ("jammer", "hacker"):
+                mx, my = k.muzzles[0]
+                out.append(f"          Flash: {{position: [{mx / 100:.3f}, {-my / 100:.3f}, 0], Sprite: {{image: world/fx/enemy/{flash}, sortingLayer: Effects, blend: additive}}}}")
+        elif k.kind_id in ("pl_t3", "jyrex"):
+            mx, my = k.muzzles[0]
+            out.append(f"      Flash: {{position: [{mx / 100:.3f}, {-my / 100:.3f}, 0], Sprite: {{image: world/fx/enemy/muzzle, sortingLayer: Effects, blend: additive}}}}")
+    fx = [("heal_aura", -8.2, -4.6, 0.55, True), ("heal_pulse", -8.2, -4.6, 1, True), ("hack_field", -5.6, -4.6, 0.55, True),
+          ("hack_mark", -5.6, -4.6, 1, False), ("jam_hit", -3.2, -4.9, 1.2, True), ("shield_bomb", -1.2, -4.6, 1.2, False),
+          ("shield_bubble", -1.2, -4.6, 1, True), ("burrow_hole", 1.0, -4.7, 1.2, False), ("burrow_dust", 1.0, -4.7, 1.1, False),
+          ("capsule_open", 2.8, -4.4, 1.2, True), ("capsule", 3.6, -4.9, 1.4, False), ("shell_hit", 5.0, -4.5, 1, True),
+          ("rocket_hit", 6.4, -4.9, 1, True), ("laser_hit", 7.6, -4.4, 1.2, True), ("bullet_hit", 8.4, -4.9, 1.4, True),
+          ("spawn_ring", 2.8, -4.4, 1.2, True)]
+    for j, (name, x, y, sc, add) in enumerate(fx):
+        blend = ", blend: additive" if add else ""
+        out.append(f"  Fx{j}: {{position: [{x}, {y}, 0], scale: {sc}, Sprite: {{image: world/fx/enemy/{name}, sortingLayer: Effects, order: {j}{blend}}}}}")
+    out += ["  Beam0: {position: [-4.3, -4.2, 0], rotation: -20, Sprite: {image: world/fx/enemy/jam_beam, sortingLayer: Effects, blend: additive, size: [1.1, 0.12]}}",
+            "  Beam1: {position: [6.2, -4.0, 0], rotation: -15, Sprite: {image: world/fx/enemy/laser, sortingLayer: Effects, blend: additive, size: [1.4, 0.16]}}",
+            "  Shot0: {position: [4.6, -5.2, 0], rotation: 10, Sprite: {image: world/fx/enemy/rocket, sortingLayer: Effects}}",
+            "  Shot1: {position: [5.6, -5.4, 0], Sprite: {image: world/fx/enemy/shell, sortingLayer: Effects}}",
+            "  Shot2: {position: [7.9, -5.3, 0], Sprite: {image: world/fx/enemy/bullet, sortingLayer: Effects}}",
+            "  Shot3: {position: [8.6, -4.2, 0], rotation: -90, Sprite: {image: world/fx/enemy/bomb, sortingLayer: Effects}}"]
+    return "\n".join(out) + "\n"
 
 
 DOC_HEAD = """# Enemy art
