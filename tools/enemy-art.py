@@ -446,6 +446,64 @@ kind(name="jyrex", kind_id="jyrex", title="Jyrex", canvas=84, mover="rotor", mov
      notes="Drone: its gun looks +x like everything that turns; a template that turns it by its up axis sets the picture's rotation to -90.")
 
 
+# tk_t3 -- the gunner: a boxy tank with slab side armour and a squat turret carrying a four-barrelled gun.
+kind(name="gunner", kind_id="tk_t3", title="Gunner", canvas=96, mover="tread",
+     move=lambda f: tracks(-34, 34, (-18, 18), 12, f, 6),
+     hull=g("\n".join([
+         '<path d="M-34-14h48l12 8v12l-12 8h-48l-2-3v-22z" fill="url(#foe)"/>',
+         '<path d="M-30-22h40v6h-40zM-30 16h40v6h-40z" fill="url(#foe2)"/>',
+         '<path d="M-20-22v6M-8-22v6M4-22v6M-20 16v6M-8 16v6M4 16v6" stroke="#3a0a10" stroke-width="1"/>',
+         '<path d="M14-14l12 8v12l-12 8z" fill="url(#eiron)"/>',
+         '<path d="M-35-7h6v14h-6z" fill="url(#eiron)"/>',
+         '<path d="M-33-4h2M-33 0h2M-33 4h2" stroke="#ff6a1a" stroke-width="1.1"/>',
+         bolts([(-26, -11), (-26, 11), (8, -11), (8, 11)]),
+         shine("M-31-20.5h38"), shine("M-31-12.5h42"),
+     ])),
+     turret=g("\n".join([
+         '<path d="M8-5.4h32v10.8h-32z" fill="url(#ebarrel)"/>',
+         '<path d="M8-2.7h32M8 0h32M8 2.7h32" stroke-width=".9"/>',
+         '<path d="M22-6.6h4v13.2h-4zM36-6.6h5v13.2h-5z" fill="url(#eiron)" stroke-width="1"/>',
+         '<rect x="4" y="-7.5" width="7" height="15" rx="2" fill="url(#eiron)"/>',
+         '<path d="M-12-11h14l5 5v12l-5 5h-14l-3-3v-16z" fill="url(#foe)"/>',
+         '<path d="M-12-7h-4v14h4z" fill="url(#eiron)"/>',
+         '<rect x="-8" y="-4" width="8" height="8" rx="1.5" fill="url(#eiron)" stroke-width="1"/>',
+         '<circle cx="-4" r="1.8" fill="url(#eye)" stroke="none"/>',
+         shine("M-10-9.5h12"),
+     ])),
+     turret_canvas=88, turret_at=(-4, 0), muzzles=((41, 0),),
+     notes="Machine gun: four barrels round one axis (they can spin in the template while it fires).")
+
+
+# Weapons for bodies drawn before: the brute carries rockets on its shoulder, the bulwark a cannon on its back.
+def brute_rockets():
+    return g("\n".join([
+        '<path d="M-9-8h18l3 3v10l-3 3h-18l-2-3v-10z" fill="url(#eiron)"/>',
+        "".join(f'<rect x="3" y="{y - 2.4}" width="10" height="4.8" rx="1" fill="#2a2428" stroke-width="1"/>'
+                f'<path d="M12 {y - 1.8}l3 1.8-3 1.8z" fill="url(#foe)" stroke-width=".8"/>' for y in (-3.2, 2.3)),
+        '<path d="M-7-6h8v12h-8z" fill="url(#foe)" stroke-width="1"/>',
+        shine("M-8-6.5h15"),
+    ]))
+
+
+def bulwark_cannon():
+    return g("\n".join([
+        barrel(6, 46, 6, tip=6),
+        '<path d="M6-5h8v10h-8z" fill="url(#eiron)"/>',
+        '<circle r="10" fill="url(#eiron)"/>',
+        '<circle r="7" fill="url(#foe)"/>',
+        '<circle cx="-1" r="2.4" fill="url(#eye)" stroke="none"/>',
+        shine("M-6-6a8 8 0 0 1 9-2"),
+    ]))
+
+
+PARTS = {
+    "brute_rockets": ((40, 40), brute_rockets, (-4, -20), ((15, -3.2), (15, 2.3)),
+                      "Brute's rocket pod, facing +x; turns about the centre, which sits at (-4, -20) px on the brute's body (its left shoulder). Tubes' mouths at (15, -3.2) and (15, 2.3) px."),
+    "bulwark_cannon": ((100, 100), bulwark_cannon, (-6, 0), ((47, 0),),
+                       "Bulwark's cannon, facing +x, mounted on the brute's back; turns about the centre, which sits at (-6, 0) px on the body. Muzzle at (47, 0) px."),
+}
+
+
 # ---------------------------------------------------------------------------------------------------------
 # The special kinds
 
@@ -794,6 +852,13 @@ def doc():
         muz = "; ".join(f"({x:g}, {y:g})" for x, y in k.muzzles) or "-"
         extra = "".join(f", `{n}`" for n in k.extra)
         out.append(f"| `{k.kind_id}` | `{k.name}`{extra} | {k.canvas} | {move} | {tur} | {muz} | {k.notes} |")
+    out.append("\nWeapons for bodies drawn by hand (`brute` carries both; the templates choose):\n")
+    out.append("| sprite | on | at | muzzle |")
+    out.append("|---|---|---|---|")
+    for name, (size, draw, at, muzzles, comment) in PARTS.items():
+        muz = "; ".join(f"({x:g}, {y:g})" for x, y in muzzles)
+        on = {"brute_rockets": "`tk_t6` brute", "bulwark_cannon": "`tk_t2` bulwark"}[name]
+        out.append(f"| `{name}` | {on} | ({at[0]:g}, {at[1]:g}) | {muz} |")
     out.append(DOC_FX)
     for name, text in effects().items():
         what = text.split("<!-- ", 1)[1].split(" -->", 1)[0]
@@ -807,6 +872,8 @@ def main():
         write_kind(k)
     for name, text in effects().items():
         write(FX / f"{name}.svg", text)
+    for name, (size, draw, at, muzzles, comment) in PARTS.items():
+        write(ENEMIES / f"{name}.svg", svg(size, comment, draw(), pal(LIVE, *ALLPAL) + "\n" + glow(1.4)))
     write(ANIM / "hauler_hatch.yaml", (
         "# The carrier's rear doors: shut while it drives; they open, hold while a crawler is set down, and close.\n"
         "type: AnimationSet\nstates:\n  - name: idle\n    fps: 1\n    frames: [world/enemies/hauler_hatch0]\n"
@@ -989,8 +1056,9 @@ def gallery():
            "        CameraFit: {resolution: [1280, 720]}",
            "  Map: {base: maps/map01}"]
     cols = 6
+    place = lambda i: (-8.7 + (i % cols) * 2.9, 4.3 - (i // cols) * 2.2)
     for i, k in enumerate(KINDS):
-        x, y = -8.2 + (i % cols) * 3.28, 3.9 - (i // cols) * 2.75
+        x, y = place(i)
         layer = "Air" if k.flying else "Units"
         sh = "[0.35, -0.45, 0.01]" if k.flying else "[0.03, -0.05, 0.01]"
         aim = (-25, 15, 35, -10, 20, 0)[i % 6]
@@ -1023,6 +1091,21 @@ def gallery():
         elif k.kind_id in ("pl_t3", "jyrex"):
             mx, my = k.muzzles[0]
             out.append(f"      Flash: {{position: [{mx / 100:.3f}, {-my / 100:.3f}, 0], Sprite: {{image: world/fx/enemy/muzzle, sortingLayer: Effects, blend: additive}}}}")
+    # the brute and the bulwark, drawn before, with the weapons they carry
+    for j, (name, part, shield) in enumerate([("Brute", "brute_rockets", False), ("Bulwark", "bulwark_cannon", True)]):
+        x, y = place(len(KINDS) + j)
+        at = PARTS[part][2]
+        mx, my = PARTS[part][3][0]
+        out += [f"  {name}:", f"    position: [{x:.2f}, {y:.2f}, 0]", "    children:",
+                '      Shadow: {position: [0.03, -0.05, 0.01], Sprite: {image: "world/enemies/brute#shadow", sortingLayer: Shadow}}',
+                "      Move: {Sprite: {image: world/enemies/brute_walk0, sortingLayer: Units}, Animator: {set: anim/brute, initial: walk}}",
+                "      Hull: {Sprite: {image: world/enemies/brute, sortingLayer: Units, order: 1}}"]
+        if shield:
+            out.append("      Shield: {Sprite: {image: world/enemies/brute_shield, sortingLayer: Units, order: 2, blend: additive}}")
+        out += ["      Weapon:", f"        position: [{at[0] / 100:.3f}, {-at[1] / 100:.3f}, 0]", "        rotation: 12", "        children:",
+                f'          Shadow: {{position: [0.03, -0.05, 0.005], Sprite: {{image: "world/enemies/{part}#shadow", sortingLayer: Shadow, order: 1}}}}',
+                f"          Pic: {{Sprite: {{image: world/enemies/{part}, sortingLayer: Units, order: 3}}}}",
+                f"          Flash: {{position: [{mx / 100:.3f}, {-my / 100:.3f}, 0], Sprite: {{image: world/fx/enemy/{'rocket_flash' if shield is False else 'cannon_flash'}, sortingLayer: Effects, blend: additive}}}}"]
     fx = [("heal_aura", -8.2, -4.6, 0.55, True), ("heal_pulse", -8.2, -4.6, 1, True), ("hack_field", -5.6, -4.6, 0.55, True),
           ("hack_mark", -5.6, -4.6, 1, False), ("jam_hit", -3.2, -4.9, 1.2, True), ("shield_bomb", -1.2, -4.6, 1.2, False),
           ("shield_bubble", -1.2, -4.6, 1, True), ("burrow_hole", 1.0, -4.7, 1.2, False), ("burrow_dust", 1.0, -4.7, 1.1, False),
