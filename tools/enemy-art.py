@@ -474,6 +474,40 @@ kind(name="gunner", kind_id="tk_t3", title="Gunner", canvas=96, mover="tread",
      notes="Machine gun: four barrels round one axis (they can spin in the template while it fires).")
 
 
+# tk_t4 -- the raider: an armoured trike, one wheel ahead under a pointed fairing and two wide ones behind.
+kind(name="raider", kind_id="tk_t4", title="Raider", canvas=88, mover="wheel",
+     move=lambda f: wheels([(24, 0), (-20, -15), (-20, 15)], 16, 7, f),
+     hull=g("\n".join([
+         '<path d="M-22-6h6v12h-6z" fill="url(#eiron)"/>',
+         '<path d="M-28-17h14v4h-14zM-28 13h14v4h-14z" fill="url(#eiron)" stroke-width="1"/>',
+         '<path d="M-20-8L4-12 30 0 4 12-20 8l-4-4v-8z" fill="url(#foe)"/>',
+         '<path d="M4-12L30 0 4 12 10 0z" fill="url(#foe2)" stroke-width="1"/>',
+         '<path d="M14-4l10 4-10 4z" fill="url(#glass)" stroke-width="1"/>',
+         '<ellipse cx="-4" rx="7" ry="6" fill="url(#eiron)"/>',
+         '<path d="M-2-4c3 1 4 2.5 4 4s-1 3-4 4z" fill="url(#glass)" stroke-width=".8"/>',
+         '<path d="M-26-3h-6M-26 3h-6" stroke="#ff8a3a" stroke-width="2" stroke-opacity=".9"/>',
+         shine("M-16-6.5L4-10.5 26-1"),
+     ])), muzzles=(),
+     notes="Runs: no weapon; its exhausts glow at the back.")
+
+# tk_t12 -- the sprinter: a low, fast six-wheeler with swept fins and the shield bomb it drops racked at its back.
+kind(name="sprinter", kind_id="tk_t12", title="Sprinter", canvas=116, mover="wheel",
+     move=lambda f: wheels([(x, y) for x in (-30, -10, 24) for y in (-21, 21)], 14, 8, f),
+     hull=g("\n".join([
+         '<path d="M-42-16h52l26 10v12l-26 10h-52l-4-4v-24z" fill="url(#foe)"/>',
+         '<path d="M10-16l26 10v12l-26 10 8-16z" fill="url(#foe2)" stroke-width="1"/>',
+         '<path d="M18-5l12 3v4l-12 3z" fill="url(#glass)" stroke-width="1"/>',
+         '<path d="M-30-16l-12-10h10l10 10zM-30 16l-12 10h10l10-10z" fill="url(#eiron)"/>',
+         '<path d="M-20-16v32M-4-16v32" stroke="#7a1020" stroke-width="1"/>',
+         '<circle cx="-34" r="9" fill="url(#eiron)"/>',
+         '<circle cx="-34" r="5" fill="url(#foe2)" stroke-width="1"/>',
+         lamp(-34, 0, 2, "core"),
+         bolts([(-14, -12), (-14, 12), (4, -12), (4, 12)]),
+         shine("M-38-14.5h46l20 7"),
+     ])), muzzles=((-34, 0),),
+     notes="Drops a shield bomb (`fx/enemy/shield_bomb`) where it dies: the one racked at its back, at (-34, 0).")
+
+
 # Weapons for bodies drawn before: the brute carries rockets on its shoulder, the bulwark a cannon on its back.
 def brute_rockets():
     return g("\n".join([

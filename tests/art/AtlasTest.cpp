@@ -110,7 +110,8 @@ const std::vector<std::pair<std::string, std::string>> kEnemies = {
     {"juggernaut", "tread"}, {"titan", "tread"},    {"gunship", "rotor"},   {"bomber", "wake"},
     {"jyrex", "rotor"},     {"mender", "wheel"},    {"jammer", "tread"},    {"hacker", "wheel"},
     {"hauler", "wheel"},    {"boomer", "walk"},     {"convoy", "wheel"},    {"mole", "tread"},
-    {"warden", "walk"},     {"hexel", "walk"},      {"gunner", "tread"}};
+    {"warden", "walk"},     {"hexel", "walk"},      {"gunner", "tread"},
+    {"raider", "wheel"},    {"sprinter", "wheel"}};
 /// The enemy bodies with a turret of their own, drawn over the hull.
 const std::vector<std::string> kTurrets = {"tank",       "lighttank", "lancer", "siege",  "rocketeer",
                                            "juggernaut", "titan",     "jammer", "hacker",    "gunner"};
