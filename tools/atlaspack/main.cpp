@@ -27,7 +27,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kMaxPage = 4096;
+constexpr int kMaxPage = 4096;   // the largest sprite and page
+// Pages grow no larger than this unless one sprite needs it: a scene then loads the pages holding what it
+// draws, not one page with the whole atlas.
+constexpr int kPageGoal = 2048;
 constexpr float kShadowSigma = 2.5f;   // logical pixels
 constexpr float kShadowOpacity = 0.55f;
 
@@ -167,7 +170,8 @@ int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, 
         sprites.push_back(std::move(s));
     }
 
-    // Tallest first; each page is the smallest power-of-two size that holds what is left, up to the limit.
+    // Tallest first; each page is the smallest power-of-two size that holds what is left, up to the goal (or
+    // the limit, for a sprite larger than the goal).
     std::vector<Sprite*> left;
     for (Sprite& s : sprites) left.push_back(&s);
     std::stable_sort(left.begin(), left.end(), [](Sprite* a, Sprite* b) {
@@ -176,7 +180,12 @@ int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, 
     std::vector<Rect> pages;
     while (!left.empty()) {
         int w = 64, h = 64;
-        while (Place(left, w, h, cfg.padding, false, 0) < left.size() && (w < kMaxPage || h < kMaxPage))
+        const int room = kPageGoal - 2 * cfg.padding;
+        const int limit = left.front()->img.w > room || left.front()->img.h > room ? kMaxPage : kPageGoal;
+        while (Place(left, w, h, cfg.padding, false, 0) < left.size() && (w < limit || h < limit))
+            (w <= h ? w : h) *= 2;
+        // A sprite larger than the goal in one side only still needs the other side to reach it.
+        while (Place(left, w, h, cfg.padding, false, 0) == 0 && (w < kMaxPage || h < kMaxPage))
             (w <= h ? w : h) *= 2;
         int page = int(pages.size());
         if (Place(left, w, h, cfg.padding, true, page) == 0) throw std::runtime_error("a sprite fits no page");

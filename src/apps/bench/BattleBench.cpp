@@ -152,7 +152,6 @@ void BM_HeadlessFrameAgainstEnemies(benchmark::State& state) {
         cpu += ThreadCpuSeconds() - c0;
     }
     state.counters["cpuUs"] = cpu * 1e6 / double(state.iterations());
-    state.counters["enemies"] = GamePlay_Data::CountEnemies();
     state.counters["activeObjects"] = [&] {
         size_t n = 0;
         eng.scene().ForEachObject([&](engine::GameObject& o) { n += o.activeInHierarchy(); });
@@ -277,9 +276,9 @@ BENCHMARK(BM_BattleBusiestFrame)->Unit(benchmark::kMillisecond)->Iterations(30)-
 /// The window's peak memory over the whole busiest battle (the last stage of the campaign's maps), the
 /// bot playing it wave by wave with every frame drawn.
 void BM_BattleWindowPeakMemory(benchmark::State& state) {
-    double peak = 0;
+    double peak = 0, pages[2] = {0, 0};
     for (auto _ : state) {
-        peak = InChild([](double*) {
+        peak = InChild([](double* out) {
             GameOptions o = Options("redoubt-bench-battle-window");
             o.window = true;
             Driver d(o);
@@ -297,9 +296,12 @@ void BM_BattleWindowPeakMemory(benchmark::State& state) {
                 }
                 if (GamePlay_Controller::Instance() && GamePlay_Controller::Instance()->finished) break;
             }
-        }, nullptr, 0);
+            out[0] = eng.renderer().LoadedAtlasPages(&out[1]);
+        }, pages, 2);
     }
     state.counters["windowPeakMB"] = peak;
+    state.counters["atlasPages"] = pages[0];
+    state.counters["atlasPagesMB"] = pages[1];
     state.SetLabel("goal: windowPeakMB < 400");
 }
 BENCHMARK(BM_BattleWindowPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

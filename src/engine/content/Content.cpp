@@ -554,9 +554,12 @@ std::vector<ContentError> Content::CheckAll() {
         }
     }
     impl_->sink = nullptr;
-    // What the check loaded came from a scratch pass; the game reads afresh.
-    Reload();
-    SetRoots(contentDir_, genDir_);
+    // Content that checked clean is kept as it was read, and the game builds from the same records. After
+    // errors it is read afresh, so that each later use reports its own.
+    if (!found.empty()) {
+        Reload();
+        SetRoots(contentDir_, genDir_);
+    }
     return found;
 }
 

@@ -207,12 +207,6 @@ bool EventSystem::IsPointerOverUi(int id) {
 void EventSystem::Process(Scene& scene, const Input& input) {
     State& s = S();
     std::erase_if(s.pointers, [](const PointerState& st) { return st.ended; });
-    // Rectangles are wanted here only to route pointers: a frame with none (every headless frame no one
-    // clicks in) lays nothing out, and drawing lays out what it draws.
-    if (input.pointers().empty() && input.wheel() == 0 && s.pointers.empty()) {
-        UpdatePinch(input);
-        return;
-    }
     for (Canvas* c : Canvas::All(scene)) c->LayoutIfStale();
 
     for (const Pointer& p : input.pointers()) {
