@@ -162,7 +162,8 @@ void BM_HeadlessFrameAgainstEnemies(benchmark::State& state) {
 BENCHMARK(BM_HeadlessFrameAgainstEnemies)->Arg(0)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 /// The stage-5 battle loaded 100 times in one game, as a player goes from battle to battle: the CPU time of
-/// the first load, the second, the tenth and the hundredth (each the median of its neighbours' five).
+/// the first load, the second, the tenth and the hundredth (the last two the median of five around them). A
+/// load is the scene's and its first second of play, in which the map, the guns' points and the boards start.
 void BM_BattleLoadFirstToHundredth(benchmark::State& state) {
     constexpr int kLoads = 100;
     double v[4] = {0, 0, 0, 0};
@@ -173,6 +174,7 @@ void BM_BattleLoadFirstToHundredth(benchmark::State& state) {
             for (int i = 0; i < kLoads; ++i) {
                 double c0 = ThreadCpuSeconds();
                 Run(d, "battle normal 5 normal");
+                Run(d, "step 1");
                 ms.push_back((ThreadCpuSeconds() - c0) * 1000);
             }
             auto median = [&](int from, int to) {
