@@ -31,7 +31,7 @@ struct File {
 };
 
 /// One field value of a component, and the file that gave it (a base template's or an override's).
-struct FieldSpec {
+struct FieldValue {
     std::string key;
     const ContentNode* value = nullptr;  // in its file's tree, which lives as long as the content
     const File* file = nullptr;
@@ -41,7 +41,7 @@ struct FieldSpec {
 /// One component of an object node, after inheritance.
 struct CompSpec {
     std::string type;
-    std::vector<FieldSpec> fields;  // in the order first given; an override replaces the value
+    std::vector<FieldValue> fields;  // in the order first given; an override replaces the value
     const File* file = nullptr;
     int line = 0;
 };
@@ -143,7 +143,7 @@ struct Content::Impl {
         if (fields.IsMap())
             for (size_t i = 0; i < fields.keys.size(); ++i) {
                 const std::string& key = fields.keys[i];
-                FieldSpec f{key, &fields.items[i], file, fields.keyLines[i]};
+                FieldValue f{key, &fields.items[i], file, fields.keyLines[i]};
                 auto at = std::find_if(c->fields.begin(), c->fields.end(), [&](auto& kv) { return kv.key == key; });
                 if (at != c->fields.end()) *at = std::move(f);
                 else c->fields.push_back(std::move(f));
@@ -319,7 +319,7 @@ struct Content::Impl {
     static void ReadFields(Component& comp, const CompSpec& c, const std::string& objectName,
                            std::vector<ContentError>& errs) {
         std::vector<std::pair<const File*, ContentNode>> byFile;
-        for (const FieldSpec& f : c.fields) {
+        for (const FieldValue& f : c.fields) {
             const File* file = f.file ? f.file : c.file;
             auto at = std::find_if(byFile.begin(), byFile.end(), [&](auto& e) { return e.first == file; });
             if (at == byFile.end()) at = byFile.insert(byFile.end(), {file, ContentNode::MakeMap(c.line)});
