@@ -1,9 +1,11 @@
-// redoubt-bench: the speed and memory figures of the engine and the game, on this machine.
+// redoubt-bench: the speed and memory figures of the engine and the game, on this machine. A figure with a
+// goal prints it beside it, in the label at the end of its line.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -117,6 +119,7 @@ void BM_ContentLoadAndCheck(benchmark::State& state) {
         auto errors = engine::Content::Get().CheckAll();
         benchmark::DoNotOptimize(errors);
     }
+    state.SetLabel("goal: < 500 ms");
 }
 BENCHMARK(BM_ContentLoadAndCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -148,6 +151,68 @@ void BM_StartUp(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// Runs `work` in a child process and answers what it wrote to `out` (one figure).
+double FigureOfChild(const std::function<double()>& work) {
+    int fd[2];
+    if (pipe(fd) != 0) return 0;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fd[0]);
+        double v = work();
+        if (write(fd[1], &v, sizeof v) < 0) _exit(1);
+        _exit(0);
+    }
+    close(fd[1]);
+    double v = 0;
+    if (read(fd[0], &v, sizeof v) != sizeof v) v = 0;
+    close(fd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return v;
+}
+
+/// `redoubt --check-content` as a player's shell runs it: the whole program, start to exit, wall time.
+void BM_CheckContentProgram(benchmark::State& state) {
+    std::filesystem::path game = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "redoubt";
+    for (auto _ : state) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            execl(game.c_str(), game.c_str(), "--check-content", (char*)nullptr);
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the content check failed");
+    }
+    state.SetLabel("goal: < 500 ms");
+}
+BENCHMARK(BM_CheckContentProgram)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+/// A fresh process from the game's start to its first frame shown in a window: the engine, the content
+/// check, the start scene's load and one frame drawn (wall time, in the child).
+void BM_LaunchToFirstFrame(benchmark::State& state) {
+    double ms = 0;
+    for (auto _ : state) {
+        ms = FigureOfChild([] {
+            auto t0 = std::chrono::steady_clock::now();
+            GameOptions o = BenchOptions("redoubt-bench-launch");
+            o.window = true;
+            Game game(o);
+            std::string err;
+            if (!game.Init(&err) || !game.Launch()) return 0.0;
+            game.engine().Frame();
+            game.engine().Render();
+            game.engine().renderer().Finish();
+            game.engine().Present();
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        });
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["firstFrameMs"] = ms;
+    state.SetLabel("goal: < 1500 ms");
+}
+BENCHMARK(BM_LaunchToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 /// Runs `work` in a child process and answers the child's peak resident memory in MB, so that what one
 /// measurement loads does not count in another.

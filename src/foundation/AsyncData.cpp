@@ -7,6 +7,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include "engine/content/Content.h"
+#include "engine/content/YamlFields.h"
 
 namespace redoubt {
 
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 
 struct AsyncDataLoad::Parsed {
     std::string name;  // the asset's name
-    YAML::Node root;
+    engine::ContentNode root;
     bool ok = false;
 };
 
@@ -32,13 +33,9 @@ AsyncDataLoad::~AsyncDataLoad() {
 
 namespace {
 // Every scalar of the tree, for the names of other data assets it may hold.
-void Scalars(const YAML::Node& n, std::vector<std::string>& out) {
-    if (n.IsScalar()) out.push_back(n.Scalar());
-    else if (n.IsSequence() || n.IsMap())
-        for (auto it = n.begin(); it != n.end(); ++it) {
-            if (n.IsMap()) Scalars(it->second, out);
-            else Scalars(*it, out);
-        }
+void Scalars(const engine::ContentNode& n, std::vector<std::string>& out) {
+    if (n.IsScalar()) out.push_back(n.scalar);
+    for (auto& item : n.items) Scalars(item, out);
 }
 }  // namespace
 
@@ -56,7 +53,7 @@ void AsyncDataLoad::Run(fs::path contentDir) {
         fs::path file = contentDir / engine::Content::DataFile(name);
         if (fs::exists(file)) {
             try {
-                p->root = YAML::LoadFile(file.string());
+                p->root = engine::ContentNode::From(YAML::LoadFile(file.string()));
                 p->ok = true;
             } catch (const YAML::Exception&) {
                 // The main thread reads it again and reports the error with its line.
@@ -100,7 +97,7 @@ const engine::DataAsset* AsyncDataLoad::Take() {
     taken_ = true;
     auto& content = engine::Content::Get();
     for (auto& p : files_)
-        if (p->ok) content.AdoptParsed(engine::Content::DataFile(p->name), p->root);
+        if (p->ok) content.AdoptParsed(engine::Content::DataFile(p->name), std::move(p->root));
     if (!files_.empty() && !files_.front()->ok && !content.HasData(name_)) {
         spdlog::warn("The data asset '{}' is not in this build", name_);
         return nullptr;

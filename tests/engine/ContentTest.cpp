@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/content/Content.h"
+#include "engine/content/YamlFields.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;
@@ -111,6 +112,9 @@ TEST_F(ContentTest, EveryErrorNamesFileLineAndExpectation) {
         {"Tank: {offset: [1, 2, 3]}\n", 1, "expected [x, y]"},
         {"Tank: {stats: [{name: a, value: x}]}\n", 1, "Tank of 'broken'.stats[0]: expected a number"},
         {"layer: Nowhere\n", 1, "no physics layer named 'Nowhere'"},
+        // An override's error names the override's file and line, not the base's.
+        {"base: enemies/tank\n\nTank: {armour: lots}\n", 3, "Tank of 'broken': expected a whole number"},
+        {"rotation: [1]\n", 1, "rotation: expected a number"},
     };
     for (const Case& c : cases) {
         Write("templates/broken.yaml", c.text);
@@ -147,6 +151,45 @@ TEST_F(ContentTest, CheckReportsMissingImagesAndSoundsThroughTheirTables) {
     EXPECT_NE(errors[1].message.find("no sound named 'bang': expected the name of a recipe"), std::string::npos);
     Content::Get().spriteExists = nullptr;
     Content::Get().soundExists = nullptr;
+}
+
+TEST_F(ContentTest, ScalarsReadAsTheYamlTextMeansThem) {
+    // The quick readings of plain numbers must agree with the parser's own on every form it accepts or refuses.
+    for (const char* text : {"3", "-3", "0", "010", "0x1f", "+3", "1e3", "2.5", ".5", "-.5", "1.", "-.inf", ".nan",
+                             "1.5f", "3 ", "x", "", "99999999999", "true", "yes", "Off", "TRUE", "tRue"}) {
+        YAML::Node y(std::string{text});
+        ContentNode n = ContentNode::From(y);
+        int i = 7, yi = 7;
+        EXPECT_EQ(n.As(i), YAML::convert<int>::decode(y, yi)) << text;
+        EXPECT_EQ(i, yi) << text;
+        float f = 7, yf = 7;
+        EXPECT_EQ(n.As(f), YAML::convert<float>::decode(y, yf)) << text;
+        if (f == f || yf == yf) {
+            EXPECT_EQ(f, yf) << text;
+        }
+        bool b = false, yb = false;
+        EXPECT_EQ(n.As(b), YAML::convert<bool>::decode(y, yb)) << text;
+        EXPECT_EQ(b, yb) << text;
+    }
+}
+
+TEST_F(ContentTest, ASceneLoadedAgainBuildsTheSameObjects) {
+    Write("scenes/Yard.yaml",
+          "objects:\n  Guard: {base: enemies/bulwark, position: [1, 2], Tank: {armour: 9, levels: [4]}}\n  Post: {}\n");
+    for (int load = 0; load < 3; ++load) {
+        Scene s("yard");
+        ASSERT_TRUE(Content::Get().LoadScene(s, "Yard"));
+        GameObject* guard = s.Find("Guard");
+        ASSERT_NE(guard, nullptr) << load;
+        auto* t = guard->Get<Tank>();
+        EXPECT_FLOAT_EQ(t->speed, 0.25f) << load;
+        EXPECT_EQ(t->armour, 9) << load;
+        EXPECT_EQ(t->levels, std::vector<float>{4}) << load;
+        EXPECT_EQ(t->stats.size(), 1u) << load;
+        EXPECT_FLOAT_EQ(guard->transform.localPosition.x, 1) << load;
+        EXPECT_EQ(guard->Find("Hull")->Get<Tank>()->armour, 1) << load;
+        EXPECT_NE(s.Find("Post"), nullptr) << load;
+    }
 }
 
 }  // namespace

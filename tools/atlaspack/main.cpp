@@ -4,7 +4,8 @@
 //
 // Every SVG under --src must already be rendered to the same relative path under --renders with ".png" in
 // place of ".svg". The optional <src>/atlas.yaml sets `scale` (render scale, default 1), `padding` (page pixels
-// kept free around each sprite, the first of them repeating its edge; default 2), `grey` (true, or a list of names
+// kept free around each sprite, the first of them repeating its edge; default 2), `pageSize` (the largest page
+// unless one sprite needs more, a power of two; default 4096), `grey` (true, or a list of names
 // inside the atlas, each a sprite, a folder, or a prefix ending in `*`: also pack a greyscale copy `<name>#grey`)
 // and `shadow` (the same choice: also pack a blurred dark silhouette `<name>#shadow`, drawn under the sprite at an
 // offset down and to the right).
@@ -27,13 +28,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kMaxPage = 4096;
+constexpr int kMaxPage = 4096;  // the largest sprite and page
 constexpr float kShadowSigma = 2.5f;   // logical pixels
 constexpr float kShadowOpacity = 0.55f;
 
 struct Config {
     float scale = 1;
     int padding = 2;
+    // Pages grow no larger than this unless one sprite needs it. Smaller pages let a scene that draws a few
+    // of an atlas's sprites load only the pages holding them; larger ones keep what is drawn together in
+    // one batch.
+    int pageSize = kMaxPage;
     // Each a sprite, a folder or "prefix*"; "" matches all.
     std::vector<std::string> greyPrefixes, shadowPrefixes;
 };
@@ -69,6 +74,7 @@ Config ReadConfig(const fs::path& file) {
         auto key = kv.first.as<std::string>();
         if (key == "scale") c.scale = kv.second.as<float>();
         else if (key == "padding") c.padding = kv.second.as<int>();
+        else if (key == "pageSize") c.pageSize = kv.second.as<int>();
         else if (key == "grey") c.greyPrefixes = Choice(kv.second);
         else if (key == "shadow") c.shadowPrefixes = Choice(kv.second);
         else
@@ -76,6 +82,8 @@ Config ReadConfig(const fs::path& file) {
                                      ": unknown key '" + key + "'");
     }
     if (c.scale <= 0 || c.padding < 0) throw std::runtime_error(file.string() + ": scale must be > 0, padding >= 0");
+    if (c.pageSize < 64 || c.pageSize > kMaxPage || (c.pageSize & (c.pageSize - 1)))
+        throw std::runtime_error(file.string() + ": pageSize must be a power of two from 64 to 4096");
     return c;
 }
 
@@ -167,7 +175,8 @@ int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, 
         sprites.push_back(std::move(s));
     }
 
-    // Tallest first; each page is the smallest power-of-two size that holds what is left, up to the limit.
+    // Tallest first; each page is the smallest power-of-two size that holds what is left, up to the goal (or
+    // the limit, for a sprite larger than the goal).
     std::vector<Sprite*> left;
     for (Sprite& s : sprites) left.push_back(&s);
     std::stable_sort(left.begin(), left.end(), [](Sprite* a, Sprite* b) {
@@ -176,7 +185,12 @@ int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, 
     std::vector<Rect> pages;
     while (!left.empty()) {
         int w = 64, h = 64;
-        while (Place(left, w, h, cfg.padding, false, 0) < left.size() && (w < kMaxPage || h < kMaxPage))
+        const int room = cfg.pageSize - 2 * cfg.padding;
+        const int limit = left.front()->img.w > room || left.front()->img.h > room ? kMaxPage : cfg.pageSize;
+        while (Place(left, w, h, cfg.padding, false, 0) < left.size() && (w < limit || h < limit))
+            (w <= h ? w : h) *= 2;
+        // A sprite larger than the goal in one side only still needs the other side to reach it.
+        while (Place(left, w, h, cfg.padding, false, 0) == 0 && (w < kMaxPage || h < kMaxPage))
             (w <= h ? w : h) *= 2;
         int page = int(pages.size());
         if (Place(left, w, h, cfg.padding, true, page) == 0) throw std::runtime_error("a sprite fits no page");

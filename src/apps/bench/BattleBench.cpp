@@ -1,11 +1,13 @@
-// The battle's figures: a whole battle played by the driver's bot without a window, the busiest frame of a
-// battle drawn at 1280x720 offscreen, the window's peak memory in the busiest battle, and the memory left
-// after ten battles in a row against two.
+// The battle's figures: whole battles played by the driver's bot without a window, a headless frame against
+// the enemies alive, a battle's load the first time and the hundredth, the busiest frame of a battle drawn
+// at 1280x720 offscreen, the window's peak memory in the busiest battle, and the memory left after ten
+// battles in a row against two. Each figure with a goal prints it beside it.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -14,6 +16,9 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/GamePlay.h"
+#include "battle/Waves.h"
+#include "engine/content/Content.h"
+#include "foundation/Pooling.h"
 #include "drive/Driver.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
@@ -74,13 +79,26 @@ double InChild(const std::function<void(double* out)>& work, double* out, int co
     return u.ru_maxrss / 1024.0;
 }
 
-/// A whole battle of stage 5 played by the bot, without drawing: battle seconds per second, of the wall
-/// (`timesRealTime`) and of the CPU the game's thread used (`timesRealTimeCpu`, what one core gives).
-void BM_BattleStage5Headless(benchmark::State& state) {
+/// A whole battle played by the bot without drawing, on stage `range(0)` with every group of its wave table
+/// `range(1)` times as large: battle seconds per second, of the wall (`timesRealTime`) and of the CPU the
+/// game's thread used (`timesRealTimeCpu`, what one core gives).
+void BM_BattleHeadless(benchmark::State& state) {
+    const int stage = int(state.range(0)), times = int(state.range(1));
     double factor = 0, cpuFactor = 0, seconds = 0, won = 0, wall = 0, cpu = 0;
     for (auto _ : state) {
         Driver d(Options("redoubt-bench-battle"));
-        Run(d, "battle normal 5 normal");
+        Run(d, "battle normal " + std::to_string(stage) + " normal");
+        if (times > 1) {
+            // The table is the content's, loaded once: the bench alone makes it larger.
+            std::string name = DataSpawnEnemy::NameFor(GameMode::normal, stage);
+            auto* table = const_cast<DataSpawnEnemy*>(engine::Content::Get().Data<DataSpawnEnemy>(name));
+            if (!table) {
+                state.SkipWithError("no wave table");
+                return;
+            }
+            for (auto& w : table->waves)
+                for (auto& g : w.groups) g.count *= times;
+        }
         auto t0 = std::chrono::steady_clock::now();
         double c0 = ThreadCpuSeconds();
         json r = Run(d, "autoplay");
@@ -97,8 +115,88 @@ void BM_BattleStage5Headless(benchmark::State& state) {
     state.counters["timesRealTime"] = factor;
     state.counters["timesRealTimeCpu"] = cpuFactor;
     state.counters["won"] = won;
+    state.SetLabel(stage == 10 ? (times == 1 ? "goal: timesRealTimeCpu >= 1000" : "goal: timesRealTimeCpu >= 400")
+                               : "goal: no worse than before");
 }
-BENCHMARK(BM_BattleStage5Headless)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_BattleHeadless)
+    ->ArgNames({"stage", "waves"})
+    ->Args({1, 1})
+    ->Args({5, 1})
+    ->Args({10, 1})
+    ->Args({10, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+/// The CPU cost of one headless frame of the stage-5 battle before its first wave, with `range(0)` enemies
+/// taken from the pool and set on the map: what a frame costs against what is alive.
+void BM_HeadlessFrameAgainstEnemies(benchmark::State& state) {
+    Driver d(Options("redoubt-bench-frame-enemies"));
+    Run(d, "battle normal 5 normal");
+    auto& eng = d.game().engine();
+    for (int i = 0; i < 60; ++i) eng.Frame();
+    for (int i = 0; i < state.range(0); ++i) {
+        engine::GameObject* e = PoolingManager::GetObjectPooled(engine::TemplateRef{"enemies/tk_s1"});
+        if (!e) {
+            state.SkipWithError("no enemy template");
+            return;
+        }
+        PoolingObject::InitObject(*e);
+        e->transform.SetPosition(engine::Vec3{-9.5f + (i % 20) * 1.0f, -6.5f + (i / 20) * 0.9f, 0});
+    }
+    eng.Frame();
+    double cpu = 0;
+    for (auto _ : state) {
+        double c0 = ThreadCpuSeconds();
+        eng.Frame();
+        cpu += ThreadCpuSeconds() - c0;
+    }
+    state.counters["cpuUs"] = cpu * 1e6 / double(state.iterations());
+    state.counters["activeObjects"] = [&] {
+        size_t n = 0;
+        eng.scene().ForEachObject([&](engine::GameObject& o) { n += o.activeInHierarchy(); });
+        return double(n);
+    }();
+    if (state.range(0) == 0) state.SetLabel("goal: cpuUs < 15");
+}
+BENCHMARK(BM_HeadlessFrameAgainstEnemies)->Arg(0)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+/// The stage-5 battle loaded 100 times in one game, as a player goes from battle to battle: the CPU time of
+/// the first load, the second, the tenth and the hundredth (the last two the median of five around them). A
+/// load is the scene's and its first second of play, in which the map, the guns' points and the boards start.
+void BM_BattleLoadFirstToHundredth(benchmark::State& state) {
+    constexpr int kLoads = 100;
+    double v[4] = {0, 0, 0, 0};
+    for (auto _ : state) {
+        InChild([](double* out) {
+            Driver d(Options("redoubt-bench-loads"));
+            std::vector<double> ms;
+            for (int i = 0; i < kLoads; ++i) {
+                double c0 = ThreadCpuSeconds();
+                Run(d, "battle normal 5 normal");
+                Run(d, "step 1");
+                ms.push_back((ThreadCpuSeconds() - c0) * 1000);
+            }
+            auto median = [&](int from, int to) {
+                std::vector<double> part(ms.begin() + from, ms.begin() + to);
+                std::sort(part.begin(), part.end());
+                return part[part.size() / 2];
+            };
+            out[0] = ms[0];
+            out[1] = ms[1];
+            out[2] = median(7, 12);
+            out[3] = median(kLoads - 5, kLoads);
+        }, v, 4);
+    }
+    state.counters["firstMs"] = v[0];
+    state.counters["secondMs"] = v[1];
+    state.counters["tenthMs"] = v[2];
+    state.counters["hundredthMs"] = v[3];
+    state.counters["hundredthOverFirst"] = v[0] > 0 ? v[3] / v[0] : 0;
+    state.counters["hundredthOverSecond"] = v[1] > 0 ? v[3] / v[1] : 0;
+    state.SetLabel("goal: hundredthOverFirst <= 1.10");
+}
+BENCHMARK(BM_BattleLoadFirstToHundredth)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 /// Stage 5 played by the bot to its last wave, then frame by frame while that wave fights.
 struct LastWave {
@@ -180,9 +278,9 @@ BENCHMARK(BM_BattleBusiestFrame)->Unit(benchmark::kMillisecond)->Iterations(30)-
 /// The window's peak memory over the whole busiest battle (the last stage of the campaign's maps), the
 /// bot playing it wave by wave with every frame drawn.
 void BM_BattleWindowPeakMemory(benchmark::State& state) {
-    double peak = 0;
+    double peak = 0, pages[2] = {0, 0};
     for (auto _ : state) {
-        peak = InChild([](double*) {
+        peak = InChild([](double* out) {
             GameOptions o = Options("redoubt-bench-battle-window");
             o.window = true;
             Driver d(o);
@@ -200,9 +298,13 @@ void BM_BattleWindowPeakMemory(benchmark::State& state) {
                 }
                 if (GamePlay_Controller::Instance() && GamePlay_Controller::Instance()->finished) break;
             }
-        }, nullptr, 0);
+            out[0] = eng.renderer().LoadedAtlasPages(&out[1]);
+        }, pages, 2);
     }
     state.counters["windowPeakMB"] = peak;
+    state.counters["atlasPages"] = pages[0];
+    state.counters["atlasPagesMB"] = pages[1];
+    state.SetLabel("goal: windowPeakMB < 400");
 }
 BENCHMARK(BM_BattleWindowPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -23,22 +23,27 @@ std::string ContentError::ToString() const {
 
 namespace {
 
-/// One parsed YAML file, kept so that nodes (and their line marks) outlive the parse.
+/// One content file, read once into the content's own tree (with the line of every part).
 struct File {
     std::string path;  // relative to the content folder
-    YAML::Node root;
+    ContentNode root;
     bool ok = false;
+};
+
+/// One field value of a component, and the file that gave it (a base template's or an override's).
+struct FieldValue {
+    std::string key;
+    const ContentNode* value = nullptr;  // in its file's tree, which lives as long as the content
+    const File* file = nullptr;
+    int keyLine = 0;
 };
 
 /// One component of an object node, after inheritance.
 struct CompSpec {
     std::string type;
-    // In the order first given; an override rebinds the value. (Assigning to a bound YAML::Node writes
-    // through it into the node it shares, here the base template's: merging inside a YAML map did that.)
-    std::vector<std::pair<std::string, YAML::Node>> fields;
+    std::vector<FieldValue> fields;  // in the order first given; an override replaces the value
     const File* file = nullptr;
     int line = 0;
-    std::map<std::string, const File*> fieldFiles;  // which file set each field
 };
 
 /// An object node after inheritance: the template it came from, merged with every override.
@@ -58,7 +63,14 @@ struct ObjSpec {
 const std::set<std::string> kObjectKeys{"base", "name", "position", "rotation", "scale", "tag",
                                         "layer", "active", "components", "children"};
 
-int Line(const YAML::Node& n) { return n.Mark().line >= 0 ? n.Mark().line + 1 : 0; }
+int Line(const ContentNode& n) { return n.line; }
+
+template <class T>
+T Number(const ContentNode& n, const char* expected) {
+    T v{};
+    if (!n.As(v)) throw std::runtime_error(expected);
+    return v;
+}
 
 std::string UnknownComponent(const std::string& type) {
     std::string near = Nearest(type, ComponentRegistry::Names());
@@ -73,6 +85,7 @@ struct Content::Impl {
     explicit Impl(Content& o) : owner(o) {}
     std::map<std::string, std::unique_ptr<File>, std::less<>> files;
     std::map<std::string, std::unique_ptr<ObjSpec>, std::less<>> templates;  // resolved
+    std::map<std::string, std::vector<std::unique_ptr<ObjSpec>>, std::less<>> scenes;  // their root objects
     std::set<std::string, std::less<>> resolving;
     std::map<std::string, std::unique_ptr<DataAsset>, std::less<>> datas;
     std::vector<ContentError>* sink = nullptr;  // where errors go while checking
@@ -92,12 +105,13 @@ struct Content::Impl {
         auto f = std::make_unique<File>();
         f->path = rel;
         fs::path full = owner.contentDir_ / rel;
-        const File* raw = f.get();
+        File* raw = f.get();
         files[rel] = std::move(f);
         if (!fs::exists(full)) return raw;
         try {
-            files[rel]->root = YAML::LoadFile(full.string());
-            files[rel]->ok = true;
+            // The parser's nodes end here: what is kept is the content's own tree.
+            raw->root = ContentNode::From(YAML::LoadFile(full.string()));
+            raw->ok = true;
         } catch (const YAML::Exception& e) {
             Error(raw, e.mark.line + 1, fmt::format("YAML syntax: {}", e.msg));
         }
@@ -110,12 +124,12 @@ struct Content::Impl {
 
     // ---- parsing object nodes ----
 
-    void MergeComponent(ObjSpec& into, const std::string& type, const YAML::Node& fields, const File* file) {
+    void MergeComponent(ObjSpec& into, const std::string& type, const ContentNode& fields, const File* file) {
         if (!ComponentRegistry::Find(type)) {
             Error(file, Line(fields), UnknownComponent(type));
             return;
         }
-        if (fields && !fields.IsNull() && !fields.IsMap()) {
+        if (fields.defined() && !fields.IsNull() && !fields.IsMap()) {
             Error(file, Line(fields), fmt::format("component '{}': expected a map of fields", type));
             return;
         }
@@ -123,67 +137,75 @@ struct Content::Impl {
         for (auto& existing : into.comps)
             if (existing.type == type) c = &existing;
         if (!c) {
-            into.comps.push_back({type, {}, file, Line(fields), {}});
+            into.comps.push_back({type, {}, file, Line(fields)});
             c = &into.comps.back();
         }
-        if (fields && fields.IsMap())
-            for (auto it = fields.begin(); it != fields.end(); ++it) {
-                std::string key = it->first.Scalar();
-                auto at = std::find_if(c->fields.begin(), c->fields.end(), [&](auto& kv) { return kv.first == key; });
-                if (at != c->fields.end()) at->second.reset(it->second);
-                else c->fields.emplace_back(key, it->second);
-                c->fieldFiles[key] = file;
+        if (fields.IsMap())
+            for (size_t i = 0; i < fields.keys.size(); ++i) {
+                const std::string& key = fields.keys[i];
+                FieldValue f{key, &fields.items[i], file, fields.keyLines[i]};
+                auto at = std::find_if(c->fields.begin(), c->fields.end(), [&](auto& kv) { return kv.key == key; });
+                if (at != c->fields.end()) *at = std::move(f);
+                else c->fields.push_back(std::move(f));
             }
     }
 
     /// Applies an object node onto `spec` (which may already hold what a base gave it).
-    void Apply(ObjSpec& spec, const YAML::Node& node, const File* file, int depth) {
+    void Apply(ObjSpec& spec, const ContentNode& node, const File* file, int depth) {
         if (depth > 32) {
             Error(file, Line(node), "templates nest more than 32 deep (a cycle?)");
             return;
         }
-        if (!node || node.IsNull()) return;
+        if (!node.defined() || node.IsNull()) return;
         if (!node.IsMap()) {
             Error(file, Line(node), "expected an object: a map of its properties, components and children");
             return;
         }
-        if (auto b = node["base"]) {
-            if (!b.IsScalar()) Error(file, Line(b), "base: expected a template name");
-            else if (const ObjSpec* base = Resolve(b.Scalar(), file, Line(b))) {
+        if (const ContentNode* b = node.Find("base")) {
+            if (!b->IsScalar()) Error(file, Line(*b), "base: expected a template name");
+            else if (const ObjSpec* base = Resolve(b->scalar, file, Line(*b))) {
                 std::string keepName = spec.name;
                 const File* keepFile = spec.file;
                 int keepLine = spec.line;
-                spec = ObjSpec(*base);  // moved in: element-wise assignment would write through shared nodes
+                spec = *base;
                 spec.name = keepName.empty() ? base->name : keepName;
                 spec.file = keepFile;
                 spec.line = keepLine;
             }
         }
-        for (auto it = node.begin(); it != node.end(); ++it) {
-            std::string key = it->first.Scalar();
-            YAML::Node v = it->second;  // a copy: the iterator's pair is a temporary
+        for (size_t i = 0; i < node.keys.size(); ++i) {
+            const std::string& key = node.keys[i];
+            const ContentNode& v = node.items[i];
             try {
                 if (key == "base") continue;
-                if (key == "name") spec.name = v.as<std::string>();
-                else if (key == "position") {
-                    if (!v.IsSequence() || v.size() < 2 || v.size() > 3) throw YAML::Exception(v.Mark(), "expected [x, y] or [x, y, z]");
-                    spec.position = Vec3{v[0].as<float>(), v[1].as<float>(), v.size() == 3 ? v[2].as<float>() : 0.f};
-                } else if (key == "rotation") spec.rotation = v.as<float>();
+                if (key == "name") {
+                    if (!v.IsScalar()) throw std::runtime_error("expected a text");
+                    spec.name = v.scalar;
+                } else if (key == "position") {
+                    if (!v.IsSequence() || v.size() < 2 || v.size() > 3) throw std::runtime_error("expected [x, y] or [x, y, z]");
+                    const char* what = "expected [x, y] or [x, y, z] of numbers";
+                    spec.position = Vec3{Number<float>(v.items[0], what), Number<float>(v.items[1], what),
+                                         v.size() == 3 ? Number<float>(v.items[2], what) : 0.f};
+                } else if (key == "rotation") spec.rotation = Number<float>(v, "expected a number of degrees");
                 else if (key == "scale") {
-                    if (v.IsSequence() && v.size() == 2) spec.scale = Vec2{v[0].as<float>(), v[1].as<float>()};
-                    else { float s = v.as<float>(); spec.scale = Vec2{s, s}; }
-                } else if (key == "tag") spec.tag = v.as<std::string>();
-                else if (key == "layer") {
-                    spec.layer = v.as<std::string>();
+                    const char* what = "expected a number or [x, y]";
+                    if (v.IsSequence() && v.size() == 2) spec.scale = Vec2{Number<float>(v.items[0], what), Number<float>(v.items[1], what)};
+                    else { float sc = Number<float>(v, what); spec.scale = Vec2{sc, sc}; }
+                } else if (key == "tag") {
+                    if (!v.IsScalar()) throw std::runtime_error("expected a text");
+                    spec.tag = v.scalar;
+                } else if (key == "layer") {
+                    if (!v.IsScalar()) throw std::runtime_error("expected a layer name");
+                    spec.layer = v.scalar;
                     if (Layers::Physics(*spec.layer) < 0) Error(file, Line(v), fmt::format("no physics layer named '{}'", *spec.layer));
-                } else if (key == "active") spec.active = v.as<bool>();
+                } else if (key == "active") spec.active = Number<bool>(v, "expected true or false");
                 else if (key == "components") {
-                    if (!v.IsMap()) throw YAML::Exception(v.Mark(), "expected a map of components");
-                    for (auto c = v.begin(); c != v.end(); ++c) MergeComponent(spec, c->first.Scalar(), c->second, file);
+                    if (!v.IsMap()) throw std::runtime_error("expected a map of components");
+                    for (size_t c = 0; c < v.keys.size(); ++c) MergeComponent(spec, v.keys[c], v.items[c], file);
                 } else if (key == "children") {
-                    if (!v.IsMap()) throw YAML::Exception(v.Mark(), "expected a map of children by name");
-                    for (auto c = v.begin(); c != v.end(); ++c) {
-                        std::string cname = c->first.Scalar();
+                    if (!v.IsMap()) throw std::runtime_error("expected a map of children by name");
+                    for (size_t c = 0; c < v.keys.size(); ++c) {
+                        const std::string& cname = v.keys[c];
                         ObjSpec* child = nullptr;
                         for (auto& ch : spec.children)
                             if (ch.name == cname) child = &ch;
@@ -192,21 +214,21 @@ struct Content::Impl {
                             child = &spec.children.back();
                             child->name = cname;
                             child->file = file;
-                            child->line = Line(c->second);
+                            child->line = Line(v.items[c]);
                         }
-                        Apply(*child, c->second, file, depth + 1);
+                        Apply(*child, v.items[c], file, depth + 1);
                     }
                 } else if (ComponentRegistry::Find(key)) {
                     MergeComponent(spec, key, v, file);
                 } else if (!key.empty() && std::isupper((unsigned char)key[0])) {
-                    Error(file, Line(it->first), UnknownComponent(key));
+                    Error(file, node.keyLines[i], UnknownComponent(key));
                 } else {
-                    Error(file, Line(it->first),
+                    Error(file, node.keyLines[i],
                           fmt::format("unknown key '{}': expected a component class or one of base, name, position, "
                                       "rotation, scale, tag, layer, active, components, children", key));
                 }
-            } catch (const YAML::Exception& e) {
-                Error(file, Line(v), fmt::format("{}: {}", key, e.msg.empty() ? "wrong type" : e.msg));
+            } catch (const std::runtime_error& e) {
+                Error(file, Line(v), fmt::format("{}: {}", key, e.what()));
             }
         }
     }
@@ -237,6 +259,32 @@ struct Content::Impl {
         return raw;
     }
 
+    /// A scene's root objects, read once: later loads build them from the same records, reading no file.
+    /// Null when the scene file is missing or cannot be read.
+    const std::vector<std::unique_ptr<ObjSpec>>* ResolveScene(std::string_view sceneName) {
+        if (auto it = scenes.find(sceneName); it != scenes.end()) return &it->second;
+        std::string rel = fmt::format("scenes/{}.yaml", sceneName);
+        if (!Exists(rel)) return nullptr;
+        const File* f = Load(rel);
+        if (!f->ok) return nullptr;
+        std::vector<std::unique_ptr<ObjSpec>> roots;
+        const ContentNode* objs = f->root.Find("objects");
+        if (objs && !objs->IsMap()) {
+            Error(f, Line(*objs), "objects: expected a map of root objects by name");
+            return nullptr;
+        }
+        if (objs)
+            for (size_t i = 0; i < objs->keys.size(); ++i) {
+                auto spec = std::make_unique<ObjSpec>();
+                spec->name = objs->keys[i];
+                spec->file = f;
+                spec->line = Line(objs->items[i]);
+                Apply(*spec, objs->items[i], f, 0);
+                roots.push_back(std::move(spec));
+            }
+        return &(scenes[std::string(sceneName)] = std::move(roots));
+    }
+
     // ---- building objects ----
 
     GameObject* Build(Scene& scene, const ObjSpec& spec, GameObject* parent, std::vector<ContentError>& errs,
@@ -258,24 +306,33 @@ struct Content::Impl {
                     it->second.ApplyTo(*raw);
                     continue;
                 }
-            // Fields may come from several files (base and overrides): read each file's share.
-            std::map<const File*, YAML::Node> byFile;
-            for (auto& [key, value] : c.fields) {
-                const File* f = c.fieldFiles.count(key) ? c.fieldFiles.at(key) : c.file;
-                if (!byFile.count(f)) byFile[f] = YAML::Node(YAML::NodeType::Map);
-                byFile[f][key] = value;
-            }
-            for (auto& [f, node] : byFile) {
-                const std::string path = f ? f->path : "";  // the reader keeps a reference to it
-                YamlFieldReader reader(node, path, errs, fmt::format("{} of '{}'", c.type, spec.name));
-                raw->Fields(reader);
-                reader.ReportUnknown();
-            }
+            ReadFields(*raw, c, spec.name, errs);
             if (cache) snapshots[&c] = FieldSnapshot::Take(*raw);
         }
         for (auto& ch : spec.children) Build(scene, ch, o, errs, cache);
         if (spec.active && !*spec.active) o->SetActive(false);
         return o;
+    }
+
+    /// Reads a component's fields; they may come from several files (base and overrides), and each file's
+    /// share is read as one map so that errors name that file.
+    static void ReadFields(Component& comp, const CompSpec& c, const std::string& objectName,
+                           std::vector<ContentError>& errs) {
+        std::vector<std::pair<const File*, ContentNode>> byFile;
+        for (const FieldValue& f : c.fields) {
+            const File* file = f.file ? f.file : c.file;
+            auto at = std::find_if(byFile.begin(), byFile.end(), [&](auto& e) { return e.first == file; });
+            if (at == byFile.end()) at = byFile.insert(byFile.end(), {file, ContentNode::MakeMap(c.line)});
+            at->second.keys.push_back(f.key);
+            at->second.keyLines.push_back(f.keyLine);
+            at->second.items.push_back(*f.value);
+        }
+        for (auto& [file, node] : byFile) {
+            const std::string path = file ? file->path : "";  // the reader keeps a reference to it
+            YamlFieldReader reader(node, path, errs, fmt::format("{} of '{}'", c.type, objectName));
+            comp.Fields(reader);
+            reader.ReportUnknown();
+        }
     }
 
     GameObject* Instantiate(Scene& scene, const ObjSpec& spec, GameObject* parent, bool cache) {
@@ -305,12 +362,18 @@ void Content::SetRoots(fs::path contentDir, fs::path genDir) {
     if (!f->ok) return;
     std::vector<std::string> physics{"Default"}, sorting{"Default"};
     try {
-        if (auto p = f->root["physicsLayers"])
-            for (auto n : p) physics.push_back(n.as<std::string>());
-        if (auto s = f->root["sortingLayers"])
-            for (auto n : s) sorting.push_back(n.as<std::string>());
-    } catch (const YAML::Exception& e) {
-        impl_->Error(f, e.mark.line + 1, "layers: expected lists of names");
+        auto names = [](const ContentNode* list, std::vector<std::string>& out) {
+            if (!list) return;
+            if (!list->IsSequence()) throw list->line;
+            for (auto& n : list->items) {
+                if (!n.IsScalar()) throw n.line;
+                out.push_back(n.scalar);
+            }
+        };
+        names(f->root.Find("physicsLayers"), physics);
+        names(f->root.Find("sortingLayers"), sorting);
+    } catch (int line) {
+        impl_->Error(f, line, "layers: expected lists of names");
     }
     Layers::Set(physics, sorting);
 }
@@ -319,6 +382,7 @@ void Content::Reload() {
     impl_->snapshots.clear();
     impl_->files.clear();
     impl_->templates.clear();
+    impl_->scenes.clear();
     impl_->datas.clear();
 }
 
@@ -355,24 +419,9 @@ bool Content::HasScene(std::string_view sceneName) const {
 }
 
 bool Content::LoadScene(Scene& scene, std::string_view sceneName) {
-    std::string rel = fmt::format("scenes/{}.yaml", sceneName);
-    if (!impl_->Exists(rel)) return false;
-    const File* f = impl_->Load(rel);
-    if (!f->ok) return false;
-    YAML::Node objs = f->root["objects"];
-    if (objs && !objs.IsMap()) {
-        impl_->Error(f, Line(objs), "objects: expected a map of root objects by name");
-        return false;
-    }
-    if (!objs) return true;
-    for (auto it = objs.begin(); it != objs.end(); ++it) {
-        ObjSpec spec;
-        spec.name = it->first.Scalar();
-        spec.file = f;
-        spec.line = Line(it->second);
-        impl_->Apply(spec, it->second, f, 0);
-        impl_->Instantiate(scene, spec, nullptr, false);
-    }
+    const auto* roots = impl_->ResolveScene(sceneName);
+    if (!roots) return false;
+    for (auto& spec : *roots) impl_->Instantiate(scene, *spec, nullptr, true);
     return true;
 }
 
@@ -382,11 +431,11 @@ bool Content::HasData(std::string_view name) const {
 
 std::string Content::DataFile(std::string_view name) { return fmt::format("data/{}.yaml", name); }
 
-void Content::AdoptParsed(const std::string& relativePath, const YAML::Node& root) {
+void Content::AdoptParsed(const std::string& relativePath, ContentNode&& root) {
     if (impl_->files.count(relativePath)) return;
     auto f = std::make_unique<File>();
     f->path = relativePath;
-    f->root = root;
+    f->root = std::move(root);
     f->ok = true;
     impl_->files[relativePath] = std::move(f);
 }
@@ -400,22 +449,20 @@ const DataAsset* Content::LoadData(std::string_view name) {
     }
     const File* f = impl_->Load(rel);
     if (!f->ok) return nullptr;
-    YAML::Node type = f->root["type"];
-    if (!type || !type.IsScalar()) {
+    const ContentNode* type = f->root.Find("type");
+    if (!type || !type->IsScalar()) {
         impl_->Error(f, 1, "expected `type:` naming the data class");
         return nullptr;
     }
-    auto asset = DataRegistry::Make(type.Scalar());
+    auto asset = DataRegistry::Make(type->scalar);
     if (!asset) {
-        impl_->Error(f, Line(type), fmt::format("unknown data class '{}'", type.Scalar()));
+        impl_->Error(f, Line(*type), fmt::format("unknown data class '{}'", type->scalar));
         return nullptr;
     }
     asset->assetName = std::string(name);
-    YAML::Node fields(YAML::NodeType::Map);
-    for (auto it = f->root.begin(); it != f->root.end(); ++it)
-        if (it->first.Scalar() != "type") fields[it->first.Scalar()] = it->second;
     std::vector<ContentError> errs;
-    YamlFieldReader reader(fields, f->path, errs, type.Scalar());
+    YamlFieldReader reader(f->root, f->path, errs, type->scalar);
+    reader.Skip("type");
     asset->Fields(reader);
     reader.ReportUnknown();
     impl_->Forward(errs);
@@ -446,23 +493,9 @@ std::vector<ContentError> Content::CheckAll() {
         std::vector<ContentError> errs;
         for (auto& name : filesUnder("templates"))
             if (const ObjSpec* spec = impl_->Resolve(name)) impl_->Build(scratch, *spec, nullptr, errs);
-        for (auto& name : filesUnder("scenes")) {
-            const File* f = impl_->Load(fmt::format("scenes/{}.yaml", name));
-            if (!f->ok) continue;
-            YAML::Node objs = f->root["objects"];
-            if (!objs) continue;
-            if (!objs.IsMap()) {
-                impl_->Error(f, Line(objs), "objects: expected a map of root objects by name");
-                continue;
-            }
-            for (auto it = objs.begin(); it != objs.end(); ++it) {
-                ObjSpec spec;
-                spec.name = it->first.Scalar();
-                spec.file = f;
-                impl_->Apply(spec, it->second, f, 0);
-                impl_->Build(scratch, spec, nullptr, errs);
-            }
-        }
+        for (auto& name : filesUnder("scenes"))
+            if (const auto* roots = impl_->ResolveScene(name))
+                for (auto& spec : *roots) impl_->Build(scratch, *spec, nullptr, errs);
         found.insert(found.end(), errs.begin(), errs.end());
     }
     std::vector<std::string> dataNames = filesUnder("data");
@@ -478,25 +511,21 @@ std::vector<ContentError> Content::CheckAll() {
             Check(Impl& i, Scene& s) : impl(i), scratch(s) {}
             static int LineOf(const File* f, std::string_view path) {
                 if (!f || !f->ok) return 0;
-                // Read through const nodes, and move with reset(): assigning a yaml-cpp node writes into
-                // the tree it refers to.
-                YAML::Node n;
-                n.reset(f->root);
-                int line = std::max(1, Line(n));
+                const ContentNode* n = &f->root;
+                int line = std::max(1, Line(*n));
                 while (!path.empty()) {
                     size_t dot = path.find('.');
                     std::string part(path.substr(0, dot));
                     path = dot == std::string_view::npos ? std::string_view{} : path.substr(dot + 1);
-                    const YAML::Node& cur = n;
-                    YAML::Node next;
-                    if (cur.IsMap()) next.reset(cur[part]);
-                    else if (cur.IsSequence() && !part.empty() &&
+                    const ContentNode* next = nullptr;
+                    if (n->IsMap()) next = n->Find(part);
+                    else if (n->IsSequence() && !part.empty() &&
                              std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-                             std::stoul(part) < cur.size())
-                        next.reset(cur[std::stoul(part)]);
-                    if (!next.IsDefined() || (next.IsNull() && Line(next) <= 0)) break;
-                    n.reset(next);
-                    if (Line(n) > 0) line = Line(n);
+                             std::stoul(part) < n->size())
+                        next = &n->items[std::stoul(part)];
+                    if (!next || !next->defined() || (next->IsNull() && Line(*next) <= 0)) break;
+                    n = next;
+                    if (Line(*n) > 0) line = Line(*n);
                 }
                 return line;
             }
@@ -525,9 +554,12 @@ std::vector<ContentError> Content::CheckAll() {
         }
     }
     impl_->sink = nullptr;
-    // What the check loaded came from a scratch pass; the game reads afresh.
-    Reload();
-    SetRoots(contentDir_, genDir_);
+    // Content that checked clean is kept as it was read, and the game builds from the same records. After
+    // errors it is read afresh, so that each later use reports its own.
+    if (!found.empty()) {
+        Reload();
+        SetRoots(contentDir_, genDir_);
+    }
     return found;
 }
 

@@ -18,13 +18,10 @@
 
 #include "engine/scene/Registry.h"
 
-namespace YAML {
-class Node;
-}
-
 namespace engine {
 
 class Scene;
+struct ContentNode;
 
 struct ContentError {
     std::string file;  ///< Relative to the content folder.
@@ -81,7 +78,7 @@ public:
     static std::string DataFile(std::string_view name);
     /// Takes a content file that was read and parsed elsewhere (a loading thread) as if it had been read
     /// here, so that loading what it holds reads nothing; a file already read is kept. Main thread only.
-    void AdoptParsed(const std::string& relativePath, const YAML::Node& root);
+    void AdoptParsed(const std::string& relativePath, ContentNode&& root);
 
     /// Loads and checks every content file: syntax, components, fields, types, named images, sounds and
     /// templates. Answers every error found.

@@ -1,6 +1,7 @@
 #include "engine/content/YamlFields.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -10,46 +11,154 @@ namespace engine {
 
 namespace {
 int Line(const YAML::Node& n) { return n.Mark().line >= 0 ? n.Mark().line + 1 : 0; }
+
+/// The parser's own reading of a scalar, for the forms the quick readings below leave to it.
+template <class T>
+bool Decode(const std::string& text, T& out) {
+    YAML::Node n(text);
+    return YAML::convert<T>::decode(n, out);
+}
+
+/// Plain decimal numbers, the common case, read without the parser's streams.
+template <class T>
+bool QuickNumber(const std::string& s, T& out) {
+    if (s.empty()) return false;
+    size_t at = s[0] == '-' ? 1 : 0;
+    if (at >= s.size()) return false;
+    char c = s[at];
+    if constexpr (std::is_integral_v<T>) {
+        // A leading 0 starts an octal or hex number, which the parser reads.
+        if (c < '0' || c > '9' || (c == '0' && s.size() > at + 1)) return false;
+    } else {
+        bool digit = c >= '0' && c <= '9';
+        if (!digit && !(c == '.' && at + 1 < s.size() && s[at + 1] >= '0' && s[at + 1] <= '9')) return false;
+    }
+    T v{};
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+    out = v;
+    return true;
+}
 }  // namespace
+
+ContentNode ContentNode::From(const YAML::Node& n) {
+    ContentNode out;
+    if (!n.IsDefined()) return out;
+    out.line = Line(n);
+    switch (n.Type()) {
+    case YAML::NodeType::Null: out.kind = Kind::Null; break;
+    case YAML::NodeType::Scalar:
+        out.kind = Kind::Scalar;
+        out.scalar = n.Scalar();
+        break;
+    case YAML::NodeType::Sequence:
+        out.kind = Kind::Sequence;
+        out.items.reserve(n.size());
+        for (auto it = n.begin(); it != n.end(); ++it) out.items.push_back(From(*it));
+        break;
+    case YAML::NodeType::Map:
+        out.kind = Kind::Map;
+        out.items.reserve(n.size());
+        out.keys.reserve(n.size());
+        out.keyLines.reserve(n.size());
+        for (auto it = n.begin(); it != n.end(); ++it) {
+            out.keys.push_back(it->first.Scalar());
+            out.keyLines.push_back(Line(it->first));
+            out.items.push_back(From(it->second));
+        }
+        break;
+    default: break;
+    }
+    return out;
+}
+
+ContentNode ContentNode::MakeMap(int line) {
+    ContentNode m;
+    m.kind = Kind::Map;
+    m.line = line;
+    return m;
+}
+
+const ContentNode* ContentNode::Find(std::string_view key) const {
+    if (kind != Kind::Map) return nullptr;
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (keys[i] == key) return &items[i];
+    return nullptr;
+}
+
+void ContentNode::Set(const std::string& key, ContentNode value, int keyLine) {
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (keys[i] == key) {
+            items[i] = std::move(value);
+            keyLines[i] = keyLine;
+            return;
+        }
+    keys.push_back(key);
+    keyLines.push_back(keyLine);
+    items.push_back(std::move(value));
+}
+
+bool ContentNode::As(bool& out) const {
+    if (kind != Kind::Scalar) return false;
+    if (scalar == "true") return out = true, true;
+    if (scalar == "false") return out = false, true;
+    return Decode(scalar, out);
+}
+bool ContentNode::As(int& out) const { return kind == Kind::Scalar && (QuickNumber(scalar, out) || Decode(scalar, out)); }
+bool ContentNode::As(int64_t& out) const {
+    return kind == Kind::Scalar && (QuickNumber(scalar, out) || Decode(scalar, out));
+}
+bool ContentNode::As(float& out) const { return kind == Kind::Scalar && (QuickNumber(scalar, out) || Decode(scalar, out)); }
+bool ContentNode::As(double& out) const {
+    return kind == Kind::Scalar && (QuickNumber(scalar, out) || Decode(scalar, out));
+}
+bool ContentNode::As(std::string& out) const {
+    if (kind != Kind::Scalar) return false;
+    out = scalar;
+    return true;
+}
+
+YamlFieldReader::YamlFieldReader(const ContentNode& root, const std::string& file, std::vector<ContentError>& errors,
+                                 std::string context)
+    : file_(file), errors_(errors), context_(std::move(context)) {
+    Init(root);
+}
 
 YamlFieldReader::YamlFieldReader(const YAML::Node& root, const std::string& file, std::vector<ContentError>& errors,
                                  std::string context)
-    : file_(file), errors_(errors), context_(std::move(context)) {
-    stack_.push_back({root, {}, ""});
-    if (root && !root.IsNull() && !root.IsMap()) Error(root, "expected a map of fields");
+    : owned_(ContentNode::From(root)), file_(file), errors_(errors), context_(std::move(context)) {
+    Init(owned_);
 }
 
-void YamlFieldReader::Error(const YAML::Node& at, const std::string& what) {
-    int line = at.Mark().line >= 0 ? at.Mark().line + 1 : 0;
+void YamlFieldReader::Init(const ContentNode& root) {
+    stack_.push_back({root.defined() ? &root : nullptr, {}, ""});
+    if (root.defined() && !root.IsNull() && !root.IsMap()) Error(root, "expected a map of fields");
+}
+
+void YamlFieldReader::Error(const ContentNode& at, const std::string& what) {
     std::string where = context_;
     if (!stack_.empty() && !stack_.back().path.empty()) where += "." + stack_.back().path;
-    errors_.push_back({file_, line, fmt::format("{}: {}", where, what)});
+    errors_.push_back({file_, at.line, fmt::format("{}: {}", where, what)});
 }
 
-YAML::Node YamlFieldReader::Take(const char* name) {
+const ContentNode* YamlFieldReader::Take(const char* name) {
     Frame& f = stack_.back();
     if (!name || !*name) return f.node;
-    if (!f.node || !f.node.IsMap()) return YAML::Node(YAML::NodeType::Undefined);
+    if (!f.node || !f.node->IsMap()) return nullptr;
     f.seen.push_back(name);
-    // A const lookup: the other kind inserts the missing key into the content's own tree.
-    const YAML::Node& n = f.node;
-    return n[name];
+    return f.node->Find(name);
 }
 
 template <class T>
-bool YamlFieldReader::Scalar(const YAML::Node& n, T& out, const char* expected) {
-    if (!n || n.IsNull()) return false;
-    if (!n.IsScalar()) {
-        Error(n, fmt::format("expected {}", expected));
+bool YamlFieldReader::Scalar(const ContentNode* n, T& out, const char* expected) {
+    if (!n || n->IsNull() || !n->defined()) return false;
+    if (!n->IsScalar()) {
+        Error(*n, fmt::format("expected {}", expected));
         return false;
     }
-    try {
-        out = n.as<T>();
-        return true;
-    } catch (const YAML::Exception&) {
-        Error(n, fmt::format("expected {}, found '{}'", expected, n.Scalar()));
-        return false;
-    }
+    if (n->As(out)) return true;
+    Error(*n, fmt::format("expected {}, found '{}'", expected, n->scalar));
+    return false;
 }
 
 void YamlFieldReader::Field(const char* name, bool& v) { Scalar(Take(name), v, "true or false"); }
@@ -59,31 +168,32 @@ void YamlFieldReader::Field(const char* name, float& v) { Scalar(Take(name), v, 
 void YamlFieldReader::Field(const char* name, double& v) { Scalar(Take(name), v, "a number"); }
 void YamlFieldReader::Field(const char* name, std::string& v) { Scalar(Take(name), v, "a text"); }
 
+namespace {
+bool Present(const ContentNode* n) { return n && n->defined() && !n->IsNull(); }
+}  // namespace
+
 void YamlFieldReader::Field(const char* name, Vec2& v) {
-    YAML::Node n = Take(name);
-    if (!n || n.IsNull()) return;
-    if (!n.IsSequence() || n.size() != 2) return Error(n, "expected [x, y]");
-    try {
-        v = {n[0].as<float>(), n[1].as<float>()};
-    } catch (const YAML::Exception&) {
-        Error(n, "expected [x, y] of numbers");
-    }
+    const ContentNode* n = Take(name);
+    if (!Present(n)) return;
+    if (!n->IsSequence() || n->size() != 2) return Error(*n, "expected [x, y]");
+    Vec2 r;
+    if (!n->items[0].As(r.x) || !n->items[1].As(r.y)) return Error(*n, "expected [x, y] of numbers");
+    v = r;
 }
 
 void YamlFieldReader::Field(const char* name, Vec3& v) {
-    YAML::Node n = Take(name);
-    if (!n || n.IsNull()) return;
-    if (!n.IsSequence() || (n.size() != 2 && n.size() != 3)) return Error(n, "expected [x, y] or [x, y, z]");
-    try {
-        v = {n[0].as<float>(), n[1].as<float>(), n.size() == 3 ? n[2].as<float>() : 0.f};
-    } catch (const YAML::Exception&) {
-        Error(n, "expected [x, y, z] of numbers");
-    }
+    const ContentNode* n = Take(name);
+    if (!Present(n)) return;
+    if (!n->IsSequence() || (n->size() != 2 && n->size() != 3)) return Error(*n, "expected [x, y] or [x, y, z]");
+    Vec3 r{0, 0, 0};
+    if (!n->items[0].As(r.x) || !n->items[1].As(r.y) || (n->size() == 3 && !n->items[2].As(r.z)))
+        return Error(*n, "expected [x, y, z] of numbers");
+    v = r;
 }
 
-bool ParseColor(const YAML::Node& n, Color& out) {
+bool ParseColor(const ContentNode& n, Color& out) {
     if (n.IsScalar()) {
-        std::string s = n.Scalar();
+        const std::string& s = n.scalar;
         if (s.size() != 7 && s.size() != 9) return false;
         if (s[0] != '#') return false;
         char* end = nullptr;
@@ -94,52 +204,55 @@ bool ParseColor(const YAML::Node& n, Color& out) {
         return true;
     }
     if (n.IsSequence() && (n.size() == 3 || n.size() == 4)) {
-        try {
-            out = {n[0].as<float>(), n[1].as<float>(), n[2].as<float>(), n.size() == 4 ? n[3].as<float>() : 1.f};
+        Color c;
+        c.a = 1.f;
+        if (n.items[0].As(c.r) && n.items[1].As(c.g) && n.items[2].As(c.b) && (n.size() == 3 || n.items[3].As(c.a))) {
+            out = c;
             return true;
-        } catch (const YAML::Exception&) {
         }
     }
     return false;
 }
 
+bool ParseColor(const YAML::Node& n, Color& out) { return ParseColor(ContentNode::From(n), out); }
+
 void YamlFieldReader::Field(const char* name, Color& v) {
-    YAML::Node n = Take(name);
-    if (!n || n.IsNull()) return;
-    if (!ParseColor(n, v)) Error(n, "expected a colour as \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]");
+    const ContentNode* n = Take(name);
+    if (!Present(n)) return;
+    if (!ParseColor(*n, v)) Error(*n, "expected a colour as \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]");
 }
 
 void YamlFieldReader::Field(const char* name, SpriteRef& v) {
-    YAML::Node n = Take(name);
+    const ContentNode* n = Take(name);
     if (!Scalar(n, v.name, "an image name")) return;
     auto& check = Content::Get().spriteExists;
     if (!v.name.empty() && check && !check(v.name))
-        Error(n, fmt::format("no image named '{}': expected the path of an SVG under content/art/ without .svg, like "
-                             "world/guns/minigun1",
-                             v.name));
+        Error(*n, fmt::format("no image named '{}': expected the path of an SVG under content/art/ without .svg, like "
+                              "world/guns/minigun1",
+                              v.name));
 }
 
 void YamlFieldReader::Field(const char* name, SoundRef& v) {
-    YAML::Node n = Take(name);
+    const ContentNode* n = Take(name);
     if (!Scalar(n, v.name, "a sound name")) return;
     auto& check = Content::Get().soundExists;
     if (!v.name.empty() && check && !check(v.name))
-        Error(n, fmt::format("no sound named '{}': expected the name of a recipe in content/audio/sfx/ or a piece in "
-                             "content/audio/music/",
-                             v.name));
+        Error(*n, fmt::format("no sound named '{}': expected the name of a recipe in content/audio/sfx/ or a piece in "
+                              "content/audio/music/",
+                              v.name));
 }
 
 void YamlFieldReader::Field(const char* name, TemplateRef& v) {
-    YAML::Node n = Take(name);
+    const ContentNode* n = Take(name);
     if (!Scalar(n, v.name, "a template name")) return;
-    if (!v.name.empty() && !Content::Get().HasTemplate(v.name)) Error(n, fmt::format("no template named '{}'", v.name));
+    if (!v.name.empty() && !Content::Get().HasTemplate(v.name)) Error(*n, fmt::format("no template named '{}'", v.name));
 }
 
 void YamlFieldReader::Enum(const char* name, int& v, const std::vector<std::string_view>& names) {
-    YAML::Node n = Take(name);
-    if (!n || n.IsNull()) return;
-    if (n.IsScalar()) {
-        auto it = std::find(names.begin(), names.end(), n.Scalar());
+    const ContentNode* n = Take(name);
+    if (!Present(n)) return;
+    if (n->IsScalar()) {
+        auto it = std::find(names.begin(), names.end(), n->scalar);
         if (it != names.end()) {
             v = int(it - names.begin());
             return;
@@ -147,16 +260,16 @@ void YamlFieldReader::Enum(const char* name, int& v, const std::vector<std::stri
     }
     std::string all;
     for (auto& s : names) all += (all.empty() ? "" : ", ") + std::string(s);
-    Error(n, fmt::format("expected one of: {}", all));
+    Error(*n, fmt::format("expected one of: {}", all));
 }
 
 bool YamlFieldReader::BeginRecord(const char* name) {
-    YAML::Node n = Take(name);
-    if (!n || n.IsNull()) return false;
+    const ContentNode* n = Take(name);
+    if (!Present(n)) return false;
     std::string path = stack_.back().path;
     if (name && *name) path += (path.empty() ? "" : ".") + std::string(name);
-    if (!n.IsMap()) {
-        Error(n, "expected a map of fields");
+    if (!n->IsMap()) {
+        Error(*n, "expected a map of fields");
         return false;
     }
     stack_.push_back({n, {}, path});
@@ -169,26 +282,25 @@ void YamlFieldReader::EndRecord() {
 }
 
 size_t YamlFieldReader::BeginList(const char* name, size_t size) {
-    YAML::Node n = Take(name);
+    const ContentNode* n = Take(name);
     std::string path = stack_.back().path;
     if (name && *name) path += (path.empty() ? "" : ".") + std::string(name);
-    if (!n || n.IsNull()) {
-        stack_.push_back({YAML::Node(YAML::NodeType::Undefined), {}, path});
+    if (!Present(n)) {
+        stack_.push_back({nullptr, {}, path});
         return size;
     }
-    if (!n.IsSequence()) {
-        Error(n, "expected a list");
-        stack_.push_back({YAML::Node(YAML::NodeType::Undefined), {}, path});
+    if (!n->IsSequence()) {
+        Error(*n, "expected a list");
+        stack_.push_back({nullptr, {}, path});
         return size;
     }
     stack_.push_back({n, {}, path});
-    return n.size();
+    return n->size();
 }
 
 void YamlFieldReader::BeginElement(size_t i) {
     Frame& list = stack_.back();
-    const YAML::Node& seq = list.node;
-    YAML::Node e = seq && seq.IsSequence() ? seq[i] : YAML::Node(YAML::NodeType::Undefined);
+    const ContentNode* e = list.node && list.node->IsSequence() && i < list.node->size() ? &list.node->items[i] : nullptr;
     stack_.push_back({e, {}, fmt::format("{}[{}]", list.path, i)});
 }
 
@@ -196,12 +308,12 @@ void YamlFieldReader::EndElement() { stack_.pop_back(); }
 void YamlFieldReader::EndList() { stack_.pop_back(); }
 
 void YamlFieldReader::ReportUnknown(Frame& f) {
-    if (!f.node || !f.node.IsMap()) return;
-    for (auto it = f.node.begin(); it != f.node.end(); ++it) {
-        std::string key = it->first.Scalar();
+    if (!f.node || !f.node->IsMap()) return;
+    for (size_t i = 0; i < f.node->keys.size(); ++i) {
+        const std::string& key = f.node->keys[i];
+        if (&f == &stack_.front() && std::find(skip_.begin(), skip_.end(), key) != skip_.end()) continue;
         if (std::find(f.seen.begin(), f.seen.end(), key) == f.seen.end()) {
-            // Keys may have been copied into a merged map; their value keeps the original place.
-            int line = it->first.Mark().line >= 0 ? it->first.Mark().line + 1 : Line(it->second);
+            int line = f.node->keyLines[i] > 0 ? f.node->keyLines[i] : f.node->items[i].line;
             std::string where = context_ + (f.path.empty() ? "" : "." + f.path);
             std::string expected;
             if (std::string near = Nearest(key, f.seen); !near.empty())

@@ -1,6 +1,11 @@
 #pragma once
-// Reading declared fields from YAML, with errors that name file, line and the expected form.
+// Reading declared fields from content, with errors that name file, line and the expected form.
+//
+// A content file is parsed once and read into a ContentNode tree: plain values with the line of each part,
+// owned by the content and shared by nothing else. Everything that builds objects reads that tree; the
+// parser's own nodes live only as long as the parse.
 #include <string>
+#include <string_view>
 #include <vector>
 #include <yaml-cpp/yaml.h>
 
@@ -8,10 +13,49 @@
 
 namespace engine {
 
+/// One part of a content file: nothing, a null, a scalar text, a list, or a map in the file's order.
+struct ContentNode {
+    enum class Kind : uint8_t { Undefined, Null, Scalar, Sequence, Map };
+    Kind kind = Kind::Undefined;
+    int line = 0;                   ///< 1-based; 0 when unknown.
+    std::string scalar;             ///< The text of a scalar.
+    std::vector<ContentNode> items; ///< A list's elements, or a map's values.
+    std::vector<std::string> keys;  ///< A map's keys, one per value.
+    std::vector<int> keyLines;      ///< The line of each key.
+
+    static ContentNode From(const YAML::Node& n);
+    static ContentNode MakeMap(int line = 0);
+
+    bool defined() const { return kind != Kind::Undefined; }
+    bool IsNull() const { return kind == Kind::Null; }
+    bool IsScalar() const { return kind == Kind::Scalar; }
+    bool IsSequence() const { return kind == Kind::Sequence; }
+    bool IsMap() const { return kind == Kind::Map; }
+    size_t size() const { return items.size(); }
+    /// The value under a key of a map; null when there is none or this is no map.
+    const ContentNode* Find(std::string_view key) const;
+    /// Adds (or replaces) a map entry.
+    void Set(const std::string& key, ContentNode value, int keyLine = 0);
+
+    /// The scalar read as a value of that type, by the rules of the YAML text; false when it is not one.
+    bool As(bool& out) const;
+    bool As(int& out) const;
+    bool As(int64_t& out) const;
+    bool As(float& out) const;
+    bool As(double& out) const;
+    bool As(std::string& out) const;
+};
+
 class YamlFieldReader final : public FieldVisitor {
 public:
+    /// Reads from a tree the caller keeps alive while the reader lives.
+    YamlFieldReader(const ContentNode& root, const std::string& file, std::vector<ContentError>& errors,
+                    std::string context);
+    /// Reads from parsed YAML, taken in once.
     YamlFieldReader(const YAML::Node& root, const std::string& file, std::vector<ContentError>& errors,
                     std::string context);
+    /// A key of the root map that is not a field but is known (not reported as unknown).
+    void Skip(const std::string& key) { skip_.push_back(key); }
     /// Reports every key of the root map that no declared field took.
     void ReportUnknown();
 
@@ -37,17 +81,20 @@ public:
 
 private:
     struct Frame {
-        YAML::Node node;
+        const ContentNode* node = nullptr;  ///< null: nothing there
         std::vector<std::string> seen;
         std::string path;
     };
-    /// The node for a field of the current record (or the element itself for ""), or an undefined one.
-    YAML::Node Take(const char* name);
-    void Error(const YAML::Node& at, const std::string& what);
+    void Init(const ContentNode& root);
+    /// The node for a field of the current record (or the element itself for ""), or null.
+    const ContentNode* Take(const char* name);
+    void Error(const ContentNode& at, const std::string& what);
     template <class T>
-    bool Scalar(const YAML::Node& n, T& out, const char* expected);
+    bool Scalar(const ContentNode* n, T& out, const char* expected);
     void ReportUnknown(Frame& f);
 
+    ContentNode owned_;  // what a YAML root was read into
+    std::vector<std::string> skip_;
     std::vector<Frame> stack_;
     std::string file_;
     std::vector<ContentError>& errors_;
@@ -55,6 +102,7 @@ private:
 };
 
 /// Parses a colour: "#rrggbb", "#rrggbbaa", or [r, g, b(, a)] in 0..1.
+bool ParseColor(const ContentNode& n, Color& out);
 bool ParseColor(const YAML::Node& n, Color& out);
 
 }  // namespace engine

@@ -98,6 +98,7 @@ SDL_Texture* Renderer::Resolve(int id) {
     }
     SDL_SetTextureBlendMode(t.sdl, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t.sdl, SDL_ScaleModeLinear);
+    if (!t.file.empty()) spdlog::debug("Loaded atlas page {} ({}x{})", t.file, t.w, t.h);
     return t.sdl;
 }
 
@@ -107,6 +108,15 @@ void Renderer::ReleaseAtlasPages() {
             SDL_DestroyTexture(t.sdl);
             t.sdl = nullptr;
         }
+}
+
+int Renderer::LoadedAtlasPages(double* mb) const {
+    int n = 0;
+    double bytes = 0;
+    for (auto& t : textures_)
+        if (!t.file.empty() && t.sdl) ++n, bytes += 4.0 * t.w * t.h;
+    if (mb) *mb = bytes / (1024.0 * 1024.0);
+    return n;
 }
 
 int Renderer::CreateTexture(int w, int h, bool) {

@@ -76,6 +76,8 @@ public:
     /// Lets go of every atlas page loaded so far; each loads again when next drawn. Scene changes call it,
     /// so that one scene's pictures do not stay in memory through the next.
     void ReleaseAtlasPages();
+    /// The atlas pages in memory now, and their size in MB as 4 bytes a pixel.
+    int LoadedAtlasPages(double* mb = nullptr) const;
     /// A texture made at run time (glyph pages, say); the renderer owns it. Returns its id.
     int CreateTexture(int w, int h, bool streaming = false);
     /// Replaces a region of a run-time texture with the pixels of an RGBA32 surface.

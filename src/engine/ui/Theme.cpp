@@ -239,7 +239,8 @@ void Theme::ApplyStyle(Component& c, std::string_view style) {
                                                           c.gameObject().Path())});
         return;
     }
-    YAML::Node entry = it->second[c.TypeName()];
+    const YAML::Node& styleNode = it->second;  // read through a const node: the other kind inserts keys
+    const YAML::Node entry = styleNode[c.TypeName()];
     if (!entry || !entry.IsMap()) return;
     const auto* reg = ComponentRegistry::Find(c.TypeName());
     if (!reg) return;
@@ -247,11 +248,13 @@ void Theme::ApplyStyle(Component& c, std::string_view style) {
     Snapshot now, defaults;
     c.Fields(now);
     fresh->Fields(defaults);
-    YAML::Node take(YAML::NodeType::Map);
-    for (auto f = entry.begin(); f != entry.end(); ++f) {
-        std::string key = f->first.Scalar();
+    // Only the fields the object left at their defaults take the style's values.
+    ContentNode all = ContentNode::From(entry);
+    ContentNode take = ContentNode::MakeMap(all.line);
+    for (size_t i = 0; i < all.keys.size(); ++i) {
+        const std::string& key = all.keys[i];
         auto a = now.values.find(key);
-        if (a == now.values.end() || a->second == defaults.values[key]) take[key] = f->second;
+        if (a == now.values.end() || a->second == defaults.values[key]) take.Set(key, std::move(all.items[i]), all.keyLines[i]);
     }
     std::vector<ContentError> errs;
     YamlFieldReader reader(take, kFile, errs, fmt::format("style '{}' for {}", style, c.TypeName()));
