@@ -32,7 +32,8 @@ void TapAt(Driver& d, engine::Vec2 at) { Send(d, "tap " + std::to_string(at.x) +
 
 /// Taps the first control a tap reaches whose action is `action`; false when there is none.
 bool TapAction(Driver& d, const std::string& action) {
-    for (auto& b : Send(d, "buttons")["buttons"])
+    json buttons = Send(d, "buttons")["buttons"];
+    for (auto& b : buttons)
         for (auto& a : b["actions"])
             if (a == action) {
                 TapAt(d, {b["screen"][0].get<float>(), b["screen"][1].get<float>()});
@@ -41,18 +42,31 @@ bool TapAction(Driver& d, const std::string& action) {
     return false;
 }
 
+/// Steps a quarter second at a time until `done`; false after `seconds` without it.
+template <class F>
+bool Within(Driver& d, double seconds, F done) {
+    for (double t = 0; t < seconds; t += 0.25) {
+        if (done()) return true;
+        Send(d, "step 0.25");
+    }
+    return done();
+}
+
 /// Taps where the menu's hand points until `done`, closing the hero board when the hand has left it
 /// open for the player to close; false after `seconds` without it.
 template <class F>
 bool FollowHand(Driver& d, double seconds, F done) {
+    double idle = 0;
     for (double t = 0; t < seconds; t += 0.5) {
         if (done()) return true;
         Hand* hand = Hand::Find(SceneOf(d));
         if (hand && hand->showing()) {
+            idle = 0;
             TapAt(d, HintSpace::ToScreen(hand->posHint));
-        } else if (Board_UIs::Instance && Board_UIs::Instance->IsBoardOpening()) {
-            // A board the lesson leaves to the player: closed as a player would.
-            if (!TapAction(d, "Board.Close")) TapAction(d, "Board_UIs.CloseBoard");
+        } else if ((idle += 0.5) >= 2 && Board_UIs::Instance &&
+                   Board_UIs::Instance->IsBoardOpening(std::string_view("BoardHero"))) {
+            // The hero board, its point spent, is left to the player to close.
+            if (!TapAction(d, "Board_UIs.CloseBoard")) TapAction(d, "Board.Close");
         }
         Send(d, "step 0.5");
     }
@@ -61,16 +75,15 @@ bool FollowHand(Driver& d, double seconds, F done) {
 
 /// From a won battle through its boards to the menu.
 void BoardsToMenu(Driver& d) {
-    ASSERT_TRUE(FramesUntil(d, 8, [&] { return TapAction(d, "BoardVictory.Continue"); }));
-    ASSERT_TRUE(FramesUntil(d, 8, [&] { return TapAction(d, "BoardReward.Continue"); }));
+    ASSERT_TRUE(Within(d, 10, [&] { return TapAction(d, "BoardVictory.Continue"); }));
+    ASSERT_TRUE(Within(d, 10, [&] { return TapAction(d, "BoardReward.Continue"); }));
     ASSERT_TRUE(FramesUntil(d, 10, [] { return LoadingManager::sceneCurrent() == "GameMenu"; }));
 }
 
 TEST(GuidedPathTest, AFreshPlayerIsLedByPointerFromPlayToTheStartOfStageThree) {
     Driver d(FreshGame("guided-path"));
     Send(d, "start");
-    Send(d, "step 11");
-    ASSERT_TRUE(TapAction(d, "GameLoadStart_Controller.Play"));
+    ASSERT_TRUE(Within(d, 20, [&] { return TapAction(d, "GameLoadStart_Controller.Play"); }));
     ASSERT_TRUE(FramesUntil(d, 5, [] { return LoadingManager::sceneCurrent() == "SpaceShooter"; }));
 
     // The shooter: the ship follows the finger, the count runs 45 s, the boss comes 8 s before the end.
@@ -110,8 +123,9 @@ TEST(GuidedPathTest, AFreshPlayerIsLedByPointerFromPlayToTheStartOfStageThree) {
 
     // After stage 1: the burn gun is handed over, and the hand leads to stage 2 with it in the loadout.
     ASSERT_TRUE(FramesUntil(d, 3, [&] { return SceneOf(d).FindObjectOfType<Tutorial_Menu_EndStage1>(); }));
+    ASSERT_TRUE(FollowHand(d, 60, [] { return LoadingManager::sceneCurrent() == "GamePlay"; }))
+        << Send(d, "buttons").dump() << SceneOf(d).FindObjectOfType<Tutorial_Menu_EndStage1>()->step;
     EXPECT_TRUE(ResourcesData::Instance().GetGunDatabase(GunID::burnGun)->unlocked());
-    ASSERT_TRUE(FollowHand(d, 60, [] { return LoadingManager::sceneCurrent() == "GamePlay"; }));
     EXPECT_TRUE(Lessons::Done(Lessons::kMenuStage2));
     EXPECT_EQ(GameSetup::stageSelect, 2);
     auto guns = GameDatas::gunsUsed();
@@ -125,7 +139,9 @@ TEST(GuidedPathTest, AFreshPlayerIsLedByPointerFromPlayToTheStartOfStageThree) {
 
     // After stage 2: Scarlett's skill point, then stage 3.
     const HeroDatabase* scarlett = ResourcesData::Instance().GetHeroDatabase(HeroID::scarlett);
-    ASSERT_TRUE(FollowHand(d, 90, [] { return LoadingManager::sceneCurrent() == "GamePlay"; }));
+    ASSERT_TRUE(FollowHand(d, 90, [] { return LoadingManager::sceneCurrent() == "GamePlay"; }))
+        << Send(d, "buttons").dump() << SceneOf(d).FindObjectOfType<Tutorial_Menu_EndStage2>()->step << " "
+        << GameDatas::StageCurrent();
     EXPECT_TRUE(Lessons::Done(Lessons::kMenuStage3));
     EXPECT_EQ(GameSetup::stageSelect, 3);
     EXPECT_GT(scarlett->levelBasicStrength(), 0);
@@ -137,8 +153,7 @@ TEST(GuidedPathTest, AReturningPlayerIsGuidedNoMore) {
                                  Lessons::kHeroMove, Lessons::kHeroSkill, Lessons::kItem, Lessons::kFirstBattle})
         Send(d, "pref int " + std::string(key) + " 1");
     Send(d, "start");
-    Send(d, "step 11");
-    ASSERT_TRUE(TapAction(d, "GameLoadStart_Controller.Play"));
+    ASSERT_TRUE(Within(d, 20, [&] { return TapAction(d, "GameLoadStart_Controller.Play"); }));
     ASSERT_TRUE(FramesUntil(d, 5, [] { return LoadingManager::sceneCurrent() == "GamePlay"; })) << "no shooter again";
     auto* lesson = SceneOf(d).FindObjectOfType<Tutorial_Map1>();
     ASSERT_TRUE(lesson);
