@@ -236,7 +236,7 @@ void Tutorial_Map1::Update() {
     GamePlay_Controller* c = GamePlay_Controller::Instance();
     if (!c || !c->callEndGame) return;
     running = false;
-    StopRoutine(action_);
+    StopAllRoutines();
     if (Hand* h = Hand::Find(scene())) h->Off();
     for (CharacterTalk* talk : scene().FindObjectsOfType<CharacterTalk>()) {
         talk->active = false;
@@ -274,12 +274,12 @@ engine::Routine Tutorial_Map1::IEAction() {
     co_await engine::Seconds(7.4);
 
     step = 4;
-    std::vector<ObjectId> motors;
-    if (!paths.empty()) StartRoutine(IECallEnemiesBegin(&motors));
+    motors.clear();
+    if (!paths.empty()) StartRoutine(IECallEnemiesBegin());
     co_await engine::Seconds(2);
 
     step = 5;
-    auto pauseGroup = [&motors](bool on) {
+    auto pauseGroup = [this](bool on) {
         for (ObjectId id : motors)
             if (GameObject* e = Live(id))
                 if (auto* m = e->Get<Enemy_Motor>()) m->pause = on;
@@ -462,7 +462,7 @@ engine::Routine Tutorial_Map1::IEAction() {
     running = false;
 }
 
-engine::Routine Tutorial_Map1::IECallEnemiesBegin(std::vector<ObjectId>* motors) {
+engine::Routine Tutorial_Map1::IECallEnemiesBegin() {
     engine::Random random(GameSetup::stageSelect * 7919u + 11u);
     for (int i = 0; i < 12; ++i) {
         co_await engine::Until([this] { return !pauseCallEnemiesBegin; });
@@ -481,7 +481,7 @@ engine::Routine Tutorial_Map1::IECallEnemiesBegin(std::vector<ObjectId>* motors)
         if (!lanes[lane].empty()) e->transform.SetPosition(lanes[lane].front());
         if (auto* m = e->Get<Enemy_Motor>()) {
             m->SetPath(&lanes[lane], 0);
-            motors->push_back(e->id());
+            motors.push_back(e->id());
         }
         co_await engine::Seconds(0.5);
     }

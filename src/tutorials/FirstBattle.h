@@ -77,7 +77,8 @@ public:
     void Update() override;
 
     engine::Routine IEAction();
-    engine::Routine IECallEnemiesBegin(std::vector<engine::ObjectId>* motors);
+    /// The opening group: 12 enemies on the first road, their motors kept in `motors`.
+    engine::Routine IECallEnemiesBegin();
     engine::Routine IECheckEndGame();
 
 private:
@@ -85,6 +86,7 @@ private:
     engine::Routine Guided(std::string_view key, engine::Routine routine);
     engine::Routine IEShipEnd();
     engine::RoutineId action_{};
+    std::vector<engine::ObjectId> motors;  ///< The opening group sent so far; it outlives the script's steps.
 };
 
 /// Stage 5: a player fighting with one hero, who has not unlocked Dr. Lancer, gets him lent for the battle.
