@@ -29,6 +29,7 @@
 #include "units/GunPoint.h"
 #include "units/GunUpgrade.h"
 #include "proof/Proof.h"
+#include "battle/WaveMarkers.h"
 #include "tutorials/Hand.h"
 #include "tutorials/Talk.h"
 #include "foundation/Boards.h"
@@ -232,6 +233,16 @@ void Driver::AutoPlay(int untilWave) {
             }
             return true;
         }
+        // The hand on a wave marker, with the battle running: the player calls the wave it shows.
+        if (hand && hand->showing() && !hand->dragging() && DirectManager::IsAction())
+            for (Direct* marker : scene.FindObjectsOfType<Direct>()) {
+                engine::Vec3 at = HintSpace::Of(marker->gameObject());
+                if (glm::length(engine::Vec2{at.x - hand->posHint.x, at.y - hand->posHint.y}) < 0.05f) {
+                    engine::Vec2 screen = HintSpace::ToScreen(hand->posHint);
+                    Tap(screen.x, screen.y);
+                    return true;
+                }
+            }
         return false;
     };
     const double limit = engine::Time::unscaledTime + 3600;

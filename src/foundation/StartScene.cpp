@@ -185,7 +185,8 @@ void GameLoadStart_Controller::PlayGame() {
     }
     if (setUpFirstBattle) setUpFirstBattle();
     else spdlog::info("Start: a normal battle on stage 1");
-    LoadingManager::LoadScene("GamePlay");
+    std::string first = firstSceneOfNewPlayer ? firstSceneOfNewPlayer() : std::string();
+    LoadingManager::LoadScene(first.empty() ? "GamePlay" : first);
 }
 
 // ---- GameLoadStart_LoadData

@@ -74,6 +74,8 @@ public:
 
     /// Set by the battle setup: a normal battle on stage 1. Until then only logged.
     static inline std::function<void()> setUpFirstBattle;
+    /// The scene a player who has not won stage 1 enters instead of the first battle; empty: the battle.
+    static inline std::function<std::string()> firstSceneOfNewPlayer;
 
     void Play();
     void PlayGame();

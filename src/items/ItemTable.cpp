@@ -99,15 +99,12 @@ void ItemTable::Update() {
 }
 
 ItemTableItem* ItemTable::GetAndSetOnlyItemTableItem(ItemID itemID) {
-    std::vector<ItemTableItem*> shown;
-    for (auto* s : Slots())
-        if (s->gameObject().activeSelf()) {
-            s->Setup(nullptr);
-            shown.push_back(s);
-        }
-    if (shown.empty()) return nullptr;
-    shown.front()->Setup(ResourcesData::Instance().GetItemDatabase(itemID));
-    return shown.front();
+    // Every slot is emptied, also on a battle that took no items at all; the first one holds the item.
+    std::vector<ItemTableItem*> slots = Slots();
+    if (slots.empty()) return nullptr;
+    for (auto* s : slots) s->Setup(nullptr);
+    slots.front()->Setup(ResourcesData::Instance().GetItemDatabase(itemID));
+    return slots.front();
 }
 
 void ItemTable::Refresh() {

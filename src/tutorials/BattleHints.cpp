@@ -7,6 +7,7 @@
 #include "battle/GameSetup.h"
 #include "battle/WaveMarkers.h"
 #include "tutorials/BattleSteps.h"
+#include "tutorials/Lessons.h"
 
 namespace redoubt {
 
@@ -28,6 +29,7 @@ engine::Routine GamePlay_NewGunHandle::IEStart() {
     co_await engine::Until([] { return !Camera_ViewStart::Instance() || Camera_ViewStart::Instance()->complete; });
     std::vector<GunID> guns = GameSetup::gunsUsed();
     if (GameSetup::stageSelect != 2 || std::find(guns.begin(), guns.end(), GunID::burnGun) == guns.end()) co_return;
+    if (Lessons::Done(Lessons::kNewGun)) co_return;
     GamePlay_Controller* controller = GamePlay_Controller::Instance();
     GamePlay_UIs* uis = GamePlay_UIs::Instance();
     // Without the board the introduction would hold the battle with nothing to close: only the hint then.
@@ -37,6 +39,7 @@ engine::Routine GamePlay_NewGunHandle::IEStart() {
         bool closed = false;
         controller->ShowGunIntroduce(GunID::burnGun, [&closed] { closed = true; });
         co_await engine::Until([&closed] { return closed; });
+        Lessons::Mark(Lessons::kNewGun);
     }
     if (gunHandle) co_await gunHandle->IEHintBuild(GunID::burnGun);
 }

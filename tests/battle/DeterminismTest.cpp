@@ -75,7 +75,7 @@ TEST(PlayTest, TheFirstBattleIsWonByTapsAloneAndSavedWithThreeStars) {
         json played = Send(d, "autoplay");
         EXPECT_EQ(played["won"], true) << played.dump();
         EXPECT_EQ(played["lives"], 20);
-        EXPECT_EQ(played["wave"], 4);
+        EXPECT_EQ(played["wave"], 6);
         EXPECT_EQ(Send(d, "pref int StarsLevelnormalStage1")["value"], 3);
         json state = Send(d, "state");
         EXPECT_EQ(state["timeScale"], 0) << "the battle stands paused at its end";

@@ -88,7 +88,7 @@ TEST_F(MapLanesTest, TheMapsLanesFollowTheRoadItDraws) {
     EXPECT_FLOAT_EQ(lanes[0].front().x, -11.5f);
     EXPECT_FLOAT_EQ(lanes[0].back().x, 8.9f) << "the centre lane ends at the base";
     EXPECT_EQ(Map::GetGunPoint().size(), 8u);
-    EXPECT_NE(Map::GetGunPoint("Point3"), nullptr);
+    EXPECT_NE(Map::GetGunPoint("GunPoint (2)"), nullptr) << "the first battle's lesson finds its points by name";
     EXPECT_EQ(Map::GetHeroPointStart(), (Vec3{-20, 5, -5})) << "a map without a start point";
 }
 

@@ -128,6 +128,7 @@ TEST_F(ScreenTest, TheTestersPanelOpensOnTheFifthQuickPress) {
 }
 
 TEST_F(ScreenTest, MarkersKeepTheirDistanceAndTheSecondTapOnOneCallsTheWave) {
+    Send("pref int LessonFirstBattle 1");  // a player past the first battle's lesson, whose waves it holds back
     Send("battle normal 1 normal");
     Send("step 0.5");
     EXPECT_TRUE(Find("Direct").empty()) << "no marker before the opening has ended";

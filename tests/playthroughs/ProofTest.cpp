@@ -35,7 +35,7 @@ TEST(ProofTest, AGunDraggedOntoAPointIsBuiltAndKillsWhatWalksTheRoad) {
     Send(d, "scene Proof");
     Send(d, "step 3");  // the opening move has shown the interface
     json card = Find(d, "BuildCard", "MiniGun");
-    json point = Find(d, "GunPoint", "Point1");
+    json point = Find(d, "GunPoint", "GunPoint (5)");
     ASSERT_FALSE(card.is_null());
     ASSERT_FALSE(point.is_null());
     int before = Money(d);
@@ -43,7 +43,7 @@ TEST(ProofTest, AGunDraggedOntoAPointIsBuiltAndKillsWhatWalksTheRoad) {
     EXPECT_EQ(Money(d), before - 100) << "building charges the card's price once";
     json gun = Find(d, "ProofGun", "minigun1");
     ASSERT_FALSE(gun.is_null()) << "the gun stands on the point";
-    EXPECT_EQ(gun["path"], "Map/Point1/minigun1");
+    EXPECT_EQ(gun["path"], "Map/GunPoint (5)/minigun1");
 
     // Dropping on the taken point again builds nothing and charges nothing.
     Send(d, DragCommand(card, point));
@@ -107,7 +107,7 @@ TEST(ProofTest, EqualSeedsAndCommandsGiveEqualHashes) {
         Driver d(Options());
         Send(d, "scene Proof");
         Send(d, "step 3");
-        Send(d, DragCommand(Find(d, "BuildCard", "MiniGun"), Find(d, "GunPoint", "Point1")));
+        Send(d, DragCommand(Find(d, "BuildCard", "MiniGun"), Find(d, "GunPoint", "GunPoint (5)")));
         Send(d, "step 8");
         h = Send(d, "state")["hash"];
     }

@@ -105,7 +105,7 @@ TEST(StartSceneTest, TheIntroFollowsGameTimeSoAFastMachineStillWaits) {
     for (auto& t : texts) EXPECT_FALSE(t["overflows"].get<bool>()) << t.dump();
 }
 
-TEST(StartSceneTest, ANewPlayerSeesNoAdvertisementAndGoesStraightIntoTheFirstBattle) {
+TEST(StartSceneTest, ANewPlayerSeesNoAdvertisementAndFliesTheShooterBeforeTheFirstBattle) {
     Driver d(Fresh());
     LogWatch log;
     int setUps = 0;
@@ -117,9 +117,9 @@ TEST(StartSceneTest, ANewPlayerSeesNoAdvertisementAndGoesStraightIntoTheFirstBat
     TapPlay(d);
     EXPECT_EQ(log.Count("Sign-in: signed in as"), 1) << "play offers sign-in first";
     EXPECT_EQ(setUps, 1);
-    EXPECT_EQ(LoadingManager::Instance()->sceneName, "GamePlay");
+    EXPECT_EQ(LoadingManager::Instance()->sceneName, "SpaceShooter");
     Send(d, "step 3");
-    EXPECT_EQ(LoadingManager::sceneCurrent(), "GamePlay") << "the curtain opens on the first battle";
+    EXPECT_EQ(LoadingManager::sceneCurrent(), "SpaceShooter") << "the curtain opens on the shooter, the battle's way in";
     GameLoadStart_Controller::setUpFirstBattle = nullptr;
 }
 

@@ -28,6 +28,7 @@
 #include "tutorials/BattleHints.h"
 #include "tutorials/BattleSteps.h"
 #include "tutorials/Hand.h"
+#include "tutorials/Lessons.h"
 #include "tutorials/MenuSteps.h"
 #include "tutorials/Talk.h"
 #include "units/GunAttack.h"
@@ -315,7 +316,7 @@ TEST(GuidedPlayTest, StageTwoPointsAtTheRocketGunWhenNothingIsBuiltAndOnlyThen) 
   }
 }
 
-TEST(GuidedPlayTest, TheBurnGunIsPointedAtOnStageTwoNormalWhenTheLoadoutHasIt) {
+TEST(GuidedPlayTest, TheBurnGunIsIntroducedOnItsBoardThenPointedAtOnStageTwoNormalOnce) {
     struct Case {
         const char* setup;
         bool hinted;
@@ -327,12 +328,30 @@ TEST(GuidedPlayTest, TheBurnGunIsPointedAtOnStageTwoNormalWhenTheLoadoutHasIt) {
         Battle(d, c.setup);
         ASSERT_TRUE(GunTable::Instance()->GetGunTableItem(GunID::burnGun)) << c.setup;
         Hand* hand = Find<Hand>(d);
-        FramesUntil(d, 2, [&] { return hand->showing(); });
-        EXPECT_EQ(hand->showing(), c.hinted) << c.setup;
-        if (c.hinted) {
-            Vec3 at = HintSpace::Of(GunTable::Instance()->GetGunTableItem(GunID::burnGun)->gameObject());
-            EXPECT_NEAR(hand->posHint.x, at.x, 1e-3f);
+        GamePlay_State* state = GamePlay_State::Instance();
+        FramesUntil(d, 2, [&] { return state->isShowGunIntroduce; });
+        EXPECT_EQ(state->isShowGunIntroduce, c.hinted) << c.setup;
+        if (!c.hinted) {
+            EXPECT_FALSE(FramesUntil(d, 2, [&] { return hand->showing(); })) << c.setup;
+            continue;
         }
+        EXPECT_EQ(engine::Time::timeScale, 0) << "the board holds the battle";
+        // Closed as a player does: its button, then the hand on the burn gun's slot.
+        GameObject* board = SceneOf(d).Find(GamePlay_UIs::Instance()->boardNoticeNewGun);
+        ASSERT_TRUE(board && board->activeInHierarchy());
+        std::vector<engine::Button*> buttons;
+        board->GetAllInChildren<engine::Button>(buttons);
+        ASSERT_FALSE(buttons.empty());
+        TapHint(d, HintSpace::Of(buttons.front()->gameObject()));
+        ASSERT_TRUE(FramesUntil(d, 2, [&] { return hand->showing(); }));
+        EXPECT_FALSE(state->isShowGunIntroduce);
+        Vec3 at = HintSpace::Of(GunTable::Instance()->GetGunTableItem(GunID::burnGun)->gameObject());
+        EXPECT_NEAR(hand->posHint.x, at.x, 1e-3f);
+        EXPECT_TRUE(Lessons::Done(Lessons::kNewGun));
+
+        // A player who has seen the board meets it no more.
+        Battle(d, c.setup);
+        EXPECT_FALSE(FramesUntil(d, 3, [] { return GamePlay_State::Instance()->isShowGunIntroduce; }));
     }
 }
 
