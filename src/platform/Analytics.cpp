@@ -82,6 +82,11 @@ void Analytics::Flush() { Send(SIZE_MAX); }
 void Analytics::Send(std::size_t most) {
     std::vector<std::string> batch;
     std::string url;
+    {
+        std::lock_guard lock(m_);
+        if (sending_ || pending_.empty() || server_.empty() || !Network::Reachable()) return;
+    }
+    // A server takes analytics from signed-in players only: until then the lines wait.
     std::string token = token_ ? token_() : std::string();
     if (token.empty()) return;
     {

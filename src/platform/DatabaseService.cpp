@@ -83,8 +83,15 @@ public:
         matched_ = 0;
         deadline_ = Clock::now() + limits_.header;
     }
-    // Whether a byte of the next request arrives in time.
-    bool WaitForRequest() const { return Wait(POLLIN, deadline_); }
+    // Whether a byte of the next request arrives in time, and before the server stops.
+    bool WaitForRequest(const std::atomic<socket_t>& listening) const {
+        while (listening != INVALID_SOCKET) {
+            auto slice = std::min(deadline_, Clock::now() + std::chrono::milliseconds(100));
+            if (Wait(POLLIN, slice)) return true;
+            if (Clock::now() >= deadline_) return false;
+        }
+        return false;
+    }
 
     bool is_readable() const override { return Wait(POLLIN, deadline_); }
     bool is_writable() const override { return Wait(POLLOUT, Clock::now() + std::chrono::seconds(5)); }
@@ -197,7 +204,7 @@ bool LimitedServer::process_and_close_socket(socket_t sock) {
         // Keep-alive: a few requests a connection, each under its own limits.
         for (int left = 5; left > 0 && svr_sock_ != INVALID_SOCKET; --left) {
             strm.Begin();
-            if (!strm.WaitForRequest()) break;
+            if (!strm.WaitForRequest(svr_sock_)) break;
             bool closed = false;
             t_closeAfter = false;
             ret = process_request(strm, left == 1 || t_closeAfter, closed,

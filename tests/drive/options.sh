@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The driver's options out of range are refused with their range before anything starts, and a driver that
-# waits for a command ends on SIGINT. Usage: options.sh path/to/redoubt-drive
+# waits for a command ends on SIGINT. Usage: options.sh path/to/redoubt-drive path/to/redoubt
 set -uo pipefail
 drive="$1"
+game="$2"
 work="$(mktemp -d)"
 pid=""
 cleanup() {
@@ -12,19 +13,21 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "$*"; exit 1; }
 
-refused() {  # refused WANTED-TEXT ARGS...
-  local want="$1"; shift
+refused() {  # refused WANTED-TEXT PROGRAM ARGS...
+  local want="$1" program="$2"; shift 2
   local err rc
-  err="$(timeout 20 "$drive" "$@" 2>&1 </dev/null >/dev/null)"; rc=$?
-  [ "$rc" -eq 2 ] || fail "redoubt-drive $* exited with $rc: $err"
-  grep -qF -- "$want" <<<"$err" || fail "redoubt-drive $*: expected '$want' in: $err"
+  err="$(timeout 20 "$program" "$@" 2>&1 </dev/null >/dev/null)"; rc=$?
+  [ "$rc" -eq 2 ] || fail "$(basename "$program") $* exited with $rc: $err"
+  grep -qF -- "$want" <<<"$err" || fail "$(basename "$program") $*: expected '$want' in: $err"
 }
-refused "0 to 18446744073709551615" --seed 18446744073709551616
-refused "0 to 18446744073709551615" --seed -1
-refused "320x240 to 16384x16384" --size 4294967616x240
-refused "320x240 to 16384x16384" --size 1280x720x
-refused "http://HOST[:PORT]" --server ftp://x
-refused "1 to 65535" --server http://127.0.0.1:70000
+refused "0 to 18446744073709551615" "$drive" --seed 18446744073709551616
+refused "0 to 18446744073709551615" "$drive" --seed -1
+for program in "$drive" "$game"; do
+  refused "320x240 to 16384x16384" "$program" --size 4294967616x240
+  refused "320x240 to 16384x16384" "$program" --size 1280x720x
+  refused "http://HOST[:PORT]" "$program" --server ftp://x
+  refused "1 to 65535" "$program" --server http://127.0.0.1:70000
+done
 
 mkfifo "$work/in"
 "$drive" --data "$work/player" <"$work/in" >"$work/out" 2>/dev/null &
