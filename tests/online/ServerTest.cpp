@@ -554,10 +554,10 @@ TEST(ServerLimits, SlowAndGreedyClientsAreCutOffAtTheLimits) {
         polls.emplace_back([&] {
             httplib::Client c(server.url());
             c.set_read_timeout(std::chrono::seconds(5));
-            auto r = c.Get("/db/Version.json?wait=1", httplib::Headers{{"If-None-Match", tag}});
+            auto r = c.Get("/db/Version.json?wait=2", httplib::Headers{{"If-None-Match", tag}});
             if (r && r->status == 304) ++waited;
         });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // both polls are held by now
     httplib::Client third(server.url());
     auto refused = third.Get("/db/Version.json?wait=1", httplib::Headers{{"If-None-Match", tag}});
     ASSERT_TRUE(refused);
