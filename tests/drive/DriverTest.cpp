@@ -53,7 +53,7 @@ TEST(DriverTest, CommandsAnswerOneJsonObjectEach) {
         {"drag nan nan 1 1", false, "as a finite number, got 'nan'"},
         {"tap 1 -inf", false, "Y as a finite number"},
         {"shot /proc/version", false, "under the working folder or the player's folder"},
-        {"shot ../../../../../../../../../../tmp/out.png", false, "under the working folder or the player's folder"},
+        {"shot ../../../../../../../../../../out.png", false, "under the working folder or the player's folder"},
         {"tap 100 100", true, ""},
         {"drag 10 10 200 200", true, ""},
         {"press 5 5", true, ""},
