@@ -256,7 +256,7 @@ void BM_PeakMemory(benchmark::State& state) {
             auto points = GunPoint::All(d.game().engine().scene());
             points[0]->Build("guns/minigun1");
             d.Execute("step 30");
-            d.Execute("shot " + (std::filesystem::temp_directory_path() / "redoubt-bench-driver.png").string());
+            d.Execute("shot " + (d.game().dataDir() / "redoubt-bench-driver.png").string());
         });
     }
     state.counters["windowPeakMB"] = window;

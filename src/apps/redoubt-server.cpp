@@ -1,6 +1,6 @@
 // redoubt-server: the online database over HTTP for games started with --server URL. It serves one store
 // (db.sqlite in its folder) under the game's access rules, checks each player's signed token, refuses the
-// sign-in of a banned player, and writes the analytics batches it receives to analytics.jsonl beside the store.
+// requests of a banned player, holds every client to the limits of docs/server.md, and writes the analytics batches it receives to analytics.jsonl beside the store.
 #include <CLI/CLI.hpp>
 #include <httplib.h>
 #include <spdlog/spdlog.h>
@@ -17,7 +17,7 @@
 #include "engine/core/Version.h"
 
 namespace {
-httplib::Server* g_server = nullptr;
+platform::LimitedServer* g_server = nullptr;
 std::shared_ptr<std::atomic<bool>> g_closing = std::make_shared<std::atomic<bool>>(false);
 void Stop(int) {
     g_closing->store(true);
@@ -32,11 +32,18 @@ int main(int argc, char** argv) {
     std::string content = engine::BuiltContentDir();
     app.add_option("--data", data, "The server's folder: its store and what it logs");
     app.add_option("--host", host, "The address to listen on");
-    app.add_option("--port", port, "The port to listen on");
+    app.add_option("--port", port, "The port to listen on")->check(CLI::Range(1, 65535));
     app.add_option("--content", content, "The content folder with database/rules.yaml and database/seed.json");
     CLI11_PARSE(app, argc, argv);
 
-    std::filesystem::create_directories(data);
+    std::error_code made;
+    std::filesystem::create_directories(data, made);
+    std::error_code seen;
+    if (made || !std::filesystem::is_directory(data, seen)) {
+        std::cerr << "Cannot make the folder " << data << ": " << (made ? made.message() : "a file is in the way")
+                  << "\n";
+        return 1;
+    }
     database::Database::Options o;
     o.file = std::filesystem::path(data) / database::SqliteStore::kFileName;
     o.rules = std::filesystem::path(content) / "database/rules.yaml";
@@ -53,27 +60,25 @@ int main(int argc, char** argv) {
     std::mutex logM;
     std::ofstream analytics(std::filesystem::path(data) / "analytics.jsonl", std::ios::app);
     platform::DatabaseServiceOptions so;
-    // A banned player may read nothing that needs a sign-in: the server turns the sign-in away.
-    so.allowSignIn = [&tree](const std::string& uid) {
-        auto v = tree.Get(database::Auth::Operator(), "PlayerBanned/" + uid);
-        return !(v && v->is_boolean() && v->get<bool>());
-    };
+    // A banned player is served nothing: neither a sign-in nor any request with a token made before the ban.
+    so.allowPlayer = platform::BanListAllows(tree);
     so.analytics = [&](const database::Value& batch) {
         std::lock_guard lock(logM);
         for (auto& line : batch) analytics << line.dump() << '\n';
         analytics.flush();
     };
 
-    httplib::Server server;
+    platform::LimitedServer server;
     so.closing = g_closing;
     platform::MountDatabaseService(server, tree, so);
     g_server = &server;
     std::signal(SIGINT, Stop);
     std::signal(SIGTERM, Stop);
-    spdlog::info("Serving {} on http://{}:{}", o.file.string(), host, port);
-    if (!server.listen(host, port)) {
-        std::cerr << "Cannot listen on " << host << ":" << port << "\n";
+    if (!server.bind_to_port(host, port)) {
+        std::cerr << "Cannot listen on " << host << ":" << port << ": the address is in use or not this machine's\n";
         return 1;
     }
+    spdlog::info("Serving {} on http://{}:{}", o.file.string(), host, port);
+    server.listen_after_bind();
     return 0;
 }

@@ -28,9 +28,14 @@ int main(int argc, char** argv) {
     engine::Log::Init(verbose);
     redoubt::GameOptions o;
     if (!redoubt::ParseSize(size, o)) {
-        std::cerr << "--size: expected WxH, at least 320x240\n";
+        std::cerr << "--size: expected WxH, from 320x240 to 16384x16384, not '" << size << "'\n";
         return 2;
     }
+    if (!server.empty())
+        if (std::string why = redoubt::CheckServerUrl(server); !why.empty()) {
+            std::cerr << why << "\n";
+            return 2;
+        }
     o.data = data;
     o.server = server;
     o.fullscreen = fullscreen;

@@ -90,7 +90,8 @@ std::string Show(const V& v) {
         case V::tDouble:
             return Value(v.d).dump();
         case V::tString:
-            return Value(v.s).dump();
+            // A rules file's literal may hold bytes that are not UTF-8: they are shown replaced.
+            return Value(v.s).dump(-1, ' ', false, Value::error_handler_t::replace);
         case V::tSnap:
             return fmt::format("the node {}", v.path.root() ? "/" : v.path.str());
         case V::tAuth:
@@ -173,6 +174,16 @@ private:
     std::set<std::string>& vars_;
     std::size_t pos_ = 0;
     std::string error_;
+    int depth_ = 0;
+
+    // Parentheses, arguments and unary operators nest by recursion: past this depth the text is refused
+    // instead of running the stack out.
+    static constexpr int kMaxDepth = 100;
+    struct Deeper {
+        int& d;
+        explicit Deeper(int& depth) : d(depth) { ++d; }
+        ~Deeper() { --d; }
+    };
 
     std::shared_ptr<const Node> Error(std::string what) {
         if (error_.empty()) error_ = fmt::format("at column {}: {}", pos_ + 1, what);
@@ -197,6 +208,8 @@ private:
     }
 
     std::shared_ptr<const Node> Or() {
+        Deeper deeper(depth_);
+        if (depth_ > kMaxDepth) return Error(fmt::format("the expression nests too deeply (at most {} levels of parentheses)", kMaxDepth / 2));
         auto l = And();
         while (l && Eat("||")) {
             auto r = And();
@@ -285,6 +298,8 @@ private:
         return l;
     }
     std::shared_ptr<const Node> Unary() {
+        Deeper deeper(depth_);
+        if (depth_ > kMaxDepth) return Error(fmt::format("the expression nests too deeply (at most {} levels of parentheses)", kMaxDepth / 2));
         if (Eat("!")) {
             auto a = Unary();
             return a ? Make(Node::kNot, {a}) : nullptr;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <map>
@@ -428,8 +429,11 @@ struct Loader {
 
     Status ReadRule(const std::string& pattern, const YAML::Node& body, Rule& r) {
         if (!body.IsMap()) return Bad(body, fmt::format("the rule of {} is not a map of fields", pattern));
+        std::map<std::string, int> seen;
         for (const auto& field : body) {
             std::string name = field.first.Scalar();
+            if (auto [it, fresh] = seen.emplace(name, field.first.Mark().line + 1); !fresh)
+                return Bad(field.first, fmt::format("{}: {} is given twice (first on line {})", pattern, name, it->second));
             const YAML::Node& v = field.second;
             std::string where = fmt::format("{} {}", pattern, name);
             if (name == "read" || name == "write" || name == "validate") {
@@ -556,10 +560,12 @@ Result<Rules> Rules::Parse(std::string_view yaml, std::string_view fileName) {
     try {
         YAML::Node doc = YAML::Load(std::string(yaml));
         if (!doc.IsMap()) return loader.Bad(doc, "expected a map with \"define\" and \"rules\"");
+        std::set<std::string> sections;
         for (const auto& top : doc) {
             std::string name = top.first.Scalar();
             if (name != "define" && name != "rules")
                 return loader.Bad(top.first, fmt::format("unknown section \"{}\" (define, rules)", name));
+            if (!sections.insert(name).second) return loader.Bad(top.first, fmt::format("{} is given twice", name));
         }
         if (const YAML::Node defines = doc["define"]) {
             if (!defines.IsMap()) return loader.Bad(defines, "define: expected a map of names to expressions");
@@ -594,6 +600,16 @@ Result<Rules> Rules::Load(const std::filesystem::path& file) {
     if (!in) return Fail(Code::not_found, fmt::format("cannot read the rules file {}", file.string()));
     std::stringstream text;
     text << in.rdbuf();
+    // A file cut short can still read as rules, and grant more than the whole file would (a condition that
+    // loses its "&& ..." line): a rules file ends with the line "...", and one without it is refused.
+    std::string_view body = text.view();
+    while (!body.empty() && (body.back() == '\n' || body.back() == '\r' || body.back() == ' ')) body.remove_suffix(1);
+    std::size_t lastLine = body.find_last_of('\n');
+    std::string_view last = lastLine == std::string_view::npos ? body : body.substr(lastLine + 1);
+    if (last != "...")
+        return Fail(Code::invalid_rules,
+                    fmt::format("{} line {}: the file is not whole: its last line must be \"...\", which ends the rules",
+                                file.filename().string(), std::count(body.begin(), body.end(), '\n') + 1));
     return Parse(text.str(), file.filename().string());
 }
 

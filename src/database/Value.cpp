@@ -129,6 +129,9 @@ Result<Value> ParseJson(std::string_view text) {
     if (text.size() > Limits::kMaxWriteBytes)
         return Fail(Code::too_large, fmt::format("the JSON text is {} bytes; at most {} are taken", text.size(),
                                                  Limits::kMaxWriteBytes));
+    // A NUL byte ends the text for some readers and not for others: a text holding one is refused whole.
+    if (auto nul = text.find('\0'); nul != std::string_view::npos)
+        return Fail(Code::invalid_value, fmt::format("not JSON text: a NUL byte at byte {}", nul + 1));
     // Nesting is counted before parsing, so no text can make the parser or the tree go deep.
     std::size_t depth = 0;
     bool inString = false;

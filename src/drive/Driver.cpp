@@ -3,6 +3,8 @@
 #include "drive/HeroPlay.h"
 
 #include <nlohmann/json.hpp>
+#include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <fmt/format.h>
@@ -36,6 +38,8 @@
 #include "foundation/GameDatas.h"
 #include "foundation/SavePrefs.h"
 
+namespace fs = std::filesystem;
+
 namespace redoubt {
 
 using json = nlohmann::ordered_json;
@@ -56,10 +60,34 @@ float Num(const std::vector<std::string>& a, size_t i, const char* what) {
         size_t used = 0;
         float v = std::stof(a[i], &used);
         if (used != a[i].size()) throw std::invalid_argument("");
+        if (!std::isfinite(v)) Fail(fmt::format("expected {} as a finite number, got '{}'", what, a[i]));
         return v;
-    } catch (const std::exception&) {
+    } catch (const std::logic_error&) {
         Fail(fmt::format("expected {} as a number, got '{}'", what, a[i]));
     }
+}
+
+// Whether `inner` lies at or below `outer`, both already resolved.
+bool Within(const fs::path& inner, const fs::path& outer) {
+    auto i = inner.begin();
+    for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+        if (o->empty()) continue;  // the empty last part of a path ending in a slash
+        if (i == inner.end() || *i != *o) return false;
+    }
+    return true;
+}
+
+// A picture goes only where the driver writes anyway: under the working folder (a relative name is taken
+// from there, as always) or under the player's folder. Links and ".." are resolved before the check.
+fs::path ShotFile(const std::string& name, const fs::path& data) {
+    std::error_code ec;
+    fs::path file = fs::weakly_canonical(fs::absolute(name, ec), ec);
+    if (ec) Fail(fmt::format("cannot write a picture to '{}': {}", name, ec.message()));
+    fs::path here = fs::weakly_canonical(fs::current_path(ec), ec);
+    fs::path player = fs::weakly_canonical(fs::absolute(data, ec), ec);
+    if (file.filename().empty() || (!Within(file, here) && !Within(file, player)))
+        Fail(fmt::format("a picture is written under the working folder or the player's folder, not to '{}'", name));
+    return file;
 }
 
 json Vec(engine::Vec2 v) { return json::array({std::round(double(v.x) * 1000) / 1000, std::round(double(v.y) * 1000) / 1000}); }
@@ -476,8 +504,9 @@ void RegisterCoreCommands() {
     C["shot"] = [](auto& a, auto&, Driver::Reply& r) {
         NeedLaunched(*r.driver);
         if (a.empty()) Fail("expected a file name");
+        fs::path file = ShotFile(a[0], r.driver->game().dataDir());
         std::string err;
-        if (!r.driver->game().engine().Shot(a[0], &err)) Fail(err);
+        if (!r.driver->game().engine().Shot(file, &err)) Fail(err);
         r.j["file"] = a[0];
     };
     C["clock"] = [](auto& a, auto&, Driver::Reply& r) {

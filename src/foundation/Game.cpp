@@ -1,4 +1,6 @@
 #include "foundation/Game.h"
+
+#include <charconv>
 #include "foundation/OnlineServices.h"
 
 #include <cstdio>
@@ -35,13 +37,50 @@ REGISTER_SYSTEM(AfterFrame, 100, [](engine::Engine&) {
 })
 
 bool ParseSize(const std::string& text, GameOptions& into) {
+    // Whole numbers only: a width past the range of an int is refused, not wrapped into range.
+    auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto number = [](std::string_view t, int& out) {
+        auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+        return !t.empty() && ec == std::errc() && end == t.data() + t.size();
+    };
     int w = 0, h = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 320 || h < 240 || w > 16384 || h > 16384)
+    std::string_view t = text;
+    if (!number(t.substr(0, x), w) || !number(t.substr(x + 1), h) || w < 320 || h < 240 || w > 16384 || h > 16384)
         return false;
     into.width = w;
     into.height = h;
     return true;
+}
+
+bool ParseSeed(const std::string& text, uint64_t& into) {
+    uint64_t v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return false;
+    into = v;
+    return true;
+}
+
+std::string CheckServerUrl(const std::string& url) {
+    // The client speaks plain HTTP; any other scheme would leave every request waiting for an answer.
+    constexpr std::string_view kScheme = "http://";
+    std::string shown = url.substr(0, 200);
+    if (url.rfind(kScheme, 0) != 0)
+        return "--server: expected http://HOST[:PORT], not '" + shown + "'";
+    std::string_view rest = std::string_view(url).substr(kScheme.size());
+    if (auto slash = rest.find('/'); slash != std::string_view::npos) rest = rest.substr(0, slash);
+    std::string_view host = rest;
+    if (auto colon = rest.rfind(':'); colon != std::string_view::npos && rest.find(']', colon) == std::string_view::npos) {
+        host = rest.substr(0, colon);
+        std::string_view port = rest.substr(colon + 1);
+        int p = 0;
+        auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), p);
+        if (port.empty() || ec != std::errc() || end != port.data() + port.size() || p < 1 || p > 65535)
+            return "--server: the port must be from 1 to 65535, not '" + std::string(port.substr(0, 20)) + "'";
+    }
+    if (host.empty() || host.find_first_of(" @?#") != std::string_view::npos)
+        return "--server: expected http://HOST[:PORT], not '" + shown + "'";
+    return {};
 }
 
 Game::Game(GameOptions options) : options_(std::move(options)) {

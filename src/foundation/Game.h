@@ -25,8 +25,13 @@ struct GameOptions {
     std::filesystem::path content;    ///< The text content to play; empty: the game's own.
 };
 
-/// Reads a screen size given as "WxH" (at least 320x240) into the options; false when malformed.
+/// Reads a screen size given as "WxH" (320x240 to 16384x16384) into the options; false when malformed or
+/// out of that range.
 bool ParseSize(const std::string& text, GameOptions& into);
+/// Reads a seed, a whole number from 0 to 2^64-1; false when malformed or out of that range.
+bool ParseSeed(const std::string& text, uint64_t& into);
+/// Why a game server's address cannot be spoken to (only http://HOST[:PORT][/PATH] can); empty when it can.
+std::string CheckServerUrl(const std::string& url);
 
 class Game {
 public:

@@ -69,13 +69,14 @@ OnlinePlatform::OnlinePlatform(Options options) : options_(std::move(options)) {
         // Without the embedded store every request fails as unavailable.
         client_ = platform::DatabaseClient::Local(embedded_);
     }
+    auto token = [this] {
+        if (!signedIn_ || !identity_) return std::string();
+        auto now = std::chrono::system_clock::now().time_since_epoch();
+        return identity_->Token(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+    };
     client_->SetCredentials({
         [this] { return signedIn_ && identity_ ? identity_->id() : std::string(); },
-        [this] {
-            if (!signedIn_ || !identity_) return std::string();
-            auto now = std::chrono::system_clock::now().time_since_epoch();
-            return identity_->Token(std::chrono::duration_cast<std::chrono::seconds>(now).count());
-        },
+        token,
     });
     remoteConfig_ = std::make_unique<platform::RemoteConfig>(client_.get());
     analytics_ = std::make_unique<platform::Analytics>(options_.folder / std::string(platform::Analytics::kFileName), [] {
@@ -83,6 +84,12 @@ OnlinePlatform::OnlinePlatform(Options options) : options_(std::move(options)) {
         return std::chrono::system_clock::now();
     });
     analytics_->SetServer(options_.server);
+    analytics_->SetToken(token);
+}
+
+void OnlinePlatform::SetSignedIn(bool on) {
+    signedIn_ = on;
+    if (on && analytics_) analytics_->Flush();
 }
 
 OnlinePlatform::~OnlinePlatform() {

@@ -50,7 +50,8 @@ public:
     /// told (TakeSetAside); empty when the file was sound.
     const std::string& setAside() const { return setAside_; }
     std::string TakeSetAside() { return std::exchange(setAside_, std::string()); }
-    void SetSignedIn(bool on) { signedIn_ = on; }
+    /// Signing in also sends the analytics lines that waited for it.
+    void SetSignedIn(bool on);
 
     explicit OnlinePlatform(Options options);
     ~OnlinePlatform();

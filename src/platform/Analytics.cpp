@@ -85,8 +85,16 @@ void Analytics::Send(std::size_t most) {
     {
         std::lock_guard lock(m_);
         if (sending_ || pending_.empty() || server_.empty() || !Network::Reachable()) return;
+    }
+    // A server takes analytics from signed-in players only: until then the lines wait.
+    std::string token = token_ ? token_() : std::string();
+    if (token.empty()) return;
+    {
+        std::lock_guard lock(m_);
+        if (sending_ || pending_.empty() || server_.empty() || !Network::Reachable()) return;
         sending_ = true;
-        size_t n = std::min(most, pending_.size());
+        // At most 100 lines a post, well inside what a server takes in one.
+        size_t n = std::min({most, pending_.size(), std::size_t(100)});
         batch.assign(pending_.begin(), pending_.begin() + long(n));
         pending_.erase(pending_.begin(), pending_.begin() + long(n));
         url = server_ + "/analytics";
@@ -98,6 +106,7 @@ void Analytics::Send(std::size_t most) {
     req.method = "POST";
     req.url = url;
     req.body = std::move(body);
+    req.headers.emplace_back("Authorization", "Bearer " + token);
     RunInBackground([this, req = std::move(req), batch = std::move(batch)]() mutable {
         HttpResponse res;
         std::string error;

@@ -43,6 +43,9 @@ public:
 
     /// Where batches go ("http://host:port"); empty: nowhere, the file only.
     void SetServer(std::string baseUrl);
+    /// The signed-in player's token for the server; while it answers empty, lines wait (a server takes
+    /// analytics only from signed-in players).
+    void SetToken(std::function<std::string()> token) { token_ = std::move(token); }
     /// Sends a batch of this many lines once they wait (20 by default).
     void SetBatchSize(std::size_t n) { batchSize_ = n ? n : 1; }
     /// Sends all that waits now, if anything does and no batch is on its way.
@@ -62,6 +65,7 @@ private:
     std::chrono::system_clock::time_point last_{};
     int session_ = 0;
     std::string server_;
+    std::function<std::string()> token_;
     std::size_t batchSize_ = 20;
     mutable std::mutex m_;
     std::deque<std::string> pending_;

@@ -60,7 +60,7 @@ std::optional<DbQuery> DbQuery::FromParams(const std::function<std::optional<std
         if (!v) return true;
         if (v->empty() || v->size() > 9 || v->find_first_not_of("0123456789") != std::string::npos) return false;
         into = std::stoul(*v);
-        return true;
+        return into >= 1;  // a limit counts from 1; 0 would stand for no limit at all
     };
     if (!json("startAt", q.startAt) || !json("endAt", q.endAt) || !json("equalTo", q.equalTo) ||
         !count("limitToFirst", q.limitToFirst) || !count("limitToLast", q.limitToLast))

@@ -10,6 +10,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <unistd.h>
 
 #include "database/DatabaseFixture.h"
 #include "database/Expr.h"
@@ -280,8 +281,18 @@ TEST(RulesFile, TheGameRulesAndSeedLoad) {
 }
 
 TEST(RulesFile, ErrorsNameTheLineAndWhatWasExpected) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::string deep = "rules:\n  A:\n    read: \"" + std::string(5000, '(') + "true" + std::string(5000, ')') + "\"\n";
+    const std::string nots = "rules:\n  A:\n    read: \"" + std::string(5000, '!') + "true\"\n";
+    const std::pair<std::string, const char*> cases[] = {
         {"rules:\n  A:\n    read: auth.uid ==\n", "line 3"},
+        {"rules:\n  A:\n    read: auth.uid == 'a'\n    type: string\n    read: true\n",
+         "line 5: A: read is given twice (first on line 3)"},
+        {"rules: {}\nrules: {}\n", "line 2: rules is given twice"},
+        {deep, "nests too deeply"},
+        {nots, "nests too deeply"},
+        {"rules:\n  A:\n    matches: \"\xff\xfe(\"\n", "not a regular expression"},
+        {"rules:\n  A:\n    read: \"data.matches('\xff\xfe(')\"\n", "not a regular expression"},
+        {"rules:\n  A:\n    read: \"'\xff' == (\"\n", "line 3"},
         {"rules:\n  A:\n    read: true\n  B/$x:\n    write: $y == 'a'\n", "$y is not a variable"},
         {"rules:\n  A:\n    raed: true\n", "unknown field \"raed\""},
         {"rules:\n  A/$x:\n    read: true\n  A/$y/b:\n    read: true\n", "one name per level"},
@@ -295,13 +306,42 @@ TEST(RulesFile, ErrorsNameTheLineAndWhatWasExpected) {
         {"rules: [\n", "line"},
         {"other: {}\n", "unknown section"},
     };
-    for (auto [text, want] : cases) {
+    for (const auto& [text, want] : cases) {
         auto r = Rules::Parse(text, "rules.yaml");
-        ASSERT_FALSE(r) << text;
+        ASSERT_FALSE(r) << text.substr(0, 200);
         EXPECT_EQ(r.error().code, Code::invalid_rules);
         EXPECT_NE(r.error().message.find(want), std::string::npos) << r.error().message;
         EXPECT_NE(r.error().message.find("rules.yaml"), std::string::npos) << r.error().message;
     }
+}
+
+// A rules file cut short could still read as rules, granting more than the whole file: only a file that ends
+// with its closing line loads.
+TEST(RulesFile, AFileCutShortDoesNotLoad) {
+    std::ifstream in(kContent / "rules.yaml", std::ios::binary);
+    std::string whole((std::istreambuf_iterator<char>(in)), {});
+    std::size_t gift = whole.find("own && !data.exists() && newData.val() == auth.uid &&");
+    ASSERT_NE(gift, std::string::npos);
+    std::size_t lineEnd = whole.find('\n', gift) + 1;
+    std::size_t beforeAnd = gift + std::string("own").size();
+    const std::pair<std::string, bool> cases[] = {
+        {whole, true},
+        {whole.substr(0, whole.rfind("...")), false},  // the closing line lost
+        {whole.substr(0, lineEnd), false},             // cut at a line end, inside a condition
+        {whole.substr(0, beforeAnd), false},           // cut before an "&&"
+        {whole.substr(0, beforeAnd) + "\n...\n", true},  // a closing line makes any text whole: it is the author's
+    };
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("rules-cut-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const auto& [text, loads] : cases) {
+        std::ofstream(dir / "rules.yaml", std::ios::binary | std::ios::trunc) << text;
+        auto r = Rules::Load(dir / "rules.yaml");
+        EXPECT_EQ(bool(r), loads) << text.size() << " bytes: " << (r ? "" : r.error().Text());
+        if (!loads && !r) {
+            EXPECT_NE(r.error().message.find("not whole"), std::string::npos) << r.error().Text();
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 // The language on one small tree: each expression, read at node "x" as player p1, is true or false.

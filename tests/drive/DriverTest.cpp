@@ -48,6 +48,12 @@ TEST(DriverTest, CommandsAnswerOneJsonObjectEach) {
         {"step 0.5", true, ""},
         {"step soon", false, "SECONDS as a number"},
         {"step -1", false, "between 0 and 36000"},
+        {"step nan", false, "SECONDS as a finite number"},
+        {"step inf", false, "SECONDS as a finite number"},
+        {"drag nan nan 1 1", false, "as a finite number, got 'nan'"},
+        {"tap 1 -inf", false, "Y as a finite number"},
+        {"shot /proc/version", false, "under the working folder or the player's folder"},
+        {"shot ../../../../../../../../../../out.png", false, "under the working folder or the player's folder"},
         {"tap 100 100", true, ""},
         {"drag 10 10 200 200", true, ""},
         {"press 5 5", true, ""},
@@ -166,15 +172,27 @@ TEST(DriverTest, ADamagedStoreIsMovedAsideAndTheGameStartsFresh) {
 }
 
 TEST(DriverTest, ShotWritesAPictureOfTheFrame) {
-    Driver d(In(FreshFolder()));
+    fs::path data = FreshFolder();
+    Driver d(In(data));
     Ask(d, "scene Proof");
     Ask(d, "step 0.2");
-    fs::path file = FreshFolder().string() + ".png";
+    fs::path file = data / "frame.png";
     json j = Ask(d, "shot " + file.string());
     ASSERT_TRUE(j["ok"].get<bool>()) << j.dump();
     ASSERT_TRUE(fs::exists(file));
     EXPECT_GT(fs::file_size(file), 100000u) << "a full frame of the map, not an empty picture";
     fs::remove(file);
+    // The player's folder and the working folder take pictures; a link out of them does not carry one away.
+    fs::path link = data / "out";
+    fs::create_directory_symlink(fs::temp_directory_path(), link);
+    json out = Ask(d, "shot " + (link / "frame.png").string());
+    EXPECT_FALSE(out["ok"].get<bool>()) << out.dump();
+    EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "frame.png"));
+    json here = Ask(d, "shot driver-test-frame.png");
+    EXPECT_TRUE(here["ok"].get<bool>()) << here.dump();
+    EXPECT_TRUE(fs::exists("driver-test-frame.png"));
+    fs::remove("driver-test-frame.png");
+    fs::remove_all(data);
 }
 
 }  // namespace

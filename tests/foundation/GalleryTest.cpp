@@ -18,7 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Shots() { return engine::BuiltGenDir().parent_path() / "shots"; }
+// The driver writes pictures only under its working folder or the player's folder: the tests' pictures go
+// under the working folder.
+fs::path Shots() { return fs::current_path() / "shots"; }
 
 class Gallery {
 public:
@@ -64,7 +66,10 @@ public:
             EXPECT_GE(rt->hitRect().h / scale, 44.f) << where << ": " << b.path;
         }
     }
-    void Shot(const std::string& name) { EXPECT_TRUE(Ask("shot " + (Shots() / name).string())["ok"].get<bool>()); }
+    void Shot(const std::string& name) {
+        fs::create_directories(Shots());
+        EXPECT_TRUE(Ask("shot " + (Shots() / name).string())["ok"].get<bool>());
+    }
     static std::string TapAt(float x, float y) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "tap %g %g", x, y);

@@ -102,7 +102,9 @@ public:
         }
     }
     void Shot(const std::string& name) {
-        auto dir = engine::BuiltGenDir().parent_path() / "shots";
+        // Under the working folder, where the driver writes pictures.
+        auto dir = std::filesystem::current_path() / "shots";
+        std::filesystem::create_directories(dir);
         EXPECT_TRUE(Ask("shot " + (dir / name).string())["ok"].get<bool>());
     }
 

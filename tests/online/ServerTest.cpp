@@ -1,7 +1,12 @@
 // The game's client against a server of the protocol on this machine: the same answers as the embedded
 // store, refusals, tokens, transactions that race, sign-in that a server refuses, and analytics batches.
+#include <arpa/inet.h>
 #include <chrono>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -24,7 +29,7 @@ namespace {
 struct TestServer {
     TempFolder dir;
     std::unique_ptr<database::Database> db;
-    httplib::Server http;
+    platform::LimitedServer http;
     std::thread thread;
     int port = 0;
     std::atomic<bool> refuse{false};
@@ -32,14 +37,15 @@ struct TestServer {
     std::mutex m;
     std::vector<json> batches;
 
-    TestServer() {
+    explicit TestServer(platform::ServerLimits limits = {}, platform::DatabaseServiceOptions so = {}) : http(limits) {
         database::Database::Options o;
         o.file = dir / "server.sqlite";
         o.rules = engine::BuiltContentDir() / "database/rules.yaml";
         o.seed = engine::BuiltContentDir() / "database/seed.json";
         db = std::move(*database::Database::Open(o));
-        platform::DatabaseServiceOptions so;
-        so.allowSignIn = [this](const std::string&) { return !refuse.load(); };
+        so.allowPlayer = [this, banList = platform::BanListAllows(*db)](const std::string& uid) {
+            return !refuse.load() && banList(uid);
+        };
         so.analytics = [this](const json& b) {
             std::lock_guard lock(m);
             batches.push_back(b);
@@ -314,19 +320,249 @@ TEST_F(ServerGameTest, AnalyticsGoInBatchesAndWaitWhileOffline) {
     auto& a = redoubt::OnlinePlatform::Get().analytics();
     a.SetBatchSize(3);
     int before = a.batchesSent();
-    for (int i = 0; i < 7; ++i) redoubt::GameAnalytics::LogEventRate(i);
-    Until([&] { return a.batchesSent() >= before + 2; });
-    EXPECT_EQ(a.batchesSent(), before + 2);
-    EXPECT_EQ(a.pending(), 1u);
+    // The server takes analytics from signed-in players only: until then the lines wait, and go once signed in.
+    for (int i = 0; i < 4; ++i) redoubt::GameAnalytics::LogEventRate(i);
+    Frames(10);
+    EXPECT_EQ(a.batchesSent(), before);
+    EXPECT_EQ(server->batchCount(), 0u);
+    SignIn();
+    for (int i = 4; i < 7; ++i) redoubt::GameAnalytics::LogEventRate(i);
+    Until([&] { return a.batchesSent() >= before + 2 && a.pending() == 0; });
+    EXPECT_EQ(a.batchesSent(), before + 2) << "the four that waited, then a batch of three";
+    EXPECT_EQ(a.pending(), 0u);
     platform::Network::SetCut(true);
     redoubt::GameAnalytics::LogEventRate(7);
     redoubt::GameAnalytics::LogEventRate(8);
-    EXPECT_EQ(a.pending(), 3u) << "nothing is sent while the connection is cut";
+    EXPECT_EQ(a.pending(), 2u) << "nothing is sent while the connection is cut";
     platform::Network::SetCut(false);
     a.Flush();
     Until([&] { return a.pending() == 0 && a.batchesSent() == before + 3; });
+    std::lock_guard lock(server->m);
+    ASSERT_EQ(server->batches.size(), 3u);
+    EXPECT_EQ(server->batches[0].size(), 4u);
     json last = server->batches.back();
-    ASSERT_EQ(last.size(), 3u);
-    EXPECT_EQ(last[2]["event"], "rate_game");
-    EXPECT_EQ(last[2]["params"]["rate_game_star"], "8");
+    ASSERT_EQ(last.size(), 2u);
+    EXPECT_EQ(last[1]["event"], "rate_game");
+    EXPECT_EQ(last[1]["params"]["rate_game_star"], "8");
+}
+
+namespace {
+
+// A raw connection to the test server from a chosen loopback address, for clients that misbehave.
+struct RawConnection {
+    int fd = -1;
+    RawConnection(int port, const char* from = "127.0.0.1") {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &a.sin_addr);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        a.sin_port = htons(std::uint16_t(port));
+        inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~RawConnection() {
+        if (fd >= 0) ::close(fd);
+    }
+    bool Send(const std::string& s) { return fd >= 0 && ::send(fd, s.data(), s.size(), MSG_NOSIGNAL) == ssize_t(s.size()); }
+    // What the server sends until it closes, or until `ms` pass; `closed` tells which.
+    std::string Read(int ms, bool* closed = nullptr) {
+        std::string got;
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            char buf[4096];
+            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) {
+                if (closed) *closed = true;
+                return got;
+            }
+            got.append(buf, std::size_t(n));
+        }
+        if (closed) *closed = false;
+        return got;
+    }
+    // Sends `piece` every 100 ms until the server closes the connection; the seconds that took (at most `most`).
+    double TrickleUntilClosed(const std::string& piece, double most) {
+        auto start = std::chrono::steady_clock::now();
+        auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+        while (seconds() < most) {
+            bool closed = false;
+            if (!Send(piece)) break;
+            Read(100, &closed);
+            if (closed) break;
+        }
+        return seconds();
+    }
+};
+
+std::string Status(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
+
+}  // namespace
+
+// A ban holds on every request, including those with a token the player signed before it, and ends with the
+// ban.
+TEST(ServerProtocol, ABanRefusesEveryRequestOfThePlayer) {
+    TestServer server;
+    auto id = platform::Identity::LoadOrCreate(server.dir / "player");
+    ASSERT_TRUE(id);
+    std::string token = id->Token(std::time(nullptr));  // made before the ban
+    httplib::Client raw(server.url());
+    httplib::Headers as{{"Authorization", "Bearer " + token}};
+    std::string mine = "/db/Backup/" + id->id() + ".json";
+    ASSERT_EQ(raw.Put(mine.c_str(), as, R"({"keysInt":{"Gold":1}})", "application/json")->status, 200);
+
+    auto op = database::Auth::Operator();
+    ASSERT_FALSE(server.db->Set(op, "PlayerBanned/" + id->id(), true));
+    auto read = raw.Get(mine.c_str(), as);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->status, 403);
+    EXPECT_NE(read->body.find("banned"), std::string::npos) << read->body;
+    EXPECT_EQ(raw.Put(mine.c_str(), as, R"({"keysInt":{"Gold":99}})", "application/json")->status, 403);
+    EXPECT_EQ(raw.Delete(mine.c_str(), as)->status, 403);
+    EXPECT_EQ(raw.Get("/db/Version.json", as)->status, 403) << "not even what a guest may read, under the token";
+    auto signin = raw.Post("/auth/signin", as, "", "application/json");
+    EXPECT_EQ(signin->status, 403);
+    EXPECT_NE(signin->body.find("refused"), std::string::npos);
+    EXPECT_EQ(*server.db->Get(op, "Backup/" + id->id() + "/keysInt/Gold"), 1);
+
+    ASSERT_FALSE(server.db->Remove(op, "PlayerBanned/" + id->id()));
+    EXPECT_EQ(raw.Get(mine.c_str(), as)->status, 200);
+}
+
+// What the server takes from a client: bodies of bad text are refused as such, a zero limit is no query,
+// analytics come from signed-in players in posts of bounded size, and a port in use is not shared.
+TEST(ServerProtocol, BadBodiesAndAnalyticsAreRefusedWithTheirReason) {
+    platform::DatabaseServiceOptions so;
+    so.analyticsBytes = 2000;
+    TestServer server({}, so);
+    auto id = platform::Identity::LoadOrCreate(server.dir / "player");
+    ASSERT_TRUE(id);
+    httplib::Client raw(server.url());
+    httplib::Headers as{{"Authorization", "Bearer " + id->Token(std::time(nullptr))}};
+    std::string mine = "/db/Backup/" + id->id() + "/keysString.json";
+    struct Case {
+        const char* what;
+        std::string body;
+        int status;
+    } cases[] = {
+        {"not UTF-8", std::string("{\"Name\":\"\xff\xfe\"}"), 400},
+        {"bytes after a NUL", std::string("{\"Name\":\"a\"}\0{\"Name\":\"b\"}", 25), 400},
+        {"a NUL inside a string", std::string("{\"Name\":\"a\0b\"}", 14), 400},
+        {"good text", R"({"Name":"a"})", 200},
+    };
+    for (auto& c : cases) {
+        auto res = raw.Put(mine.c_str(), as, c.body, "application/json");
+        ASSERT_TRUE(res) << c.what;
+        EXPECT_EQ(res->status, c.status) << c.what << ": " << res->body;
+        if (c.status == 400) EXPECT_NE(res->body.find("invalid_value"), std::string::npos) << c.what << ": " << res->body;
+    }
+    EXPECT_EQ(*server.db->Get(database::Auth::Operator(), "Backup/" + id->id() + "/keysString/Name"), "a");
+
+    for (const char* q : {"limitToFirst=0", "limitToLast=0"}) {
+        auto res = raw.Get(("/db/Chat/lobby.json?orderBy=%24key&" + std::string(q)).c_str(), as);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 400) << q << ": " << res->body;
+    }
+    EXPECT_EQ(raw.Get("/db/Chat/lobby.json?orderBy=%24key&limitToFirst=1", as)->status, 200);
+
+    std::string batch = R"([{"event":"rate_game"}])";
+    EXPECT_EQ(raw.Post("/analytics", batch, "application/json")->status, 401) << "nobody's analytics";
+    EXPECT_EQ(raw.Post("/analytics", as, "[" + std::string(3000, ' ') + "]", "application/json")->status, 413);
+    EXPECT_EQ(raw.Post("/analytics", as, batch, "application/json")->status, 200);
+    EXPECT_EQ(server.batchCount(), 1u);
+
+    platform::LimitedServer second;
+    EXPECT_FALSE(second.bind_to_port("127.0.0.1", server.port)) << "a port in use is not shared";
+}
+
+// Clients that trickle a header or a body, send too much, hold too many connections or too many waiting polls
+// are cut off at the limits, and the server keeps answering everyone else.
+TEST(ServerLimits, SlowAndGreedyClientsAreCutOffAtTheLimits) {
+    platform::ServerLimits limits;
+    limits.header = std::chrono::milliseconds(500);
+    limits.body = std::chrono::milliseconds(500);
+    limits.bodyBytes = 64 * 1024;
+    limits.connectionsPerAddress = 4;
+    limits.threads = 8;
+    platform::DatabaseServiceOptions so;
+    so.heldPerAddress = 2;
+    TestServer server(limits, so);
+
+    RawConnection header(server.port);
+    ASSERT_TRUE(header.Send("GET / HTTP/1.1\r\n"));
+    double took = header.TrickleUntilClosed("X-Slow: 1\r\n", 5);
+    EXPECT_GT(took, 0.3) << "cut at the limit, not for a fault of the request";
+    EXPECT_LT(took, 2.0) << "a header line every 100 ms";
+    RawConnection body(server.port);
+    ASSERT_TRUE(body.Send("PUT /db/Chat/lobby/m.json HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\n"));
+    took = body.TrickleUntilClosed("1", 5);
+    EXPECT_GT(took, 0.3);
+    EXPECT_LT(took, 2.0) << "a byte of the body every 100 ms";
+
+    RawConnection big(server.port);
+    ASSERT_TRUE(big.Send("PUT /db/Chat/lobby/m.json HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n" +
+                         std::string(100000, ' ')));
+    EXPECT_EQ(Status(big.Read(2000)), "HTTP/1.1 413 Payload Too Large");
+
+    // More slow clients than the server has threads, each from its own address: the others are still served.
+    {
+        std::vector<std::unique_ptr<RawConnection>> slow;
+        for (int i = 0; i < 12; ++i) {
+            slow.push_back(std::make_unique<RawConnection>(server.port, ("127.0.0." + std::to_string(10 + i)).c_str()));
+            slow.back()->Send("GET / HTTP/1.1\r\n");
+        }
+        std::atomic<bool> stop{false};
+        std::thread trickle([&] {
+            while (!stop)
+                for (auto& c : slow) {
+                    c->Send("X-Slow: 1\r\n");
+                    std::this_thread::sleep_for(std::chrono::milliseconds(8));
+                }
+        });
+        httplib::Client other(server.url());
+        other.set_read_timeout(std::chrono::seconds(4));
+        auto res = other.Get("/db/Version.json");
+        stop = true;
+        trickle.join();
+        ASSERT_TRUE(res) << "the server stopped answering";
+        EXPECT_EQ(res->status, 200);
+    }
+
+    // One address holds at most four connections; a fifth is turned away while other addresses are served.
+    {
+        std::vector<std::unique_ptr<RawConnection>> held;
+        for (int i = 0; i < 4; ++i) held.push_back(std::make_unique<RawConnection>(server.port, "127.0.0.2"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        RawConnection fifth(server.port, "127.0.0.2");
+        EXPECT_EQ(Status(fifth.Read(1000)), "HTTP/1.1 503 Service Unavailable");
+        httplib::Client other(server.url());
+        auto res = other.Get("/");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+    }
+
+    // Two polls of one address wait for a change; a third is answered at once with 429.
+    std::string tag = httplib::Client(server.url()).Get("/db/Version.json")->get_header_value("ETag");
+    std::vector<std::thread> polls;
+    std::atomic<int> waited{0};
+    for (int i = 0; i < 2; ++i)
+        polls.emplace_back([&] {
+            httplib::Client c(server.url());
+            c.set_read_timeout(std::chrono::seconds(5));
+            auto r = c.Get("/db/Version.json?wait=2", httplib::Headers{{"If-None-Match", tag}});
+            if (r && r->status == 304) ++waited;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // both polls are held by now
+    httplib::Client third(server.url());
+    auto refused = third.Get("/db/Version.json?wait=1", httplib::Headers{{"If-None-Match", tag}});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 429) << refused->body;
+    EXPECT_EQ(third.Get("/db/Version.json")->status, 200) << "a plain read is not held";
+    for (auto& t : polls) t.join();
+    EXPECT_EQ(waited.load(), 2);
 }
