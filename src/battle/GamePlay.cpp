@@ -18,6 +18,7 @@
 #include "foundation/CatalogLinks.h"
 #include "foundation/Events.h"
 #include "foundation/GameDatas.h"
+#include "foundation/SavePrefs.h"
 #include "foundation/OnlineServices.h"
 #include "foundation/QuestValue.h"
 #include "foundation/Vip.h"
@@ -301,6 +302,8 @@ int GamePlay_Controller::StarsFor(int lives) {
 void GamePlay_Controller::Victory() {
     const int stage = GameSetup::stageSelect;
     const GameLevel level = GameSetup::gameLevel;
+    // The count, the quests, the stars, the stage, the experience and the gifts are saved as one.
+    SaveBatch batch;
     GameDatas::SetCountPlayStage(stage, level, GameDatas::GetCountPlayStage(stage, level) + 1);
     QuestValue::SetCountStageWin(QuestValue::countStageWin() + 1);
     QuestValue::SetCountWinContinuousStage(QuestValue::countWinContinuousStage() + 1);

@@ -1,5 +1,6 @@
 #pragma once
 // What kind of battle comes next: the only hand-over from the menus to a battle.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,13 +17,20 @@ struct ArenaSetup {
 };
 
 /// The remotely configured damage roll of a stage: a hit is multiplied by `ratioDamage` with a chance of
-/// `ratio` percent. The remote balance fills `dic` under "Map" and the stage number.
+/// `ratio` percent. The remote balance fills `dic` under "Map" and the stage number; the online side
+/// (online/GameBalance.cpp) loads and writes it.
 struct GameBalance {
     struct EnemyBalance {
-        int ratio = 0;
-        float ratioDamage = 1;
+        int ratio = 0;           ///< percent chance, 0..100
+        float ratioDamage = 1;   ///< the multiplier
+        FIELDS(ratio, ratioDamage)
     };
+    static constexpr const char* path = "GameBalance/Map/EnemyBalance/";
     static inline std::map<std::string, EnemyBalance> dic;
+
+    /// Downloads the whole table; a snapshot with a value replaces `dic`, anything else leaves it.
+    static void LoadBalance(std::function<void(bool)> onSuccess);
+    static void UpBalance(int map, const EnemyBalance& enemyBalance, std::function<void(bool)> onSuccess);
 };
 
 /// The static parameters of the next (or running) battle and the rules that follow from them. The menus,

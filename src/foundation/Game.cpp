@@ -15,6 +15,7 @@
 #include "foundation/AudioManager.h"
 #include "foundation/GameDatas.h"
 #include "foundation/Language.h"
+#include "foundation/Notices.h"
 #include "foundation/SceneLoading.h"
 #include "foundation/TimeOnline.h"
 #include "foundation/Catalog.h"
@@ -105,7 +106,9 @@ bool Game::Init(std::string* error) {
         if (error) *error = fmt::format("Cannot make the player's folder {}: {}", dataDir_.string(), ec.message());
         return false;
     }
-    prefs_ = platform::PreferencesStore::Open(dataDir_ / platform::PreferencesStore::kFileName, &startNotice_);
+    StartNotices::Clear();
+    prefs_ = platform::PreferencesStore::Open(dataDir_ / platform::PreferencesStore::kFileName, &startNotice_,
+                                              &prefsReport_);
     if (!prefs_) {
         if (error) *error = "Cannot keep the player's saved values, not even in memory";
         return false;
@@ -163,6 +166,9 @@ void Game::StartServices() {
     catalog.showRewarded = [](const std::string& place, std::function<void()> success) {
         OnlineServices::Get().ads->ShowRewarded(place, std::move(success));
     };
+    // A saved-values file that was damaged or out of reach is told in the first scene with a notice.
+    StartNotices::Add(StartNotices::SavedValuesNotice(prefsReport_));
+    engine_->scene().CreateObject("StartNotices")->Add<StartNotices>();
     engine::GameObject* services = engine_->scene().CreateObject("AudioManager");
     services->Add<AudioManager>();
     // The connection watch posts on the event bus once a second for the whole run; each scene's

@@ -50,8 +50,10 @@ public:
     /// The player's saved values; never null after Init (in memory if the folder cannot hold them).
     platform::PreferencesStore& prefs() { return *prefs_; }
     bool hasPrefs() const { return prefs_ != nullptr; }
-    /// What the start-up had to say to the player (a damaged store moved aside), or empty.
+    /// What the start-up had to say about the saved values (a damaged store moved aside), or empty; the
+    /// player is told it in their language (StartNotices).
     const std::string& startNotice() const { return startNotice_; }
+    const platform::PreferencesStore::OpenReport& prefsReport() const { return prefsReport_; }
     const GameOptions& options() const { return options_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
@@ -68,6 +70,7 @@ private:
     std::filesystem::path dataDir_;
     std::unique_ptr<platform::PreferencesStore> prefs_;
     std::string startNotice_;
+    platform::PreferencesStore::OpenReport prefsReport_;
     bool launched_ = false;
 };
 

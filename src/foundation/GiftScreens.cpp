@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Wiring.h"
 #include "foundation/CatalogLinks.h"
+#include "foundation/SavePrefs.h"
 
 namespace redoubt {
 
@@ -55,6 +56,7 @@ void GiftVideo::WatchVideo() {
 }
 
 void GiftVideo::OnVideoWatched() {
+    SaveBatch batch;
     if (!gift_ || granted_) return;
     granted_ = true;
     gift_->Use();
@@ -84,6 +86,7 @@ void RewardItemVideoSupplies::OnClickWatchVideo() {
 }
 
 void RewardItemVideoSupplies::OnVideoWatched() {
+    SaveBatch batch;
     if (!reward_) Start();
     if (!reward_) return;
     ++granted_;

@@ -13,6 +13,7 @@ namespace redoubt {
 REGISTER_COMPONENT(Proccessing)
 REGISTER_COMPONENT(BoardConfirm)
 REGISTER_COMPONENT(BoardNotice)
+REGISTER_COMPONENT(StartNotices)
 
 using engine::GameObject;
 
@@ -31,7 +32,46 @@ void SetLabel(GameObject& root, const std::string& path, std::string_view text) 
 
 std::string Text(const std::string& key) { return language::LanguageManager::GetText(key); }
 
+std::vector<std::string>& StartQueue() {
+    static std::vector<std::string> queue;
+    return queue;
+}
+
 }  // namespace
+
+// ---- StartNotices -------------------------------------------------------------------------------
+
+void StartNotices::Add(std::string text) {
+    if (!text.empty()) StartQueue().push_back(std::move(text));
+}
+
+const std::vector<std::string>& StartNotices::Pending() { return StartQueue(); }
+
+void StartNotices::Clear() { StartQueue().clear(); }
+
+std::string StartNotices::SavedValuesNotice(const platform::PreferencesStore::OpenReport& report) {
+    using Problem = platform::PreferencesStore::OpenReport::Problem;
+    switch (report.problem) {
+        case Problem::none: return {};
+        case Problem::setAside: return language::Format(Text("notice_savedDamaged"), {report.keptAs});
+        case Problem::setAsideInMemory: return language::Format(Text("notice_savedDamagedNotSaved"), {report.keptAs});
+        case Problem::damagedInMemory: return Text("notice_savedDamagedNotMoved");
+        case Problem::readOnly: return Text("notice_savedReadOnly");
+        case Problem::unopenable: return Text("notice_savedUnopenable");
+    }
+    return {};
+}
+
+void StartNotices::Update() {
+    auto& queue = StartQueue();
+    if (queue.empty() || !PopupManager::Instance) return;
+    GameObject* popup = PopupManager::Instance->Registered("BoardNotice");
+    if (!popup || popup->activeSelf()) return;
+    std::string text = std::move(queue.front());
+    queue.erase(queue.begin());
+    spdlog::info("Start notice: {}", text);
+    GameNoticePopup::PushNotice(text);
+}
 
 // ---- Proccessing --------------------------------------------------------------------------------
 

@@ -7,8 +7,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/scene/Registry.h"
+#include "foundation/Singleton.h"
+#include "platform/Preferences.h"
 
 namespace redoubt {
 
@@ -77,6 +80,23 @@ public:
     void Close();
 
     void Awake() override;
+};
+
+/// What the start of a run must tell the player (a damaged file set aside, a new player made), shown one
+/// notice after another in the first scene that has the notice popup, each once the one before is
+/// dismissed. Lasts the whole run; what is added before it exists waits for it.
+class StartNotices final : public LastingService<StartNotices> {
+public:
+    static void Add(std::string text);
+    /// The notices not shown yet.
+    static const std::vector<std::string>& Pending();
+    /// Forgets what was not shown (a new game in the same process starts with none).
+    static void Clear();
+    /// The sentence for the player about a saved-values file that was damaged or out of reach, in the
+    /// player's language; empty when the file was sound.
+    static std::string SavedValuesNotice(const platform::PreferencesStore::OpenReport& report);
+
+    void Update() override;
 };
 
 /// The shortcuts for notices and confirmations, through the scene's popups "BoardNotice" and

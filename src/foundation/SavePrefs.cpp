@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <sodium.h>
 #include <spdlog/spdlog.h>
 
@@ -151,6 +152,14 @@ void SavePrefs::DeleteKey(std::string_view key) {
 
 void SavePrefs::DeleteAll() {
     if (auto* s = Store()) s->DeleteAll();
+}
+
+SaveBatch::SaveBatch() : store_(SavePrefs::Store()), exceptions_(std::uncaught_exceptions()) {
+    if (store_) store_->BeginBatch();
+}
+
+SaveBatch::~SaveBatch() {
+    if (store_) store_->EndBatch(std::uncaught_exceptions() == exceptions_);
 }
 
 }  // namespace redoubt

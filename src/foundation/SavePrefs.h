@@ -62,4 +62,24 @@ public:
     static platform::PreferencesStore* Use(platform::PreferencesStore* store);
 };
 
+/// Saves that belong together, such as a victory's count, stars, stage, gold and experience: every write
+/// made through SavePrefs while a SaveBatch lives is stored when the outermost one ends, all of them or,
+/// if the game is killed or a write fails first, none. Reads inside see the writes already made. A batch
+/// left by an exception drops its writes.
+///
+///     SaveBatch batch;
+///     GameDatas::SetGold(GameDatas::Gold() - price);
+///     item->SetQuantity(item->quantity() + 1);
+class SaveBatch {
+public:
+    SaveBatch();
+    ~SaveBatch();
+    SaveBatch(const SaveBatch&) = delete;
+    SaveBatch& operator=(const SaveBatch&) = delete;
+
+private:
+    platform::PreferencesStore* store_;
+    int exceptions_;
+};
+
 }  // namespace redoubt

@@ -172,6 +172,7 @@ void BattlePassRewardItem::OnBattlePassChanged(const std::any&) {
 }
 
 void BattlePassRewardItem::ClaimFree() {
+    SaveBatch batch;  // the flag and the rewards, as one
     // The flag is saved before anything is paid: a second tap, or one from a row left over from an
     // ended season, finds the reward taken.
     if (!canClaimFree()) return;
@@ -181,6 +182,7 @@ void BattlePassRewardItem::ClaimFree() {
 }
 
 void BattlePassRewardItem::ClaimElite() {
+    SaveBatch batch;
     if (!canClaimElite()) return;
     SetEliteClaimed(true);
     Claim(giftPacksElite);

@@ -21,6 +21,7 @@
 #include "foundation/Language.h"
 #include "foundation/Pooling.h"
 #include "foundation/Vip.h"
+#include "foundation/SavePrefs.h"
 
 namespace redoubt {
 
@@ -107,6 +108,7 @@ void BoardFirstReward::ClipAnimation_Complete(const std::string& animationName) 
 }
 
 void BoardFirstReward::GetReward() {
+    SaveBatch batch;  // every gift of the box, as one
     if (claimedReward || allGiftPacks.empty()) return;
     int count = GameDatas::countNoticeFirstReward();
     int index = std::clamp(count - 1, 0, int(allGiftPacks.size()) - 1);
@@ -167,6 +169,7 @@ void BoardThankYou::Setup() {
 }
 
 void BoardThankYou::ClaimReward() {
+    SaveBatch batch;
     if (GameDatas::claimedBoardThankYou()) return;
     GameDatas::SetGold(GameDatas::Gold() + bonus);
     EffectManager::GoldPop(gameObject().Find(buttonClaim));

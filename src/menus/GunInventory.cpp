@@ -18,6 +18,7 @@
 #include "foundation/Language.h"
 #include "foundation/Notices.h"
 #include "foundation/Pooling.h"
+#include "foundation/SavePrefs.h"
 #include "menus/ItemInventory.h"
 #include "menus/MenuParts.h"
 
@@ -639,6 +640,7 @@ void GunInventory::UnlockByGold() {
             GameNoticePopup::PushNoticeNotEnoughGold();
             return;
         }
+        SaveBatch batch;  // the price and the gun, as one
         GameDatas::SetGold(GameDatas::Gold() - gun->priceUnlock);
         Unlock();
     });
@@ -655,6 +657,7 @@ void GunInventory::Unlock() {
 }
 
 void GunInventory::UpgradeByGold() {
+    SaveBatch batch;  // the price and the rank, as one
     if (!gunInventoryItem || !gunInventoryItem->gunDatabase) return;
     const GunDatabase* gun = gunInventoryItem->gunDatabase;
     if (!gun->unlocked() || gun->IsMaxRank()) return;

@@ -19,6 +19,7 @@
 #include "foundation/Pooling.h"
 #include "foundation/TextTags.h"
 #include "foundation/Vip.h"
+#include "foundation/SavePrefs.h"
 #include "menus/MenuParts.h"
 
 namespace redoubt::menus {
@@ -540,6 +541,7 @@ void HeroInventory::IntrinsicSetup() {
 }
 
 void HeroInventory::UnlockByGold() {
+    SaveBatch batch;  // the price and what it buys, as one
     const HeroDatabase* h = hero();
     if (!h || h->unlocked()) return;
     if (GameDatas::Gold() < h->goldUnlock) {
@@ -561,6 +563,7 @@ void HeroInventory::NoticeUpgradeRank() {
 }
 
 void HeroInventory::Upgrade() {
+    SaveBatch batch;
     const HeroDatabase* h = hero();
     if (!h || !h->unlocked()) return;
     if (h->IsMaxLevel()) {
@@ -585,6 +588,7 @@ void HeroInventory::Upgrade() {
 }
 
 void HeroInventory::UpgradeRank() {
+    SaveBatch batch;
     const HeroDatabase* h = hero();
     if (!h || !h->unlocked()) return;
     if (h->IsMaxRank()) {

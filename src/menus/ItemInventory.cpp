@@ -14,6 +14,7 @@
 #include "foundation/Notices.h"
 #include "foundation/Pooling.h"
 #include "foundation/TextTags.h"
+#include "foundation/SavePrefs.h"
 #include "menus/GunInventory.h"
 #include "menus/MenuParts.h"
 
@@ -282,6 +283,7 @@ void ItemInventory::RemoveItem(ItemID id) {
 }
 
 void ItemInventory::Buy() {
+    SaveBatch batch;  // the price and the item, as one
     const ItemDatabase* item = database();
     if (!item || dynamic_cast<const ItemFreeDatabase*>(item)) return;
     if (GameDatas::Gold() < item->price) {

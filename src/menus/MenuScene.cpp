@@ -73,6 +73,9 @@ void GameMenu_Notification::RunStartSequence() {
     AutoPopQuest();
     AutoPopRate();
     AutoPopBoardThankYou();
+    // Back from a hero trial, the hero board opens on the hero tried, and the game mode is normal again, so
+    // the heroes show their saved levels rather than the trial's.
+    AutoPopBoardHeroTry();
     // Back from an arena battle, the arena board opens again.
     AutoPopArena();
     // Back from a tournament battle, the tournament board opens again; the tournaments announce themselves

@@ -342,6 +342,7 @@ void QuestItem::Setup(const QuestData* quest) {
 void QuestItem::PingClaim() { Show(gameObject(), highlightClaimObj, true); }
 
 void QuestItem::Claim() {
+    SaveBatch batch;  // the rewards, the claimed flag and the quest point, as one
     // The button shows only while the quest can be claimed; a second press in the same frame, or one
     // from a stale row, pays nothing.
     if (!questData || !questData->canClaim()) return;
@@ -373,6 +374,7 @@ void QuestItem::ClaimByAds() {
 }
 
 void QuestItem::RewardClaimByAds() {
+    SaveBatch batch;
     // Paid once: the advertisement's answer may come after the quest was renewed or claimed elsewhere.
     if (!questData || !questData->canClaimByAds()) return;
     const QuestData* quest = questData;
@@ -454,6 +456,7 @@ void RewardLocal::Setup(bool isCanTake) {
 }
 
 void RewardLocal::Claim() {
+    SaveBatch batch;
     const QuestData* quest = QuestByName(data);
     if (!quest || quest->claimed() || !canTake) return;
     GrantGifts(gifts, &gameObject(), &gameObject());

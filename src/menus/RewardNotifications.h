@@ -1,7 +1,8 @@
 #pragma once
 // The reward notifications that bring the player back: up to ten, one pending at a time, each promising a
-// reward. Once a run, the first menu start checks whether the pending one has fallen due; if so, the
-// first-reward board is due at the menu's start and the next notification is scheduled. While the game
+// reward. Once a run, as the first scene starts (the start scene, or the menu in a launch straight into it),
+// it checks whether the pending one has fallen due; if so, the first-reward board is due at the menu's start
+// and the next notification is scheduled. The first start of the game schedules the first one. While the game
 // runs, a pending notification that falls due is shown on the desktop where it offers notifications.
 #include "engine/scene/Registry.h"
 #include "foundation/DateTime.h"

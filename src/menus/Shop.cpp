@@ -17,6 +17,7 @@
 #include "foundation/Notices.h"
 #include "foundation/OnlineServices.h"
 #include "foundation/Vip.h"
+#include "foundation/SavePrefs.h"
 #include "menus/MenuParts.h"
 
 namespace redoubt {
@@ -91,6 +92,7 @@ void GoldShopItemBase::UpdateBonus() {
 }
 
 void GoldShopItemBase::ClaimReward() {
+    SaveBatch batch;
     int b = Bonus();
     GameDatas::SetGold(GameDatas::Gold() + b);
     GameDatas::SetPlayerExpCurrent(GameDatas::playerExpCurrent() + b);
@@ -133,6 +135,7 @@ void GoldShopItemVideo::WatchVideo() {
 }
 
 void GoldShopItemVideo::Claim() {
+    SaveBatch batch;  // the gold and the offer's count, as one
     // A late answer of the advertisement after the offer locked pays nothing.
     if (!canClaim()) return;
     ClaimReward();
@@ -180,6 +183,7 @@ void EnergyShopItem::Awake() {
 }
 
 void EnergyShopItem::Buy() {
+    SaveBatch batch;  // the price and what it buys, as one
     if (GameDatas::Gold() < price) {
         GameNoticePopup::PushNoticeNotEnoughGold();
         return;
@@ -217,6 +221,7 @@ void ItemShopItem::WriteOwn(int quantity) {
 }
 
 void ItemShopItem::Buy() {
+    SaveBatch batch;
     const ItemDatabase* item = ItemOf(itemDatabase);
     if (!item) return;
     if (GameDatas::Gold() < item->price) {

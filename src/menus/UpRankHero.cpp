@@ -14,6 +14,7 @@
 #include "foundation/Language.h"
 #include "foundation/Notices.h"
 #include "foundation/TextTags.h"
+#include "foundation/SavePrefs.h"
 #include "menus/HeroInventory.h"
 #include "menus/MenuParts.h"
 
@@ -105,6 +106,7 @@ void BoardUpRankHero::Setup(HeroID id) {
 }
 
 void BoardUpRankHero::BuyByEnergy() {
+    SaveBatch batch;  // the price and the rank, as one
     if (GameDatas::Energy() < eneryForUprade) {
         GameNoticePopup::PushNoticeNotEnoughEnergy();
         Sound("click_fail");

@@ -15,10 +15,10 @@ REGISTER_DATA(DataServerManager)
 REGISTER_COMPONENT(BalanceLoader)
 REGISTER_COMPONENT(GameBalanceManager)
 
-platform::Value GameBalance::ToJson(const EnemyBalance& b) { return {{"ratio", b.ratio}, {"ratioDamage", b.ratioDamage}}; }
+platform::Value BalanceToJson(const GameBalance::EnemyBalance& b) { return {{"ratio", b.ratio}, {"ratioDamage", b.ratioDamage}}; }
 
-GameBalance::EnemyBalance GameBalance::FromJson(const platform::Value& v) {
-    EnemyBalance b;
+GameBalance::EnemyBalance BalanceFromJson(const platform::Value& v) {
+    GameBalance::EnemyBalance b;
     if (!v.is_object()) return b;
     if (v.contains("ratio") && v["ratio"].is_number()) b.ratio = v["ratio"].get<int>();
     if (v.contains("ratioDamage") && v["ratioDamage"].is_number()) b.ratioDamage = v["ratioDamage"].get<float>();
@@ -30,7 +30,7 @@ void GameBalance::LoadBalance(std::function<void(bool)> onSuccess) {
         bool ok = s && s->HasValue() && s->value().is_object();
         if (ok) {
             std::map<std::string, EnemyBalance> next;
-            for (auto& [k, v] : s->value().items()) next[k] = FromJson(v);
+            for (auto& [k, v] : s->value().items()) next[k] = BalanceFromJson(v);
             dic = std::move(next);
         }
         if (onSuccess) onSuccess(ok);
@@ -38,7 +38,7 @@ void GameBalance::LoadBalance(std::function<void(bool)> onSuccess) {
 }
 
 void GameBalance::UpBalance(int map, const EnemyBalance& enemyBalance, std::function<void(bool)> onSuccess) {
-    RealtimeDatabaseManager::UploadDatabaseJson(std::string(path) + "/Map" + std::to_string(map), ToJson(enemyBalance).dump(),
+    RealtimeDatabaseManager::UploadDatabaseJson(std::string(path) + "/Map" + std::to_string(map), BalanceToJson(enemyBalance).dump(),
                                                 std::move(onSuccess));
 }
 

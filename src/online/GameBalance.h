@@ -9,27 +9,16 @@
 #include <vector>
 
 #include "engine/content/Content.h"
+#include "battle/GameSetup.h"
 #include "engine/scene/Registry.h"
 #include "platform/DatabaseClient.h"
 
 namespace redoubt {
 
-class GameBalance {
-public:
-    struct EnemyBalance {
-        int ratio = 0;           ///< percent chance, 0..100
-        float ratioDamage = 1;   ///< the multiplier
-        FIELDS(ratio, ratioDamage)
-    };
-    static constexpr const char* path = "GameBalance/Map/EnemyBalance/";
-    static inline std::map<std::string, EnemyBalance> dic;
-
-    static void LoadBalance(std::function<void(bool)> onSuccess);
-    static void UpBalance(int map, const EnemyBalance& enemyBalance, std::function<void(bool)> onSuccess);
-    /// The record's JSON, {"ratio": int, "ratioDamage": number}, and back (absent members keep defaults).
-    static platform::Value ToJson(const EnemyBalance& b);
-    static EnemyBalance FromJson(const platform::Value& v);
-};
+/// The enemy balance record's JSON, {"ratio": int, "ratioDamage": number}, and back (absent members keep
+/// their defaults). GameBalance itself is declared beside the battle's set-up, which reads it.
+platform::Value BalanceToJson(const GameBalance::EnemyBalance& b);
+GameBalance::EnemyBalance BalanceFromJson(const platform::Value& v);
 
 class DataServerAPI {
 public:

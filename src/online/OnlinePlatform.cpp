@@ -7,6 +7,8 @@
 
 #include "database/SqliteStore.h"
 #include "foundation/Game.h"
+#include "foundation/Language.h"
+#include "foundation/Notices.h"
 #include "engine/core/Version.h"
 
 namespace redoubt {
@@ -62,6 +64,13 @@ OnlinePlatform::OnlinePlatform(Options options) : options_(std::move(options)) {
     }
     if (db) embedded_ = std::shared_ptr<database::Database>(std::move(*db));
     else spdlog::error("The online database cannot be opened: {}", db.error().Text());
+    // The embedded store's rules read the game's wall clock, so a game with a set clock is judged on it.
+    if (embedded_)
+        embedded_->SetClock([] {
+            auto now = Game::Get() ? Game::Get()->clock().Now() : std::chrono::system_clock::now();
+            return std::int64_t(
+                std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count());
+        });
 
     if (remote()) {
         client_ = platform::DatabaseClient::Remote(options_.server);
@@ -103,6 +112,10 @@ platform::Identity* OnlinePlatform::identity() {
         std::string error;
         identity_ = platform::Identity::LoadOrCreate(options_.folder, &error);
         if (!identity_) spdlog::error("Sign-in: {}", error);
+        // A damaged key was set aside and a new player made in its place: the player is told.
+        if (identity_ && !identity_->setAside().empty())
+            StartNotices::Add(language::Format(language::LanguageManager::GetText("notice_identityDamaged"),
+                                               {identity_->setAside()}));
     }
     return identity_ ? &*identity_ : nullptr;
 }

@@ -47,9 +47,11 @@ void RealtimeDatabaseManager::Awake() { LastingService::Awake(); }
 void RealtimeDatabaseManager::Start() {
     if (duplicate()) return;
     realtimeDatabase = &OnlinePlatform::Get().client();
-    // A damaged store was set aside when it opened: the player hears of it in the first scene.
+    // A damaged store was set aside when it opened: the player hears of it in the first scene with a notice.
     if (std::string file = OnlinePlatform::Get().TakeSetAside(); !file.empty())
-        GameNoticePopup::PushNotice(language::Format(onlineui::Text("notice_databaseDamaged"), {file}));
+        StartNotices::Add(language::Format(onlineui::Text("notice_databaseDamaged"), {file}));
+    // The player's key is read now rather than at the first sign-in, so a damaged one is told here too.
+    OnlinePlatform::Get().identity();
 }
 
 void RealtimeDatabaseManager::Update() {

@@ -56,6 +56,25 @@ std::string Stamp() {
     return buf;
 }
 
+// A name beside `file` that no file has yet: "<file>.<tag>-<stamp>", with a count after it when needed.
+fs::path Beside(const fs::path& file, const std::string& tag) {
+    fs::path base = file;
+    base += "." + tag + "-" + Stamp();
+    fs::path out = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(out, ec); ++n) {
+        out = base;
+        out += "-" + std::to_string(n);
+    }
+    return out;
+}
+
+// A member of a JSON object that is a text, or empty.
+std::string TextOf(const nlohmann::json& j, const char* key) {
+    auto it = j.is_object() ? j.find(key) : j.end();
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 // Writes the secret key readable by its owner alone; the file is made with those rights, never widened.
 bool WriteSecret(const fs::path& p, const std::string& text) {
     fs::path tmp = p;
@@ -102,6 +121,7 @@ std::optional<Identity> Identity::LoadOrCreate(const fs::path& folder, std::stri
     fs::path secretFile = folder / kSecretFile, publicFile = folder / kPublicFile;
 
     bool have = false;
+    unsigned char pk[crypto_sign_PUBLICKEYBYTES];
     if (fs::exists(secretFile, ec)) {
         struct stat st{};
         if (::stat(secretFile.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
@@ -112,22 +132,31 @@ std::optional<Identity> Identity::LoadOrCreate(const fs::path& folder, std::stri
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
         auto bytes = FromB64(text, 128);
         sodium_memzero(text.data(), text.size());
+        std::string why = "it is not a key";
         if (bytes && bytes->size() == crypto_sign_SECRETKEYBYTES) {
-            std::copy(bytes->begin(), bytes->end(), me.secret_.begin());
-            have = true;
-        } else {
-            fs::path aside = secretFile;
-            aside += ".damaged-" + Stamp();
-            fs::rename(secretFile, aside, ec);
-            spdlog::warn("Identity: the secret key file was damaged; it was moved aside to {} and a new identity made",
-                         aside.filename().string());
+            // The key holds its seed and the public key made from it: a key whose two halves disagree was
+            // changed on the disk, and would sign as nobody (or, read as it stands, as another player).
+            unsigned char made[crypto_sign_SECRETKEYBYTES];
+            crypto_sign_seed_keypair(pk, made, bytes->data());
+            have = sodium_memcmp(made, bytes->data(), sizeof made) == 0;
+            sodium_memzero(made, sizeof made);
+            if (have) std::copy(bytes->begin(), bytes->end(), me.secret_.begin());
+            else why = "its two halves do not match";
         }
         if (bytes) sodium_memzero(bytes->data(), bytes->size());
+        if (!have) {
+            // Kept, never overwritten: without it set aside no new identity is made.
+            fs::path aside = Beside(secretFile, "damaged");
+            fs::rename(secretFile, aside, ec);
+            if (ec) return fail("the player's key in " + folder.string() + " is damaged and cannot be set aside");
+            me.setAside_ = aside.filename().string();
+            spdlog::warn("Identity: the secret key file was damaged ({}); it was kept as {} and a new identity made",
+                         why, me.setAside_);
+            // The old public file names the old player; it is kept beside the key rather than rewritten.
+            if (fs::exists(publicFile, ec)) fs::rename(publicFile, Beside(publicFile, "damaged"), ec);
+        }
     }
-    unsigned char pk[crypto_sign_PUBLICKEYBYTES];
-    if (have) {
-        crypto_sign_ed25519_sk_to_pk(pk, me.secret_.data());
-    } else {
+    if (!have) {
         crypto_sign_keypair(pk, me.secret_.data());
         std::string text = ToB64(me.secret_.data(), me.secret_.size());
         bool ok = WriteSecret(secretFile, text + "\n");
@@ -140,9 +169,17 @@ std::optional<Identity> Identity::LoadOrCreate(const fs::path& folder, std::stri
 
     // The public file holds the name; one that is missing, damaged or of another key is written again.
     auto j = nlohmann::json::parse(ReadText(publicFile), nullptr, false);
-    bool matches = j.is_object() && j.value("id", "") == me.id_;
-    me.name_ = matches ? j.value("name", "") : "";
-    me.createdAt_ = matches ? j.value("created", "") : "";
+    std::string named = TextOf(j, "id");
+    bool matches = named == me.id_;
+    if (!matches && !named.empty()) {
+        // The public file of another player beside this key: kept, and a public file of this key written.
+        fs::path old = Beside(publicFile, "other");
+        fs::rename(publicFile, old, ec);
+        spdlog::warn("Identity: {} named player {}, not the key's {}; it was kept as {}", kPublicFile, named,
+                     me.id_, old.filename().string());
+    }
+    me.name_ = matches ? TextOf(j, "name") : "";
+    me.createdAt_ = matches ? TextOf(j, "created") : "";
     if (me.name_.empty()) {
         std::string tail = me.id_.substr(1, 4);
         for (char& c : tail) c = char(std::toupper(static_cast<unsigned char>(c)));

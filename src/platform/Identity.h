@@ -24,8 +24,10 @@ public:
     static constexpr std::string_view kSecretFile = "identity.key";
 
     /// Reads the identity kept in `folder`, or makes and keeps a new one there. A secret key file that cannot
-    /// be read as one is moved aside (never deleted) and replaced. Nullopt, with the reason in `error`, when
-    /// no identity can be kept in the folder at all.
+    /// be read as one, or whose public half is not the one its seed makes (bytes changed on the disk), is
+    /// moved aside with the public file beside it (never deleted) and replaced, and setAside() names it; one
+    /// that cannot be moved aside is never replaced. Nullopt, with the reason in `error`, when no identity
+    /// can be kept in the folder.
     static std::optional<Identity> LoadOrCreate(const std::filesystem::path& folder, std::string* error = nullptr);
 
     Identity(const Identity&);
@@ -37,6 +39,8 @@ public:
     const std::string& name() const { return name_; }
     /// True when LoadOrCreate made it in this run.
     bool created() const { return created_; }
+    /// The name a damaged key was kept under when this identity was made to replace it; empty otherwise.
+    const std::string& setAside() const { return setAside_; }
     /// Renames the player and saves the public file.
     bool SetName(std::string name);
 
@@ -54,7 +58,7 @@ private:
     bool SavePublic() const;
 
     std::filesystem::path folder_;
-    std::string id_, publicKey_, name_, createdAt_;
+    std::string id_, publicKey_, name_, createdAt_, setAside_;
     std::array<unsigned char, 64> secret_{};
     bool created_ = false;
 };

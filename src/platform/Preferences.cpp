@@ -238,10 +238,14 @@ Db ReadOnlyCopy(const fs::path& file) {
 }  // namespace
 
 struct PreferencesStore::Impl {
-    mutable std::mutex mutex;
+    // Recursive, since a batch holds it from its beginning to its end while its thread reads and writes.
+    mutable std::recursive_mutex mutex;
     Db db;
     fs::path file;
     Stmt get, set, remove, clear, keys;
+    int batchDepth = 0;      // batches open on the thread that holds the mutex for them
+    bool batchOpen = false;  // the outermost batch has its transaction
+    bool batchFailed = false;
 
     bool Prepare() {
         auto prepare = [&](Stmt& s, const char* sql) {
@@ -284,10 +288,11 @@ struct PreferencesStore::Impl {
         return Done(s.get(), key);
     }
 
-    bool Done(sqlite3_stmt* s, std::string_view key) const {
+    bool Done(sqlite3_stmt* s, std::string_view key) {
         int rc = sqlite3_step(s);
         if (rc == SQLITE_DONE) return true;
         spdlog::error("Preferences: writing {:?}: {}", key, sqlite3_errmsg(db.get()));
+        if (batchDepth > 0) batchFailed = true;
         return false;
     }
 };
@@ -295,8 +300,10 @@ struct PreferencesStore::Impl {
 PreferencesStore::PreferencesStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 PreferencesStore::~PreferencesStore() = default;
 
-std::unique_ptr<PreferencesStore> PreferencesStore::Open(const fs::path& file, std::string* notice) {
+std::unique_ptr<PreferencesStore> PreferencesStore::Open(const fs::path& file, std::string* notice,
+                                                         OpenReport* report) {
     std::string note;
+    OpenReport told;
     Attempt attempt;
 
     std::error_code ec;
@@ -315,6 +322,7 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const fs::path& file, s
         if (MoveAside(file, moved, err)) {
             spdlog::warn("Preferences: {} was damaged ({}); moved it to {} and started fresh settings",
                          file.string(), reason, moved.string());
+            told = {OpenReport::Problem::setAside, moved.filename().string()};
             note = fmt::format(
                 "The settings file was damaged, so the game starts with default settings. The old file was kept "
                 "as {}.",
@@ -325,12 +333,14 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const fs::path& file, s
                              file.string(), attempt.why);
                 attempt = {};
                 note += " Settings will not be saved this time.";
+                told.problem = OpenReport::Problem::setAsideInMemory;
             }
         } else {
             spdlog::warn("Preferences: {} is damaged ({}) and could not be moved aside ({}); using settings in "
                          "memory for this run",
                          file.string(), reason, err);
             note = "The settings file is damaged and could not be set aside, so settings will not be saved this time.";
+            told = {OpenReport::Problem::damagedInMemory, {}};
         }
     } else if (attempt.state == Attempt::kUnusable) {
         spdlog::warn("Preferences: cannot use {} ({}); using settings in memory for this run", file.string(),
@@ -339,6 +349,7 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const fs::path& file, s
         note = attempt.db
                    ? "The settings file cannot be written, so changes to settings will not be saved this time."
                    : "The settings file cannot be opened, so settings will not be saved this time.";
+        told.problem = attempt.db ? OpenReport::Problem::readOnly : OpenReport::Problem::unopenable;
     }
 
     auto impl = std::make_unique<Impl>();
@@ -349,6 +360,7 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const fs::path& file, s
             spdlog::warn("Preferences: cannot use {} ({}); using settings in memory for this run", file.string(),
                          sqlite3_errmsg(impl->db.get()));
             note = "The settings file cannot be opened, so settings will not be saved this time.";
+            told = {OpenReport::Problem::unopenable, {}};
             impl = std::make_unique<Impl>();
         }
     }
@@ -357,10 +369,12 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const fs::path& file, s
         if (!impl->db || !impl->Prepare()) {
             spdlog::error("Preferences: cannot create settings in memory");
             if (notice) *notice = "Settings are not available.";
+            if (report) *report = {OpenReport::Problem::unopenable, {}};
             return nullptr;
         }
     }
     if (notice) *notice = std::move(note);
+    if (report) *report = std::move(told);
     return std::unique_ptr<PreferencesStore>(new PreferencesStore(std::move(impl)));
 }
 
@@ -426,6 +440,44 @@ std::vector<std::string> PreferencesStore::Keys() const {
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) out.push_back(ColumnText(s.get(), 0));
     if (rc != SQLITE_DONE) spdlog::error("Preferences: listing keys: {}", sqlite3_errmsg(impl_->db.get()));
     return out;
+}
+
+void PreferencesStore::BeginBatch() {
+    impl_->mutex.lock();
+    if (impl_->batchDepth++ > 0) return;
+    impl_->batchFailed = false;
+    // IMMEDIATE takes the write lock now, so no write of the batch can fail later for want of it.
+    int rc = Query(impl_->db.get(), "BEGIN IMMEDIATE");
+    impl_->batchOpen = rc == SQLITE_OK;
+    if (!impl_->batchOpen)
+        spdlog::error("Preferences: cannot start a batch of writes ({}); each is saved on its own",
+                      sqlite3_errmsg(impl_->db.get()));
+}
+
+bool PreferencesStore::EndBatch(bool commit) {
+    auto& m = *impl_;
+    if (m.batchDepth == 0) {
+        spdlog::error("Preferences: a batch of writes ended that was never begun");
+        return false;
+    }
+    if (!commit) m.batchFailed = true;
+    bool stored = !m.batchFailed;
+    if (--m.batchDepth == 0) {
+        sqlite3* db = m.db.get();
+        // A failed write may have ended the transaction already (SQLite rolls back on some errors).
+        bool live = m.batchOpen && !sqlite3_get_autocommit(db);
+        if (m.batchOpen && !live) stored = false;
+        if (live && stored && Query(db, "COMMIT") != SQLITE_OK) {
+            spdlog::error("Preferences: a batch of writes could not be saved: {}", sqlite3_errmsg(db));
+            stored = false;
+        }
+        if (live && !sqlite3_get_autocommit(db)) Query(db, "ROLLBACK");
+        if (!stored && commit) spdlog::error("Preferences: a batch of writes was dropped whole, as one of them failed");
+        m.batchOpen = false;
+        m.batchFailed = false;
+    }
+    m.mutex.unlock();
+    return stored;
 }
 
 bool PreferencesStore::IsPersistent() const { return !impl_->file.empty(); }

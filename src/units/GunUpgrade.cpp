@@ -89,9 +89,22 @@ void GunUpgradeProgressObject::Start() {
     auto* up = gameObject().GetInParent<Gun_Upgrade>();
     Show(false);
     if (!up) return;
-    up->onBegin += [this] { Show(true); };
+    up->onBegin += [this] {
+        StopRoutine(hide_);
+        Show(true);
+    };
     up->onUpgrade += [this](float p) { SetProgress(p); };
-    up->onComplete += [this] { Show(false); };
+    // The completion has just set 100%: it stands a moment before the label goes.
+    up->onComplete += [this] {
+        StopRoutine(hide_);
+        hide_ = StartRoutine(IEHide());
+    };
+}
+
+engine::Routine GunUpgradeProgressObject::IEHide() {
+    co_await engine::Seconds(holdComplete);
+    hide_ = {};
+    Show(false);
 }
 
 void GunUpgradeProgressObject::OnDestroy() {
@@ -99,6 +112,8 @@ void GunUpgradeProgressObject::OnDestroy() {
 }
 
 void GunUpgradeProgressObject::OnDestroyObject() {
+    StopRoutine(hide_);
+    hide_ = {};
     if (shown) Show(false);
 }
 

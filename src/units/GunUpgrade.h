@@ -38,7 +38,8 @@ public:
     std::string progressFill = "Bar/Fill";  ///< Child path of the sprite filled with the progress.
     engine::TemplateRef progressText;      ///< The world label that shows the percent; empty: none.
     engine::Vec2 textOffset{0, 1.5f};       ///< From this object, in world units: above the gun.
-    FIELDS(progressFill, progressText, textOffset)
+    float holdComplete = 0.6f;              ///< Seconds of battle time "100%" stands before the label goes.
+    FIELDS(progressFill, progressText, textOffset, holdComplete)
     std::string text;  ///< "{0}%" of the last progress.
     int percent = 0;
     bool shown = false;
@@ -52,7 +53,9 @@ public:
 private:
     void Show(bool on);
     void SetProgress(float p);
+    engine::Routine IEHide();
     engine::ObjectId label_;
+    engine::RoutineId hide_;
 };
 
 /// The ring of a range change: eases from the old range to the new, stays a second, fades and goes.

@@ -3,7 +3,10 @@
 // experience.
 #include "BattleFixture.h"
 
+#include <csignal>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "battle/Screen.h"
 #include "foundation/OnlineServices.h"
@@ -91,6 +94,54 @@ TEST_F(EndTest, AVictoryIsSavedOnceAfterThreeSeconds) {
     Run(10);
     EXPECT_EQ(GameDatas::GetCountPlayStage(3, GameLevel::normal), 1) << "saved once";
     EXPECT_EQ(board->setups, 1);
+}
+
+// A game killed in the middle of a victory's save (here: as the first gift's gold is paid, after the count,
+// the stars, the stage and the experience were written) keeps none of it, and a victory saved to its end
+// keeps all of it.
+TEST_F(EndTest, AVictoryIsSavedWholeOrNotAtAll) {
+    GameDatas::SetHeroesUsed({HeroID::scarlett});
+    GameDatas::SetGold(100);
+    auto exp = [] { return GameDatas::GetExpHero(HeroID::scarlett); };
+    auto level = [] { return GameDatas::GetLevelHero(HeroID::scarlett); };
+    const int exp0 = exp(), level0 = level(), stage = GameDatas::StageCurrent();
+    auto win = [&](bool dieMidway) {
+        Begin(3);
+        if (dieMidway) EventDispatcher<>::AddEvent(EventID::GoldChanged, +[](const std::any&) { raise(SIGKILL); });
+        GamePlay_Data::SetHealthy(20);
+        Controller().CallEndGame(true);
+        Run(3.1);
+    };
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        win(true);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the gold of the victory was never paid";
+
+    // The store as the killed game left it.
+    store_ = platform::PreferencesStore::Open(folder_ / "prefs.db");
+    SavePrefs::Use(store_.get());
+    EXPECT_EQ(GameDatas::GetCountPlayStage(3, GameLevel::normal), 0);
+    EXPECT_EQ(GameDatas::GetStarsStage(3, GameLevel::normal), 0);
+    EXPECT_EQ(GameDatas::StageCurrent(), stage);
+    EXPECT_EQ(QuestValue::countStageWin(), 0);
+    EXPECT_EQ(exp(), exp0);
+    EXPECT_EQ(level(), level0);
+    EXPECT_EQ(GameDatas::Gold(), 100);
+
+    win(false);
+    store_ = platform::PreferencesStore::Open(folder_ / "prefs.db");
+    SavePrefs::Use(store_.get());
+    EXPECT_EQ(GameDatas::GetCountPlayStage(3, GameLevel::normal), 1);
+    EXPECT_EQ(GameDatas::GetStarsStage(3, GameLevel::normal), 3);
+    EXPECT_GE(GameDatas::StageCurrent(), 4);
+    EXPECT_EQ(QuestValue::countStageWin(), 1);
+    EXPECT_TRUE(level() > level0 || exp() > exp0);
+    EXPECT_GT(GameDatas::Gold(), 100);
 }
 
 TEST_F(EndTest, StarsKeepTheBestAndTheNextStageOpensOnce) {

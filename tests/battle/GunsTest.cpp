@@ -320,7 +320,9 @@ TEST_F(GunBattle, TheAttackLoopWaitsAfterTheBuildThenKillsWhatComesInRange) {
     ASSERT_NE(where, nullptr);
     EXPECT_NEAR(where->worldPoint().x, gun->transform().position().x, 0.01f) << "it follows the gun";
     Send("step 1.1");
-    EXPECT_EQ(progress->text, "100%");
+    EXPECT_TRUE(label->activeSelf()) << "the completed level-up shows its 100 percent a moment";
+    EXPECT_EQ(label->GetInChildren<engine::Text>(true)->text, "100%");
+    Send("step 1");
     EXPECT_FALSE(label->activeSelf());
     EXPECT_TRUE(attack->canAction());
     EXPECT_EQ(gun->gun_Data()->level, 2);

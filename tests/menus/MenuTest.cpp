@@ -6,15 +6,19 @@
 
 #include "../foundation/FoundationDriver.h"
 #include "QuietMenu.h"
+#include "battle/GamePlay.h"
 #include "battle/GameSetup.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "foundation/Boards.h"
+#include "foundation/Catalog.h"
 #include "foundation/Effects.h"
 #include "foundation/GameDatas.h"
+#include "foundation/HeroCatalog.h"
 #include "foundation/Notices.h"
 #include "menus/Boards.h"
 #include "menus/Header.h"
+#include "menus/HeroInventory.h"
 #include "menus/RewardNotifications.h"
 #include "menus/SettingsBoards.h"
 #include "menus/WorldMap.h"
@@ -152,6 +156,28 @@ TEST(StartUpTest, TheFirstRewardComesBeforeTheFreeHeroAndTheRestStillRun) {
     EXPECT_GT(GameDatas::timePopRate(), DateTime::Now() + TimeSpan::FromHours(1.9)) << "the next request waits 2 hours";
 }
 
+TEST(StartUpTest, BackFromAHeroTrialTheHeroBoardShowsTheSavedSkills) {
+    Driver d(FreshGame("trial"));
+    GameDatas::SetLevelSkillHero(HeroID::raptor, "MainSkill", 2);
+    GameDatas::SetRateOnStore(true);
+    GameDatas::SetTimeLifeBoardThankYou(DateTime::Now());
+    GameDatas::SetCountNoticeFirstReward(1);
+    GameDatas::SetTimeGetFirstReward(DateTime::Now() + TimeSpan::FromDays(30));
+    Send(d, "battle tryHero 1 normal raptor");
+    const HeroDatabase* raptor = ResourcesData::Instance().GetHeroDatabase(HeroID::raptor);
+    ASSERT_NE(raptor, nullptr);
+    EXPECT_EQ(raptor->levelMainSkill(), 10) << "the trial's levels in the trial";
+    GamePlay_Controller::Instance()->CallEndGame(true);
+    Send(d, "step 5");
+    ASSERT_EQ(Send(d, "state")["scene"], "GameMenu");
+    EXPECT_EQ(GameSetup::gameMode, GameMode::normal);
+    EXPECT_EQ(raptor->levelMainSkill(), 2) << "the saved levels once back";
+    ASSERT_TRUE(Board_UIs::Instance->IsBoardActive("BoardHero")) << Stack();
+    auto* board = Board_UIs::Instance->GetBoard<menus::BoardHero>("BoardHero");
+    ASSERT_TRUE(board && board->heroInventory && board->heroInventory->hero());
+    EXPECT_EQ(board->heroInventory->hero()->heroID, HeroID::raptor) << "on the hero just tried";
+}
+
 TEST(StartUpTest, TheRatingRequestStopsOnceThePlayerWentToTheStore) {
     Driver d(FreshGame("rate"));
     WinNormal(4, 1);
@@ -273,6 +299,33 @@ TEST(NotificationTest, TenNotificationsComeDueOneAfterAnother) {
     EXPECT_EQ(shown[0].title, "GET REWARD!");
     EXPECT_EQ(shown[0].channel, "first_reward");
     platform::Notifications::sink = nullptr;
+}
+
+// The first start schedules the first notification before any menu, and the launch that finds one due
+// opens the reward box at its first menu, whether it came through the start scene or straight into the menu.
+TEST(NotificationTest, TheFirstStartSchedulesAndADueRewardOpensInTheSameLaunch) {
+    {
+        Driver d(FreshGame("notify-start"));
+        Send(d, "start");
+        Send(d, "step 0.5");
+        EXPECT_EQ(GameDatas::countNoticeFirstReward(), 1) << "scheduled at the first start";
+        EXPECT_FALSE(GameDatas::timeGetFirstReward().IsZero());
+    }
+    for (const char* launch : {"start", "scene GameMenu"}) {
+        SCOPED_TRACE(launch);
+        Driver d(FreshGame("notify-due"));
+        GameDatas::SetRateOnStore(true);
+        GameDatas::SetTimeLifeBoardThankYou(DateTime::Now());
+        GameDatas::SetCountNoticeFirstReward(1);
+        GameDatas::SetTimeGetFirstReward(DateTime::Now() - TimeSpan::FromMinutes(1));
+        Send(d, launch);
+        Send(d, "step 0.5");
+        if (std::string(launch) == "start") Send(d, "scene GameMenu");
+        Send(d, "step 0.5");
+        EXPECT_EQ(Stack().rfind("BoardFirstReward", 0), 0u) << Stack();
+        EXPECT_FALSE(GameDatas::hasFirstReward());
+        EXPECT_EQ(GameDatas::countNoticeFirstReward(), 2) << "and the next one is scheduled";
+    }
 }
 
 TEST(SettingsTest, TheGraphicsLevelIsSavedWhenTheBoardCloses) {

@@ -1,5 +1,6 @@
 // Remote enemy balance and data overrides.
 #include "OnlineFixture.h"
+#include "battle/Enemy.h"
 #include "foundation/Settings.h"
 
 using namespace onlinetest;
@@ -48,4 +49,22 @@ TEST_F(OnlineTest, DataOverridesReplaceOnlyTheFieldsTheyName) {
     // The assets are the run's: put them back for the tests after this one.
     ASSERT_TRUE(redoubt::DataServerManager::Apply("AlienShipSettings", json{{"ratioDamage", before}}));
     ASSERT_TRUE(redoubt::DataServerManager::Apply("EnemyDataTournamentFixed", json{{"valueFairRanking", {{"xHp", 1}}}}));
+}
+
+// The start scene loads the balance, so an operator's record for a stage reaches the enemies of its battles.
+TEST_F(OnlineTest, AnOperatorsBalanceForAStageReachesItsEnemiesInPlay) {
+    Start("", nullptr);
+    Put("GameBalance/Map/EnemyBalance", json{{"Map3", {{"ratio", 100}, {"ratioDamage", 2}}}});
+    ASSERT_TRUE(Ask("start")["ok"].get<bool>());
+    Frames(3);
+    ASSERT_EQ(GameBalance::dic.count("Map3"), 1u) << "loaded as the game starts";
+    ASSERT_TRUE(Ask("battle normal 3 normal")["ok"].get<bool>());
+    ASSERT_TRUE(Ask("autoplay wave 2")["ok"].get<bool>());
+    Seconds(4);  // the second wave's first enemies are on the road
+    auto enemies = scene().FindObjectsOfType<redoubt::Enemy_Healthy>();
+    ASSERT_FALSE(enemies.empty());
+    for (auto* e : enemies) {
+        EXPECT_EQ(e->balanceRatio, 100);
+        EXPECT_FLOAT_EQ(e->balanceRatioDamage, 2);
+    }
 }

@@ -54,3 +54,13 @@ TEST_F(OnlineTest, DriverSignInIsKeptAcrossRuns) {
     Start();
     EXPECT_EQ(Ask("signin")["id"], first);
 }
+
+// A game started with a set clock is judged by the embedded store's rules on that clock: a tournament that
+// opens within the hour of the game's time is taken, years away from the machine's.
+TEST_F(OnlineTest, TheEmbeddedRulesReadTheGamesWallClock) {
+    Start("", "OnlineGallery", "2031-03-01T12:00:00Z");
+    SignIn();
+    json put = Ask(R"(request put Tournament/normal/setup {"start":"2031-03-01T12:10:00","end":"2031-03-05T12:00:00","stage":4})");
+    EXPECT_TRUE(put["ok"].get<bool>()) << put.dump();
+    EXPECT_EQ(Ask("db get Tournament/normal/setup/stage")["value"], 4);
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -40,14 +41,16 @@ protected:
     TempFolder folder;
     std::unique_ptr<redoubt::Driver> driver;
 
-    /// `server` names a server for the game's client; empty: the embedded store.
-    void Start(const std::string& server = "", const char* scene = "OnlineGallery") {
+    /// `server` names a server for the game's client; empty: the embedded store. `clock` sets the wall clock.
+    void Start(const std::string& server = "", const char* scene = "OnlineGallery",
+               std::optional<std::string> clock = std::nullopt) {
         driver.reset();  // one game at a time
         ResetSwitches();
         redoubt::OnlinePlatform::Reset();
         redoubt::GameOptions o;
         o.data = folder.path();
         o.server = server;
+        o.clock = std::move(clock);
         driver = std::make_unique<redoubt::Driver>(o);
         if (scene) Ask(std::string("scene ") + scene);
         Frames(2);

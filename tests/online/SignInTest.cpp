@@ -2,7 +2,10 @@
 // public file, tokens that prove it, and the retry prompt when sign-in fails.
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "OnlineFixture.h"
+#include "engine/ui/Text.h"
 #include "foundation/Events.h"
 #include "foundation/GameDatas.h"
 #include "foundation/Settings.h"
@@ -49,6 +52,53 @@ TEST(Identity, IsMadeOnceKeptAndTheSecretStaysPrivate) {
     for (auto& e : std::filesystem::directory_iterator(dir.path()))
         aside += e.path().filename().string().rfind("identity.key.damaged-", 0) == 0;
     EXPECT_EQ(aside, 1);
+}
+
+// Every way a key file can be damaged, bytes flipped in its seed or in its public half among them: the file
+// is kept byte for byte, the old public file beside it, and the new identity says what it set aside.
+TEST(Identity, ADamagedKeyIsKeptAsideAndNeverReadAsAnotherPlayer) {
+    struct Case {
+        const char* what;
+        std::function<std::string(std::string)> damage;
+    };
+    auto flip = [](size_t at) {
+        return [at](std::string key) {
+            key[at] = key[at] == 'A' ? 'B' : 'A';
+            return key;
+        };
+    };
+    const Case cases[] = {
+        {"a character of the seed", flip(10)},
+        {"a character of the public half", flip(60)},
+        {"zeros", [](std::string key) { return std::string(key.size(), '\0'); }},
+        {"cut short", [](std::string key) { return key.substr(0, 40); }},
+        {"garbage", [](std::string) { return std::string("\xff\xfe not a key at all"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        auto first = platform::Identity::LoadOrCreate(dir.path());
+        ASSERT_TRUE(first);
+        EXPECT_TRUE(first->setAside().empty());
+        std::string key = ReadBytes(dir / "identity.key");
+        std::string damaged = c.damage(key);
+        WriteBytes(dir / "identity.key", damaged);
+
+        auto next = platform::Identity::LoadOrCreate(dir.path());
+        ASSERT_TRUE(next);
+        EXPECT_TRUE(next->created());
+        EXPECT_NE(next->id(), first->id());
+        ASSERT_FALSE(next->setAside().empty()) << "the player must be told";
+        EXPECT_EQ(ReadBytes(dir / next->setAside()), damaged) << "kept byte for byte";
+        bool oldPublicKept = false;
+        for (auto& e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().filename().string().rfind("identity.json.damaged-", 0) == 0)
+                oldPublicKept = ReadBytes(e.path()).find(first->id()) != std::string::npos;
+        EXPECT_TRUE(oldPublicKept) << "the old player's public file is kept beside it";
+        auto again = platform::Identity::LoadOrCreate(dir.path());
+        EXPECT_EQ(again->id(), next->id());
+        EXPECT_TRUE(again->setAside().empty()) << "told once";
+    }
 }
 
 TEST(Identity, TokensProveTheirPlayerAndNothingElse) {
@@ -121,4 +171,38 @@ TEST_F(OnlineTest, TheTestUserIsSignedInUnderItsFixedId) {
     EXPECT_EQ(redoubt::GameDatas::playerID(), redoubt::TestUser::kId);
     redoubt::GameSettings::ClearValues();
     EXPECT_TRUE(redoubt::GameDatas::playerID().empty());
+}
+
+// A damaged settings file and a damaged key found at one start: each is set aside and told in the first
+// scene, one notice after the other, and nothing is replaced silently.
+TEST_F(OnlineTest, ADamagedSaveAndADamagedKeyAreEachToldInTheFirstScene) {
+    Start();
+    SignIn();
+    const std::string before = redoubt::OnlinePlatform::Get().identity()->id();
+    driver.reset();
+    redoubt::OnlinePlatform::Reset();
+    WriteBytes(folder / "prefs.db", "this is not a settings file");
+    std::string key = ReadBytes(folder / "identity.key");
+    key[60] = key[60] == 'A' ? 'B' : 'A';
+    WriteBytes(folder / "identity.key", key);
+
+    Start("", "GameLoadStart");
+    Seconds(1);
+    auto message = [&] {
+        engine::GameObject* m = scene().Find("Popups/BoardNotice/Frame/Message");
+        auto* t = m && m->activeInHierarchy() ? m->Get<engine::Text>() : nullptr;
+        return t ? t->text : std::string();
+    };
+    std::string first = message();
+    EXPECT_NE(first.find("saved progress on this computer could not be read"), std::string::npos) << first;
+    EXPECT_NE(first.find("prefs.db.damaged-"), std::string::npos) << "names the file kept";
+    ASSERT_TRUE(Ask("key Return")["ok"].get<bool>());
+    Seconds(1);
+    std::string second = message();
+    EXPECT_NE(second.find("a new player was made"), std::string::npos) << second;
+    EXPECT_NE(second.find("identity.key.damaged-"), std::string::npos);
+    EXPECT_NE(redoubt::OnlinePlatform::Get().identity()->id(), before);
+    ASSERT_TRUE(Ask("key Return")["ok"].get<bool>());
+    Seconds(1);
+    EXPECT_EQ(message(), "") << "each is told once";
 }

@@ -148,6 +148,45 @@ TEST_F(PreferencesTest, AWriteOutlivesAKilledProcess) {
     EXPECT_EQ(store->GetString("hero"), "Vale");
 }
 
+// The writes of a batch land together at its outermost end: a process killed inside it leaves none of them,
+// while a write committed before the batch stays.
+TEST_F(PreferencesTest, ABatchIsStoredWholeOrNotAtAll) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = PreferencesStore::Open(file);
+        store->SetInt("before", 1);
+        store->BeginBatch();
+        store->SetInt("wins", 4);
+        store->BeginBatch();
+        store->SetString("stars", "3");
+        store->EndBatch();  // an inner batch stores nothing yet
+        if (store->GetInt("wins") != 4) _exit(3);  // the batch reads its own writes
+        store->SetFloat("gold", 250);
+        raise(SIGKILL);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
+    {
+        auto store = Open();
+        EXPECT_EQ(store->Keys(), std::vector<std::string>{"before"});
+
+        store->BeginBatch();
+        store->SetInt("wins", 4);
+        store->SetFloat("gold", 250);
+        EXPECT_TRUE(store->EndBatch());
+        store->BeginBatch();
+        store->SetInt("wins", 5);
+        store->DeleteKey("gold");
+        EXPECT_FALSE(store->EndBatch(false)) << "a batch ended without commit drops its writes";
+    }
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("wins"), 4);
+    EXPECT_EQ(store->GetFloat("gold"), 250);
+}
+
 TEST_F(PreferencesTest, CreatesMissingFolders) {
     file = dir / "a" / "b" / "prefs.db";
     auto store = Open();

@@ -20,6 +20,7 @@
 #include "foundation/Effects.h"
 #include "foundation/Extensions.h"
 #include "foundation/GameDatas.h"
+#include "foundation/SavePrefs.h"
 #include "foundation/GiftScreens.h"
 #include "foundation/HeroCatalog.h"
 #include "foundation/Language.h"
@@ -460,6 +461,7 @@ void BoardArena::ShowRoom(int chain, std::optional<Arena::RankData::Room::Result
     if (result) {
         const ArenaReward* reward = ArenaReward::Get(arenaReward);
         GiftList gifts = reward ? reward->GetGift(result->rank, result->top) : GiftList{};
+        SaveBatch batch;  // every gift of the result, as one
         for (const auto& g : gifts)
             if (g) g->Use();
         if (GameObject* p = gameObject().Find(boardReward))

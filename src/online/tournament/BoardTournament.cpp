@@ -21,6 +21,7 @@
 #include "foundation/Effects.h"
 #include "foundation/Extensions.h"
 #include "foundation/GameDatas.h"
+#include "foundation/SavePrefs.h"
 #include "foundation/GiftScreens.h"
 #include "foundation/HeroCatalog.h"
 #include "foundation/Language.h"
@@ -472,6 +473,7 @@ void TournamentPage::ClaimReward() {
         const RewardTournament* reward = RewardTournament::Get(rewardTournament);
         GiftList gifts = reward ? reward->GetGift(place) : GiftList{};
         GameObject* from = gameObject().Find(buttonClaim);
+        SaveBatch batch;  // every gift of the place, as one
         for (const auto& g : gifts) {
             if (!g) continue;
             g->Use();
