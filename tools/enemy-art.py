@@ -119,13 +119,16 @@ def wheels(points, l, w, frame):
 
 
 def legs(hips, reach, frame, thick=4.2, knee=0.45):
-    """Legs from each hip (x, y, side, phase): the foot swings forward and back along x over the four frames;
-    side is -1 for the upper legs and 1 for the lower. Each leg bends at a knee pushed outward."""
+    """Legs from each hip (x, y, side, phase[, splay]): the foot swings forward and back along x over the four
+    frames, about a point splay reaches ahead (+) or behind (-); side is -1 for the upper legs and 1 for the lower.
+    Each leg bends at a knee pushed outward."""
     out = []
-    for hx, hy, side, phase in hips:
+    for hip in hips:
+        hx, hy, side, phase = hip[:4]
+        splay = hip[4] if len(hip) > 4 else 0
         a = math.sin((frame / 4 + phase) * 2 * math.pi)
         lift = max(0.0, math.cos((frame / 4 + phase) * 2 * math.pi))
-        fx, fy = hx + a * reach * 0.55, hy + side * reach * (0.95 - 0.12 * lift)
+        fx, fy = hx + (a * 0.4 + splay) * reach, hy + side * reach * (0.95 - 0.12 * lift)
         kx, ky = (hx + fx) / 2 + a * 2, (hy + fy) / 2 + side * reach * knee * 0.6
         d = f"M{fmt(hx)} {fmt(hy)}L{fmt(kx)} {fmt(ky)}L{fmt(fx)} {fmt(fy)}"
         out.append(f'<path d="{d}" fill="none" stroke="{OUTLINE}" stroke-width="{fmt(thick + 2.8)}"/>')
@@ -443,6 +446,336 @@ kind(name="jyrex", kind_id="jyrex", title="Jyrex", canvas=84, mover="rotor", mov
      notes="Drone: its gun looks +x like everything that turns; a template that turns it by its up axis sets the picture's rotation to -90.")
 
 
+# tk_t3 -- the gunner: a boxy tank with slab side armour and a squat turret carrying a four-barrelled gun.
+kind(name="gunner", kind_id="tk_t3", title="Gunner", canvas=96, mover="tread",
+     move=lambda f: tracks(-34, 34, (-18, 18), 12, f, 6),
+     hull=g("\n".join([
+         '<path d="M-34-14h48l12 8v12l-12 8h-48l-2-3v-22z" fill="url(#foe)"/>',
+         '<path d="M-30-22h40v6h-40zM-30 16h40v6h-40z" fill="url(#foe2)"/>',
+         '<path d="M-20-22v6M-8-22v6M4-22v6M-20 16v6M-8 16v6M4 16v6" stroke="#3a0a10" stroke-width="1"/>',
+         '<path d="M14-14l12 8v12l-12 8z" fill="url(#eiron)"/>',
+         '<path d="M-35-7h6v14h-6z" fill="url(#eiron)"/>',
+         '<path d="M-33-4h2M-33 0h2M-33 4h2" stroke="#ff6a1a" stroke-width="1.1"/>',
+         bolts([(-26, -11), (-26, 11), (8, -11), (8, 11)]),
+         shine("M-31-20.5h38"), shine("M-31-12.5h42"),
+     ])),
+     turret=g("\n".join([
+         '<path d="M8-5.4h32v10.8h-32z" fill="url(#ebarrel)"/>',
+         '<path d="M8-2.7h32M8 0h32M8 2.7h32" stroke-width=".9"/>',
+         '<path d="M22-6.6h4v13.2h-4zM36-6.6h5v13.2h-5z" fill="url(#eiron)" stroke-width="1"/>',
+         '<rect x="4" y="-7.5" width="7" height="15" rx="2" fill="url(#eiron)"/>',
+         '<path d="M-12-11h14l5 5v12l-5 5h-14l-3-3v-16z" fill="url(#foe)"/>',
+         '<path d="M-12-7h-4v14h4z" fill="url(#eiron)"/>',
+         '<rect x="-8" y="-4" width="8" height="8" rx="1.5" fill="url(#eiron)" stroke-width="1"/>',
+         '<circle cx="-4" r="1.8" fill="url(#eye)" stroke="none"/>',
+         shine("M-10-9.5h12"),
+     ])),
+     turret_canvas=88, turret_at=(-4, 0), muzzles=((41, 0),),
+     notes="Machine gun: four barrels round one axis (they can spin in the template while it fires).")
+
+
+# tk_t4 -- the raider: an armoured trike, one wheel ahead under a pointed fairing and two wide ones behind.
+kind(name="raider", kind_id="tk_t4", title="Raider", canvas=88, mover="wheel",
+     move=lambda f: wheels([(24, 0), (-20, -15), (-20, 15)], 16, 7, f),
+     hull=g("\n".join([
+         '<path d="M-22-6h6v12h-6z" fill="url(#eiron)"/>',
+         '<path d="M-28-17h14v4h-14zM-28 13h14v4h-14z" fill="url(#eiron)" stroke-width="1"/>',
+         '<path d="M-20-8L4-12 30 0 4 12-20 8l-4-4v-8z" fill="url(#foe)"/>',
+         '<path d="M4-12L30 0 4 12 10 0z" fill="url(#foe2)" stroke-width="1"/>',
+         '<path d="M14-4l10 4-10 4z" fill="url(#glass)" stroke-width="1"/>',
+         '<ellipse cx="-4" rx="7" ry="6" fill="url(#eiron)"/>',
+         '<path d="M-2-4c3 1 4 2.5 4 4s-1 3-4 4z" fill="url(#glass)" stroke-width=".8"/>',
+         '<path d="M-26-3h-6M-26 3h-6" stroke="#ff8a3a" stroke-width="2" stroke-opacity=".9"/>',
+         shine("M-16-6.5L4-10.5 26-1"),
+     ])), muzzles=(),
+     notes="Runs: no weapon; its exhausts glow at the back.")
+
+# tk_t12 -- the sprinter: a low, fast six-wheeler with swept fins and the shield bomb it drops racked at its back.
+kind(name="sprinter", kind_id="tk_t12", title="Sprinter", canvas=116, mover="wheel",
+     move=lambda f: wheels([(x, y) for x in (-30, -10, 24) for y in (-21, 21)], 14, 8, f),
+     hull=g("\n".join([
+         '<path d="M-42-16h52l26 10v12l-26 10h-52l-4-4v-24z" fill="url(#foe)"/>',
+         '<path d="M10-16l26 10v12l-26 10 8-16z" fill="url(#foe2)" stroke-width="1"/>',
+         '<path d="M18-5l12 3v4l-12 3z" fill="url(#glass)" stroke-width="1"/>',
+         '<path d="M-30-16l-12-10h10l10 10zM-30 16l-12 10h10l10-10z" fill="url(#eiron)"/>',
+         '<path d="M-20-16v32M-4-16v32" stroke="#7a1020" stroke-width="1"/>',
+         '<circle cx="-34" r="9" fill="url(#eiron)"/>',
+         '<circle cx="-34" r="5" fill="url(#foe2)" stroke-width="1"/>',
+         lamp(-34, 0, 2, "core"),
+         bolts([(-14, -12), (-14, 12), (4, -12), (4, 12)]),
+         shine("M-38-14.5h46l20 7"),
+     ])), muzzles=((-34, 0),),
+     notes="Drops a shield bomb (`fx/enemy/shield_bomb`) where it dies: the one racked at its back, at (-34, 0).")
+
+
+# Weapons for bodies drawn before: the brute carries rockets on its shoulder, the bulwark a cannon on its back.
+def brute_rockets():
+    return g("\n".join([
+        '<path d="M-9-8h18l3 3v10l-3 3h-18l-2-3v-10z" fill="url(#eiron)"/>',
+        "".join(f'<rect x="3" y="{y - 2.4}" width="10" height="4.8" rx="1" fill="#2a2428" stroke-width="1"/>'
+                f'<path d="M12 {y - 1.8}l3 1.8-3 1.8z" fill="url(#foe)" stroke-width=".8"/>' for y in (-3.2, 2.3)),
+        '<path d="M-7-6h8v12h-8z" fill="url(#foe)" stroke-width="1"/>',
+        shine("M-8-6.5h15"),
+    ]))
+
+
+def bulwark_cannon():
+    return g("\n".join([
+        barrel(6, 46, 6, tip=6),
+        '<path d="M6-5h8v10h-8z" fill="url(#eiron)"/>',
+        '<circle r="10" fill="url(#eiron)"/>',
+        '<circle r="7" fill="url(#foe)"/>',
+        '<circle cx="-1" r="2.4" fill="url(#eye)" stroke="none"/>',
+        shine("M-6-6a8 8 0 0 1 9-2"),
+    ]))
+
+
+PARTS = {
+    "brute_rockets": ((40, 40), brute_rockets, (-4, -20), ((15, -3.2), (15, 2.3)),
+                      "Brute's rocket pod, facing +x; turns about the centre, which sits at (-4, -20) px on the brute's body (its left shoulder). Tubes' mouths at (15, -3.2) and (15, 2.3) px."),
+    "bulwark_cannon": ((100, 100), bulwark_cannon, (-6, 0), ((47, 0),),
+                       "Bulwark's cannon, facing +x, mounted on the brute's back; turns about the centre, which sits at (-6, 0) px on the body. Muzzle at (47, 0) px."),
+}
+
+
+# ---------------------------------------------------------------------------------------------------------
+# The special kinds
+
+def cross(x, y, r, fill="url(#heal)"):
+    a = r / 3
+    return (f'<path d="M{fmt(x - a)} {fmt(y - r)}h{fmt(2 * a)}v{fmt(r - a)}h{fmt(r - a)}v{fmt(2 * a)}h{fmt(a - r)}v{fmt(r - a)}'
+            f'h{fmt(-2 * a)}v{fmt(a - r)}h{fmt(a - r)}v{fmt(-2 * a)}h{fmt(r - a)}z" fill="{fill}" stroke-width="1"/>')
+
+
+# tk_t5 -- the mender: a four-wheeled field ambulance, its cab ahead and a heal emitter on its back.
+kind(name="mender", kind_id="tk_t5", title="Mender", canvas=96, mover="wheel",
+     move=lambda f: wheels([(-20, -18), (-20, 18), (20, -18), (20, 18)], 15, 8, f),
+     hull=g("\n".join([
+         '<path d="M-34-16h46l4 4v24l-4 4h-46l-3-3v-26z" fill="url(#foe)"/>',
+         '<path d="M12-14h14c6 0 10 6 10 14s-4 14-10 14h-14z" fill="url(#foe2)"/>',
+         '<path d="M24-10c4 1 7 5 7 10s-3 9-7 10z" fill="url(#glass)" stroke-width="1"/>',
+         '<circle cx="-10" r="12" fill="url(#eiron)"/>',
+         '<circle cx="-10" r="8.5" fill="#2a1e24" stroke-width="1"/>',
+         cross(-10, 0, 7),
+         '<path d="M-32-12h6v24h-6z" fill="url(#eiron)" stroke-width="1"/>',
+         '<path d="M-30-8h2M-30-3h2M-30 2h2M-30 7h2" stroke="#ff5a7a" stroke-width="1.1"/>',
+         bolts([(6, -12), (6, 12), (-28, -14), (-28, 14)]),
+         lamp(16, -11, 1.8, "heal"), lamp(16, 11, 1.8, "heal"),
+         shine("M-31-14.5h40"),
+     ])), muzzles=((-10, 0),),
+     notes="Heal: the emitter on its back is where the aura is centred; no turret.")
+
+
+# tk_t7 -- the jammer: a tracked hull with two whip aerials; its turret is a wide dish that throws the beams.
+kind(name="jammer", kind_id="tk_t7", title="Jammer", canvas=104, mover="tread",
+     move=lambda f: tracks(-34, 32, (-19, 19), 11, f, 6),
+     hull=g("\n".join([
+         '<path d="M-34-14l6-4h40l12 8v20l-12 8h-40l-6-4z" fill="url(#foe)"/>',
+         '<path d="M12-18l12 8v20l-12 8z" fill="url(#eiron)"/>',
+         '<path d="M-32-9h7v18h-7z" fill="url(#eiron)"/>',
+         '<path d="M-29-6v12" stroke="#ff6af0" stroke-width="1.2" stroke-opacity=".8"/>',
+         seam("M-18-18v36M2-18v36"),
+         '<path d="M-28-12L-44-22M-28 12L-44 22" stroke-width="3.2"/><path d="M-28-12L-44-22M-28 12L-44 22" stroke="#9a92a0" stroke-width="1.4"/>',
+         '<circle cx="-44" cy="-22" r="2" fill="url(#jam)" stroke-width=".8"/><circle cx="-44" cy="22" r="2" fill="url(#jam)" stroke-width=".8"/>',
+         bolts([(-22, -14), (-22, 14), (8, -14), (8, 14)]),
+         shine("M-28-16h38"),
+     ])),
+     turret=g("\n".join([
+         '<path d="M-8-4h14v8h-14z" fill="url(#eiron)"/>',
+         '<path d="M4-22C16-16 16 16 4 22L10 22C22 14 22-14 10-22z" fill="url(#foe)"/>',
+         '<path d="M5-18C14-12 14 12 5 18" fill="none" stroke="#2a1e26" stroke-width="2.4"/>',
+         '<path d="M6 0H22" stroke-width="2.6"/><path d="M6 0H22" stroke="#b0a8b6" stroke-width="1.2"/>',
+         lamp(23, 0, 2.8, "jam"),
+         '<circle cx="-6" r="7" fill="url(#foe)"/>',
+         '<circle cx="-6" r="3" fill="url(#eiron)" stroke-width="1"/>',
+         shine("M6-20c8 4 11 10 12 15"),
+     ])),
+     turret_canvas=60, turret_at=(-6, 0), muzzles=((23, 0),),
+     notes="Jam beams leave the dish's prong.")
+
+
+# tk_t9 -- the hacker: a low wedge on six small wheels, a radar bar that turns over it all the time.
+kind(name="hacker", kind_id="tk_t9", title="Hacker", canvas=100, mover="wheel",
+     move=lambda f: wheels([(-24, -17), (-24, 17), (-2, -17), (-2, 17), (20, -17), (20, 17)], 12, 7, f),
+     hull=g("\n".join([
+         '<path d="M-36-14h40l26 10v8l-26 10h-40l-3-4v-20z" fill="url(#foe)"/>',
+         '<path d="M4-14l26 10v8l-26 10z" fill="url(#foe2)"/>',
+         '<path d="M10-6l14 4v4l-14 4z" fill="url(#glass)" stroke-width="1"/>',
+         '<path d="M-34-9h8v18h-8z" fill="url(#eiron)"/>',
+         '<path d="M-32-6h4M-32-2h4M-32 2h4M-32 6h4" stroke="#b8ff4a" stroke-width="1" stroke-opacity=".85"/>',
+         '<circle cx="-10" r="9" fill="url(#eiron)"/>',
+         seam("M-22-14v28"),
+         bolts([(-18, -11), (-18, 11), (0, -11), (0, 11)]),
+         shine("M-33-12.5h36"),
+     ])),
+     turret=g("\n".join([
+         '<path d="M-4-26h8v52h-8z" fill="url(#eiron)"/>',
+         '<path d="M4-24h3v48h-3z" fill="#2a2a26" stroke-width="1"/>',
+         '<path d="M-2-22v44" stroke="#b8ff4a" stroke-width="1" stroke-opacity=".7" stroke-dasharray="3 3"/>',
+         '<circle r="6" fill="url(#foe)"/>',
+         lamp(0, 0, 2.6, "hack"),
+     ])),
+     turret_canvas=60, turret_at=(-10, 0), muzzles=((0, 0),),
+     notes="Hack: the radar bar turns without stopping (spin it in the template); the radar field is centred on it.")
+
+
+# tk_t10 -- the carrier: a long box truck on eight wheels; its rear doors open to set crawlers down.
+def hatch(frame):
+    """The carrier's rear doors: closed, swinging open, open on a dark hold with the ramp down."""
+    if frame == 0:
+        return g('<path d="M-56-18h6v36h-6z" fill="url(#eiron)"/><path d="M-56 0h6" stroke-width="1"/>'
+                 '<path d="M-55-14h4M-55 14h4" stroke="#ff6a1a" stroke-width="1.2"/>')
+    if frame == 1:
+        return g('<path d="M-56-2h10v4h-10z" fill="#1a1014" stroke-width="1"/>'
+                 '<path d="M-56-18l-10 8v8l10-0z" fill="url(#eiron)"/><path d="M-56 18l-10-8v-8l10 0z" fill="url(#eiron)"/>')
+    return g('<path d="M-56-16h8v32h-8z" fill="#120a0e" stroke-width="1"/>'
+             '<path d="M-56-12h-14v24h14z" fill="url(#etread)"/><path d="M-68-8h10M-68-3h10M-68 2h10M-68 7h10" stroke="#201c22" stroke-width="1.2"/>'
+             '<path d="M-56-18l-6-12h4l6 12zM-56 18l-6 12h4l6-12z" fill="url(#eiron)"/>'
+             + lamp(-52, -12, 1.6) + lamp(-52, 12, 1.6))
+
+
+def hatch_svg(frame):
+    return svg((136, 136), f"Carrier's rear doors, frame {frame} of 3 (closed, opening, open with the ramp down); drawn over the body, same canvas and pivot.",
+               hatch(frame), pal(LIVE, *ALLPAL) + "\n" + glow(1.4))
+
+
+kind(name="hauler", kind_id="tk_t10", title="Carrier", canvas=136, mover="wheel",
+     move=lambda f: wheels([(x, y) for x in (-38, -22, 20, 36) for y in (-23, 23)], 13, 8, f),
+     hull=g("\n".join([
+         '<path d="M-54-22h78v44h-78l-3-3v-38z" fill="url(#foe)"/>',
+         '<path d="M-48-18h66v36h-66z" fill="url(#foe2)" stroke-width="1"/>',
+         '<path d="M-40-18v36M-28-18v36M-16-18v36M-4-18v36M8-18v36" stroke="#5a0e16" stroke-width="1.6"/>',
+         '<path d="M-46-16h62" stroke="#ffa088" stroke-opacity=".45" stroke-width="1"/>',
+         '<path d="M24-18h16l12 8v20l-12 8h-16z" fill="url(#foe)"/>',
+         '<path d="M38-14l10 6v16l-10 6z" fill="url(#glass)" stroke-width="1"/>',
+         '<path d="M24-20h4v40h-4z" fill="url(#eiron)" stroke-width="1"/>',
+         lamp(-40, 0, 2.2),
+         bolts([(-50, -19), (-50, 19), (20, -19), (20, 19)]),
+         shine("M26-16h13"),
+         hatch(0),
+     ])), muzzles=((-60, 0),), extra={f"hauler_hatch{i}": hatch_svg(i) for i in range(3)},
+     notes="Spawn: its crawlers come out of the rear doors (`hauler_hatch0..2`, `anim/hauler_hatch`: `idle`, `spawn`).")
+
+
+# tk_t13 -- the boomer: a bloated tick on six legs, its swollen sac glowing through its cracks.
+kind(name="boomer", kind_id="tk_t13", title="Boomer", canvas=112, mover="walk",
+     move=lambda f: legs([(8, -10, -1, 0, .7), (8, 10, 1, .5, .7), (-6, -14, -1, .5, 0), (-6, 14, 1, 0, 0), (-18, -12, -1, 0, -.7), (-18, 12, 1, .5, -.7)], 24, f, 3.6),
+     hull=g("\n".join([
+         '<ellipse cx="-8" rx="27" ry="24" fill="url(#foe)"/>',
+         '<path d="M-26-8c6 3 10 1 14 5s10 2 14 6M-24 10c6-2 10 2 16-1 4-2 8 1 12-1M-14-20c2 6 7 8 8 13" fill="none" stroke="#ffb040" stroke-width="2" filter="url(#glow)"/>',
+         '<circle cx="-10" cy="0" r="9" fill="url(#core)" stroke="none" filter="url(#glow)"/>',
+         '<path d="M-30-14l4 4M-32 0h5M-30 14l4-4" stroke="#5a0e16" stroke-width="1.4"/>',
+         '<path d="M14-9c8-2 16 2 18 9-2 7-10 11-18 9z" fill="url(#eiron)"/>',
+         '<path d="M30-5l6-3M30 5l6 3" stroke-width="3"/><path d="M30-5l6-3M30 5l6 3" stroke="#9a92a0" stroke-width="1.2"/>',
+         '<circle cx="26" cy="-3" r="1.5" fill="url(#eye)" stroke="none"/><circle cx="26" cy="3" r="1.5" fill="url(#eye)" stroke="none"/>',
+         '<path d="M-24-14c6-7 18-9 26-5" fill="none" stroke="#ffc0a8" stroke-opacity=".5" stroke-width="1.2"/>',
+     ])), muzzles=((-10, 0),),
+     notes="Explodes on death: `fx/enemy/boomer_blast` at its centre, over its wreck.")
+
+
+# tk_t14 -- the convoy truck: a narrow cab ahead of a long flatbed loaded with strapped crates.
+kind(name="convoy", kind_id="tk_t14", title="Convoy truck", canvas=128, mover="wheel",
+     move=lambda f: wheels([(x, y) for x in (-40, -26, 34) for y in (-17, 17)], 12, 7, f),
+     hull=g("\n".join([
+         '<path d="M-54-15h78v30h-78l-2-2v-26z" fill="url(#eiron)"/>',
+         '<rect x="-50" y="-12" width="18" height="24" rx="1.5" fill="url(#foe2)"/>',
+         '<rect x="-29" y="-13" width="22" height="26" rx="1.5" fill="url(#foe)"/>',
+         '<rect x="-4" y="-11" width="16" height="22" rx="1.5" fill="url(#foe2)"/>',
+         '<path d="M-50 0h18M-29 0h22M-4 0h16M-41-12v24M-18-13v26M4-11v22" stroke="#3a0a10" stroke-width="1.1"/>',
+         '<path d="M16-12h6v24h-6z" fill="url(#eiron)" stroke-width="1"/>',
+         '<path d="M24-13h18l12 6v14l-12 6h-18z" fill="url(#foe)"/>',
+         '<path d="M40-9l10 4v10l-10 4z" fill="url(#glass)" stroke-width="1"/>',
+         lamp(52, -8, 1.4), lamp(52, 8, 1.4),
+         shine("M-27-11.5h18"), shine("M26-11.5h14"),
+     ])), muzzles=(),
+     notes="Queues: waits behind its own kind (the template's `waggle` state rocks the body).")
+
+
+# tk_t17 -- the mole: an armoured burrower with a spinning drill for a nose and wide tracks.
+def mole_move(f):
+    turns = "".join(f'<path d="M{fmt(30 + i * 5 - f * 1.25)} -12l4 12-4 12" fill="none" stroke="#3a343c" stroke-width="1.6"/>'
+                    for i in range(5) if 30 + i * 5 - f * 1.25 < 52)
+    return tracks(-38, 30, (-20, 20), 14, f, 6.5) + "\n" + (
+        '<path d="M26-15L58 0 26 15z" fill="url(#ebarrel)"/>' + turns +
+        '<path d="M26-15L58 0" stroke="#eef2f4" stroke-opacity=".6" stroke-width="1"/>')
+
+
+def mound(frame):
+    """What shows of the mole while it is under the ground: a hump of broken earth moving along."""
+    sh = (0, 2, 0, -2)[frame]
+    clods = "".join(f'<ellipse cx="{fmt(x + sh)}" cy="{fmt(y)}" rx="{r}" ry="{r * .8:g}" fill="#7a5a3a"/>'
+                    for x, y, r in [(-20, -14, 4), (-30, 6, 3.4), (-12, 16, 3.6), (8, -16, 3), (18, 14, 3.2), (-36, -6, 2.6)])
+    return g("\n".join([
+        '<ellipse cx="2" cy="3" rx="34" ry="22" fill="#000" stroke="none" opacity=".25"/>',
+        f'<path d="M34 0C30-14 6-22-16-20S-42-8-42 0-36 18-16 20 30 14 34 0z" fill="url(#dirt)"/>',
+        f'<path d="M{fmt(24 + sh)}-6l6 2-4 4 5 3M{fmt(4 + sh)}-14l3 5 5-2M{fmt(-10 + sh)} 8l5 4 4-3" fill="none" stroke="#3a2414" stroke-width="1.4"/>',
+        clods,
+        '<path d="M-30-12C-18-20 6-20 20-12" fill="none" stroke="#d8b08a" stroke-width="1.6" stroke-opacity=".7"/>',
+    ]))
+
+
+def mound_svg(frame):
+    dirt = '<linearGradient id="dirt" x2="1" y2="1"><stop stop-color="#c89a6a"/><stop offset=".6" stop-color="#8a6440"/><stop offset="1" stop-color="#4a321c"/></linearGradient>'
+    return svg((120, 120), f"Mole under the ground, frame {frame} of 4: the hump of earth it pushes along; shown instead of its body while it is dived, same canvas and pivot.",
+               mound(frame), dirt)
+
+
+kind(name="mole", kind_id="tk_t17", title="Mole", canvas=120, mover="tread", move=mole_move,
+     hull=g("\n".join([
+         '<path d="M-36-16l6-6h44l14 10v24l-14 10h-44l-6-6z" fill="url(#foe)"/>',
+         '<path d="M14-22l14 10v24l-14 10z" fill="url(#eiron)"/>',
+         '<path d="M-26-22v44M-10-22v44M4-22v44" stroke="#7a1020" stroke-width="1.2"/>',
+         '<path d="M-30-10c8-4 30-4 38 0v20c-8 4-30 4-38 0z" fill="url(#foe2)" stroke-width="1"/>',
+         '<path d="M-38-8h6v16h-6z" fill="url(#eiron)"/>',
+         '<circle cx="20" cy="-6" r="2" fill="url(#eye)" stroke="none"/><circle cx="20" cy="6" r="2" fill="url(#eye)" stroke="none"/>',
+         bolts([(-30, -17), (-30, 17), (8, -17), (8, 17)]),
+         shine("M-30-20h42"),
+     ])), muzzles=(), extra={f"mole_mound{i}": mound_svg(i) for i in range(4)},
+     notes="Burrows: its drill spins in the tread frames; dived it shows `mole_mound0..3` (`anim/mole`: `dive`, `surface`, `under`).")
+
+
+# tk_t18 -- the warden: a heavy healer on four legs, a great emitter ringed by five charge lights.
+WARDEN_NODES = [(-14 + 22 * math.cos(math.radians(a)), 22 * math.sin(math.radians(a))) for a in (-144, -72, 0, 72, 144)]
+
+kind(name="warden", kind_id="tk_t18", title="Warden", canvas=136, mover="walk",
+     move=lambda f: legs([(14, -16, -1, 0, .45), (14, 16, 1, .5, .45), (-24, -16, -1, .5, -.45), (-24, 16, 1, 0, -.45)], 36, f, 6),
+     hull=g("\n".join([
+         '<path d="M-44-14l12-18h40l22 14v36l-22 14h-40l-12-18z" fill="url(#foe)"/>',
+         '<path d="M30-18l12 8v20l-12 8z" fill="url(#eiron)"/>',
+         '<path d="M34-8v16M38-5v10" stroke="#4a4450" stroke-width="1"/>',
+         '<circle cx="-14" r="25" fill="url(#eiron)"/>',
+         '<circle cx="-14" r="17" fill="#2a1e24" stroke-width="1"/>',
+         '<circle cx="-14" r="13" fill="url(#heal)" stroke-width="1" filter="url(#glow)"/>',
+         cross(-14, 0, 8, "#fff4f6"),
+         "".join(f'<circle cx="{fmt(x)}" cy="{fmt(y)}" r="3.4" fill="#3a2a30" stroke-width="1"/>' for x, y in WARDEN_NODES),
+         seam("M12-26v52", 1.2),
+         bolts([(18, -20), (18, 20), (-36, -16), (-36, 16)], 1.5),
+         '<path d="M-30-28h36" stroke="#ffc0a8" stroke-opacity=".5" stroke-width="1.2"/>',
+     ])), muzzles=((-14, 0),),
+     notes="Heal: five charge lights (`fx/enemy/heal_node`, one over each dark socket) at "
+           + ", ".join(f"({x:.0f}, {y:.0f})" for x, y in WARDEN_NODES) + " px, in the order they light; the aura is centred on the emitter.")
+
+
+# hexel -- a hexagonal launcher walking on six legs; its tube throws capsules ahead along the road.
+def hexagon(cx, cy, r):
+    return "M" + "L".join(f"{fmt(cx + r * math.cos(math.radians(60 * i + 30)))} {fmt(cy + r * math.sin(math.radians(60 * i + 30)))}" for i in range(6)) + "z"
+
+
+kind(name="hexel", kind_id="hexel", title="Hexel", canvas=100, mover="walk",
+     move=lambda f: legs([(6, -10, -1, 0, .6), (6, 10, 1, .5, .6), (-4, -14, -1, .5, 0), (-4, 14, 1, 0, 0), (-14, -10, -1, 0, -.6), (-14, 10, 1, .5, -.6)], 26, f, 3.4),
+     hull=g("\n".join([
+         f'<path d="{hexagon(-4, 0, 22)}" fill="url(#foe)"/>',
+         f'<path d="{hexagon(-4, 0, 14)}" fill="url(#foe2)" stroke-width="1"/>',
+         '<path d="M-8-6h26l4 2v8l-4 2h-26z" fill="url(#eiron)"/>',
+         '<path d="M18-5h6v10h-6z" fill="#2a2226"/>',
+         '<path d="M20-3.4h4c2 0 3 1.6 3 3.4s-1 3.4-3 3.4h-4z" fill="url(#foe)" stroke-width="1"/>',
+         '<path d="M-2-6v12M6-6v12" stroke="#2a2428" stroke-width="1"/>',
+         lamp(-14, 0, 2.4),
+         '<path d="M-22-8l8-12h12" fill="none" stroke="#ffc0a8" stroke-opacity=".5" stroke-width="1"/>',
+     ])), muzzles=((27, 0),),
+     notes="Spawn: capsules (`fx/enemy/capsule`) leave its tube; no turret.")
+
+
 # ---------------------------------------------------------------------------------------------------------
 # Writing the files
 
@@ -504,6 +837,14 @@ def write(path, text):
 MOVE_WORDS = {"tread": "tracks", "wheel": "wheels", "walk": "legs", "rotor": "rotors", "wake": "jet flames"}
 
 
+ANIM_EXTRA = {
+    "mole": ("  # the mole dives (dust over its body), stays under as a moving mound, and comes up again\n"
+             "  - name: dive\n    fps: 8\n    loop: false\n    frames: [world/fx/enemy/burrow_dust, world/enemies/mole_mound0]\n"
+             "  - name: under\n    fps: 8\n    frames: [world/enemies/mole_mound0, world/enemies/mole_mound1, world/enemies/mole_mound2, world/enemies/mole_mound3]\n"
+             "  - name: surface\n    fps: 8\n    loop: false\n    frames: [world/enemies/mole_mound0, world/fx/enemy/burrow_dust, world/enemies/mole_tread0]\n"),
+}
+
+
 def write_kind(k):
     size = k.canvas / 100
     under = "over" if k.over else "under"
@@ -530,6 +871,7 @@ def write_kind(k):
     anim = (f"# The {k.title.lower()}'s {MOVE_WORDS[k.mover]}: four frames while it moves; its wreck as it dies.\n"
             f"type: AnimationSet\nstates:\n  - name: walk\n    fps: {fps}\n    frames: [{frames}]\n"
             f"  - name: die\n    fps: 12\n    loop: false\n    frames: [{wrecks}]\n")
+    anim += ANIM_EXTRA.get(k.name, "")
     write(ANIM / f"{k.name}.yaml", anim)
 
 
@@ -544,6 +886,13 @@ def doc():
         muz = "; ".join(f"({x:g}, {y:g})" for x, y in k.muzzles) or "-"
         extra = "".join(f", `{n}`" for n in k.extra)
         out.append(f"| `{k.kind_id}` | `{k.name}`{extra} | {k.canvas} | {move} | {tur} | {muz} | {k.notes} |")
+    out.append("\nWeapons for bodies drawn by hand (`brute` carries both; the templates choose):\n")
+    out.append("| sprite | on | at | muzzle |")
+    out.append("|---|---|---|---|")
+    for name, (size, draw, at, muzzles, comment) in PARTS.items():
+        muz = "; ".join(f"({x:g}, {y:g})" for x, y in muzzles)
+        on = {"brute_rockets": "`tk_t6` brute", "bulwark_cannon": "`tk_t2` bulwark"}[name]
+        out.append(f"| `{name}` | {on} | ({at[0]:g}, {at[1]:g}) | {muz} |")
     out.append(DOC_FX)
     for name, text in effects().items():
         what = text.split("<!-- ", 1)[1].split(" -->", 1)[0]
@@ -557,7 +906,16 @@ def main():
         write_kind(k)
     for name, text in effects().items():
         write(FX / f"{name}.svg", text)
+    for name, (size, draw, at, muzzles, comment) in PARTS.items():
+        write(ENEMIES / f"{name}.svg", svg(size, comment, draw(), pal(LIVE, *ALLPAL) + "\n" + glow(1.4)))
+    write(ANIM / "hauler_hatch.yaml", (
+        "# The carrier's rear doors: shut while it drives; they open, hold while a crawler is set down, and close.\n"
+        "type: AnimationSet\nstates:\n  - name: idle\n    fps: 1\n    frames: [world/enemies/hauler_hatch0]\n"
+        "  - name: spawn\n    fps: 8\n    loop: false\n    frames: [world/enemies/hauler_hatch0, world/enemies/hauler_hatch1, "
+        "world/enemies/hauler_hatch2, world/enemies/hauler_hatch2, world/enemies/hauler_hatch2, world/enemies/hauler_hatch1, "
+        "world/enemies/hauler_hatch0]\n"))
     write(ROOT / "docs/enemy-art.md", doc())
+    write(ROOT / "content/scenes/EnemyGallery.yaml", gallery())
     print(f"{len(KINDS)} kinds, {len(effects())} effects")
 
 
@@ -624,7 +982,7 @@ def effects():
         '<path d="M-4-4.5v9" stroke="#ff6a2a" stroke-width="1.2"/>',
         '<path d="M-6-3h12" stroke="#b0a8b4" stroke-opacity=".6" stroke-width="1"/>'])), LIVE["eiron"] + LIVE["foe"])
     # healing
-    e["heal_aura"] = svg((200, 200), "A healer's aura: a ring of red light one unit round (scaled by its range), drawn additive while it heals.", "\n".join([
+    e["heal_aura"] = svg((200, 200), "A healer's aura: a ring of red light of one unit radius (scaled by its range), drawn additive while it heals.", "\n".join([
         '<circle r="92" fill="url(#aura)"/>',
         '<circle r="94" fill="none" stroke="#ff5a7a" stroke-opacity=".75" stroke-width="4" filter="url(#glow)"/>',
         '<circle r="84" fill="none" stroke="#ffb0c0" stroke-opacity=".35" stroke-width="1.5" stroke-dasharray="6 10"/>',
@@ -649,15 +1007,15 @@ def effects():
         '<path d="M-10-6l5 2-3 4 6 1-2 5M8-9l-2 5 5 1-4 5" fill="none" stroke="#fff0fc" stroke-width="1.4"/>',
         '<circle r="4" fill="url(#jam)"/>']), LIVE["jam"] + glow(1.6))
     # hacking
-    e["hack_field"] = svg((200, 200), "A hacker's radar field: a sweep of acid-green light one unit round (scaled by its range), drawn additive while on.", "\n".join([
+    e["hack_field"] = svg((200, 200), "A hacker's radar field: a sweep of acid-green light of one unit radius (scaled by its range), drawn additive while on.", "\n".join([
         '<circle r="94" fill="url(#field)"/>',
         '<path d="M0 0L94 0A94 94 0 0 0 66.5 -66.5z" fill="url(#sweep)"/>',
         '<circle r="94" fill="none" stroke="#b8ff4a" stroke-opacity=".7" stroke-width="3" filter="url(#glow)"/>',
         '<circle r="62" fill="none" stroke="#b8ff4a" stroke-opacity=".3" stroke-width="1.2"/>',
         '<circle r="31" fill="none" stroke="#b8ff4a" stroke-opacity=".3" stroke-width="1.2"/>',
         '<path d="M-94 0H94M0-94V94" stroke="#b8ff4a" stroke-opacity=".18" stroke-width="1"/>']),
-        '<radialGradient id="field"><stop offset=".3" stop-color="#6aff2a" stop-opacity="0"/><stop offset="1" stop-color="#6aff2a" stop-opacity=".22"/></radialGradient>'
-        '<linearGradient id="sweep" x2="0" y2="1"><stop stop-color="#b8ff4a" stop-opacity=".05"/><stop offset="1" stop-color="#d8ff8a" stop-opacity=".55"/></linearGradient>' + glow(2.5))
+        '<radialGradient id="field"><stop offset=".3" stop-color="#6aff2a" stop-opacity="0"/><stop offset="1" stop-color="#6aff2a" stop-opacity=".12"/></radialGradient>'
+        '<linearGradient id="sweep" x2="0" y2="1"><stop stop-color="#b8ff4a" stop-opacity=".05"/><stop offset="1" stop-color="#d8ff8a" stop-opacity=".4"/></linearGradient>' + glow(2.5))
     e["hack_mark"] = svg((36, 36), "Over a hacked gun: a green glitch of skewed bars and a warning eye.", "\n".join([
         '<path d="M-14-8h10v3h-10zM2-12h12v3H2zM-8 6h16v3H-8zM4 12h8v2H4z" fill="#b8ff4a" fill-opacity=".8" filter="url(#glow)"/>',
         '<path d="M-9 0c4-6 14-6 18 0-4 6-14 6-18 0z" fill="#1a2a10" stroke="#d8ff8a" stroke-width="1.4"/>',
@@ -717,6 +1075,89 @@ def effects():
     return e
 
 
+def gallery():
+    """A scene with every kind drawn on a battle map as it is met, firing, with the effects beside them."""
+    out = ["# Every armed and special enemy kind on the desert map, as it is met in battle: moving parts animated,",
+           "# turrets turned, muzzles flashing, and a row of the effects of their weapons and special acts. Written",
+           "# by tools/enemy-art.py; in the driver: `scene EnemyGallery`, `step 0.5`, `shot FILE`.",
+           "objects:",
+           "  CameraRig:",
+           "    position: [0, 0, -20]",
+           "    children:",
+           "      Main:",
+           "        Camera: {orthoSize: 5.76}",
+           "        CameraManager: {id: main}",
+           "        CameraFit: {resolution: [1280, 720]}",
+           "  Map: {base: maps/map01}"]
+    cols = 6
+    place = lambda i: (-8.7 + (i % cols) * 2.9, 4.3 - (i // cols) * 2.2)
+    for i, k in enumerate(KINDS):
+        x, y = place(i)
+        layer = "Air" if k.flying else "Units"
+        sh = "[0.35, -0.45, 0.01]" if k.flying else "[0.03, -0.05, 0.01]"
+        aim = (-25, 15, 35, -10, 20, 0)[i % 6]
+        out += [f"  {k.name.capitalize()}:", f"    position: [{x:.2f}, {y:.2f}, 0]", "    children:",
+                f'      Shadow: {{position: {sh}, Sprite: {{image: "world/enemies/{k.name}#shadow", sortingLayer: Shadow}}}}']
+        if k.mover != "wake":
+            out.append(f'      MoveShadow: {{position: {sh}, Sprite: {{image: "world/enemies/{k.name}_{k.mover}0#shadow", sortingLayer: Shadow}}}}')
+        order = 3 if k.over else 0
+        out.append(f"      Move: {{Sprite: {{image: world/enemies/{k.name}_{k.mover}0, sortingLayer: {layer}, order: {order}}}, "
+                   f"Animator: {{set: anim/{k.name}, initial: walk}}}}")
+        out.append(f"      Hull: {{Sprite: {{image: world/enemies/{k.name}, sortingLayer: {layer}, order: 1}}}}")
+        if k.name == "warden":
+            for j, (nx, ny) in enumerate(WARDEN_NODES[:3]):
+                out.append(f"      Node{j}: {{position: [{nx / 100:.3f}, {-ny / 100:.3f}, 0], Sprite: {{image: world/fx/enemy/heal_node, sortingLayer: {layer}, order: 2, blend: additive}}}}")
+        if k.name == "hauler":
+            out.append(f"      Hatch: {{Sprite: {{image: world/enemies/hauler_hatch2, sortingLayer: {layer}, order: 2}}}}")
+        flash = {"tread": "muzzle"}.get(k.mover, "muzzle")
+        if k.name in ("siege", "juggernaut", "titan"):
+            flash = "cannon_flash"
+        if k.name == "rocketeer":
+            flash = "rocket_flash"
+        if k.turret:
+            tx, ty = k.turret_at
+            out += [f"      Turret:", f"        position: [{tx / 100:.3f}, {-ty / 100:.3f}, 0]", f"        rotation: {aim}", "        children:",
+                    f'          Shadow: {{position: [0.03, -0.05, 0.005], Sprite: {{image: "world/enemies/{k.name}_turret#shadow", sortingLayer: Shadow, order: 1}}}}',
+                    f"          Pic: {{Sprite: {{image: world/enemies/{k.name}_turret, sortingLayer: {layer}, order: 2}}}}"]
+            if k.name not in ("jammer", "hacker"):
+                mx, my = k.muzzles[0]
+                out.append(f"          Flash: {{position: [{mx / 100:.3f}, {-my / 100:.3f}, 0], Sprite: {{image: world/fx/enemy/{flash}, sortingLayer: Effects, blend: additive}}}}")
+        elif k.kind_id in ("pl_t3", "jyrex"):
+            mx, my = k.muzzles[0]
+            out.append(f"      Flash: {{position: [{mx / 100:.3f}, {-my / 100:.3f}, 0], Sprite: {{image: world/fx/enemy/muzzle, sortingLayer: Effects, blend: additive}}}}")
+    # the brute and the bulwark, drawn before, with the weapons they carry
+    for j, (name, part, shield) in enumerate([("Brute", "brute_rockets", False), ("Bulwark", "bulwark_cannon", True)]):
+        x, y = place(len(KINDS) + j)
+        at = PARTS[part][2]
+        mx, my = PARTS[part][3][0]
+        out += [f"  {name}:", f"    position: [{x:.2f}, {y:.2f}, 0]", "    children:",
+                '      Shadow: {position: [0.03, -0.05, 0.01], Sprite: {image: "world/enemies/brute#shadow", sortingLayer: Shadow}}',
+                "      Move: {Sprite: {image: world/enemies/brute_walk0, sortingLayer: Units}, Animator: {set: anim/brute, initial: walk}}",
+                "      Hull: {Sprite: {image: world/enemies/brute, sortingLayer: Units, order: 1}}"]
+        if shield:
+            out.append("      Shield: {Sprite: {image: world/enemies/brute_shield, sortingLayer: Units, order: 2, blend: additive}}")
+        out += ["      Weapon:", f"        position: [{at[0] / 100:.3f}, {-at[1] / 100:.3f}, 0]", "        rotation: 12", "        children:",
+                f'          Shadow: {{position: [0.03, -0.05, 0.005], Sprite: {{image: "world/enemies/{part}#shadow", sortingLayer: Shadow, order: 1}}}}',
+                f"          Pic: {{Sprite: {{image: world/enemies/{part}, sortingLayer: Units, order: 3}}}}",
+                f"          Flash: {{position: [{mx / 100:.3f}, {-my / 100:.3f}, 0], Sprite: {{image: world/fx/enemy/{'rocket_flash' if shield is False else 'cannon_flash'}, sortingLayer: Effects, blend: additive}}}}"]
+    fx = [("heal_aura", -8.2, -4.6, 0.55, True), ("heal_pulse", -8.2, -4.6, 1, True), ("hack_field", -5.6, -4.6, 0.55, True),
+          ("hack_mark", -5.6, -4.6, 1, False), ("jam_hit", -3.2, -4.9, 1.2, True), ("shield_bomb", -1.2, -4.6, 1.2, False),
+          ("shield_bubble", -1.2, -4.6, 1, True), ("burrow_hole", 1.0, -4.7, 1.2, False), ("burrow_dust", 1.0, -4.7, 1.1, False),
+          ("capsule_open", 2.8, -4.4, 1.2, True), ("capsule", 3.6, -4.9, 1.4, False), ("shell_hit", 5.0, -4.5, 1, True),
+          ("rocket_hit", 6.4, -4.9, 1, True), ("laser_hit", 7.6, -4.4, 1.2, True), ("bullet_hit", 8.4, -4.9, 1.4, True),
+          ("spawn_ring", 2.8, -4.4, 1.2, True)]
+    for j, (name, x, y, sc, add) in enumerate(fx):
+        blend = ", blend: additive" if add else ""
+        out.append(f"  Fx{j}: {{position: [{x}, {y}, 0], scale: {sc}, Sprite: {{image: world/fx/enemy/{name}, sortingLayer: Effects, order: {j}{blend}}}}}")
+    out += ["  Beam0: {position: [-4.3, -4.2, 0], rotation: -20, Sprite: {image: world/fx/enemy/jam_beam, sortingLayer: Effects, blend: additive, size: [1.1, 0.12]}}",
+            "  Beam1: {position: [6.2, -4.0, 0], rotation: -15, Sprite: {image: world/fx/enemy/laser, sortingLayer: Effects, blend: additive, size: [1.4, 0.16]}}",
+            "  Shot0: {position: [4.6, -5.2, 0], rotation: 10, Sprite: {image: world/fx/enemy/rocket, sortingLayer: Effects}}",
+            "  Shot1: {position: [5.6, -5.4, 0], Sprite: {image: world/fx/enemy/shell, sortingLayer: Effects}}",
+            "  Shot2: {position: [7.9, -5.3, 0], Sprite: {image: world/fx/enemy/bullet, sortingLayer: Effects}}",
+            "  Shot3: {position: [8.6, -4.2, 0], rotation: -90, Sprite: {image: world/fx/enemy/bomb, sortingLayer: Effects}}"]
+    return "\n".join(out) + "\n"
+
+
 DOC_HEAD = """# Enemy art
 
 The armed and special enemy kinds are drawn by `tools/enemy-art.py`, which writes their SVGs under
@@ -746,7 +1187,7 @@ DOC_FX = """
 ## Effects
 
 Under `world/fx/enemy/`. Beams (`laser`, `jam_beam`) stretch along x from their left end; flashes pivot on the
-muzzle and point +x; auras and fields (`heal_aura`, `hack_field`) are one world unit round at scale 1, so a
+muzzle and point +x; auras and fields (`heal_aura`, `hack_field`) have a radius of one world unit at scale 1, so a
 template scales them by the range they cover; `rocket`, `bomb` and `capsule` have `#shadow` copies.
 
 | sprite | what it shows |
@@ -754,7 +1195,27 @@ template scales them by the range they cover; `rocket`, `bomb` and `capsule` hav
 DOC_SOUND = """
 ## Sounds
 
-See `content/audio/sfx/`; each recipe's first comment says what it is.
+Recipes in `content/audio/sfx/`, levelled with the rest (`tools/audio-report.sh`); each plays by its own name.
+
+| sound | when | level |
+|---|---|---|
+| `enemy_mg` | an enemy machine gun fires (light tank, gunship) | -4 |
+| `enemy_cannon` | an enemy cannon fires (siege tank, juggernaut, titan) | -1 |
+| `enemy_rocket` | a rocket leaves an enemy tube (rocketeer) | -2 |
+| `laser_one_shoots` | an enemy laser fires (lancer) | -3 |
+| `strong_shoots` | the jyrex fires (our heavy gun's shot) | 0 |
+| `bomb_drop` | the bomber lets a bomb go | 0 |
+| `enemy_heal` | a healer's pulse (mender, warden) | -8 |
+| `enemy_jam` | a jammer's burst of beams | -5 |
+| `hack_scan` | a hacker's radar switches on | -6 |
+| `hack` | a gun is hacked | 0 |
+| `enemy_spawn` | the carrier sets a crawler down, or a capsule opens | -5 |
+| `capsule_launch` | a hexel throws a capsule | -5 |
+| `burrow_dive` | the mole digs in | -5 |
+| `burrow_up` | the mole breaks the surface | -4 |
+| `shield_up` | a shield bomb raises its dome | -6 |
+| `shield_break` | the dome bursts (with `enemies_explosive_1`) | -3 |
+| `boomer_explode` | a boomer bursts on death | 1 |
 """
 
 
