@@ -134,6 +134,10 @@ void Enemy_ExplosiveOnDie::OnDestroyObject() {
 }
 
 int Enemy_ExplosiveOnDie::Explosive(Vec2 at) {
+    if (!burstSource.empty()) {
+        PoolingManager::GetObjectPooled(burstSource, Vec3{at.x, at.y, transform().position().z - 1});
+        PlaySound("explode_big");
+    }
     blasting_ = true;
     blastAt_ = at;
     std::vector<GameObject*> found = FindTargets();

@@ -74,10 +74,11 @@ private:
 /// extension) of that spot. A boomer that leaves by the road's end is not cleaned up and does not blow.
 class Enemy_ExplosiveOnDie : public Base_FindTarget, public IObjectDestroy {
 public:
-    engine::TemplateRef explosiveSource;  ///< May be empty.
+    engine::TemplateRef explosiveSource;  ///< Shown where it fell as it goes; may be empty.
+    engine::TemplateRef burstSource;      ///< Shown at the blast itself; may be empty.
     float damage = 0;
     float rangeExplosive = 1;
-    FIELDS_EXTEND(Base_FindTarget, explosiveSource, damage, rangeExplosive)
+    FIELDS_EXTEND(Base_FindTarget, explosiveSource, burstSource, damage, rangeExplosive)
 
     float range() const override { return rangeExplosive; }
     engine::Vec2 posCheck() const override { return blasting_ ? blastAt_ : transform().position2(); }
