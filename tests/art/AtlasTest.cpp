@@ -102,10 +102,15 @@ std::map<std::string, Entry> ByName() {
 
 const std::vector<std::string> kGunFamilies = {"minigun", "superminigun", "laser", "lightning", "rocketgun"};
 const std::set<std::string> kRecoiling = {"minigun", "superminigun", "rocketgun"};
-/// Each enemy kind, the frames its body moves with, and whether those frames cast a shadow.
+/// Each enemy body and the frames it moves with; a wake (water, jet flames) casts no shadow.
 const std::vector<std::pair<std::string, std::string>> kEnemies = {
-    {"crawler", "walk"}, {"tank", "tread"}, {"scout", "ride"},    {"mech", "walk"},
-    {"brute", "walk"},   {"carrier", "wheel"}, {"drone", "rotor"}, {"boat", "wake"}};
+    {"crawler", "walk"},    {"tank", "tread"},      {"scout", "ride"},      {"mech", "walk"},
+    {"brute", "walk"},      {"carrier", "wheel"},   {"drone", "rotor"},     {"boat", "wake"},
+    {"lighttank", "tread"}, {"lancer", "tread"},    {"siege", "tread"},     {"rocketeer", "tread"},
+    {"juggernaut", "tread"}, {"titan", "tread"},    {"gunship", "rotor"},   {"bomber", "wake"},
+    {"jyrex", "rotor"}};
+/// The enemy bodies with a turret of their own, drawn over the hull.
+const std::vector<std::string> kTurrets = {"tank", "lighttank", "lancer", "siege", "rocketeer", "juggernaut", "titan"};
 
 TEST(Atlas, HoldsTheSpritesOfTheBattlefield) {
     std::set<std::string> names;
@@ -132,10 +137,19 @@ TEST(Atlas, HoldsTheSpritesOfTheBattlefield) {
         wanted.insert(wanted.end(), {body, body + "#shadow"});
         for (int i = 0; i < 4; ++i) {
             wanted.push_back(body + "_" + frames + std::to_string(i));
-            if (kind != "boat") wanted.push_back(body + "_" + frames + std::to_string(i) + "#shadow");
+            if (frames != "wake") wanted.push_back(body + "_" + frames + std::to_string(i) + "#shadow");
         }
         for (int i = 0; i < 3; ++i) wanted.push_back(body + "_wreck" + std::to_string(i));
     }
+    for (const auto& kind : kTurrets)
+        wanted.insert(wanted.end(), {"world/enemies/" + kind + "_turret", "world/enemies/" + kind + "_turret#shadow"});
+    // what the enemies fire, and what their special acts show
+    for (const char* fx : {"muzzle", "bullet", "bullet_hit", "cannon_flash", "shell", "shell_hit", "rocket", "rocket#shadow",
+                           "rocket_flash", "rocket_hit", "laser", "laser_hit", "bomb", "bomb#shadow", "heal_aura",
+                           "heal_pulse", "heal_node", "jam_beam", "jam_hit", "hack_field", "hack_mark", "shield_bomb",
+                           "shield_bubble", "shield_burst", "burrow_dust", "burrow_hole", "capsule", "capsule#shadow",
+                           "capsule_open", "spawn_ring", "boomer_blast"})
+        wanted.push_back(std::string("world/fx/enemy/") + fx);
     // props with the states they break into
     for (const char* prop : {"barrel", "crate", "wreck", "tree", "rock", "crystal", "castle"})
         wanted.insert(wanted.end(), {std::string("world/props/") + prop, std::string("world/props/") + prop + "_broken"});
@@ -217,6 +231,22 @@ TEST(Atlas, EveryUnitHasAnOutlineOfItsOwn) {
             for (size_t j = i + 1; j < units->size(); ++j)
                 EXPECT_LT(Overlap((*units)[i].second, (*units)[j].second), .9)
                     << (*units)[i].first << " and " << (*units)[j].first << " share an outline";
+}
+
+TEST(Atlas, ArmedAndSpecialEnemiesReadOnTheField) {
+    // At 1280x720 a world unit is about 62 pixels: a kind drawn under 0.6 units across (body and moving part,
+    // as it walks) shrinks to a speck among the guns.
+    auto byName = ByName();
+    for (const auto& [kind, frames] : kEnemies) {
+        if (std::set<std::string>{"crawler", "tank", "scout", "mech", "brute", "carrier", "drone", "boat"}.count(kind)) continue;
+        auto m = Union(Silhouette(byName.at("world/enemies/" + kind), 100),
+                       Silhouette(byName.at("world/enemies/" + kind + "_" + frames + "0"), 100));
+        int x0 = 201, x1 = -1, y0 = 201, y1 = -1;
+        for (int y = 0; y < 201; ++y)
+            for (int x = 0; x < 201; ++x)
+                if (m[y * 201 + x]) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        EXPECT_GE(std::max(x1 - x0, y1 - y0), 60) << kind << " is too small to read";
+    }
 }
 
 TEST(Atlas, BarrelsTurnWithTheirHead) {
