@@ -119,13 +119,16 @@ def wheels(points, l, w, frame):
 
 
 def legs(hips, reach, frame, thick=4.2, knee=0.45):
-    """Legs from each hip (x, y, side, phase): the foot swings forward and back along x over the four frames;
-    side is -1 for the upper legs and 1 for the lower. Each leg bends at a knee pushed outward."""
+    """Legs from each hip (x, y, side, phase[, splay]): the foot swings forward and back along x over the four
+    frames, about a point splay reaches ahead (+) or behind (-); side is -1 for the upper legs and 1 for the lower.
+    Each leg bends at a knee pushed outward."""
     out = []
-    for hx, hy, side, phase in hips:
+    for hip in hips:
+        hx, hy, side, phase = hip[:4]
+        splay = hip[4] if len(hip) > 4 else 0
         a = math.sin((frame / 4 + phase) * 2 * math.pi)
         lift = max(0.0, math.cos((frame / 4 + phase) * 2 * math.pi))
-        fx, fy = hx + a * reach * 0.55, hy + side * reach * (0.95 - 0.12 * lift)
+        fx, fy = hx + (a * 0.4 + splay) * reach, hy + side * reach * (0.95 - 0.12 * lift)
         kx, ky = (hx + fx) / 2 + a * 2, (hy + fy) / 2 + side * reach * knee * 0.6
         d = f"M{fmt(hx)} {fmt(hy)}L{fmt(kx)} {fmt(ky)}L{fmt(fx)} {fmt(fy)}"
         out.append(f'<path d="{d}" fill="none" stroke="{OUTLINE}" stroke-width="{fmt(thick + 2.8)}"/>')
@@ -444,6 +447,244 @@ kind(name="jyrex", kind_id="jyrex", title="Jyrex", canvas=84, mover="rotor", mov
 
 
 # ---------------------------------------------------------------------------------------------------------
+# The special kinds
+
+def cross(x, y, r, fill="url(#heal)"):
+    a = r / 3
+    return (f'<path d="M{fmt(x - a)} {fmt(y - r)}h{fmt(2 * a)}v{fmt(r - a)}h{fmt(r - a)}v{fmt(2 * a)}h{fmt(a - r)}v{fmt(r - a)}'
+            f'h{fmt(-2 * a)}v{fmt(a - r)}h{fmt(a - r)}v{fmt(-2 * a)}h{fmt(r - a)}z" fill="{fill}" stroke-width="1"/>')
+
+
+# tk_t5 -- the mender: a four-wheeled field ambulance, its cab ahead and a heal emitter on its back.
+kind(name="mender", kind_id="tk_t5", title="Mender", canvas=96, mover="wheel",
+     move=lambda f: wheels([(-20, -18), (-20, 18), (20, -18), (20, 18)], 15, 8, f),
+     hull=g("\n".join([
+         '<path d="M-34-16h46l4 4v24l-4 4h-46l-3-3v-26z" fill="url(#foe)"/>',
+         '<path d="M12-14h14c6 0 10 6 10 14s-4 14-10 14h-14z" fill="url(#foe2)"/>',
+         '<path d="M24-10c4 1 7 5 7 10s-3 9-7 10z" fill="url(#glass)" stroke-width="1"/>',
+         '<circle cx="-10" r="12" fill="url(#eiron)"/>',
+         '<circle cx="-10" r="8.5" fill="#2a1e24" stroke-width="1"/>',
+         cross(-10, 0, 7),
+         '<path d="M-32-12h6v24h-6z" fill="url(#eiron)" stroke-width="1"/>',
+         '<path d="M-30-8h2M-30-3h2M-30 2h2M-30 7h2" stroke="#ff5a7a" stroke-width="1.1"/>',
+         bolts([(6, -12), (6, 12), (-28, -14), (-28, 14)]),
+         lamp(16, -11, 1.8, "heal"), lamp(16, 11, 1.8, "heal"),
+         shine("M-31-14.5h40"),
+     ])), muzzles=((-10, 0),),
+     notes="Heal: the emitter on its back is where the aura is centred; no turret.")
+
+
+# tk_t7 -- the jammer: a tracked hull with two whip aerials; its turret is a wide dish that throws the beams.
+kind(name="jammer", kind_id="tk_t7", title="Jammer", canvas=104, mover="tread",
+     move=lambda f: tracks(-34, 32, (-19, 19), 11, f, 6),
+     hull=g("\n".join([
+         '<path d="M-34-14l6-4h40l12 8v20l-12 8h-40l-6-4z" fill="url(#foe)"/>',
+         '<path d="M12-18l12 8v20l-12 8z" fill="url(#eiron)"/>',
+         '<path d="M-32-9h7v18h-7z" fill="url(#eiron)"/>',
+         '<path d="M-29-6v12" stroke="#ff6af0" stroke-width="1.2" stroke-opacity=".8"/>',
+         seam("M-18-18v36M2-18v36"),
+         '<path d="M-28-12L-44-22M-28 12L-44 22" stroke-width="3.2"/><path d="M-28-12L-44-22M-28 12L-44 22" stroke="#9a92a0" stroke-width="1.4"/>',
+         '<circle cx="-44" cy="-22" r="2" fill="url(#jam)" stroke-width=".8"/><circle cx="-44" cy="22" r="2" fill="url(#jam)" stroke-width=".8"/>',
+         bolts([(-22, -14), (-22, 14), (8, -14), (8, 14)]),
+         shine("M-28-16h38"),
+     ])),
+     turret=g("\n".join([
+         '<path d="M-8-4h14v8h-14z" fill="url(#eiron)"/>',
+         '<path d="M4-22C16-16 16 16 4 22L10 22C22 14 22-14 10-22z" fill="url(#foe)"/>',
+         '<path d="M5-18C14-12 14 12 5 18" fill="none" stroke="#2a1e26" stroke-width="2.4"/>',
+         '<path d="M6 0H22" stroke-width="2.6"/><path d="M6 0H22" stroke="#b0a8b6" stroke-width="1.2"/>',
+         lamp(23, 0, 2.8, "jam"),
+         '<circle cx="-6" r="7" fill="url(#foe)"/>',
+         '<circle cx="-6" r="3" fill="url(#eiron)" stroke-width="1"/>',
+         shine("M6-20c8 4 11 10 12 15"),
+     ])),
+     turret_canvas=60, turret_at=(-6, 0), muzzles=((23, 0),),
+     notes="Jam beams leave the dish's prong.")
+
+
+# tk_t9 -- the hacker: a low wedge on six small wheels, a radar bar that turns over it all the time.
+kind(name="hacker", kind_id="tk_t9", title="Hacker", canvas=100, mover="wheel",
+     move=lambda f: wheels([(-24, -17), (-24, 17), (-2, -17), (-2, 17), (20, -17), (20, 17)], 12, 7, f),
+     hull=g("\n".join([
+         '<path d="M-36-14h40l26 10v8l-26 10h-40l-3-4v-20z" fill="url(#foe)"/>',
+         '<path d="M4-14l26 10v8l-26 10z" fill="url(#foe2)"/>',
+         '<path d="M10-6l14 4v4l-14 4z" fill="url(#glass)" stroke-width="1"/>',
+         '<path d="M-34-9h8v18h-8z" fill="url(#eiron)"/>',
+         '<path d="M-32-6h4M-32-2h4M-32 2h4M-32 6h4" stroke="#b8ff4a" stroke-width="1" stroke-opacity=".85"/>',
+         '<circle cx="-10" r="9" fill="url(#eiron)"/>',
+         seam("M-22-14v28"),
+         bolts([(-18, -11), (-18, 11), (0, -11), (0, 11)]),
+         shine("M-33-12.5h36"),
+     ])),
+     turret=g("\n".join([
+         '<path d="M-4-26h8v52h-8z" fill="url(#eiron)"/>',
+         '<path d="M4-24h3v48h-3z" fill="#2a2a26" stroke-width="1"/>',
+         '<path d="M-2-22v44" stroke="#b8ff4a" stroke-width="1" stroke-opacity=".7" stroke-dasharray="3 3"/>',
+         '<circle r="6" fill="url(#foe)"/>',
+         lamp(0, 0, 2.6, "hack"),
+     ])),
+     turret_canvas=60, turret_at=(-10, 0), muzzles=((0, 0),),
+     notes="Hack: the radar bar turns without stopping (spin it in the template); the radar field is centred on it.")
+
+
+# tk_t10 -- the carrier: a long box truck on eight wheels; its rear doors open to set crawlers down.
+def hatch(frame):
+    """The carrier's rear doors: closed, swinging open, open on a dark hold with the ramp down."""
+    if frame == 0:
+        return g('<path d="M-56-18h6v36h-6z" fill="url(#eiron)"/><path d="M-56 0h6" stroke-width="1"/>'
+                 '<path d="M-55-14h4M-55 14h4" stroke="#ff6a1a" stroke-width="1.2"/>')
+    if frame == 1:
+        return g('<path d="M-56-2h10v4h-10z" fill="#1a1014" stroke-width="1"/>'
+                 '<path d="M-56-18l-10 8v8l10-0z" fill="url(#eiron)"/><path d="M-56 18l-10-8v-8l10 0z" fill="url(#eiron)"/>')
+    return g('<path d="M-56-16h8v32h-8z" fill="#120a0e" stroke-width="1"/>'
+             '<path d="M-56-12h-14v24h14z" fill="url(#etread)"/><path d="M-68-8h10M-68-3h10M-68 2h10M-68 7h10" stroke="#201c22" stroke-width="1.2"/>'
+             '<path d="M-56-18l-6-12h4l6 12zM-56 18l-6 12h4l6-12z" fill="url(#eiron)"/>'
+             + lamp(-52, -12, 1.6) + lamp(-52, 12, 1.6))
+
+
+def hatch_svg(frame):
+    return svg((136, 136), f"Carrier's rear doors, frame {frame} of 3 (closed, opening, open with the ramp down); drawn over the body, same canvas and pivot.",
+               hatch(frame), pal(LIVE, *ALLPAL) + "\n" + glow(1.4))
+
+
+kind(name="hauler", kind_id="tk_t10", title="Carrier", canvas=136, mover="wheel",
+     move=lambda f: wheels([(x, y) for x in (-38, -22, 20, 36) for y in (-23, 23)], 13, 8, f),
+     hull=g("\n".join([
+         '<path d="M-54-22h78v44h-78l-3-3v-38z" fill="url(#foe)"/>',
+         '<path d="M-48-18h66v36h-66z" fill="url(#foe2)" stroke-width="1"/>',
+         '<path d="M-40-18v36M-28-18v36M-16-18v36M-4-18v36M8-18v36" stroke="#5a0e16" stroke-width="1.6"/>',
+         '<path d="M-46-16h62" stroke="#ffa088" stroke-opacity=".45" stroke-width="1"/>',
+         '<path d="M24-18h16l12 8v20l-12 8h-16z" fill="url(#foe)"/>',
+         '<path d="M38-14l10 6v16l-10 6z" fill="url(#glass)" stroke-width="1"/>',
+         '<path d="M24-20h4v40h-4z" fill="url(#eiron)" stroke-width="1"/>',
+         lamp(-40, 0, 2.2),
+         bolts([(-50, -19), (-50, 19), (20, -19), (20, 19)]),
+         shine("M26-16h13"),
+         hatch(0),
+     ])), muzzles=((-60, 0),), extra={f"hauler_hatch{i}": hatch_svg(i) for i in range(3)},
+     notes="Spawn: its crawlers come out of the rear doors (`hauler_hatch0..2`, `anim/hauler_hatch`: `idle`, `spawn`).")
+
+
+# tk_t13 -- the boomer: a bloated tick on six legs, its swollen sac glowing through its cracks.
+kind(name="boomer", kind_id="tk_t13", title="Boomer", canvas=112, mover="walk",
+     move=lambda f: legs([(8, -10, -1, 0, .7), (8, 10, 1, .5, .7), (-6, -14, -1, .5, 0), (-6, 14, 1, 0, 0), (-18, -12, -1, 0, -.7), (-18, 12, 1, .5, -.7)], 24, f, 3.6),
+     hull=g("\n".join([
+         '<ellipse cx="-8" rx="27" ry="24" fill="url(#foe)"/>',
+         '<path d="M-26-8c6 3 10 1 14 5s10 2 14 6M-24 10c6-2 10 2 16-1 4-2 8 1 12-1M-14-20c2 6 7 8 8 13" fill="none" stroke="#ffb040" stroke-width="2" filter="url(#glow)"/>',
+         '<circle cx="-10" cy="0" r="9" fill="url(#core)" stroke="none" filter="url(#glow)"/>',
+         '<path d="M-30-14l4 4M-32 0h5M-30 14l4-4" stroke="#5a0e16" stroke-width="1.4"/>',
+         '<path d="M14-9c8-2 16 2 18 9-2 7-10 11-18 9z" fill="url(#eiron)"/>',
+         '<path d="M30-5l6-3M30 5l6 3" stroke-width="3"/><path d="M30-5l6-3M30 5l6 3" stroke="#9a92a0" stroke-width="1.2"/>',
+         '<circle cx="26" cy="-3" r="1.5" fill="url(#eye)" stroke="none"/><circle cx="26" cy="3" r="1.5" fill="url(#eye)" stroke="none"/>',
+         '<path d="M-24-14c6-7 18-9 26-5" fill="none" stroke="#ffc0a8" stroke-opacity=".5" stroke-width="1.2"/>',
+     ])), muzzles=((-10, 0),),
+     notes="Explodes on death: `fx/enemy/boomer_blast` at its centre, over its wreck.")
+
+
+# tk_t14 -- the convoy truck: a narrow cab ahead of a long flatbed loaded with strapped crates.
+kind(name="convoy", kind_id="tk_t14", title="Convoy truck", canvas=128, mover="wheel",
+     move=lambda f: wheels([(x, y) for x in (-40, -26, 34) for y in (-17, 17)], 12, 7, f),
+     hull=g("\n".join([
+         '<path d="M-54-15h78v30h-78l-2-2v-26z" fill="url(#eiron)"/>',
+         '<rect x="-50" y="-12" width="18" height="24" rx="1.5" fill="url(#foe2)"/>',
+         '<rect x="-29" y="-13" width="22" height="26" rx="1.5" fill="url(#foe)"/>',
+         '<rect x="-4" y="-11" width="16" height="22" rx="1.5" fill="url(#foe2)"/>',
+         '<path d="M-50 0h18M-29 0h22M-4 0h16M-41-12v24M-18-13v26M4-11v22" stroke="#3a0a10" stroke-width="1.1"/>',
+         '<path d="M16-12h6v24h-6z" fill="url(#eiron)" stroke-width="1"/>',
+         '<path d="M24-13h18l12 6v14l-12 6h-18z" fill="url(#foe)"/>',
+         '<path d="M40-9l10 4v10l-10 4z" fill="url(#glass)" stroke-width="1"/>',
+         lamp(52, -8, 1.4), lamp(52, 8, 1.4),
+         shine("M-27-11.5h18"), shine("M26-11.5h14"),
+     ])), muzzles=(),
+     notes="Queues: waits behind its own kind (the template's `waggle` state rocks the body).")
+
+
+# tk_t17 -- the mole: an armoured burrower with a spinning drill for a nose and wide tracks.
+def mole_move(f):
+    turns = "".join(f'<path d="M{fmt(30 + i * 5 - f * 1.25)} -12l4 12-4 12" fill="none" stroke="#3a343c" stroke-width="1.6"/>'
+                    for i in range(5) if 30 + i * 5 - f * 1.25 < 52)
+    return tracks(-38, 30, (-20, 20), 14, f, 6.5) + "\n" + (
+        '<path d="M26-15L58 0 26 15z" fill="url(#ebarrel)"/>' + turns +
+        '<path d="M26-15L58 0" stroke="#eef2f4" stroke-opacity=".6" stroke-width="1"/>')
+
+
+def mound(frame):
+    """What shows of the mole while it is under the ground: a hump of broken earth moving along."""
+    sh = (0, 2, 0, -2)[frame]
+    clods = "".join(f'<ellipse cx="{fmt(x + sh)}" cy="{fmt(y)}" rx="{r}" ry="{r * .8:g}" fill="#7a5a3a"/>'
+                    for x, y, r in [(-20, -14, 4), (-30, 6, 3.4), (-12, 16, 3.6), (8, -16, 3), (18, 14, 3.2), (-36, -6, 2.6)])
+    return g("\n".join([
+        '<ellipse cx="2" cy="3" rx="34" ry="22" fill="#000" stroke="none" opacity=".25"/>',
+        f'<path d="M34 0C30-14 6-22-16-20S-42-8-42 0-36 18-16 20 30 14 34 0z" fill="url(#dirt)"/>',
+        f'<path d="M{fmt(24 + sh)}-6l6 2-4 4 5 3M{fmt(4 + sh)}-14l3 5 5-2M{fmt(-10 + sh)} 8l5 4 4-3" fill="none" stroke="#3a2414" stroke-width="1.4"/>',
+        clods,
+        '<path d="M-30-12C-18-20 6-20 20-12" fill="none" stroke="#d8b08a" stroke-width="1.6" stroke-opacity=".7"/>',
+    ]))
+
+
+def mound_svg(frame):
+    dirt = '<linearGradient id="dirt" x2="1" y2="1"><stop stop-color="#c89a6a"/><stop offset=".6" stop-color="#8a6440"/><stop offset="1" stop-color="#4a321c"/></linearGradient>'
+    return svg((120, 120), f"Mole under the ground, frame {frame} of 4: the hump of earth it pushes along; shown instead of its body while it is dived, same canvas and pivot.",
+               mound(frame), dirt)
+
+
+kind(name="mole", kind_id="tk_t17", title="Mole", canvas=120, mover="tread", move=mole_move,
+     hull=g("\n".join([
+         '<path d="M-36-16l6-6h44l14 10v24l-14 10h-44l-6-6z" fill="url(#foe)"/>',
+         '<path d="M14-22l14 10v24l-14 10z" fill="url(#eiron)"/>',
+         '<path d="M-26-22v44M-10-22v44M4-22v44" stroke="#7a1020" stroke-width="1.2"/>',
+         '<path d="M-30-10c8-4 30-4 38 0v20c-8 4-30 4-38 0z" fill="url(#foe2)" stroke-width="1"/>',
+         '<path d="M-38-8h6v16h-6z" fill="url(#eiron)"/>',
+         '<circle cx="20" cy="-6" r="2" fill="url(#eye)" stroke="none"/><circle cx="20" cy="6" r="2" fill="url(#eye)" stroke="none"/>',
+         bolts([(-30, -17), (-30, 17), (8, -17), (8, 17)]),
+         shine("M-30-20h42"),
+     ])), muzzles=(), extra={f"mole_mound{i}": mound_svg(i) for i in range(4)},
+     notes="Burrows: its drill spins in the tread frames; dived it shows `mole_mound0..3` (`anim/mole`: `dive`, `surface`, `under`).")
+
+
+# tk_t18 -- the warden: a heavy healer on four legs, a great emitter ringed by five charge lights.
+WARDEN_NODES = [(-14 + 22 * math.cos(math.radians(a)), 22 * math.sin(math.radians(a))) for a in (-144, -72, 0, 72, 144)]
+
+kind(name="warden", kind_id="tk_t18", title="Warden", canvas=136, mover="walk",
+     move=lambda f: legs([(14, -16, -1, 0, .45), (14, 16, 1, .5, .45), (-24, -16, -1, .5, -.45), (-24, 16, 1, 0, -.45)], 36, f, 6),
+     hull=g("\n".join([
+         '<path d="M-44-14l12-18h40l22 14v36l-22 14h-40l-12-18z" fill="url(#foe)"/>',
+         '<path d="M30-18l12 8v20l-12 8z" fill="url(#eiron)"/>',
+         '<path d="M34-8v16M38-5v10" stroke="#4a4450" stroke-width="1"/>',
+         '<circle cx="-14" r="25" fill="url(#eiron)"/>',
+         '<circle cx="-14" r="17" fill="#2a1e24" stroke-width="1"/>',
+         '<circle cx="-14" r="13" fill="url(#heal)" stroke-width="1" filter="url(#glow)"/>',
+         cross(-14, 0, 8, "#fff4f6"),
+         "".join(f'<circle cx="{fmt(x)}" cy="{fmt(y)}" r="3.4" fill="#3a2a30" stroke-width="1"/>' for x, y in WARDEN_NODES),
+         seam("M12-26v52", 1.2),
+         bolts([(18, -20), (18, 20), (-36, -16), (-36, 16)], 1.5),
+         '<path d="M-30-28h36" stroke="#ffc0a8" stroke-opacity=".5" stroke-width="1.2"/>',
+     ])), muzzles=((-14, 0),),
+     notes="Heal: five charge lights (`fx/enemy/heal_node`, one over each dark socket) at "
+           + ", ".join(f"({x:.0f}, {y:.0f})" for x, y in WARDEN_NODES) + " px, in the order they light; the aura is centred on the emitter.")
+
+
+# hexel -- a hexagonal launcher walking on six legs; its tube throws capsules ahead along the road.
+def hexagon(cx, cy, r):
+    return "M" + "L".join(f"{fmt(cx + r * math.cos(math.radians(60 * i + 30)))} {fmt(cy + r * math.sin(math.radians(60 * i + 30)))}" for i in range(6)) + "z"
+
+
+kind(name="hexel", kind_id="hexel", title="Hexel", canvas=100, mover="walk",
+     move=lambda f: legs([(6, -10, -1, 0, .6), (6, 10, 1, .5, .6), (-4, -14, -1, .5, 0), (-4, 14, 1, 0, 0), (-14, -10, -1, 0, -.6), (-14, 10, 1, .5, -.6)], 26, f, 3.4),
+     hull=g("\n".join([
+         f'<path d="{hexagon(-4, 0, 22)}" fill="url(#foe)"/>',
+         f'<path d="{hexagon(-4, 0, 14)}" fill="url(#foe2)" stroke-width="1"/>',
+         '<path d="M-8-6h26l4 2v8l-4 2h-26z" fill="url(#eiron)"/>',
+         '<path d="M18-5h6v10h-6z" fill="#2a2226"/>',
+         '<path d="M20-3.4h4c2 0 3 1.6 3 3.4s-1 3.4-3 3.4h-4z" fill="url(#foe)" stroke-width="1"/>',
+         '<path d="M-2-6v12M6-6v12" stroke="#2a2428" stroke-width="1"/>',
+         lamp(-14, 0, 2.4),
+         '<path d="M-22-8l8-12h12" fill="none" stroke="#ffc0a8" stroke-opacity=".5" stroke-width="1"/>',
+     ])), muzzles=((27, 0),),
+     notes="Spawn: capsules (`fx/enemy/capsule`) leave its tube; no turret.")
+
+
+# ---------------------------------------------------------------------------------------------------------
 # Writing the files
 
 def part_svg(k, what, inner, pal_=LIVE, comment=""):
@@ -504,6 +745,14 @@ def write(path, text):
 MOVE_WORDS = {"tread": "tracks", "wheel": "wheels", "walk": "legs", "rotor": "rotors", "wake": "jet flames"}
 
 
+ANIM_EXTRA = {
+    "mole": ("  # the mole dives (dust over its body), stays under as a moving mound, and comes up again\n"
+             "  - name: dive\n    fps: 8\n    loop: false\n    frames: [world/fx/enemy/burrow_dust, world/enemies/mole_mound0]\n"
+             "  - name: under\n    fps: 8\n    frames: [world/enemies/mole_mound0, world/enemies/mole_mound1, world/enemies/mole_mound2, world/enemies/mole_mound3]\n"
+             "  - name: surface\n    fps: 8\n    loop: false\n    frames: [world/enemies/mole_mound0, world/fx/enemy/burrow_dust, world/enemies/mole_tread0]\n"),
+}
+
+
 def write_kind(k):
     size = k.canvas / 100
     under = "over" if k.over else "under"
@@ -530,6 +779,7 @@ def write_kind(k):
     anim = (f"# The {k.title.lower()}'s {MOVE_WORDS[k.mover]}: four frames while it moves; its wreck as it dies.\n"
             f"type: AnimationSet\nstates:\n  - name: walk\n    fps: {fps}\n    frames: [{frames}]\n"
             f"  - name: die\n    fps: 12\n    loop: false\n    frames: [{wrecks}]\n")
+    anim += ANIM_EXTRA.get(k.name, "")
     write(ANIM / f"{k.name}.yaml", anim)
 
 
@@ -557,6 +807,12 @@ def main():
         write_kind(k)
     for name, text in effects().items():
         write(FX / f"{name}.svg", text)
+    write(ANIM / "hauler_hatch.yaml", (
+        "# The carrier's rear doors: shut while it drives; they open, hold while a crawler is set down, and close.\n"
+        "type: AnimationSet\nstates:\n  - name: idle\n    fps: 1\n    frames: [world/enemies/hauler_hatch0]\n"
+        "  - name: spawn\n    fps: 8\n    loop: false\n    frames: [world/enemies/hauler_hatch0, world/enemies/hauler_hatch1, "
+        "world/enemies/hauler_hatch2, world/enemies/hauler_hatch2, world/enemies/hauler_hatch2, world/enemies/hauler_hatch1, "
+        "world/enemies/hauler_hatch0]\n"))
     write(ROOT / "docs/enemy-art.md", doc())
     print(f"{len(KINDS)} kinds, {len(effects())} effects")
 

@@ -108,9 +108,12 @@ const std::vector<std::pair<std::string, std::string>> kEnemies = {
     {"brute", "walk"},      {"carrier", "wheel"},   {"drone", "rotor"},     {"boat", "wake"},
     {"lighttank", "tread"}, {"lancer", "tread"},    {"siege", "tread"},     {"rocketeer", "tread"},
     {"juggernaut", "tread"}, {"titan", "tread"},    {"gunship", "rotor"},   {"bomber", "wake"},
-    {"jyrex", "rotor"}};
+    {"jyrex", "rotor"},     {"mender", "wheel"},    {"jammer", "tread"},    {"hacker", "wheel"},
+    {"hauler", "wheel"},    {"boomer", "walk"},     {"convoy", "wheel"},    {"mole", "tread"},
+    {"warden", "walk"},     {"hexel", "walk"}};
 /// The enemy bodies with a turret of their own, drawn over the hull.
-const std::vector<std::string> kTurrets = {"tank", "lighttank", "lancer", "siege", "rocketeer", "juggernaut", "titan"};
+const std::vector<std::string> kTurrets = {"tank",       "lighttank", "lancer", "siege",  "rocketeer",
+                                           "juggernaut", "titan",     "jammer", "hacker"};
 
 TEST(Atlas, HoldsTheSpritesOfTheBattlefield) {
     std::set<std::string> names;
@@ -150,6 +153,8 @@ TEST(Atlas, HoldsTheSpritesOfTheBattlefield) {
                            "shield_bubble", "shield_burst", "burrow_dust", "burrow_hole", "capsule", "capsule#shadow",
                            "capsule_open", "spawn_ring", "boomer_blast"})
         wanted.push_back(std::string("world/fx/enemy/") + fx);
+    for (int i = 0; i < 3; ++i) wanted.push_back("world/enemies/hauler_hatch" + std::to_string(i));
+    for (int i = 0; i < 4; ++i) wanted.push_back("world/enemies/mole_mound" + std::to_string(i));
     // props with the states they break into
     for (const char* prop : {"barrel", "crate", "wreck", "tree", "rock", "crystal", "castle"})
         wanted.insert(wanted.end(), {std::string("world/props/") + prop, std::string("world/props/") + prop + "_broken"});
