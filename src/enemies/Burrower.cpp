@@ -11,7 +11,8 @@ REGISTER_COMPONENT(TKT17_Data)
 REGISTER_COMPONENT(TKT17_Healthy)
 
 void TKT17_Action::Awake() {
-    clipAnimation = gameObject().GetInChildren<ClipAnimation>(true);
+    engine::GameObject* m = mound.empty() ? nullptr : gameObject().Find(mound);
+    clipAnimation = (m ? *m : gameObject()).GetInChildren<ClipAnimation>(true);
     base_Data = Get<Base_Data>();
 }
 
@@ -29,20 +30,25 @@ void TKT17_Action::Puff() {
     }
 }
 
+void TKT17_Action::Show(const std::string& path, bool on) {
+    if (!path.empty())
+        if (engine::GameObject* o = gameObject().Find(path)) o->SetActive(on);
+}
+
 void TKT17_Action::Apear() {
     if (underground) Puff();
     underground = false;
     if (clipAnimation) clipAnimation->SetAnimation(stateApear, 0.2f);
-    if (!shadow.empty())
-        if (engine::GameObject* s = gameObject().Find(shadow)) s->SetActive(true);
+    Show(shadow, true);
+    Show(mound, false);
 }
 
 void TKT17_Action::Disapear() {
     underground = true;
     Puff();
+    Show(mound, true);
     if (clipAnimation) clipAnimation->SetAnimation(stateDisapear, 0.2f);
-    if (!shadow.empty())
-        if (engine::GameObject* s = gameObject().Find(shadow)) s->SetActive(false);
+    Show(shadow, false);
     PlaySound("enemy_burrow");
 }
 

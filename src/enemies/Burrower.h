@@ -17,10 +17,11 @@ public:
     std::string stateApear = "apear";
     std::string stateDisapear = "disapear";
     std::string shadow;  ///< Child path of what shows only above ground; may be empty.
+    std::string mound;   ///< Child path of what shows only under the ground; may be empty.
     std::string dust;    ///< Child path of the dust thrown up at each dive and rise; may be empty.
     bool underground = false;
     bool forceUp = false;
-    FIELDS(stateApear, stateDisapear, shadow, dust, underground, forceUp)
+    FIELDS(stateApear, stateDisapear, shadow, mound, dust, underground, forceUp)
 
     void Init() override;
     void Apear();
@@ -30,6 +31,7 @@ public:
 private:
     engine::Routine IEAction();
     void Puff();
+    void Show(const std::string& path, bool on);
     ClipAnimation* clipAnimation = nullptr;
     Base_Data* base_Data = nullptr;
 };
