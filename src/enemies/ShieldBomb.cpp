@@ -45,7 +45,9 @@ engine::Routine BombShield::IEAction(float time) {
     if (anim) anim->Play("disapear", true);
 }
 
-void ShieldPulse::OnEnable() {
+void ShieldPulse::Update() {
+    if (!pending_) return;
+    pending_ = false;
     shielded = 0;
     uint32_t mask = LayerMaskOf(layerTarget);
     for (engine::Collider* c : engine::Physics::OverlapCircle(scene(), transform().position2(), range, mask)) {

@@ -55,7 +55,12 @@ public:
 
     int shielded = 0;  ///< How many units the last burst shielded.
 
-    void OnEnable() override;
+    /// The burst comes in the first frame after it is switched on, once the pool has placed it.
+    void OnEnable() override { pending_ = true; }
+    void Update() override;
+
+private:
+    bool pending_ = false;
 };
 
 }  // namespace redoubt
