@@ -15,6 +15,7 @@ protected:
         redoubt::GameSetup::gameMode = redoubt::GameMode::spaceShooter;
         Start();
         pool = Pool();
+
         Battle();
         Build("Waves", [](GameObject& g) { g.Add<redoubt::GamePlay_SpawnEnemies>()->canCallWave = false; });
         Frames(1);
