@@ -151,6 +151,22 @@ void DataSpawnEnemy::Check(engine::DataCheck& check) const {
                                                          NameOf(group.enemyID), kind->assetName));
                 continue;
             }
+            if (check.FirstTime("kind:" + kind->source.name)) {
+                GameObject* root = check.Build(kind->source.name);
+                auto* data = root ? root->Get<Enemy_Data>() : nullptr;
+                if (root && (!data || data->database != kind->assetName))
+                    check.Error(at + ".enemyID",
+                                fmt::format("enemy kind '{}': template {} must carry `Enemy_Data: {{database: {}}}`{}",
+                                            NameOf(group.enemyID), kind->source.name, kind->assetName,
+                                            data ? fmt::format(", not '{}'", data->database) : std::string()));
+                if (root)
+                    for (KindRule rule : KindRules()) {
+                        std::string fault = rule(*root, *kind, check);
+                        if (!fault.empty())
+                            check.Error(at + ".enemyID", fmt::format("enemy kind '{}': template {} {}", NameOf(group.enemyID),
+                                                                     kind->source.name, fault));
+                    }
+            }
             for (const Fought& f : maps)
                 if (!f.offer.ways.count({kind->wayType, kind->movementType}))
                     check.Error(at + ".enemyID",
@@ -160,6 +176,11 @@ void DataSpawnEnemy::Check(engine::DataCheck& check) const {
                                             f.name, f.stage));
         }
     }
+}
+
+std::vector<DataSpawnEnemy::KindRule>& DataSpawnEnemy::KindRules() {
+    static std::vector<KindRule> rules;
+    return rules;
 }
 
 // ---- GamePlay_SpawnEnemies

@@ -50,6 +50,12 @@ public:
     /// Every enemy kind must be in the catalog with a template, and every map the stage may be fought on must
     /// have a path of the kind's way and movement type and a gun point.
     void Check(engine::DataCheck& check) const override;
+
+    /// A rule on a kind's battle template, built in the check's scratch scene: it says what is wrong (empty:
+    /// nothing). Enemy parts built above the battle core (weapons and the like) add theirs at start-up, and
+    /// each table's check asks them once per kind, reporting at the group that names the kind.
+    using KindRule = std::string (*)(engine::GameObject& root, const EnemyDatabase& kind, engine::DataCheck& check);
+    static std::vector<KindRule>& KindRules();
 };
 
 /// One timed spawn of the wave being prepared.

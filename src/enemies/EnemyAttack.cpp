@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 
 #include "battle/Affect.h"
 #include "battle/Health.h"
 #include "battle/Motor.h"
 #include "battle/Pool.h"
+#include "battle/Waves.h"
 #include "engine/anim/Animator.h"
+#include "engine/content/Content.h"
 #include "engine/core/Random.h"
 #include "engine/core/Services.h"
 #include "engine/scene/Scene.h"
@@ -47,6 +50,38 @@ float Offset(float half) {
     engine::Random* r = engine::Services::random;
     return r ? r->Range(-half, half) : 0.f;
 }
+
+/// What an armed kind's template must hold: each weapon a finder beside it and a shot of the class it fires.
+std::string CheckWeapons(GameObject& root, const EnemyDatabase&, engine::DataCheck& check) {
+    std::vector<Enemy_Attack*> weapons;
+    root.GetAllInChildren(weapons, true);
+    std::string faults;
+    auto fault = [&](const std::string& s) { faults += (faults.empty() ? "" : "; ") + s; };
+    for (Enemy_Attack* w : weapons) {
+        std::string where = w->gameObject().name;
+        if (!w->gameObject().Get<Base_FindTarget>()) fault(fmt::format("has a weapon on {} with no target finder beside it", where));
+        auto shot = [&](const engine::TemplateRef& source, const char* field, bool (*fits)(GameObject&), const char* needs) {
+            if (source.empty()) {
+                fault(fmt::format("has a weapon on {} that fires nothing: `{}` is empty", where, field));
+                return;
+            }
+            GameObject* s = check.Build(source.name);
+            if (s && !fits(*s)) fault(fmt::format("has a weapon on {} whose `{}` {} is no {}", where, field, source.name, needs));
+        };
+        if (auto* c = dynamic_cast<Enemy_Attack_CannonsGun*>(w))
+            shot(c->rocketSource, "rocketSource", [](GameObject& o) { return o.Get<BulletCannons>() != nullptr; }, "BulletCannons shell");
+        else if (auto* l = dynamic_cast<Enemy_Attack_LaserGun*>(w))
+            shot(l->laserSource, "laserSource", [](GameObject& o) { return o.Get<Laser>() != nullptr; }, "Laser bolt");
+        else if (auto* r = dynamic_cast<Enemy_Attack_RocketGun*>(w))
+            shot(r->rocketSource, "rocketSource", [](GameObject& o) { return o.Get<RocketChase>() != nullptr; }, "RocketChase rocket");
+    }
+    return faults;
+}
+
+const bool kWeaponRule = [] {
+    DataSpawnEnemy::KindRules().push_back(&CheckWeapons);
+    return true;
+}();
 
 }  // namespace
 
@@ -205,7 +240,8 @@ void EnemyBurst::Count(int& countFire, int countFireMaxInTurn, float timeReload)
 void EnemyBurst::Tick(int& countFire) {
     if (reloads_.empty()) return;
     size_t before = reloads_.size();
-    std::erase_if(reloads_, [](double due) { return due <= engine::Time::time; });
+    // A reload due in this very frame runs in it, whatever the rounding of the game clock.
+    std::erase_if(reloads_, [](double due) { return due <= engine::Time::time + 1e-5; });
     if (reloads_.size() != before) countFire = 0;
 }
 
