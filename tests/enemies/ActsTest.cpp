@@ -142,12 +142,12 @@ TEST_F(ActsTest, AConvoyTrucksDeathPaysItsPriceAsItStands) {
 
 TEST_F(ActsTest, TheBoomersBlastHurtsTheGunsAroundWhereItFellOnceAndLate) {
     Begin();
-    GameObject* boomer = Enemy("tk_t13", 0, 10);  // damage 80, rangeExplosive 1.6, extension 2
+    GameObject* boomer = Enemy("tk_t13", 0, 10);  // damage 80, rangeExplosive 1.6, extension 0.5
     boomer->Get<Enemy_Motor>()->pause = true;
     Vec3 at = road[0][10];
     GameObject* close = Target(Vec2{at.x, at.y + 1});
-    GameObject* edge = Target(Vec2{at.x + 3.7f, at.y});  // outside the range, its collider inside the extension
-    GameObject* away = Target(Vec2{at.x - 5, at.y});
+    GameObject* edge = Target(Vec2{at.x + 2.25f, at.y});  // outside the range, its collider inside the extension
+    GameObject* away = Target(Vec2{at.x - 2.5f, at.y});
     GameObject* hero = Target(Vec2{at.x, at.y - 1.5f}, 1000, "Hero");
     Frames(1);
     Kill(boomer);
