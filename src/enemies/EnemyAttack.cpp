@@ -98,6 +98,8 @@ void Enemy_Attack::Awake() {
     base_FindTarget = Get<Base_FindTarget>();
     if (!gunAnim.empty())
         if (GameObject* g = Root()->Find(gunAnim)) gunAnim_ = g->Get<GunAnim>();
+    body_ = body.empty() ? nullptr : Root()->Find(body);
+    head_ = head.empty() ? nullptr : Root()->Find(head);
 }
 
 GameObject* Enemy_Attack::Root() const { return base_Data ? &base_Data->gameObject() : &gameObject(); }
@@ -108,9 +110,7 @@ GameObject* Enemy_Attack::target() const {
 }
 
 engine::Transform& Enemy_Attack::BodyTransform() const {
-    if (!body.empty())
-        if (GameObject* b = Root()->Find(body)) return b->transform;
-    return const_cast<Enemy_Attack*>(this)->transform();
+    return body_ ? body_->transform : const_cast<Enemy_Attack*>(this)->transform();
 }
 
 Vec3 Enemy_Attack::AimPoint(GameObject& unit) { return Body::Anchor(unit).position(); }
@@ -145,9 +145,7 @@ void Enemy_Attack::CallAttack(GameObject& t) {
 
 bool Enemy_Attack::PosInFront(Vec2 pos) const {
     Vec2 from = BodyTransform().position2();
-    Vec2 ahead = from;
-    if (!head.empty())
-        if (GameObject* h = Root()->Find(head)) ahead = h->transform.position2();
+    Vec2 ahead = head_ ? head_->transform.position2() : from;
     float a = AngleBetween(pos - from, ahead - from, -1);
     if (a < 0) return viewAngle > 0;
     return a < viewAngle;
@@ -169,9 +167,7 @@ void Enemy_Attack::Update() {
     GameObject* t = target();
     Vec2 d;
     if (!t || !canAttack()) {
-        Vec2 ahead = from;
-        if (!head.empty())
-            if (GameObject* h = Root()->Find(head)) ahead = h->transform.position2();
+        Vec2 ahead = head_ ? head_->transform.position2() : from;
         d = Normalised(ahead - from);
     } else {
         d = Normalised(t->transform.position2() - from);

@@ -86,6 +86,8 @@ protected:
     Base_Affect* base_Affect = nullptr;
     Base_FindTarget* base_FindTarget = nullptr;
     GunAnim* gunAnim_ = nullptr;
+    engine::GameObject* body_ = nullptr;  ///< The turning part and the point ahead, found once: both are
+    engine::GameObject* head_ = nullptr;  ///< parts of the enemy and live as long as it does.
 };
 
 /// Fires an area shell from the muzzle at where the target stands.

@@ -13,8 +13,11 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "battle/Enemy.h"
 #include "battle/GamePlay.h"
+#include "battle/Map.h"
 #include "drive/Driver.h"
+#include "foundation/Pooling.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 
@@ -99,6 +102,77 @@ void BM_BattleStage5Headless(benchmark::State& state) {
     state.counters["won"] = won;
 }
 BENCHMARK(BM_BattleStage5Headless)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+/// A whole battle of stage 10, the stage that sends the most armed enemies (every armed kind, the heaviest
+/// last), played by the bot without drawing, measured as the stage-5 battle is.
+void BM_BattleArmedStage10Headless(benchmark::State& state) {
+    double cpuFactor = 0, factor = 0, seconds = 0, won = 0, cpu = 0;
+    for (auto _ : state) {
+        Driver d(Options("redoubt-bench-battle-armed"));
+        Run(d, "battle normal 10 normal");
+        auto t0 = std::chrono::steady_clock::now();
+        double c0 = ThreadCpuSeconds();
+        json r = Run(d, "autoplay");
+        cpu = ThreadCpuSeconds() - c0;
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        seconds = r.value("seconds", 0.0);
+        won = r["won"].is_boolean() && r["won"].get<bool>() ? 1 : 0;
+        factor = wall > 0 ? seconds / wall : 0;
+        cpuFactor = cpu > 0 ? seconds / cpu : 0;
+    }
+    state.counters["battleSeconds"] = seconds;
+    state.counters["cpuSeconds"] = cpu;
+    state.counters["timesRealTime"] = factor;
+    state.counters["timesRealTimeCpu"] = cpuFactor;
+    state.counters["won"] = won;
+}
+BENCHMARK(BM_BattleArmedStage10Headless)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+/// The cost of one frame with so many armed enemies alive: stage 10 with the bot's guns of its first waves
+/// standing, then the given number of armed enemies (every armed kind in turn) walking the roads from points
+/// spread along them, none of them able to die, each weapon looking for guns and heroes through the
+/// physics world and firing at those in reach. `usPerFrame` is the game thread's CPU time per frame over
+/// two seconds of battle, `usPerEnemy` that over the enemies: flat when the cost grows linearly.
+void BM_BattleFrameArmedEnemies(benchmark::State& state) {
+    const int count = int(state.range(0));
+    static const char* kinds[] = {"tk_t0", "tk_t2", "tk_t3", "tk_t6", "tk_t8", "tk_t11",
+                                  "tk_t15", "tk_t16", "tk_t20", "pl_t3", "pl_t4"};
+    double perFrame = 0;
+    for (auto _ : state) {
+        Driver d(Options("redoubt-bench-frame-armed"));
+        Run(d, "battle normal 10 normal");
+        Run(d, "autoplay wave 3");
+        std::vector<const Lanes*> roads = Map::GetPaths(WayType::normal, MovementType::road);
+        std::vector<const Lanes*> air = Map::GetPaths(WayType::normal, MovementType::air);
+        for (int i = 0; i < count; ++i) {
+            const char* kind = kinds[i % std::size(kinds)];
+            bool flies = kind[0] == 'p';
+            const auto& ways = flies && !air.empty() ? air : roads;
+            if (ways.empty()) break;
+            const Lanes* lanes = ways[size_t(i) % ways.size()];
+            int lane = i % int(lanes->size());
+            const Lane& points = (*lanes)[size_t(lane)];
+            int at = int((size_t(i) * 7919u) % points.size());
+            engine::GameObject* e = PoolingManager::GetObjectPooled(engine::TemplateRef{std::string("enemies/") + kind});
+            if (!e) continue;
+            e->transform.SetPosition(points[size_t(at)]);
+            e->Get<ObjectInit>()->Init();
+            e->Get<Base_Healthy>()->Immortal = true;
+            GamePlay_Data::SetCountEnemies(GamePlay_Data::CountEnemies() + 1);
+            e->Get<Enemy_Motor>()->SetPath(lanes, lane, std::min(at, int(points.size()) - 2));
+        }
+        auto& eng = d.game().engine();
+        for (int i = 0; i < 30; ++i) eng.Frame();  // the weapons find their first targets
+        constexpr int kFrames = 120;
+        double c0 = ThreadCpuSeconds();
+        for (int i = 0; i < kFrames; ++i) eng.Frame();
+        perFrame = (ThreadCpuSeconds() - c0) / kFrames;
+    }
+    state.counters["enemies"] = count;
+    state.counters["usPerFrame"] = perFrame * 1e6;
+    state.counters["usPerEnemy"] = count > 0 ? perFrame * 1e6 / count : 0;
+}
+BENCHMARK(BM_BattleFrameArmedEnemies)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 /// Stage 5 played by the bot to its last wave, then frame by frame while that wave fights.
 struct LastWave {
