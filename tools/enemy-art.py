@@ -446,6 +446,98 @@ kind(name="jyrex", kind_id="jyrex", title="Jyrex", canvas=84, mover="rotor", mov
      notes="Drone: its gun looks +x like everything that turns; a template that turns it by its up axis sets the picture's rotation to -90.")
 
 
+# tk_t3 -- the gunner: a boxy tank with slab side armour and a squat turret carrying a four-barrelled gun.
+kind(name="gunner", kind_id="tk_t3", title="Gunner", canvas=96, mover="tread",
+     move=lambda f: tracks(-34, 34, (-18, 18), 12, f, 6),
+     hull=g("\n".join([
+         '<path d="M-34-14h48l12 8v12l-12 8h-48l-2-3v-22z" fill="url(#foe)"/>',
+         '<path d="M-30-22h40v6h-40zM-30 16h40v6h-40z" fill="url(#foe2)"/>',
+         '<path d="M-20-22v6M-8-22v6M4-22v6M-20 16v6M-8 16v6M4 16v6" stroke="#3a0a10" stroke-width="1"/>',
+         '<path d="M14-14l12 8v12l-12 8z" fill="url(#eiron)"/>',
+         '<path d="M-35-7h6v14h-6z" fill="url(#eiron)"/>',
+         '<path d="M-33-4h2M-33 0h2M-33 4h2" stroke="#ff6a1a" stroke-width="1.1"/>',
+         bolts([(-26, -11), (-26, 11), (8, -11), (8, 11)]),
+         shine("M-31-20.5h38"), shine("M-31-12.5h42"),
+     ])),
+     turret=g("\n".join([
+         '<path d="M8-5.4h32v10.8h-32z" fill="url(#ebarrel)"/>',
+         '<path d="M8-2.7h32M8 0h32M8 2.7h32" stroke-width=".9"/>',
+         '<path d="M22-6.6h4v13.2h-4zM36-6.6h5v13.2h-5z" fill="url(#eiron)" stroke-width="1"/>',
+         '<rect x="4" y="-7.5" width="7" height="15" rx="2" fill="url(#eiron)"/>',
+         '<path d="M-12-11h14l5 5v12l-5 5h-14l-3-3v-16z" fill="url(#foe)"/>',
+         '<path d="M-12-7h-4v14h4z" fill="url(#eiron)"/>',
+         '<rect x="-8" y="-4" width="8" height="8" rx="1.5" fill="url(#eiron)" stroke-width="1"/>',
+         '<circle cx="-4" r="1.8" fill="url(#eye)" stroke="none"/>',
+         shine("M-10-9.5h12"),
+     ])),
+     turret_canvas=88, turret_at=(-4, 0), muzzles=((41, 0),),
+     notes="Machine gun: four barrels round one axis (they can spin in the template while it fires).")
+
+
+# tk_t4 -- the raider: an armoured trike, one wheel ahead under a pointed fairing and two wide ones behind.
+kind(name="raider", kind_id="tk_t4", title="Raider", canvas=88, mover="wheel",
+     move=lambda f: wheels([(24, 0), (-20, -15), (-20, 15)], 16, 7, f),
+     hull=g("\n".join([
+         '<path d="M-22-6h6v12h-6z" fill="url(#eiron)"/>',
+         '<path d="M-28-17h14v4h-14zM-28 13h14v4h-14z" fill="url(#eiron)" stroke-width="1"/>',
+         '<path d="M-20-8L4-12 30 0 4 12-20 8l-4-4v-8z" fill="url(#foe)"/>',
+         '<path d="M4-12L30 0 4 12 10 0z" fill="url(#foe2)" stroke-width="1"/>',
+         '<path d="M14-4l10 4-10 4z" fill="url(#glass)" stroke-width="1"/>',
+         '<ellipse cx="-4" rx="7" ry="6" fill="url(#eiron)"/>',
+         '<path d="M-2-4c3 1 4 2.5 4 4s-1 3-4 4z" fill="url(#glass)" stroke-width=".8"/>',
+         '<path d="M-26-3h-6M-26 3h-6" stroke="#ff8a3a" stroke-width="2" stroke-opacity=".9"/>',
+         shine("M-16-6.5L4-10.5 26-1"),
+     ])), muzzles=(),
+     notes="Runs: no weapon; its exhausts glow at the back.")
+
+# tk_t12 -- the sprinter: a low, fast six-wheeler with swept fins and the shield bomb it drops racked at its back.
+kind(name="sprinter", kind_id="tk_t12", title="Sprinter", canvas=116, mover="wheel",
+     move=lambda f: wheels([(x, y) for x in (-30, -10, 24) for y in (-21, 21)], 14, 8, f),
+     hull=g("\n".join([
+         '<path d="M-42-16h52l26 10v12l-26 10h-52l-4-4v-24z" fill="url(#foe)"/>',
+         '<path d="M10-16l26 10v12l-26 10 8-16z" fill="url(#foe2)" stroke-width="1"/>',
+         '<path d="M18-5l12 3v4l-12 3z" fill="url(#glass)" stroke-width="1"/>',
+         '<path d="M-30-16l-12-10h10l10 10zM-30 16l-12 10h10l10-10z" fill="url(#eiron)"/>',
+         '<path d="M-20-16v32M-4-16v32" stroke="#7a1020" stroke-width="1"/>',
+         '<circle cx="-34" r="9" fill="url(#eiron)"/>',
+         '<circle cx="-34" r="5" fill="url(#foe2)" stroke-width="1"/>',
+         lamp(-34, 0, 2, "core"),
+         bolts([(-14, -12), (-14, 12), (4, -12), (4, 12)]),
+         shine("M-38-14.5h46l20 7"),
+     ])), muzzles=((-34, 0),),
+     notes="Drops a shield bomb (`fx/enemy/shield_bomb`) where it dies: the one racked at its back, at (-34, 0).")
+
+
+# Weapons for bodies drawn before: the brute carries rockets on its shoulder, the bulwark a cannon on its back.
+def brute_rockets():
+    return g("\n".join([
+        '<path d="M-9-8h18l3 3v10l-3 3h-18l-2-3v-10z" fill="url(#eiron)"/>',
+        "".join(f'<rect x="3" y="{y - 2.4}" width="10" height="4.8" rx="1" fill="#2a2428" stroke-width="1"/>'
+                f'<path d="M12 {y - 1.8}l3 1.8-3 1.8z" fill="url(#foe)" stroke-width=".8"/>' for y in (-3.2, 2.3)),
+        '<path d="M-7-6h8v12h-8z" fill="url(#foe)" stroke-width="1"/>',
+        shine("M-8-6.5h15"),
+    ]))
+
+
+def bulwark_cannon():
+    return g("\n".join([
+        barrel(6, 46, 6, tip=6),
+        '<path d="M6-5h8v10h-8z" fill="url(#eiron)"/>',
+        '<circle r="10" fill="url(#eiron)"/>',
+        '<circle r="7" fill="url(#foe)"/>',
+        '<circle cx="-1" r="2.4" fill="url(#eye)" stroke="none"/>',
+        shine("M-6-6a8 8 0 0 1 9-2"),
+    ]))
+
+
+PARTS = {
+    "brute_rockets": ((40, 40), brute_rockets, (-4, -20), ((15, -3.2), (15, 2.3)),
+                      "Brute's rocket pod, facing +x; turns about the centre, which sits at (-4, -20) px on the brute's body (its left shoulder). Tubes' mouths at (15, -3.2) and (15, 2.3) px."),
+    "bulwark_cannon": ((100, 100), bulwark_cannon, (-6, 0), ((47, 0),),
+                       "Bulwark's cannon, facing +x, mounted on the brute's back; turns about the centre, which sits at (-6, 0) px on the body. Muzzle at (47, 0) px."),
+}
+
+
 # ---------------------------------------------------------------------------------------------------------
 # The special kinds
 
@@ -794,6 +886,13 @@ def doc():
         muz = "; ".join(f"({x:g}, {y:g})" for x, y in k.muzzles) or "-"
         extra = "".join(f", `{n}`" for n in k.extra)
         out.append(f"| `{k.kind_id}` | `{k.name}`{extra} | {k.canvas} | {move} | {tur} | {muz} | {k.notes} |")
+    out.append("\nWeapons for bodies drawn by hand (`brute` carries both; the templates choose):\n")
+    out.append("| sprite | on | at | muzzle |")
+    out.append("|---|---|---|---|")
+    for name, (size, draw, at, muzzles, comment) in PARTS.items():
+        muz = "; ".join(f"({x:g}, {y:g})" for x, y in muzzles)
+        on = {"brute_rockets": "`tk_t6` brute", "bulwark_cannon": "`tk_t2` bulwark"}[name]
+        out.append(f"| `{name}` | {on} | ({at[0]:g}, {at[1]:g}) | {muz} |")
     out.append(DOC_FX)
     for name, text in effects().items():
         what = text.split("<!-- ", 1)[1].split(" -->", 1)[0]
@@ -807,6 +906,8 @@ def main():
         write_kind(k)
     for name, text in effects().items():
         write(FX / f"{name}.svg", text)
+    for name, (size, draw, at, muzzles, comment) in PARTS.items():
+        write(ENEMIES / f"{name}.svg", svg(size, comment, draw(), pal(LIVE, *ALLPAL) + "\n" + glow(1.4)))
     write(ANIM / "hauler_hatch.yaml", (
         "# The carrier's rear doors: shut while it drives; they open, hold while a crawler is set down, and close.\n"
         "type: AnimationSet\nstates:\n  - name: idle\n    fps: 1\n    frames: [world/enemies/hauler_hatch0]\n"
@@ -814,6 +915,7 @@ def main():
         "world/enemies/hauler_hatch2, world/enemies/hauler_hatch2, world/enemies/hauler_hatch2, world/enemies/hauler_hatch1, "
         "world/enemies/hauler_hatch0]\n"))
     write(ROOT / "docs/enemy-art.md", doc())
+    write(ROOT / "content/scenes/EnemyGallery.yaml", gallery())
     print(f"{len(KINDS)} kinds, {len(effects())} effects")
 
 
@@ -912,8 +1014,8 @@ def effects():
         '<circle r="62" fill="none" stroke="#b8ff4a" stroke-opacity=".3" stroke-width="1.2"/>',
         '<circle r="31" fill="none" stroke="#b8ff4a" stroke-opacity=".3" stroke-width="1.2"/>',
         '<path d="M-94 0H94M0-94V94" stroke="#b8ff4a" stroke-opacity=".18" stroke-width="1"/>']),
-        '<radialGradient id="field"><stop offset=".3" stop-color="#6aff2a" stop-opacity="0"/><stop offset="1" stop-color="#6aff2a" stop-opacity=".22"/></radialGradient>'
-        '<linearGradient id="sweep" x2="0" y2="1"><stop stop-color="#b8ff4a" stop-opacity=".05"/><stop offset="1" stop-color="#d8ff8a" stop-opacity=".55"/></linearGradient>' + glow(2.5))
+        '<radialGradient id="field"><stop offset=".3" stop-color="#6aff2a" stop-opacity="0"/><stop offset="1" stop-color="#6aff2a" stop-opacity=".12"/></radialGradient>'
+        '<linearGradient id="sweep" x2="0" y2="1"><stop stop-color="#b8ff4a" stop-opacity=".05"/><stop offset="1" stop-color="#d8ff8a" stop-opacity=".4"/></linearGradient>' + glow(2.5))
     e["hack_mark"] = svg((36, 36), "Over a hacked gun: a green glitch of skewed bars and a warning eye.", "\n".join([
         '<path d="M-14-8h10v3h-10zM2-12h12v3H2zM-8 6h16v3H-8zM4 12h8v2H4z" fill="#b8ff4a" fill-opacity=".8" filter="url(#glow)"/>',
         '<path d="M-9 0c4-6 14-6 18 0-4 6-14 6-18 0z" fill="#1a2a10" stroke="#d8ff8a" stroke-width="1.4"/>',
@@ -973,6 +1075,89 @@ def effects():
     return e
 
 
+def gallery():
+    """A scene with every kind drawn on a battle map as it is met, firing, with the effects beside them."""
+    out = ["# Every armed and special enemy kind on the desert map, as it is met in battle: moving parts animated,",
+           "# turrets turned, muzzles flashing, and a row of the effects of their weapons and special acts. Written",
+           "# by tools/enemy-art.py; in the driver: `scene EnemyGallery`, `step 0.5`, `shot FILE`.",
+           "objects:",
+           "  CameraRig:",
+           "    position: [0, 0, -20]",
+           "    children:",
+           "      Main:",
+           "        Camera: {orthoSize: 5.76}",
+           "        CameraManager: {id: main}",
+           "        CameraFit: {resolution: [1280, 720]}",
+           "  Map: {base: maps/map01}"]
+    cols = 6
+    place = lambda i: (-8.7 + (i % cols) * 2.9, 4.3 - (i // cols) * 2.2)
+    for i, k in enumerate(KINDS):
+        x, y = place(i)
+        layer = "Air" if k.flying else "Units"
+        sh = "[0.35, -0.45, 0.01]" if k.flying else "[0.03, -0.05, 0.01]"
+        aim = (-25, 15, 35, -10, 20, 0)[i % 6]
+        out += [f"  {k.name.capitalize()}:", f"    position: [{x:.2f}, {y:.2f}, 0]", "    children:",
+                f'      Shadow: {{position: {sh}, Sprite: {{image: "world/enemies/{k.name}#shadow", sortingLayer: Shadow}}}}']
+        if k.mover != "wake":
+            out.append(f'      MoveShadow: {{position: {sh}, Sprite: {{image: "world/enemies/{k.name}_{k.mover}0#shadow", sortingLayer: Shadow}}}}')
+        order = 3 if k.over else 0
+        out.append(f"      Move: {{Sprite: {{image: world/enemies/{k.name}_{k.mover}0, sortingLayer: {layer}, order: {order}}}, "
+                   f"Animator: {{set: anim/{k.name}, initial: walk}}}}")
+        out.append(f"      Hull: {{Sprite: {{image: world/enemies/{k.name}, sortingLayer: {layer}, order: 1}}}}")
+        if k.name == "warden":
+            for j, (nx, ny) in enumerate(WARDEN_NODES[:3]):
+                out.append(f"      Node{j}: {{position: [{nx / 100:.3f}, {-ny / 100:.3f}, 0], Sprite: {{image: world/fx/enemy/heal_node, sortingLayer: {layer}, order: 2, blend: additive}}}}")
+        if k.name == "hauler":
+            out.append(f"      Hatch: {{Sprite: {{image: world/enemies/hauler_hatch2, sortingLayer: {layer}, order: 2}}}}")
+        flash = {"tread": "muzzle"}.get(k.mover, "muzzle")
+        if k.name in ("siege", "juggernaut", "titan"):
+            flash = "cannon_flash"
+        if k.name == "rocketeer":
+            flash = "rocket_flash"
+        if k.turret:
+            tx, ty = k.turret_at
+            out += [f"      Turret:", f"        position: [{tx / 100:.3f}, {-ty / 100:.3f}, 0]", f"        rotation: {aim}", "        children:",
+                    f'          Shadow: {{position: [0.03, -0.05, 0.005], Sprite: {{image: "world/enemies/{k.name}_turret#shadow", sortingLayer: Shadow, order: 1}}}}',
+                    f"          Pic: {{Sprite: {{image: world/enemies/{k.name}_turret, sortingLayer: {layer}, order: 2}}}}"]
+            if k.name not in ("jammer", "hacker"):
+                mx, my = k.muzzles[0]
+                out.append(f"          Flash: {{position: [{mx / 100:.3f}, {-my / 100:.3f}, 0], Sprite: {{image: world/fx/enemy/{flash}, sortingLayer: Effects, blend: additive}}}}")
+        elif k.kind_id in ("pl_t3", "jyrex"):
+            mx, my = k.muzzles[0]
+            out.append(f"      Flash: {{position: [{mx / 100:.3f}, {-my / 100:.3f}, 0], Sprite: {{image: world/fx/enemy/muzzle, sortingLayer: Effects, blend: additive}}}}")
+    # the brute and the bulwark, drawn before, with the weapons they carry
+    for j, (name, part, shield) in enumerate([("Brute", "brute_rockets", False), ("Bulwark", "bulwark_cannon", True)]):
+        x, y = place(len(KINDS) + j)
+        at = PARTS[part][2]
+        mx, my = PARTS[part][3][0]
+        out += [f"  {name}:", f"    position: [{x:.2f}, {y:.2f}, 0]", "    children:",
+                '      Shadow: {position: [0.03, -0.05, 0.01], Sprite: {image: "world/enemies/brute#shadow", sortingLayer: Shadow}}',
+                "      Move: {Sprite: {image: world/enemies/brute_walk0, sortingLayer: Units}, Animator: {set: anim/brute, initial: walk}}",
+                "      Hull: {Sprite: {image: world/enemies/brute, sortingLayer: Units, order: 1}}"]
+        if shield:
+            out.append("      Shield: {Sprite: {image: world/enemies/brute_shield, sortingLayer: Units, order: 2, blend: additive}}")
+        out += ["      Weapon:", f"        position: [{at[0] / 100:.3f}, {-at[1] / 100:.3f}, 0]", "        rotation: 12", "        children:",
+                f'          Shadow: {{position: [0.03, -0.05, 0.005], Sprite: {{image: "world/enemies/{part}#shadow", sortingLayer: Shadow, order: 1}}}}',
+                f"          Pic: {{Sprite: {{image: world/enemies/{part}, sortingLayer: Units, order: 3}}}}",
+                f"          Flash: {{position: [{mx / 100:.3f}, {-my / 100:.3f}, 0], Sprite: {{image: world/fx/enemy/{'rocket_flash' if shield is False else 'cannon_flash'}, sortingLayer: Effects, blend: additive}}}}"]
+    fx = [("heal_aura", -8.2, -4.6, 0.55, True), ("heal_pulse", -8.2, -4.6, 1, True), ("hack_field", -5.6, -4.6, 0.55, True),
+          ("hack_mark", -5.6, -4.6, 1, False), ("jam_hit", -3.2, -4.9, 1.2, True), ("shield_bomb", -1.2, -4.6, 1.2, False),
+          ("shield_bubble", -1.2, -4.6, 1, True), ("burrow_hole", 1.0, -4.7, 1.2, False), ("burrow_dust", 1.0, -4.7, 1.1, False),
+          ("capsule_open", 2.8, -4.4, 1.2, True), ("capsule", 3.6, -4.9, 1.4, False), ("shell_hit", 5.0, -4.5, 1, True),
+          ("rocket_hit", 6.4, -4.9, 1, True), ("laser_hit", 7.6, -4.4, 1.2, True), ("bullet_hit", 8.4, -4.9, 1.4, True),
+          ("spawn_ring", 2.8, -4.4, 1.2, True)]
+    for j, (name, x, y, sc, add) in enumerate(fx):
+        blend = ", blend: additive" if add else ""
+        out.append(f"  Fx{j}: {{position: [{x}, {y}, 0], scale: {sc}, Sprite: {{image: world/fx/enemy/{name}, sortingLayer: Effects, order: {j}{blend}}}}}")
+    out += ["  Beam0: {position: [-4.3, -4.2, 0], rotation: -20, Sprite: {image: world/fx/enemy/jam_beam, sortingLayer: Effects, blend: additive, size: [1.1, 0.12]}}",
+            "  Beam1: {position: [6.2, -4.0, 0], rotation: -15, Sprite: {image: world/fx/enemy/laser, sortingLayer: Effects, blend: additive, size: [1.4, 0.16]}}",
+            "  Shot0: {position: [4.6, -5.2, 0], rotation: 10, Sprite: {image: world/fx/enemy/rocket, sortingLayer: Effects}}",
+            "  Shot1: {position: [5.6, -5.4, 0], Sprite: {image: world/fx/enemy/shell, sortingLayer: Effects}}",
+            "  Shot2: {position: [7.9, -5.3, 0], Sprite: {image: world/fx/enemy/bullet, sortingLayer: Effects}}",
+            "  Shot3: {position: [8.6, -4.2, 0], rotation: -90, Sprite: {image: world/fx/enemy/bomb, sortingLayer: Effects}}"]
+    return "\n".join(out) + "\n"
+
+
 DOC_HEAD = """# Enemy art
 
 The armed and special enemy kinds are drawn by `tools/enemy-art.py`, which writes their SVGs under
@@ -1010,7 +1195,27 @@ template scales them by the range they cover; `rocket`, `bomb` and `capsule` hav
 DOC_SOUND = """
 ## Sounds
 
-See `content/audio/sfx/`; each recipe's first comment says what it is.
+Recipes in `content/audio/sfx/`, levelled with the rest (`tools/audio-report.sh`); each plays by its own name.
+
+| sound | when | level |
+|---|---|---|
+| `enemy_mg` | an enemy machine gun fires (light tank, gunship) | -4 |
+| `enemy_cannon` | an enemy cannon fires (siege tank, juggernaut, titan) | -1 |
+| `enemy_rocket` | a rocket leaves an enemy tube (rocketeer) | -2 |
+| `laser_one_shoots` | an enemy laser fires (lancer) | -3 |
+| `strong_shoots` | the jyrex fires (our heavy gun's shot) | 0 |
+| `bomb_drop` | the bomber lets a bomb go | 0 |
+| `enemy_heal` | a healer's pulse (mender, warden) | -8 |
+| `enemy_jam` | a jammer's burst of beams | -5 |
+| `hack_scan` | a hacker's radar switches on | -6 |
+| `hack` | a gun is hacked | 0 |
+| `enemy_spawn` | the carrier sets a crawler down, or a capsule opens | -5 |
+| `capsule_launch` | a hexel throws a capsule | -5 |
+| `burrow_dive` | the mole digs in | -5 |
+| `burrow_up` | the mole breaks the surface | -4 |
+| `shield_up` | a shield bomb raises its dome | -6 |
+| `shield_break` | the dome bursts (with `enemies_explosive_1`) | -3 |
+| `boomer_explode` | a boomer bursts on death | 1 |
 """
 
 

@@ -36,7 +36,10 @@ void TKT17_Action::Show(const std::string& path, bool on) {
 }
 
 void TKT17_Action::Apear() {
-    if (underground) Puff();
+    if (underground) {
+        Puff();
+        PlaySound("burrow_up");
+    }
     underground = false;
     if (clipAnimation) clipAnimation->SetAnimation(stateApear, 0.2f);
     Show(shadow, true);
@@ -49,7 +52,7 @@ void TKT17_Action::Disapear() {
     Show(mound, true);
     if (clipAnimation) clipAnimation->SetAnimation(stateDisapear, 0.2f);
     Show(shadow, false);
-    PlaySound("enemy_burrow");
+    PlaySound("burrow_dive");
 }
 
 engine::Routine TKT17_Action::IEAction() {

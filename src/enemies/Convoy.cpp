@@ -136,7 +136,7 @@ void Enemy_ExplosiveOnDie::OnDestroyObject() {
 int Enemy_ExplosiveOnDie::Explosive(Vec2 at) {
     if (!burstSource.empty()) {
         PoolingManager::GetObjectPooled(burstSource, Vec3{at.x, at.y, transform().position().z - 1});
-        PlaySound("explode_big");
+        PlaySound("boomer_explode");
     }
     blasting_ = true;
     blastAt_ = at;

@@ -27,6 +27,7 @@ void TKT21_Shield::OnKnockDown() {
     GameObject* o = PoolingManager::GetObjectPooled(shieldSource, Vec3{at.x, at.y, at.z - 3});
     if (!o) return;
     if (auto* bomb = o->Get<BombShield>()) bomb->StartRoutine(bomb->IEAction(timeShield));
+    PlaySound("shield_up");
 }
 
 void BombShield::Awake() { anim = Get<engine::Animator>(); }

@@ -92,6 +92,7 @@ engine::Routine Enemy_SpawnChild::IESpawn() {
         int lane = lanes && !lanes->empty() ? RandomInt(0, int(lanes->size())) : 0;
         SpawnChildOnRoad(spawnID, transform().position(), lanes, lane, enemy_Motor ? enemy_Motor->GetCurrentIndex() : 0);
         if (clipAnimation) clipAnimation->SetAnimation(stateSpawn, 0.2f);
+        PlaySound("enemy_spawn");
         co_await engine::Seconds(1);
     }
 }
@@ -168,7 +169,7 @@ void Hexagomic_SpawnChild::Spawn() {
     Vec3 from = PartOr(*this, posSpawn).position();
     for (int i = 0; i < count && enemy_Motor; ++i) ShootCapsule(bulletSource, spawnID, from, *enemy_Motor, 4, 5);
     if (clipAnimation) clipAnimation->SetAnimation(stateSpawn, 0.2f);
-    PlaySound("enemy_capsule");
+    PlaySound("capsule_launch");
 }
 
 engine::Routine Hexagomic_SpawnChild::IEAction() {
@@ -194,7 +195,7 @@ void Enemy_SpawnChildOnDie::Start() {
 void Enemy_SpawnChildOnDie::OnKnockedDown() {
     if (!enemy_Motor) return;
     if (ShootCapsule(bulletSource, spawnID, PartOr(*this, posSpawn).position(), *enemy_Motor, 3, 5))
-        PlaySound("enemy_capsule");
+        PlaySound("capsule_launch");
 }
 
 // ---- SpawnEnemyBullet

@@ -113,7 +113,7 @@ GameObject* Enemy_Attack_Dizzy::Radar() const { return radaObj.empty() ? nullptr
 void Enemy_Attack_Dizzy::Attack(GameObject&) {
     GameObject* radar = Radar();
     if (!radar) return;
-    if (!radar->activeSelf()) PlaySound("enemy_radar");
+    if (!radar->activeSelf()) PlaySound("hack_scan");
     radar->SetActive(true);
     const uint32_t mine = ++pending_;
     engine::Ref<Enemy_Attack_Dizzy> self(this);

@@ -110,10 +110,11 @@ const std::vector<std::pair<std::string, std::string>> kEnemies = {
     {"juggernaut", "tread"}, {"titan", "tread"},    {"gunship", "rotor"},   {"bomber", "wake"},
     {"jyrex", "rotor"},     {"mender", "wheel"},    {"jammer", "tread"},    {"hacker", "wheel"},
     {"hauler", "wheel"},    {"boomer", "walk"},     {"convoy", "wheel"},    {"mole", "tread"},
-    {"warden", "walk"},     {"hexel", "walk"}};
+    {"warden", "walk"},     {"hexel", "walk"},      {"gunner", "tread"},
+    {"raider", "wheel"},    {"sprinter", "wheel"}};
 /// The enemy bodies with a turret of their own, drawn over the hull.
 const std::vector<std::string> kTurrets = {"tank",       "lighttank", "lancer", "siege",  "rocketeer",
-                                           "juggernaut", "titan",     "jammer", "hacker"};
+                                           "juggernaut", "titan",     "jammer", "hacker",    "gunner"};
 
 TEST(Atlas, HoldsTheSpritesOfTheBattlefield) {
     std::set<std::string> names;
@@ -154,6 +155,8 @@ TEST(Atlas, HoldsTheSpritesOfTheBattlefield) {
                            "capsule_open", "spawn_ring", "boomer_blast"})
         wanted.push_back(std::string("world/fx/enemy/") + fx);
     for (int i = 0; i < 3; ++i) wanted.push_back("world/enemies/hauler_hatch" + std::to_string(i));
+    for (const char* part : {"brute_rockets", "brute_rockets#shadow", "bulwark_cannon", "bulwark_cannon#shadow"})
+        wanted.push_back(std::string("world/enemies/") + part);
     for (int i = 0; i < 4; ++i) wanted.push_back("world/enemies/mole_mound" + std::to_string(i));
     // props with the states they break into
     for (const char* prop : {"barrel", "crate", "wreck", "tree", "rock", "crystal", "castle"})
