@@ -26,7 +26,7 @@ protected:
 
 TEST_F(SupportTest, AHealerMendsEveryLivingEnemyAroundItAtEachShotAndNoDeadOne) {
     Begin();
-    GameObject* mender = Enemy("tk_t5", 0, 10);  // heals 30 every 2 s, range 2 (+2 of the finder's reach)
+    GameObject* mender = Enemy("tk_t5", 0, 10);  // heals 30 every 2 s, range 2 (+0.3 of the finder's reach)
     GameObject* hurt = Enemy("tk_t1", 1, 12);
     GameObject* dead = Enemy("tk_t1", 0, 13);
     GameObject* far = Enemy("tk_t1", 0, 26);
