@@ -982,7 +982,7 @@ def effects():
         '<path d="M-4-4.5v9" stroke="#ff6a2a" stroke-width="1.2"/>',
         '<path d="M-6-3h12" stroke="#b0a8b4" stroke-opacity=".6" stroke-width="1"/>'])), LIVE["eiron"] + LIVE["foe"])
     # healing
-    e["heal_aura"] = svg((200, 200), "A healer's aura: a ring of red light one unit round (scaled by its range), drawn additive while it heals.", "\n".join([
+    e["heal_aura"] = svg((200, 200), "A healer's aura: a ring of red light of one unit radius (scaled by its range), drawn additive while it heals.", "\n".join([
         '<circle r="92" fill="url(#aura)"/>',
         '<circle r="94" fill="none" stroke="#ff5a7a" stroke-opacity=".75" stroke-width="4" filter="url(#glow)"/>',
         '<circle r="84" fill="none" stroke="#ffb0c0" stroke-opacity=".35" stroke-width="1.5" stroke-dasharray="6 10"/>',
@@ -1007,7 +1007,7 @@ def effects():
         '<path d="M-10-6l5 2-3 4 6 1-2 5M8-9l-2 5 5 1-4 5" fill="none" stroke="#fff0fc" stroke-width="1.4"/>',
         '<circle r="4" fill="url(#jam)"/>']), LIVE["jam"] + glow(1.6))
     # hacking
-    e["hack_field"] = svg((200, 200), "A hacker's radar field: a sweep of acid-green light one unit round (scaled by its range), drawn additive while on.", "\n".join([
+    e["hack_field"] = svg((200, 200), "A hacker's radar field: a sweep of acid-green light of one unit radius (scaled by its range), drawn additive while on.", "\n".join([
         '<circle r="94" fill="url(#field)"/>',
         '<path d="M0 0L94 0A94 94 0 0 0 66.5 -66.5z" fill="url(#sweep)"/>',
         '<circle r="94" fill="none" stroke="#b8ff4a" stroke-opacity=".7" stroke-width="3" filter="url(#glow)"/>',
@@ -1187,7 +1187,7 @@ DOC_FX = """
 ## Effects
 
 Under `world/fx/enemy/`. Beams (`laser`, `jam_beam`) stretch along x from their left end; flashes pivot on the
-muzzle and point +x; auras and fields (`heal_aura`, `hack_field`) are one world unit round at scale 1, so a
+muzzle and point +x; auras and fields (`heal_aura`, `hack_field`) have a radius of one world unit at scale 1, so a
 template scales them by the range they cover; `rocket`, `bomb` and `capsule` have `#shadow` copies.
 
 | sprite | what it shows |

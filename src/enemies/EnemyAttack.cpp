@@ -283,7 +283,7 @@ void Enemy_Attack_MachineGun::Attack(GameObject& t) {
     }
     if (gunAnim_) gunAnim_->SetBool("attack", true);
     if (skeletal_ && skeletal_->HasState("attack")) skeletal_->Play("attack");
-    PlaySound("mini_shoots");
+    if (!soundShoot.empty()) PlaySound(soundShoot);
     if (auto* d = t.Get<IDamageable>()) d->TakeDamage(this, damage());
     Vec3 at = AimPoint(t);
     Vec3 hit{at.x + Offset(0.15f), at.y + Offset(0.15f), at.z - 0.1f};

@@ -139,7 +139,8 @@ public:
     int countFireMaxInTurn = 100;
     float timeReload = 2;
     int countFire = 0;
-    FIELDS_EXTEND(Enemy_Attack, skeletalAnim, countFireMaxInTurn, timeReload, countFire)
+    std::string soundShoot = "mini_shoots";  ///< The sound key of each round.
+    FIELDS_EXTEND(Enemy_Attack, skeletalAnim, countFireMaxInTurn, timeReload, countFire, soundShoot)
 
     void Attack(engine::GameObject& target) override;
     void Idle() override;
