@@ -286,6 +286,14 @@ wayType: normal
 source: enemies/tk_s1
 data: {maxHp: 80, speedMovement: 1.6, price: 6}
 )");
+    // A kind whose entry names no battle template.
+    copy_.Write("data/enemies/tk_t5.yaml", R"(type: EnemyDatabase
+enemyID: tk_t5
+enemyName: Mender
+movementType: road
+wayType: normal
+data: {maxHp: 320, speedMovement: 0.8, price: 20}
+)");
     copy_.Write("data/Normal/DataSpawnMap2.yaml", R"(# Broken on purpose.
 type: DataSpawnEnemy
 waves:
