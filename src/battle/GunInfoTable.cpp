@@ -266,6 +266,16 @@ void GunInfoTable::Place(engine::Vec3 w) {
         lo = Vec2{r.x, r.y} + s * p;
         hi = Vec2{r.x + r.w, r.y + r.h} - s * (Vec2{1, 1} - p);
     }
+    // The panel stands beside the gun's range circle, not over it: to its right, or to its left where the
+    // right would push it back over the circle.
+    if (cam && canvas && gun_Data && gun_Data->data()) {
+        float reach = gun_Data->data()->range * cam->PixelsPerUnit() / canvas->scale();
+        Vec2 p = pr.pivot;
+        float gunX = v.x - offset.x;
+        Vec2 right{v.x + reach, v.y};
+        Vec2 left{gunX - offset.x - reach - s.x * (1 - p.x), v.y};
+        v = right.x <= hi.x || left.x < lo.x ? right : left;
+    }
     Vec2 out;
     for (int i = 0; i < 2; ++i) out[i] = v[i] < lo[i] ? lo[i] : std::min(v[i], hi[i]);
     pr.anchor = engine::RectTransform::Anchor::none;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "battle/Map.h"
+#include "engine/content/Content.h"
 #include "battle/WaveMarkers.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -98,15 +101,18 @@ std::vector<FieldMark> FieldMarks(GameObject& map, Vec2 c, Vec2 e) {
     return out;
 }
 
-std::vector<Rect> HudRects(engine::Scene& scene, int boardsOrder) {
+std::vector<Rect> HudRects(engine::Scene& scene, int boardsOrder) { return HudRects(engine::Canvas::All(scene), boardsOrder); }
+
+std::vector<Rect> HudRects(const std::vector<engine::Canvas*>& canvases, int boardsOrder, bool reservedOnly) {
     std::vector<Rect> out;
     Vec2 canvasSize{0, 0};
-    for (engine::Canvas* canvas : engine::Canvas::All(scene)) {
+    for (engine::Canvas* canvas : canvases) {
         if (canvas->sortOrder >= boardsOrder) continue;
         canvasSize = canvas->size();
         std::vector<engine::Graphic*> graphics;
         canvas->gameObject().GetAllInChildren(graphics, false);
         for (engine::Graphic* g : graphics) {
+            if (reservedOnly) break;
             if (!g->enabled() || g->color.a <= 0.01f) continue;
             if (g->gameObject().GetInParent<DirectManager>()) continue;
             auto* rt = g->gameObject().Get<engine::RectTransform>();
@@ -178,6 +184,53 @@ FieldView FrameField(const std::vector<FieldMark>& marks, const std::vector<Rect
         if (size >= maxSize) break;
     }
     return best;
+}
+
+const std::vector<Vec2>& SupportedScreens() {
+    static const std::vector<Vec2> screens{{960, 600}, {960, 720}, {1280, 720}, {1680, 720}, {1920, 1080}};
+    return screens;
+}
+
+void CheckSafeArea(engine::DataCheck& check, const std::vector<std::string>& maps) {
+    // The battle scene's interface, built where nothing wakes, laid out at each shape in turn.
+    engine::Scene scene("safe-area-check");
+    scene.BeginBuild();
+    if (!engine::Content::Get().LoadScene(scene, "GamePlay")) return;
+    std::vector<engine::Canvas*> canvases;
+    for (GameObject* root : scene.Roots()) {
+        std::vector<engine::Canvas*> found;
+        root->GetAllInChildren(found, true);
+        canvases.insert(canvases.end(), found.begin(), found.end());
+    }
+    std::stable_sort(canvases.begin(), canvases.end(), [](auto* a, auto* b) { return a->sortOrder < b->sortOrder; });
+    struct Placed {
+        std::string name;
+        std::vector<FieldMark> marks;
+    };
+    std::vector<Placed> placed;
+    for (const std::string& name : maps)
+        if (GameObject* root = check.Build(name)) placed.push_back({name, FieldMarks(*root, {0, 0}, {10.24f, 7.68f})});
+    for (Vec2 screen : SupportedScreens()) {
+        engine::Canvas::layoutSize = screen;
+        for (engine::Canvas* c : canvases) c->Layout();
+        std::vector<Rect> hud = HudRects(canvases, 20, true);
+        Vec2 canvas{screen.x * 720 / screen.y, 720};
+        // The fitted size keeps the width of a 16:9 view of 5.76.
+        float fitted = 5.76f * (1280.f / 720.f) / (screen.x / screen.y);
+        for (const Placed& p : placed) {
+            FieldView view = FrameField(p.marks, hud, canvas, fitted, 12);
+            if (view.clear) continue;
+            auto hidden = HiddenMarks(p.marks, hud, canvas, view);
+            if (hidden.empty()) continue;
+            const FieldMark* m = hidden.front();
+            if (check.FirstTime(fmt::format("safe-area:{}:{}", p.name, m->what)))
+                check.ErrorIn(fmt::format("templates/{}.yaml", p.name), "children." + m->what,
+                              fmt::format("{} of map {} at ({:.1f}, {:.1f}) falls under the battle's interface or off "
+                                          "the screen at {}x{} in every view the camera may take",
+                                          m->what, p.name, m->at.x, m->at.y, int(screen.x), int(screen.y)));
+        }
+    }
+    engine::Canvas::layoutSize = {0, 0};
 }
 
 }  // namespace redoubt

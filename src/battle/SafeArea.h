@@ -11,6 +11,8 @@
 #include "engine/scene/Registry.h"
 
 namespace engine {
+class Canvas;
+class DataCheck;
 class GameObject;
 class Scene;
 }  // namespace engine
@@ -28,8 +30,9 @@ struct FieldMark {
 /// inside the box (air paths cross everything and are not kept clear), each gun point, hero point and base.
 std::vector<FieldMark> FieldMarks(engine::GameObject& map, engine::Vec2 boxCenter, engine::Vec2 boxExtents);
 
-/// On a child of a canvas that comes and goes during a battle (the supplies bar, the extra-lives button):
-/// its rectangle is kept clear of the field whether it shows or not.
+/// On a part of the battle's interface that must never cover the field: the panels and buttons always
+/// shown, and those that come and go (the supplies bar, the extra-lives button), whose rectangle is kept
+/// clear whether they show or not. The content check looks at these alone.
 class HudReserve : public engine::Component {};
 
 /// What the interface keeps on the screen, in canvas units, as of the canvases' last layout: every drawn
@@ -37,6 +40,18 @@ class HudReserve : public engine::Component {};
 /// purpose), elements hidden by their own alpha, and the transparent catch panels; and the rectangle of
 /// every `HudReserve`.
 std::vector<engine::Rect> HudRects(engine::Scene& scene, int boardsOrder = 20);
+/// The same on given canvases; with `reservedOnly`, the `HudReserve` rectangles alone (for an interface
+/// built where no code has run, which still shows what the battle hides as it starts).
+std::vector<engine::Rect> HudRects(const std::vector<engine::Canvas*>& canvases, int boardsOrder = 20,
+                                   bool reservedOnly = false);
+
+/// The screen shapes the battle is checked at: 960x600, 960x720, 1280x720, 1680x720 and 1920x1080.
+const std::vector<engine::Vec2>& SupportedScreens();
+
+/// The content check's side: each map framed at every supported screen shape against the interface of
+/// the battle scene as it lays out there; a mark the closest clear view cannot show is an error in the
+/// map's file.
+void CheckSafeArea(engine::DataCheck& check, const std::vector<std::string>& maps);
 
 /// A view of the battle camera.
 struct FieldView {
