@@ -1,4 +1,5 @@
-# Builds everything the game loads that is made from text sources: fonts, sprite atlases and map backgrounds.
+# Builds everything the game loads that is made from text sources: fonts, sprite atlases, map backgrounds and
+# the icons.
 set(REDOUBT_FONTS /usr/share/fonts/truetype/play/Play-Regular.ttf /usr/share/fonts/truetype/play/Play-Bold.ttf
     /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf)
 set(font_outputs)
@@ -9,6 +10,7 @@ foreach(f ${REDOUBT_FONTS})
 endforeach()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Art.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Desktop.cmake)
 
-add_custom_target(content ALL DEPENDS ${font_outputs} ${art_outputs})
+add_custom_target(content ALL DEPENDS ${font_outputs} ${art_outputs} ${icon_outputs})
 include(${CMAKE_CURRENT_LIST_DIR}/Audio.cmake)

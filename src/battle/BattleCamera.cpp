@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "battle/BattleLinks.h"
+#include "battle/CameraViews.h"
+#include "battle/Map.h"
+#include "engine/ui/Canvas.h"
 #include "battle/DragDrop.h"
 #include "battle/PhaseInput.h"
 #include "engine/core/Layers.h"
@@ -116,9 +119,38 @@ void Camera_Movement::Awake() {
 }
 
 void Camera_Movement::Start() {
+    if (frameField) FrameField();
     // The battle begins with the whole view on the map, wherever the scene put the rig.
     transform().localPosition = GetPosInMap(transform().localPosition);
     screenPosOld = transform().localPosition;
+}
+
+bool Camera_Movement::FrameField() {
+    Map* map = Map::Instance();
+    if (!cameraView || !map) return false;
+    std::vector<FieldMark> marks = FieldMarks(map->gameObject(), boundsCenter, boundsExtents);
+    Vec2 canvas{0, 0};
+    for (engine::Canvas* c : engine::Canvas::All(scene())) {
+        c->Layout();
+        canvas = c->size();
+    }
+    if (canvas.x <= 0) return false;
+    framed = redoubt::FrameField(marks, HudRects(scene()), canvas, cameraView->orthoSize, frameMaxSize);
+    if (!framed.clear)
+        for (const FieldMark* m : HiddenMarks(marks, HudRects(scene()), canvas, framed))
+            spdlog::warn("The battle's view cannot keep {} at ({}, {}) clear of the interface", m->what, m->at.x, m->at.y);
+    cameraView->orthoSize = framed.size;
+    if (auto* views = Camera_View::Instance()) views->rootSize = framed.size;
+    // The box the view keeps to holds the map and the framed view, so the framing is never undone.
+    float a = framed.size * Aspect();
+    Vec2 lo = glm::min(boundsCenter - boundsExtents, framed.center - Vec2{a, framed.size});
+    Vec2 hi = glm::max(boundsCenter + boundsExtents, framed.center + Vec2{a, framed.size});
+    boundsCenter = (lo + hi) / 2.f;
+    boundsExtents = (hi - lo) / 2.f;
+    Vec3& p = transform().localPosition;
+    p = {framed.center.x, framed.center.y, p.z};
+    screenPosOld = p;
+    return framed.clear;
 }
 
 void Camera_Movement::OnDestroy() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/SafeArea.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Registry.h"
 
@@ -62,7 +63,10 @@ public:
     float friction = 0.1f;
     float edgeSpeed = 10;                 ///< World units a second of edge scrolling (real time).
     std::string camera = "Main";          ///< The child carrying the camera.
-    FIELDS(layerBlock, boundsCenter, Normal, Special, friction, edgeSpeed, camera)
+    /// At the start, frames the map's roads and points clear of the interface (`FrameField`).
+    bool frameField = false;
+    float frameMaxSize = 12;              ///< The farthest view the framing may take.
+    FIELDS(layerBlock, boundsCenter, Normal, Special, friction, edgeSpeed, camera, frameField, frameMaxSize)
 
     static Camera_Movement* Instance() { return instance_; }
     /// Scrolling and zoom are on: the instance exists and is enabled.
@@ -97,6 +101,13 @@ public:
     /// One frame's step towards the pointer when it lies outside the central part of the view.
     void MoveScreenToMouse();
     float speedMoveScreenToMouse = 5;
+
+    /// Takes the closest view at which the map's roads, entrances, gun points, hero points and base are on
+    /// the screen and clear of the interface, as the interface is laid out now, and widens the box the view
+    /// keeps to so that it holds that view. Answers whether the view found is clear.
+    bool FrameField();
+    /// The view the framing took; its size is 0 before it ran.
+    FieldView framed;
 
     /// Whether a layer-blocking collider or interface element, or a held drag, is under the pointer.
     static bool Blocked(engine::Scene& scene, uint32_t mask);

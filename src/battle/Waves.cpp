@@ -1,5 +1,7 @@
 #include "battle/Waves.h"
 
+#include "battle/SafeArea.h"
+
 #include <algorithm>
 #include <fmt/format.h>
 #include <set>
@@ -127,6 +129,14 @@ void DataSpawnEnemy::Check(engine::DataCheck& check) const {
                               fmt::format("road {} of map {} is too short for lanes: it needs three points "
                                           "after resampling",
                                           road, name));
+    }
+
+    // Once for every stage's own map: the roads and points stay clear of the battle's interface.
+    if (check.FirstTime("safe-area")) {
+        std::vector<std::string> own;
+        for (int s = 1; s <= 10; ++s)
+            if (std::string name = GamePlay_LoadMap::MapTemplate(GameMode::normal, s); !name.empty()) own.push_back(name);
+        CheckSafeArea(check, own);
     }
 
     const ResourcesData& catalog = ResourcesData::Instance();

@@ -127,11 +127,17 @@ void Gun::OnPointerClick(engine::PointerEventData& e) {
 void GunRangeObject::Awake() {
     spriteRenderer = Get<engine::Sprite>();
     gun_Data = gameObject().GetInParent<Gun_Data>();
-    if (gun_Data)
-        gun_Data->onLevelChanged += [this](int) {
-            float r = gun_Data->data() ? gun_Data->data()->range : 1.f;
-            transform().localScale = {r, r};
-        };
+    if (gun_Data) gun_Data->onLevelChanged += [this](int) { Fit(); };
+}
+
+// The circle wakes hidden, after the level it is first shown at was set, so it fits itself whenever it
+// shows as well as on every change of level.
+void GunRangeObject::OnEnable() { Fit(); }
+
+void GunRangeObject::Fit() {
+    if (!gun_Data || !gun_Data->data()) return;
+    float r = gun_Data->data()->range;
+    transform().localScale = {r, r};
 }
 
 void GunRangeObject::SetColor(engine::Color c) {

@@ -68,8 +68,10 @@ public:
     void SetColor(engine::Color c);
     void Active(bool active) { gameObject().SetActive(active); }
     void Awake() override;
+    void OnEnable() override;
 
 private:
+    void Fit();
     engine::Sprite* spriteRenderer = nullptr;
     Gun_Data* gun_Data = nullptr;
 };

@@ -96,6 +96,45 @@ TEST_F(GunBattle, TheBarOnlyBuildsWhatTheMoneyCovers) {
     EXPECT_EQ(prices.size(), GunTable::Instance()->gunTableItems.size());
 }
 
+TEST_F(GunBattle, TheRangeCircleIsTheGunsReachWhileDraggedBuiltAndUpgradedAtAnyZoom) {
+    // The circle's drawn radius on the screen, and the finder's range seen through the same camera.
+    auto ring = [&](Gun* g) {
+        auto* sprite = g->range()->Get<engine::Sprite>();
+        Vec2 c = g->transform().position2();
+        float drawn = glm::length(ScreenOf(Vec3{c.x + sprite->WorldSize().x / 2, c.y, 0}) - ScreenOf(Vec3{c, 0}));
+        float reach = glm::length(ScreenOf(Vec3{c.x + g->Get<Gun_FindTarget>()->range(), c.y, 0}) -
+                                  ScreenOf(Vec3{c, 0}));
+        return std::pair{drawn, reach};
+    };
+    GunPoint* p = Point("Point3");
+    Vec2 from = UiCenter(Slot(GunID::miniGun)->gameObject()), to = ScreenOf(p->gameObject());
+    for (float wheel : {0.f, 3.f}) {
+        if (wheel > 0) Send(fmt::format("move {} {}", to.x, to.y)), Send(fmt::format("wheel {}", wheel)), Send("step 1");
+        // The first drag of a fresh gun from its slot, held over the point.
+        Send(fmt::format("press {} {}", from.x, from.y));
+        for (int i = 1; i <= 6; ++i) Send(fmt::format("move {} {}", from.x + (to.x - from.x) * i / 6, from.y + (to.y - from.y) * i / 6));
+        Gun* dragged = nullptr;
+        for (Gun* g : scene().FindObjectsOfType<Gun>())
+            if (g->gameObject().activeInHierarchy() && !g->pushOnLand) dragged = g;
+        ASSERT_NE(dragged, nullptr);
+        ASSERT_TRUE(dragged->range()->gameObject().activeInHierarchy());
+        auto [drawn, reach] = ring(dragged);
+        EXPECT_GT(reach, 100.f) << "zoom " << wheel;
+        EXPECT_NEAR(drawn, reach, reach * 0.03f) << "while dragged, zoom " << wheel;
+        Send("release"), Send("step 0.2");
+    }
+    Gun* gun = p->gun() ? p->gun()->Get<Gun>() : nullptr;
+    ASSERT_NE(gun, nullptr);
+    for (int level = 1; level <= 4; ++level) {
+        if (level > 1) gun->gun_Data()->SetLevel(level);
+        Tap(ScreenOf(gun->gameObject()));
+        ASSERT_TRUE(gun->range()->gameObject().activeInHierarchy());
+        auto [drawn, reach] = ring(gun);
+        EXPECT_NEAR(drawn, reach, reach * 0.03f) << "built at level " << level;
+        Tap({640, 700});
+    }
+}
+
 TEST_F(GunBattle, ThePanelUpgradesSellsAndRepairsWithoutEverChargingTwice) {
     Gun* gun = BuildMiniGun(Point("Point3"));
     ASSERT_NE(gun, nullptr);

@@ -255,6 +255,27 @@ TEST_F(ScreenTest, PauseHoldsTheBattleAndTheTestersLoseOpensTheDefeatBoard) {
     EXPECT_EQ(Send("state")["timeScale"], 0.0);
 }
 
+TEST_F(ScreenTest, TheKeysPressTheHudsButtons) {
+    Send("battle normal 3 normal");
+    Send("step 3");
+    // Escape pauses, and on the pause board it resumes rather than pausing again.
+    Send("key Escape"), Send("step 0.2");
+    EXPECT_EQ(Send("state")["timeScale"], 0.0);
+    EXPECT_FALSE(Text("Boards/BoardPause/Frame/TitlePlate/Title").is_null());
+    Send("key Space"), Send("key F"), Send("step 0.2");
+    EXPECT_EQ(Send("state")["wave"], 0) << "a key does not reach a button the board covers";
+    Send("key Escape"), Send("step 0.2");
+    EXPECT_EQ(Send("state")["timeScale"], 1.0);
+    EXPECT_TRUE(Text("Boards/BoardPause/Frame/TitlePlate/Title").is_null());
+
+    Send("key F"), Send("step 0.2");
+    EXPECT_EQ(Send("state")["timeScale"], 2.0);
+    Send("key F"), Send("step 0.2");
+    EXPECT_EQ(Send("state")["timeScale"], 1.0);
+    Send("key Space"), Send("step 0.2");
+    EXPECT_EQ(Send("state")["wave"], 1);
+}
+
 TEST_F(ScreenTest, OnlyTheFirstWayOutOfTheBattleCounts) {
     std::vector<std::string> interstitials;
     BattleBoardLinks::showInterstitial = [&](const std::string& place) { interstitials.push_back(place); };

@@ -1,5 +1,8 @@
 // The wave engine: a wave's groups spread over the lanes in rows, the path drawn for a group, the spawn
 // times of a table, the battle won once the field is clear, and the content check of wave tables.
+#include <fstream>
+#include <iterator>
+
 #include "BattleFixture.h"
 
 #include "battle/Enemy.h"
@@ -274,6 +277,24 @@ protected:
 TEST_F(WaveCheckTest, TheGamesOwnTablesPass) {
     auto errors = Check();
     EXPECT_TRUE(errors.empty()) << All(errors);
+}
+
+TEST_F(WaveCheckTest, AMapWhosePointNoViewKeepsInSightFails) {
+    // The first map with its first gun point moved so far out that no view close enough to play in shows
+    // it with the rest of the map clear of the interface.
+    std::ifstream in(engine::BuiltContentDir() / "templates/maps/map01.yaml");
+    std::string map((std::istreambuf_iterator<char>(in)), {});
+    size_t at = map.find("  Point0: {position: [");
+    ASSERT_NE(at, std::string::npos);
+    size_t end = map.find(']', at);
+    map.replace(at, end - at + 1, "  Point0: {position: [-34, 0, 0]");
+    copy_.Write("templates/maps/map01.yaml", map);
+    auto errors = Check();
+    bool found = false;
+    for (auto& e : errors)
+        found |= e.file == "templates/maps/map01.yaml" && e.message.find("of map maps/map01 at") != std::string::npos &&
+                 e.message.find("falls under the battle's interface") != std::string::npos && e.line > 0;
+    EXPECT_TRUE(found) << All(errors);
 }
 
 TEST_F(WaveCheckTest, BrokenTablesAndMapsFailWithFileAndLine) {

@@ -94,6 +94,15 @@ bool Engine::Init(std::string* error) {
             if (error) *error = std::string("Cannot open a window: ") + SDL_GetError();
             return false;
         }
+        if (!options_.icon.empty()) {
+            std::filesystem::path icon = options_.icon.is_absolute() ? options_.icon : options_.genDir / options_.icon;
+            if (SDL_Surface* picture = IMG_Load(icon.string().c_str())) {
+                SDL_SetWindowIcon(window_, picture);
+                SDL_FreeSurface(picture);
+            } else {
+                spdlog::warn("No window icon at {}: {}", icon.string(), IMG_GetError());
+            }
+        }
         // No vertical sync: the loop below draws at 60 frames a second by its own clock.
         sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);

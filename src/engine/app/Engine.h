@@ -30,6 +30,8 @@ struct EngineOptions {
     std::filesystem::path genDir = engine::BuiltGenDir();
     uint64_t seed = 1;
     std::string title = "Redoubt";
+    /// The window's icon, a PNG; relative paths are in genDir. Empty or missing: the desktop's default.
+    std::filesystem::path icon = "icons/redoubt-64.png";
 };
 
 /// A system the engine runs every frame at a fixed point, for every scene: the event system, physics.

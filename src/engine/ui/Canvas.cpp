@@ -101,6 +101,7 @@ Rect RectTransform::hitRect() const {
 // ---- Canvas -------------------------------------------------------------------------------------
 
 Vec2 Canvas::ScreenSize() {
+    if (layoutSize.x > 0 && layoutSize.y > 0) return layoutSize;
     if (Services::renderer) return {float(Services::renderer->width()), float(Services::renderer->height())};
     return {kReferenceWidth, kReferenceHeight};
 }

@@ -107,6 +107,9 @@ public:
     static std::vector<Canvas*> All(Scene& scene);
     /// The screen size the interface lays out for, in pixels.
     static Vec2 ScreenSize();
+    /// A screen size to lay out for instead of the screen's, while not zero: a check that looks at the
+    /// interface at other screen shapes than the one at hand.
+    static inline Vec2 layoutSize{0, 0};
 
     void OnEnable() override;
     void OnDisable() override;
