@@ -128,6 +128,9 @@ void QuestData::CheckQuest() const {
     if (questType != QuestType::daily) return;
     DateTime now = DateTime::Now();
     if (dateTimeTarget() < now) {
+        // The new day and the cleared flags and count are saved as one: a new day saved alone would keep
+        // the quest claimed until the next.
+        SaveBatch batch;
         SetDateTimeTarget(NextMidnight(now));
         SetClaimed(false);
         SetClaimedByAds(false);

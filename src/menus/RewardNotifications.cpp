@@ -4,6 +4,7 @@
 
 #include "foundation/GameDatas.h"
 #include "foundation/Language.h"
+#include "foundation/SavePrefs.h"
 #include "platform/Notifications.h"
 
 namespace redoubt {
@@ -19,6 +20,9 @@ void NotificationBehavior::Start() {
 }
 
 void NotificationBehavior::CheckAndSchedule(DateTime now) {
+    // The due reward, the cleared time and the next notification are saved as one: a game killed between
+    // them would otherwise keep the reward's time cleared and schedule nothing ever again.
+    SaveBatch batch;
     DateTime due = GameDatas::timeGetFirstReward();
     if (!due.IsZero() && due <= now) {
         GameDatas::SetTimeGetFirstReward(DateTime{});
@@ -32,6 +36,7 @@ void NotificationBehavior::CheckAndSchedule(DateTime now) {
 }
 
 void NotificationBehavior::Schedule(DateTime now) {
+    SaveBatch batch;  // the time and the count, as one
     int count = GameDatas::countNoticeFirstReward();
     if (count < 0 || count >= kCount) return;
     DateTime fire = now + TimeSpan::FromHours(kDelayHours[count]);

@@ -1,6 +1,13 @@
 // The menu scene through the driver: the world map's star rule and opening of a newly reached stage, the
 // start-up boards, the header's count, the settings boards and the reward notifications.
 #include <gtest/gtest.h>
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/spdlog.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <mutex>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +23,7 @@
 #include "foundation/GameDatas.h"
 #include "foundation/HeroCatalog.h"
 #include "foundation/Notices.h"
+#include "foundation/SavePrefs.h"
 #include "menus/Boards.h"
 #include "menus/Header.h"
 #include "menus/HeroInventory.h"
@@ -326,6 +334,52 @@ TEST(NotificationTest, TheFirstStartSchedulesAndADueRewardOpensInTheSameLaunch) 
         EXPECT_FALSE(GameDatas::hasFirstReward());
         EXPECT_EQ(GameDatas::countNoticeFirstReward(), 2) << "and the next one is scheduled";
     }
+}
+
+// A game killed while it marks a due reward (after the reward's flag is written, before the next
+// notification) keeps none of it, so the next start finds the reward due again and schedules the next one.
+TEST(NotificationTest, ADueRewardIsMarkedWholeOrNotAtAll) {
+    const auto file = std::filesystem::path(FreshGame("notify-kill").data) / "prefs.db";
+    const DateTime now = DateTime::UtcNow();
+    const DateTime due = now - TimeSpan::FromMinutes(1);
+    {
+        auto store = platform::PreferencesStore::Open(file);
+        SavePrefs::Use(store.get());
+        GameDatas::SetCountNoticeFirstReward(1);
+        GameDatas::SetTimeGetFirstReward(due);
+        SavePrefs::Use(nullptr);
+    }
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Dies at the line the check logs once the reward is marked due.
+        struct KillAtDue final : spdlog::sinks::base_sink<std::mutex> {
+            void sink_it_(const spdlog::details::log_msg& m) override {
+                if (std::string_view(m.payload.data(), m.payload.size()).find("has come due") != std::string_view::npos)
+                    raise(SIGKILL);
+            }
+            void flush_() override {}
+        };
+        spdlog::default_logger()->sinks().push_back(std::make_shared<KillAtDue>());
+        auto store = platform::PreferencesStore::Open(file);
+        SavePrefs::Use(store.get());
+        NotificationBehavior().CheckAndSchedule(now);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the due reward was never marked";
+
+    auto store = platform::PreferencesStore::Open(file);
+    SavePrefs::Use(store.get());
+    EXPECT_FALSE(GameDatas::hasFirstReward());
+    EXPECT_FALSE(GameDatas::timeGetFirstReward().IsZero()) << "still due, not cleared";
+    EXPECT_NEAR((GameDatas::timeGetFirstReward() - due).TotalSeconds(), 0, 1);
+    EXPECT_EQ(GameDatas::countNoticeFirstReward(), 1);
+    NotificationBehavior().CheckAndSchedule(now);
+    EXPECT_TRUE(GameDatas::hasFirstReward()) << "the next start marks it";
+    EXPECT_EQ(GameDatas::countNoticeFirstReward(), 2) << "and schedules the next";
+    SavePrefs::Use(nullptr);
 }
 
 TEST(SettingsTest, TheGraphicsLevelIsSavedWhenTheBoardCloses) {
