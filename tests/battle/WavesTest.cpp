@@ -284,10 +284,10 @@ TEST_F(WaveCheckTest, AMapWhosePointNoViewKeepsInSightFails) {
     // it with the rest of the map clear of the interface.
     std::ifstream in(engine::BuiltContentDir() / "templates/maps/map01.yaml");
     std::string map((std::istreambuf_iterator<char>(in)), {});
-    size_t at = map.find("  Point0: {position: [");
+    size_t at = map.find("  GunPoint (5): {position: [");
     ASSERT_NE(at, std::string::npos);
     size_t end = map.find(']', at);
-    map.replace(at, end - at + 1, "  Point0: {position: [-34, 0, 0]");
+    map.replace(at, end - at + 1, "  GunPoint (5): {position: [-34, 0, 0]");
     copy_.Write("templates/maps/map01.yaml", map);
     auto errors = Check();
     bool found = false;
