@@ -11,6 +11,7 @@
 
 #include "battle/FindTarget.h"
 #include "battle/Pool.h"
+#include "apps/bench/BenchEnemies.h"
 #include "drive/Driver.h"
 #include "engine/content/Content.h"
 #include "engine/render/Sprite.h"
@@ -281,14 +282,9 @@ void BM_FindTargetAmong300(benchmark::State& state) {
     Driver d(BenchOptions("redoubt-bench-targets"));
     d.Execute("battle normal 5 normal");
     auto& scene = d.game().engine().scene();
-    for (int i = 0; i < 300; ++i) {
-        engine::GameObject* e = PoolingManager::GetObjectPooled(engine::TemplateRef{"enemies/tk_s1"});
-        if (!e) {
-            state.SkipWithError("no enemy template");
-            return;
-        }
-        PoolingObject::InitObject(*e);
-        e->transform.SetPosition(engine::Vec3{-9.5f + (i % 20) * 1.0f, -6.5f + (i / 20) * 0.9f, 0});
+    if (!StandCrawlers(300)) {
+        state.SkipWithError("no enemy template");
+        return;
     }
     auto* gun = scene.CreateObject("Finder");
     auto* finder = gun->Add<BenchFinder>();

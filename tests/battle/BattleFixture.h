@@ -165,4 +165,26 @@ protected:
     std::unique_ptr<engine::Engine> engine_;
 };
 
+/// A battle test over a copy of the content, for checks that break a file and read what the content check
+/// says about it.
+class ContentCheckTest : public BattleTest {
+protected:
+    std::vector<engine::ContentError> Check() {
+        Start(1, copy_.root());
+        return engine::Content::Get().CheckAll();
+    }
+    static std::string All(const std::vector<engine::ContentError>& errors) {
+        std::string s;
+        for (auto& e : errors) s += e.ToString() + "\n";
+        return s;
+    }
+    static bool Has(const std::vector<engine::ContentError>& errors, const std::string& file, int line,
+                    const std::string& says) {
+        for (auto& e : errors)
+            if (e.file == file && e.line == line && e.message.find(says) != std::string::npos) return true;
+        return false;
+    }
+    ContentCopy copy_;
+};
+
 }  // namespace battle_test

@@ -254,25 +254,7 @@ waves:
     EXPECT_EQ(GamePlay_Data::WaveCurrent(), 2);
 }
 
-class WaveCheckTest : public BattleTest {
-protected:
-    std::vector<engine::ContentError> Check() {
-        Start(1, copy_.root());
-        return engine::Content::Get().CheckAll();
-    }
-    static std::string All(const std::vector<engine::ContentError>& errors) {
-        std::string s;
-        for (auto& e : errors) s += e.ToString() + "\n";
-        return s;
-    }
-    static bool Has(const std::vector<engine::ContentError>& errors, const std::string& file, int line,
-                    const std::string& says) {
-        for (auto& e : errors)
-            if (e.file == file && e.line == line && e.message.find(says) != std::string::npos) return true;
-        return false;
-    }
-    ContentCopy copy_;
-};
+class WaveCheckTest : public ContentCheckTest {};
 
 TEST_F(WaveCheckTest, TheGamesOwnTablesPass) {
     auto errors = Check();

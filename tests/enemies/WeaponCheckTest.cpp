@@ -5,23 +5,8 @@
 namespace battle_test {
 namespace {
 
-class WeaponCheckTest : public BattleTest {
+class WeaponCheckTest : public ContentCheckTest {
 protected:
-    std::vector<engine::ContentError> Check() {
-        Start(1, copy_.root());
-        return engine::Content::Get().CheckAll();
-    }
-    static std::string All(const std::vector<engine::ContentError>& errors) {
-        std::string s;
-        for (auto& e : errors) s += e.ToString() + "\n";
-        return s;
-    }
-    static bool Has(const std::vector<engine::ContentError>& errors, const std::string& file, int line,
-                    const std::string& says) {
-        for (auto& e : errors)
-            if (e.file == file && e.line == line && e.message.find(says) != std::string::npos) return true;
-        return false;
-    }
     /// A fault of a kind's template is told once, at the first group of any table that sends the kind: a
     /// wave table's file and a line in it.
     static bool AtSomeGroup(const std::vector<engine::ContentError>& errors, const std::string& says) {
@@ -31,7 +16,6 @@ protected:
                 return true;
         return false;
     }
-    ContentCopy copy_;
 };
 
 TEST_F(WeaponCheckTest, AWrongWeaponOrBodyFailsAtTheGroupThatSendsIt) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <cmath>
 #include <csignal>
 #include <limits>
@@ -30,6 +31,20 @@ protected:
         auto store = PreferencesStore::Open(file, notice ? notice : &ignored);
         EXPECT_NE(store, nullptr);
         return store;
+    }
+
+    // Runs `body` in a child process that is then killed without closing or checkpointing anything, and
+    // answers how the child ended: killed, or the exit code `body` chose to report a fault with.
+    int RunAndKill(const std::function<void()>& body) {
+        pid_t child = fork();
+        if (child == 0) {
+            body();
+            raise(SIGKILL);
+            _exit(0);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+        return WIFSIGNALED(status) ? SIGKILL : 1000 + WEXITSTATUS(status);
     }
 
     // Every file beside the store that a damaged one was moved to.
@@ -128,18 +143,12 @@ TEST_F(PreferencesTest, DeletesLastAcrossReopen) {
 
 // The process dies right after the Set returns, without closing or checkpointing anything.
 TEST_F(PreferencesTest, AWriteOutlivesAKilledProcess) {
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        auto store = PreferencesStore::Open(file);
-        store->SetInt("level", 12);
-        store->SetString("hero", "Vale");
-        raise(SIGKILL);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(RunAndKill([&] {
+                  auto store = PreferencesStore::Open(file);
+                  store->SetInt("level", 12);
+                  store->SetString("hero", "Vale");
+              }),
+              SIGKILL);
 
     std::string notice;
     auto store = Open(&notice);
@@ -151,24 +160,18 @@ TEST_F(PreferencesTest, AWriteOutlivesAKilledProcess) {
 // The writes of a batch land together at its outermost end: a process killed inside it leaves none of them,
 // while a write committed before the batch stays.
 TEST_F(PreferencesTest, ABatchIsStoredWholeOrNotAtAll) {
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        auto store = PreferencesStore::Open(file);
-        store->SetInt("before", 1);
-        store->BeginBatch();
-        store->SetInt("wins", 4);
-        store->BeginBatch();
-        store->SetString("stars", "3");
-        store->EndBatch();  // an inner batch stores nothing yet
-        if (store->GetInt("wins") != 4) _exit(3);  // the batch reads its own writes
-        store->SetFloat("gold", 250);
-        raise(SIGKILL);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
+    ASSERT_EQ(RunAndKill([&] {
+                  auto store = PreferencesStore::Open(file);
+                  store->SetInt("before", 1);
+                  store->BeginBatch();
+                  store->SetInt("wins", 4);
+                  store->BeginBatch();
+                  store->SetString("stars", "3");
+                  store->EndBatch();  // an inner batch stores nothing yet
+                  if (store->GetInt("wins") != 4) _exit(3);  // the batch reads its own writes
+                  store->SetFloat("gold", 250);
+              }),
+              SIGKILL) << "1003 means the batch did not read its own writes";
     {
         auto store = Open();
         EXPECT_EQ(store->Keys(), std::vector<std::string>{"before"});

@@ -20,6 +20,7 @@
 #include "battle/Map.h"
 #include "battle/Waves.h"
 #include "engine/content/Content.h"
+#include "apps/bench/BenchEnemies.h"
 #include "drive/Driver.h"
 #include "foundation/Pooling.h"
 #include "engine/scene/Scene.h"
@@ -117,7 +118,7 @@ void BM_BattleHeadless(benchmark::State& state) {
     state.counters["timesRealTime"] = factor;
     state.counters["timesRealTimeCpu"] = cpuFactor;
     state.counters["won"] = won;
-    state.SetLabel(stage == 10 ? (times == 1 ? "goal: timesRealTimeCpu >= 1000" : "goal: timesRealTimeCpu >= 400")
+    state.SetLabel(stage == 10 ? (times == 1 ? "goal: timesRealTimeCpu >= 1000 (300 with every armed kind)" : "goal: timesRealTimeCpu >= 400")
                                : "goal: no worse than before");
 }
 BENCHMARK(BM_BattleHeadless)
@@ -137,14 +138,9 @@ void BM_HeadlessFrameAgainstEnemies(benchmark::State& state) {
     Run(d, "battle normal 5 normal");
     auto& eng = d.game().engine();
     for (int i = 0; i < 60; ++i) eng.Frame();
-    for (int i = 0; i < state.range(0); ++i) {
-        engine::GameObject* e = PoolingManager::GetObjectPooled(engine::TemplateRef{"enemies/tk_s1"});
-        if (!e) {
-            state.SkipWithError("no enemy template");
-            return;
-        }
-        PoolingObject::InitObject(*e);
-        e->transform.SetPosition(engine::Vec3{-9.5f + (i % 20) * 1.0f, -6.5f + (i / 20) * 0.9f, 0});
+    if (!StandCrawlers(int(state.range(0)))) {
+        state.SkipWithError("no enemy template");
+        return;
     }
     eng.Frame();
     double cpu = 0;
@@ -199,31 +195,6 @@ void BM_BattleLoadFirstToHundredth(benchmark::State& state) {
     state.SetLabel("goal: hundredthOverFirst <= 1.10");
 }
 BENCHMARK(BM_BattleLoadFirstToHundredth)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-
-/// A whole battle of stage 10, the stage that sends the most armed enemies (every armed kind, the heaviest
-/// last), played by the bot without drawing, measured as the stage-5 battle is.
-void BM_BattleArmedStage10Headless(benchmark::State& state) {
-    double cpuFactor = 0, factor = 0, seconds = 0, won = 0, cpu = 0;
-    for (auto _ : state) {
-        Driver d(Options("redoubt-bench-battle-armed"));
-        Run(d, "battle normal 10 normal");
-        auto t0 = std::chrono::steady_clock::now();
-        double c0 = ThreadCpuSeconds();
-        json r = Run(d, "autoplay");
-        cpu = ThreadCpuSeconds() - c0;
-        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        seconds = r.value("seconds", 0.0);
-        won = r["won"].is_boolean() && r["won"].get<bool>() ? 1 : 0;
-        factor = wall > 0 ? seconds / wall : 0;
-        cpuFactor = cpu > 0 ? seconds / cpu : 0;
-    }
-    state.counters["battleSeconds"] = seconds;
-    state.counters["cpuSeconds"] = cpu;
-    state.counters["timesRealTime"] = factor;
-    state.counters["timesRealTimeCpu"] = cpuFactor;
-    state.counters["won"] = won;
-}
-BENCHMARK(BM_BattleArmedStage10Headless)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 /// The cost of one frame with so many armed enemies alive: stage 10 with the bot's guns of its first waves
 /// standing, then the given number of armed enemies (every armed kind in turn) walking the roads from points
