@@ -415,9 +415,12 @@ TEST(MapArt, EveryMapShowsItsPathsAndKeepsThemOffItsPoints) {
         YAML::Node map = YAML::LoadFile(file.string());
         Surface bg = LoadRgba(kAtlases / ("maps-" + name + "-0.png"));
         ASSERT_NE(bg, nullptr);
-        ASSERT_EQ(bg->w, 2048);
-        ASSERT_EQ(bg->h, 1536);
-        auto px = [&](engine::Vec2 v) { return std::pair{int(std::lround(v.x * 100 + 1024)), int(std::lround(768 - v.y * 100))}; };
+        // The field of 20.48 x 15.36 units in the middle, with ground round it for wide and tall screens.
+        ASSERT_EQ(bg->w, 2048 + 2 * 720);
+        ASSERT_EQ(bg->h, 1536 + 2 * 220);
+        auto px = [&](engine::Vec2 v) {
+            return std::pair{int(std::lround(v.x * 100 + bg->w / 2)), int(std::lround(bg->h / 2 - v.y * 100))};
+        };
         auto inside = [&](std::pair<int, int> p) { return p.first >= 2 && p.second >= 2 && p.first < bg->w - 2 && p.second < bg->h - 2; };
         // Most of the 5x5 pixels round a point pass the test: a lane mark or a glint does not spoil it.
         auto mostly = [&](std::pair<int, int> p, bool (*test)(const uint8_t*)) {
@@ -463,6 +466,12 @@ TEST(MapArt, EveryMapShowsItsPathsAndKeepsThemOffItsPoints) {
                 EXPECT_TRUE(mostly(px(mid), drawn)) << "no " << mp.movement << " at " << mid.x << ", " << mid.y << ": "
                                                     << int(c[0]) << " " << int(c[1]) << " " << int(c[2]);
                 ++checked;
+            }
+            // A road that comes in from the edge of the field runs on into the ground round it.
+            engine::Vec2 entry = pts[0], inward = glm::normalize(pts[1] - pts[0]);
+            if (mp.movement == "road" && (std::abs(entry.x) > 9.6f || std::abs(entry.y) > 7.1f)) {
+                engine::Vec2 beyond = entry - inward * 3.f;
+                if (inside(px(beyond))) EXPECT_TRUE(mostly(px(beyond), IsAsphalt)) << "the road stops at the field's edge";
             }
         }
         EXPECT_GE(checked, 5);

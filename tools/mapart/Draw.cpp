@@ -140,6 +140,7 @@ struct Blob {
 std::vector<Blob> Scatter(Rng& rng, Keepout& keep, const MapSpec& map, int count, double rmin, double rmax,
                           double squash, double margin, int tries = 400) {
     std::vector<Blob> out;
+    tries = int(tries * std::max(1.0, AreaScale(map)));
     for (int t = 0; t < tries && int(out.size()) < count; ++t) {
         double rx = rng.Uniform(rmin, rmax), ry = rx * rng.Uniform(squash, 1.0);
         if (rng.Next() & 1) std::swap(rx, ry);
@@ -155,7 +156,8 @@ std::vector<Blob> Scatter(Rng& rng, Keepout& keep, const MapSpec& map, int count
 std::vector<Blob> ScatterAtEdges(Rng& rng, Keepout& keep, const MapSpec& map, int count, double rmin, double rmax,
                                  double squash, double margin) {
     std::vector<Blob> out;
-    for (int t = 0; t < 600 && int(out.size()) < count; ++t) {
+    const int tries = int(600 * std::max(1.0, AreaScale(map)));
+    for (int t = 0; t < tries && int(out.size()) < count; ++t) {
         double rx = rng.Uniform(rmin, rmax), ry = rx * rng.Uniform(squash, 1.0);
         int edge = rng.Int(0, 3);
         if (edge >= 2) std::swap(rx, ry);  // flat along the edge it leans on
@@ -214,7 +216,7 @@ void DrawFeature(const MapSpec& map, Rng& rng, Keepout& keep, int noiseSeed, std
                  std::string& over) {
     const World& w = *map.world;
     int W = map.width, H = map.height;
-    auto count = [&](int n) { return std::max(1, int(std::lround(n * w.amount))); };
+    auto count = [&](int n) { return std::max(1, int(std::lround(n * w.amount * AreaScale(map)))); };
     auto pools = [&](int n, double rmin, double rmax) {
         defs += fmt::format(
             R"~(<filter id="pool" filterUnits="userSpaceOnUse" x="-100" y="-100" width="{0}" height="{1}">)~"
@@ -469,7 +471,7 @@ std::string DrawMap(const MapSpec& map) {
     s += "</g>\n";
 
     // Rocks: cliffs along the edges, then boulders and small stones wherever there is room.
-    auto many = [&](int n) { return std::max(0, int(std::lround(n * w.rocks))); };
+    auto many = [&](int n) { return std::max(0, int(std::lround(n * w.rocks * AreaScale(map)))); };
     std::string rocks;
     for (const Blob& b : ScatterAtEdges(rng, keep, map, many(7), 150, 260, .45, 40)) rocks += Ellipse(b);
     for (const Blob& b : Scatter(rng, keep, map, many(5), 90, 160, .5, 40)) rocks += Ellipse(b);
@@ -477,7 +479,7 @@ std::string DrawMap(const MapSpec& map) {
     for (const Blob& b : Scatter(rng, keep, map, many(14), 14, 30, .75, 28)) rocks += Ellipse(b);
     s += "<g filter=\"url(#cliff)\">" + rocks + "</g>\n";
     std::string pebbles;
-    for (const Blob& b : Scatter(rng, keep, map, 90, 3, 8, .6, 10, 900)) pebbles += Ellipse(b);
+    for (const Blob& b : Scatter(rng, keep, map, int(90 * AreaScale(map)), 3, 8, .6, 10, 900)) pebbles += Ellipse(b);
     s += "<g filter=\"url(#pebble)\">" + pebbles + "</g>\n";
     s += overRocks;
     s += fmt::format(R"~(<rect width="{}" height="{}" fill="url(#vignette)"/>)~", W, H) + "\n</svg>\n";

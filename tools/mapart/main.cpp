@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 
 #include "MapArt.h"
@@ -28,6 +29,31 @@ std::string Where(const std::string& path, const YAML::Node& n) {
 
 double WorldToPx(double v, double half, bool flip) { return flip ? half - v * 100 : v * 100 + half; }
 
+// A road that enters or leaves at the edge of the field runs on, straight, to the edge of the picture: the
+// ground round the field is seen on wide screens, and a road must not stop short in it.
+void RunOffField(const MapSpec& map, std::vector<P>& pts) {
+    constexpr double kNearEdge = 60;  // pixels inside the field's edge that still count as on it
+    double left = MapSpec::kMarginX + kNearEdge, right = map.width - MapSpec::kMarginX - kNearEdge;
+    double top = MapSpec::kMarginY + kNearEdge, bottom = map.height - MapSpec::kMarginY - kNearEdge;
+    auto extend = [&](P end, P before) -> std::optional<P> {
+        if (end.x > left && end.x < right && end.y > top && end.y < bottom) return std::nullopt;
+        double dx = end.x - before.x, dy = end.y - before.y, len = std::hypot(dx, dy);
+        if (len < 1e-6) return std::nullopt;
+        dx /= len;
+        dy /= len;
+        // Far enough along the end's own direction to leave the picture, with the road's width to spare.
+        double reach = 0;
+        if (dx > 1e-6) reach = std::max(reach, (map.width + 80 - end.x) / dx);
+        if (dx < -1e-6) reach = std::max(reach, (end.x + 80) / -dx);
+        if (dy > 1e-6) reach = std::max(reach, (map.height + 80 - end.y) / dy);
+        if (dy < -1e-6) reach = std::max(reach, (end.y + 80) / -dy);
+        reach = std::min(reach, double(map.width + map.height));
+        return P{end.x + dx * reach, end.y + dy * reach};
+    };
+    if (auto start = extend(pts[0], pts[1])) pts.insert(pts.begin(), *start);
+    if (auto finish = extend(pts.back(), pts[pts.size() - 2])) pts.push_back(*finish);
+}
+
 }  // namespace
 
 MapSpec LoadMap(const std::string& path) {
@@ -40,8 +66,8 @@ MapSpec LoadMap(const std::string& path) {
     if (!map.world) throw std::runtime_error(Where(path, art) + "unknown world '" + world + "'");
     if (art["seed"]) map.seed = art["seed"].as<uint64_t>();
     if (YAML::Node size = art["size"]) {
-        map.width = int(std::lround(size[0].as<double>() * 100));
-        map.height = int(std::lround(size[1].as<double>() * 100));
+        map.width = int(std::lround(size[0].as<double>() * 100)) + 2 * MapSpec::kMarginX;
+        map.height = int(std::lround(size[1].as<double>() * 100)) + 2 * MapSpec::kMarginY;
     }
     double hx = map.width / 2.0, hy = map.height / 2.0;
     auto toPx = [&](const YAML::Node& v) {
@@ -57,6 +83,7 @@ MapSpec LoadMap(const std::string& path) {
             std::vector<P> pts;
             for (auto p : road["points"]) pts.push_back(toPx(p));
             if (pts.size() < 2) throw std::runtime_error(Where(path, road) + "a path needs two points or more");
+            RunOffField(map, pts);
             (movement == "road" ? map.roads : map.rivers).push_back(std::move(pts));
         }
         if (c["base"] && c["position"]) {
