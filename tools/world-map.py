@@ -61,8 +61,8 @@ def main():
         for i in range(14):
             prop = props[i % len(props)]
             px = rng.randint(30, x1 - x0 - 90)
-            # props keep off the trail's band
-            py = rng.choice([rng.randint(170, 200), rng.randint(600, 650)])
+            # props keep off the trail's band and the bottom bar
+            py = rng.choice([rng.randint(170, 200), rng.randint(470, 505)])
             size = rng.randint(54, 92)
             out.append("          Prop%d: {RectTransform: {anchor: topLeft, anchoredPosition: [%d, %d], sizeDelta: [%d, %d]}, "
                        "Image: {image: %s, preserveAspect: true, raycastTarget: false}}" % (i + 1, px, py, size, size, prop))

@@ -26,6 +26,7 @@ namespace redoubt {
 REGISTER_COMPONENT(EffectMove)
 REGISTER_COMPONENT(BonusEffect)
 REGISTER_COMPONENT(EffectManager)
+REGISTER_COMPONENT(RefusalShake)
 REGISTER_COMPONENT(GiftPop)
 REGISTER_COMPONENT(TextPopGUI)
 REGISTER_COMPONENT(HintBoard)
@@ -284,6 +285,34 @@ void EffectManager::FlyGift(const Gift& gift, Vec3 from) {
     else if (dynamic_cast<const VipPointGift*>(&gift)) VipPointPop(anchor);
     else if (dynamic_cast<const BattlePassPointGift*>(&gift)) BattlePassPointPop(anchor);
     else if (dynamic_cast<const MoneyGift*>(&gift)) MoneyPop(anchor);
+}
+
+// ---- RefusalShake
+
+void RefusalShake::Refuse(GameObject* target) {
+    if (!target) return;
+    auto* shake = target->Get<RefusalShake>();
+    if (!shake) shake = target->Add<RefusalShake>();
+    if (!shake->shaking_) shake->rest_ = target->transform.localPosition.x;
+    shake->StopAllRoutines();
+    shake->StartRoutine(shake->IEShake());
+}
+
+engine::Routine RefusalShake::IEShake() {
+    shaking_ = true;
+    for (float t = 0; t < seconds; t += float(engine::Time::unscaledDeltaTime)) {
+        float k = 1 - t / seconds;
+        transform().localPosition.x = rest_ + distance * k * std::sin(t * 40.f);
+        co_await engine::NextFrame();
+    }
+    transform().localPosition.x = rest_;
+    shaking_ = false;
+}
+
+void RefusalShake::OnDisable() {
+    if (!shaking_) return;
+    transform().localPosition.x = rest_;
+    shaking_ = false;
 }
 
 // ---- GiftPop, TextPopGUI, HintBoard -------------------------------------------------------------

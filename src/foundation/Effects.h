@@ -153,6 +153,25 @@ public:
     void Hint(engine::GameObject* posHint);
 };
 
+/// The "no" of a control that cannot be used yet: a short side-to-side shake of its object, in real time, so
+/// that a tap on a locked stage or mode is answered where the finger is. It moves the object's own offset
+/// (drawn on top of its layout), which it gives back as it was.
+class RefusalShake : public engine::Component {
+public:
+    float distance = 7;  ///< canvas or world units at the start; it dies away
+    float seconds = 0.36f;
+    FIELDS(distance, seconds)
+
+    /// Shakes `target` (a shake already running starts again); nothing without a target.
+    static void Refuse(engine::GameObject* target);
+    void OnDisable() override;
+
+private:
+    engine::Routine IEShake();
+    bool shaking_ = false;
+    float rest_ = 0;
+};
+
 /// Makes a pooled card or text pop in, drift up by `rise` canvas units, hold, fade and switch itself off
 /// (back to its pool), in real time.
 class PopAndFade : public engine::Component {

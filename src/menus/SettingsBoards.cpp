@@ -218,10 +218,12 @@ void GameModeArenaItem::Setup() {
 }
 
 void GameModeArenaItem::OpenBoardArena() {
-    if (unlocked())
+    if (unlocked()) {
         OpenBoard("BoardArena");
-    else
-        AudioManager::PlaySoundStatic("click_fail");
+        return;
+    }
+    AudioManager::PlaySoundStatic("click_fail");
+    RefusalShake::Refuse(&gameObject());
 }
 
 // ---- our other games

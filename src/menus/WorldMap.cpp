@@ -13,6 +13,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "foundation/Effects.h"
 #include "foundation/AudioManager.h"
 #include "foundation/GameDatas.h"
 #include "foundation/Language.h"
@@ -229,6 +230,7 @@ void StageTargetTable::SelectLevel(StageTarget* target, StageLevel* level) {
     }
     if (!level->unlocked) {
         AudioManager::PlaySoundStatic("click_fail");
+        RefusalShake::Refuse(&level->gameObject());
         return;
     }
     level->Ping();
@@ -297,7 +299,15 @@ StageLevel* StageTarget::GetStageLevel(GameLevel level) const {
 }
 
 void StageTarget::Select() {
-    if (mapTargetTable) mapTargetTable->SelectTarget(this);
+    if (!mapTargetTable) return;
+    // A stage not reached yet cannot be focused; a tap on it is answered where it was made (a stage short of
+    // stars says so in its notice instead).
+    if (!open && mapTargetTable->CheckEnoughStar(this)) {
+        AudioManager::PlaySoundStatic("click_fail");
+        RefusalShake::Refuse(&gameObject());
+        return;
+    }
+    mapTargetTable->SelectTarget(this);
 }
 
 void StageTarget::Reparent(bool underPivot) {

@@ -135,6 +135,41 @@ TEST(WorldMapTest, ALevelOfTheFocusedStageOpensTheStageSelectForIt) {
     EXPECT_EQ(GameSetup::gameMode, GameMode::normal);
 }
 
+TEST(WorldMapTest, ATapOnAStageNotReachedOrALockedLevelIsAnsweredWithAShake) {
+    Driver d(FreshGame("map-refuse"));
+    WinNormal(2, 3);
+    GameDatas::SetStageUnlockCurrent(3);
+    QuietMenu(d);
+    Send(d, "step 1");
+    auto* table = Table(d);
+    ASSERT_NE(table, nullptr);
+    StageTarget* three = table->GetStageTarget(3);
+    StageTarget* four = table->GetStageTarget(4);
+    ASSERT_EQ(table->stageTarget, three);
+    auto offset = [](engine::GameObject& o) { return o.transform.localPosition.x; };
+    const float rest = offset(four->gameObject());
+
+    four->Select();  // the node's own button: stage 4 is not reached
+    EXPECT_EQ(table->stageTarget, three) << "the focus stays";
+    Send(d, "step 0.05");
+    EXPECT_NE(offset(four->gameObject()), rest) << "the node shakes";
+    Send(d, "step 0.5");
+    EXPECT_EQ(offset(four->gameObject()), rest) << "and comes back to its place";
+
+    StageLevel* expert = three->GetStageLevel(GameLevel::veryHard);
+    ASSERT_NE(expert, nullptr);
+    ASSERT_FALSE(expert->unlocked);
+    const float levelRest = offset(expert->gameObject());
+    table->SelectLevel(three, expert);
+    Send(d, "step 0.05");
+    EXPECT_NE(offset(expert->gameObject()), levelRest) << "a locked level shakes";
+    // A second refusal while the first still shakes ends where the first began.
+    table->SelectLevel(three, expert);
+    Send(d, "step 0.6");
+    EXPECT_EQ(offset(expert->gameObject()), levelRest);
+    EXPECT_EQ(Stack(), "") << "nothing opened";
+}
+
 TEST(WorldMapTest, TheLoopingMarkerCallsTheFirstLevelWithoutStars) {
     Driver d(FreshGame("map-marker"));
     WinNormal(1, 2);  // stage 1 normal has 2 stars, hard stays locked

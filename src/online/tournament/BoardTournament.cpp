@@ -575,6 +575,7 @@ void GameModeTournamentItem::Setup() {
 void GameModeTournamentItem::OpenBoardTournament() {
     if (!unlocked()) {
         AudioManager::PlaySoundStatic("click_fail");
+        RefusalShake::Refuse(&gameObject());
         return;
     }
     if (Board_UIs::Instance) Board_UIs::Instance->OpenBoard("BoardTournament");
