@@ -1,5 +1,6 @@
-// Every board of the menu and of the battle, opened one by one at each screen shape: every control a tap
-// reaches there has something wired to it. A control that is only decoration must not take taps at all.
+// Every board of the menu and of the battle, opened one by one at each screen shape the game supports:
+// every control a tap reaches there has something wired to it (a control that is only decoration must not
+// take taps at all), and no text shown runs out of its box.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -40,9 +41,23 @@ std::vector<std::string> DeadControls(Driver& d) {
     return dead;
 }
 
-/// Opens each board of the scene's stack and each of its popups alone, and lists what is dead on each.
-void ExpectEveryControlAnswers(Driver& d, const std::string& where) {
-    for (auto& path : DeadControls(d)) ADD_FAILURE() << where << " screen: " << path;
+/// The visible texts that run out of their boxes.
+std::vector<std::string> OverflowingTexts(Driver& d) {
+    std::vector<std::string> out;
+    for (auto& t : Send(d, "texts")["texts"])
+        if (t.value("overflows", false)) out.push_back(t["path"].get<std::string>() + " \"" + t["text"].get<std::string>() + "\"");
+    return out;
+}
+
+/// Whatever is wrong on the screen as it is now.
+void ExpectScreenSound(Driver& d, const std::string& where) {
+    for (auto& path : DeadControls(d)) ADD_FAILURE() << where << ": dead control " << path;
+    for (auto& text : OverflowingTexts(d)) ADD_FAILURE() << where << ": text overflows " << text;
+}
+
+/// Opens each board of the scene's stack and each of its popups alone, and looks at each.
+void ExpectEveryBoardSound(Driver& d, const std::string& where) {
+    ExpectScreenSound(d, where + " screen");
     ASSERT_TRUE(Board_UIs::Instance);
     std::vector<std::string> boards;
     for (auto& [name, id] : Board_UIs::Instance->boards()) boards.push_back(name);
@@ -50,7 +65,7 @@ void ExpectEveryControlAnswers(Driver& d, const std::string& where) {
     for (auto& name : boards) {
         Board_UIs::Instance->OpenBoard(name);
         Send(d, "step 1");
-        for (auto& path : DeadControls(d)) ADD_FAILURE() << where << " " << name << ": " << path;
+        ExpectScreenSound(d, where + " " + name);
         for (auto& n : Board_UIs::Instance->StackNames()) Board_UIs::Instance->CloseBoard(n);
         Send(d, "step 0.5");
     }
@@ -62,34 +77,42 @@ void ExpectEveryControlAnswers(Driver& d, const std::string& where) {
         ASSERT_TRUE(p) << name;
         p->SetActive(true);
         Send(d, "step 0.6");
-        for (auto& path : DeadControls(d)) ADD_FAILURE() << where << " popup " << name << ": " << path;
+        ExpectScreenSound(d, where + " popup " + name);
         p->SetActive(false);
         Send(d, "step 0.3");
     }
 }
 
+struct Shape {
+    int width, height;
+    std::string Name() const { return std::to_string(width) + "x" + std::to_string(height); }
+};
+const Shape kShapes[] = {{960, 600}, {960, 720}, {1280, 720}, {1680, 720}, {1920, 1080}};
+
 TEST(EveryButtonAnswers, OnEveryMenuBoardAtEveryScreenShape) {
-    for (int width : {960, 1280, 1680}) {
-        GameOptions o = FreshGame("buttons-menu-" + std::to_string(width));
-        o.width = width;
+    for (Shape shape : kShapes) {
+        GameOptions o = FreshGame("buttons-menu-" + shape.Name());
+        o.width = shape.width;
+        o.height = shape.height;
         Driver d(o);
         GameDatas::SetStarsStage(1, GameLevel::normal, 3);
         GameDatas::SetStageUnlockCurrent(2);
         QuietMenu(d, 2);
         GameDatas::SetGold(99999);
         GameDatas::SetEnergy(99999);
-        ExpectEveryControlAnswers(d, "menu " + std::to_string(width) + "x720");
+        ExpectEveryBoardSound(d, "menu " + shape.Name());
     }
 }
 
 TEST(EveryButtonAnswers, OnEveryBattleBoardAtEveryScreenShape) {
-    for (int width : {960, 1280, 1680}) {
-        GameOptions o = FreshGame("buttons-battle-" + std::to_string(width));
-        o.width = width;
+    for (Shape shape : kShapes) {
+        GameOptions o = FreshGame("buttons-battle-" + shape.Name());
+        o.width = shape.width;
+        o.height = shape.height;
         Driver d(o);
         Send(d, "battle normal 1 normal");
         Send(d, "step 3");
-        ExpectEveryControlAnswers(d, "battle " + std::to_string(width) + "x720");
+        ExpectEveryBoardSound(d, "battle " + shape.Name());
     }
 }
 
