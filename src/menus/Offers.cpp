@@ -182,6 +182,9 @@ engine::Routine BeginerPackageTimer::IECountTime() {
         co_await engine::Seconds(1);
     }
     SetText(gameObject(), timeText, CountdownText({}, true));
+    // The count runs on waited seconds; the offer has ended for everyone who reads the clock only once the
+    // clock says so too.
+    co_await engine::Until([target] { return !(DateTime::Now() < target); });
     Bus::PostEvent(EventID::BeginerPackageEnded);
 }
 
@@ -203,9 +206,9 @@ void BoardBeginer::OnClose() {
     FlyBoardInto(gameObject(), posHint);
 }
 
-void RaptorBeginer::Awake() { Bind(gameObject(), buyButton, [this] { Buy(); }); }
-
-void RaptorBeginer::Start() {
+void RaptorBeginer::Awake() {
+    Bind(gameObject(), buyButton, [this] { Buy(); });
+    // Subscribed at creation: a panel hidden before it ever started still hears the unlock that brings it.
     Bus::AddEvent(EventID::BeginerPackageEnded, {this, &RaptorBeginer::OnBeginerPackageEnded});
     Bus::AddEvent(EventID::UnlockHeroChanged, {this, &RaptorBeginer::OnUnlockHeroChanged});
 }
@@ -233,9 +236,9 @@ void RaptorBeginer::OnBeginerPackageEnded(const std::any&) {
     if (Board_UIs::Instance) Board_UIs::Instance->CloseBoard("BoardBeginer");
 }
 
-void SattBeginer::Awake() { Bind(gameObject(), buyButton, [this] { Buy(); }); }
-
-void SattBeginer::Start() {
+void SattBeginer::Awake() {
+    Bind(gameObject(), buyButton, [this] { Buy(); });
+    // Subscribed at creation: a panel hidden before it ever started still hears the unlock that brings it.
     Bus::AddEvent(EventID::BeginerPackageEnded, {this, &SattBeginer::OnBeginerPackageEnded});
     Bus::AddEvent(EventID::UnlockHeroChanged, {this, &SattBeginer::OnUnlockHeroChanged});
 }
@@ -316,7 +319,7 @@ void BoardDefeatBoss::Buy() {
     GameObject* from = OptionalPart(gameObject(), buyButton);
     bool bought = Purchase::Buy(price, [&] {
         GrantGifts(GiftsOf(giftPacks), from);
-        GameDatas::SetTimeLifeDefeatBossPack(now);
+        GameDatas::SetTimeLifeDefeatBossPack(now - kSecond);  // the offer has ended
         SavePrefs::SetInt(kDefeatBossBought, GameDatas::StageCurrent() - 1);
     });
     if (!bought) return;

@@ -99,7 +99,6 @@ public:
     FIELDS(energyText, goldText, buyButton, priceText, energy, gold, price)
 
     void Awake() override;
-    void Start() override;
     void Setup() override;
     void Buy();
     void OnUnlockHeroChanged(const std::any&) { Setup(); }
@@ -119,7 +118,6 @@ public:
     std::vector<engine::GameObject*> cells;
 
     void Awake() override;
-    void Start() override;
     void Setup() override;
     void Buy();
     void OnUnlockHeroChanged(const std::any&) { Setup(); }
