@@ -89,7 +89,7 @@ TEST(BeginnerOfferTest, TheTimerStartsAtFortyEightHoursAndATimeYearsAheadComesBa
     Driver d(OnClock("beginner-timer"));
     WinNormal(5);  // stage 6: the offer pops
     GameDatas::SetStageUnlockCurrent(6);
-    QuietMenu(d);
+    QuietMenu(d, 0, false);
     Send(d, "step 0.1");
     ASSERT_TRUE(Board_UIs::Instance->IsBoardActive("BoardBeginer"));
     EXPECT_NEAR((GameDatas::timeLifeBeginerPack() - DateTime::Now()).TotalSeconds(), 48 * 3600 - 0.1, 0.02);
