@@ -168,6 +168,9 @@ void DailyGiftItem::Setup(std::unique_ptr<Gift> g, int dayClaim) {
         if (UsePreview && gift) preview->Setup(*gift);
     }
     if (GameObject* a = OptionalPart(gameObject(), approvedObj)) a->SetActive(d < dayClaim);
+    // A day claimed shows its check in place of the present.
+    if (preview)
+        if (GameObject* picture = preview->picture()) picture->SetActive(!(d < dayClaim));
     if (GameObject* t = OptionalPart(gameObject(), targetObj)) {
         t->SetActive(d == dayClaim);
         if (auto* anim = t->Get<engine::Animator>(); anim && d == dayClaim) anim->Play("FadeUi", true);

@@ -8,6 +8,7 @@
 #include "../foundation/FoundationDriver.h"
 #include "QuietMenu.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -563,6 +564,46 @@ TEST(MessageRecordTest, MissingFieldsTakeTheFolderAndTheKeyGivesTheSeenPath) {
     EXPECT_EQ(messages[0].key, "k1");
     EXPECT_FALSE(messages[0].hasAction());
     EXPECT_EQ(messages[1].action.functions, std::vector<std::string>{"UpdateGame"}) << "entries that are not texts are skipped";
+}
+
+}  // namespace
+}  // namespace redoubt::testing
+
+namespace redoubt::testing {
+namespace {
+
+TEST(OfferLayoutTest, EveryOfferBoardFitsEachShapeWithLargeEnoughControls) {
+    const char* boards[] = {"BoardBeginer", "BoardDefeatBoss", "BoardDreamTeam", "BoardSpecialPackage",
+                            "BoardMyrdexPackage", "BoardDailyGift", "BoardAdsReward"};
+    for (int width : {960, 1280, 1680}) {
+        std::string size = std::to_string(width) + "x720";
+        GameOptions o = OnClock("offer-layout-" + size);
+        o.width = width;
+        Driver d(o);
+        GameDatas::SetTimeLifeDefeatBossPack(DateTime::Now() + TimeSpan::FromDays(1));
+        GameDatas::SetTimeLifeBoardThankYou(DateTime::Now() + TimeSpan::FromDays(1));
+        QuietMenu(d, 0.5);
+        GameDatas::SetTimeLifeBoardThankYou(DateTime::Now() + TimeSpan::FromDays(1));
+        EventDispatcher<>::PostEvent(EventID::BoardThankYouChanged);
+        auto check = [&](const std::string& where) {
+            json texts = Send(d, "texts")["texts"];
+            for (auto& t : texts) EXPECT_FALSE(t["overflows"].get<bool>()) << size << " " << where << ": " << t.dump();
+            json buttons = Send(d, "buttons")["buttons"];
+            for (auto& b : buttons) {
+                auto* r = SceneOf(d).Find(b["path"].get<std::string>())->Get<engine::RectTransform>();
+                EXPECT_GE(std::min(r->rect().w, r->rect().h), 44.f) << size << " " << where << ": " << b["path"];
+            }
+        };
+        check("menu");
+        for (const char* name : boards) {
+            Board_UIs::Instance->OpenBoard(name);
+            Send(d, "step 1");
+            EXPECT_TRUE(Board_UIs::Instance->IsBoardActive(name)) << name;
+            check(name);
+            Board_UIs::Instance->CloseBoard(name);
+            Send(d, "step 0.3");
+        }
+    }
 }
 
 }  // namespace
