@@ -155,8 +155,6 @@ int DailyGiftItem::day() const {
     return 1;
 }
 
-void DailyGiftItem::Awake() {}
-
 void DailyGiftItem::Setup(std::unique_ptr<Gift> g, int dayClaim) {
     gift = std::move(g);
     if (gift && VipBenefit::current().x2ValueDailyGift) gift->count *= 2;

@@ -60,7 +60,6 @@ public:
     std::unique_ptr<Gift> gift;
 
     int day() const;
-    void Awake() override;
     void Setup(std::unique_ptr<Gift> gift, int dayClaim);
     void Claim();
     void OnclickClaim();

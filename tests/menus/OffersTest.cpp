@@ -412,6 +412,10 @@ TEST(AdsRewardTest, TheLadderPaysEachStepOnceAndLocksForFiveHoursAfterTheThird) 
     EXPECT_EQ(TextAt(d, "Boards/BoardAdsReward/Frame/Body/Reset"), "Reset after: 04:59:59");
     board->adsRewardItems[0]->OnVideoWatched();
     EXPECT_EQ(GameDatas::indexAdsReward(), 1) << "a locked ladder pays nothing";
+    // A lock left years ahead by a clock set back lasts no longer than the ladder's five hours.
+    GameDatas::SetTimeAdsReward(DateTime::Now() + TimeSpan::FromDays(900));
+    board->Setup();
+    EXPECT_EQ(GameDatas::timeAdsReward(), DateTime::Now() + TimeSpan::FromHours(5));
     OnlineServices::Get().Reset();
 }
 
@@ -432,6 +436,9 @@ TEST(AdsRewardTest, TheReserveBoxFillsInThreeVideosLivesTwoDaysAndEmptiesIntoThe
         EXPECT_EQ(GameDatas::timeLifeBoxReserve(), DateTime::Now() + TimeSpan::FromDays(2));
         box->AddGold(100);
         EXPECT_EQ(AdsRewardBoxReserve::goldStore(), 300) << "a full box takes nothing more";
+        GameDatas::SetTimeLifeBoxReserve(DateTime::Now() + TimeSpan::FromDays(900));
+        box->Setup();
+        EXPECT_EQ(GameDatas::timeLifeBoxReserve(), DateTime::Now() + TimeSpan::FromDays(2)) << "a life years ahead comes back";
         Send(d, "step 1.05");
         EXPECT_EQ(TextAt(d, "Boards/BoardAdsReward/Frame/Body/Box/Full/Time"), "Reset after: 1. 23:59:59");
         Send(d, "step 1");  // the bar climbs after a second's pause
