@@ -21,6 +21,7 @@
 #include "foundation/TimeOnline.h"
 #include "menus/Boards.h"
 #include "menus/HeroInventory.h"
+#include "menus/Offers.h"
 #include "menus/SettingsBoards.h"
 #include "tutorials/MenuSteps.h"
 
@@ -82,6 +83,13 @@ void GameMenu_Notification::RunStartSequence() {
     // once the stage that opens them is reached.
     AutoPopTournament();
     NoticeTournament();
+    // The offers that come with progress: the raptor rank-up, the beginner packages, the package after a
+    // boss, the fair tournament's and the special package.
+    AutoPopBoardUpRankRaptor();
+    AutoPopBeginerPack();
+    AutoPopDefeatBossPack();
+    AutoPopMyrdexPack();
+    AutoPopSpecialPack();
 }
 
 void GameMenu_Notification::NoticeFirstReward() {
@@ -233,7 +241,9 @@ void GameMenu_Notification::AutoPopBoardUpRankRaptor() {
 void GameMenu_Notification::AutoPopDefeatBossPack() {
     DateTime now = DateTime::Now();
     int won = GameDatas::StageCurrent() - 1;
-    if (GameDatas::timeLifeDefeatBossPack() < now && won >= 10 && won <= 60 && won % 10 == 0) {
+    // A boss whose package was bought offers it no more.
+    if (GameDatas::timeLifeDefeatBossPack() < now && won >= 10 && won <= 60 && won % 10 == 0 &&
+        BoardDefeatBoss::boughtStage() != won) {
         GameDatas::SetTimeLifeDefeatBossPack(now + TimeSpan::FromDays(2));
         Open("BoardDefeatBoss");
         EventDispatcher<>::PostEvent(EventID::DefeatBossPackageChanged);

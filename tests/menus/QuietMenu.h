@@ -9,8 +9,12 @@
 namespace redoubt::testing {
 
 /// Opens the menu with the rating, thank-you and first-reward boards all behind the player, and plays
-/// `settle` seconds of it.
-inline void QuietMenu(Driver& d, double settle = 0) {
+/// `settle` seconds of it. With `offers`, the package offers that pop with progress are behind them too.
+inline void QuietMenu(Driver& d, double settle = 0, bool offers = true) {
+    if (offers) {
+        GameDatas::SetTimePopBeginerPack(DateTime::Now() + TimeSpan::FromDays(30));
+        GameDatas::SetCountPopSpecialPack(7);
+    }
     GameDatas::SetRateOnStore(true);
     GameDatas::SetTimeLifeBoardThankYou(DateTime::Now());
     GameDatas::SetCountNoticeFirstReward(1);
