@@ -159,6 +159,9 @@ void Crawler_Action::Start() {
         spdlog::error("Crawler: the map has {} hole(s) under CrawlerHoleFlags; it needs two to dig between",
                       pointFlags.size());
     if (base_Healthy) base_Healthy->onKnockedDown += [this] { Clean(); };
+    // The map carries the Crawler from the start of the battle: once everything of it has woken, it is
+    // initialised, once, as a pooled enemy would be by its spawner.
+    if (auto* init = Get<ObjectInit>()) init->Init();
 }
 
 std::vector<Vec3> Crawler_Action::HolesOf(GameObject* flags) {
@@ -243,6 +246,7 @@ engine::Routine Crawler_Action::IEAction() {
     }
     pointCurrent = kCrawlerExit;
     ended = true;
+    spdlog::info("Crawler: dug away off the field");
     Uncount();
     gameObject().SetActive(false);
 }
@@ -251,6 +255,7 @@ engine::Routine Crawler_Action::IEAction() {
 
 void Crawler_Destroy::OnKnockedDown() {
     paid = Enemy_Destroy::Reward(price);
+    spdlog::info("Crawler: killed, paying {}", paid);
     GamePlay_Data::SetMoney(GamePlay_Data::Money() + paid);
     if (auto* brain = Get<Crawler_Action>()) brain->Uncount();
     if (!wreck.empty()) {
