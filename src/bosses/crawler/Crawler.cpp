@@ -82,6 +82,11 @@ engine::Routine Crawler_Movement::IERun(Vec3 position) {
     moving_ = false;
 }
 
+void Crawler_Movement::Halt() {
+    StopAllRoutines();
+    moving_ = false;
+}
+
 void Crawler_Movement::SetDestination(Vec3 position) {
     moving_ = true;
     StartRoutine(IERun(position));
@@ -258,6 +263,8 @@ void Crawler_Destroy::OnKnockedDown() {
     spdlog::info("Crawler: killed, paying {}", paid);
     GamePlay_Data::SetMoney(GamePlay_Data::Money() + paid);
     if (auto* brain = Get<Crawler_Action>()) brain->Uncount();
+    // A dead Crawler digs no further: a dig under way ends where it is, and throws no eggs.
+    if (auto* m = Get<Crawler_Movement>()) m->Halt();
     if (!wreck.empty()) {
         Vec3 at = transform().position();
         if (GameObject* w = PoolingManager::GetObjectPooled(wreck, Vec3{at.x, at.y, at.z + 0.5f})) {

@@ -34,6 +34,8 @@ public:
     engine::Routine IESetDestination(engine::Vec3 position);
     /// Starts a dig on this component; `moving()` holds until it has ended.
     void SetDestination(engine::Vec3 position);
+    /// Ends a dig under way where it is (the Crawler's death).
+    void Halt();
     bool moving() const { return moving_; }
     /// Digging in or coming out: what the animation plays now.
     bool isMoving() const;

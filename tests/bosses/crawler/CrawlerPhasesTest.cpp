@@ -122,6 +122,18 @@ TEST_F(CrawlerTest, KilledItPaysOnceGivesBackItsCountAndStops) {
     EXPECT_EQ(GamePlay_Data::CountEnemies(), 0);
 }
 
+TEST_F(CrawlerTest, KilledInTheMiddleOfADigItThrowsNoEggsAndCountsOnce) {
+    BeginCrawler();
+    Enter();
+    Run(kDig + 3 + 0.5);  // the second dig has begun: it is going under
+    ASSERT_TRUE(movement->isMoving());
+    crawler->Get<Base_Healthy>()->KnockedDown();
+    Run(10);
+    EXPECT_EQ(EggsMade(), 0u);
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 0);
+    EXPECT_FALSE(crawler->activeSelf());
+}
+
 TEST_F(CrawlerTest, HitsCountOnlyWhileItStandsInAHole) {
     BeginCrawler();
     auto* health = crawler->Get<Base_Healthy>();
