@@ -107,7 +107,7 @@ engine::Routine Crawler_SpitBase::IETurn(engine::ObjectId target, Vec2 fallback)
     }
 }
 
-void Crawler_SpitBase::FireChase(GameObject& target, float dmg) {
+void Crawler_SpitBase::FireChase(GameObject* target, float dmg) {
     GameObject* o = PoolingManager::GetObjectPooled(bulletSource, Mouth().position());
     auto* rocket = o ? o->Get<RocketChase>() : nullptr;
     if (!rocket) {
@@ -116,7 +116,7 @@ void Crawler_SpitBase::FireChase(GameObject& target, float dmg) {
         return;
     }
     rocket->damage = dmg;
-    rocket->Fire(&target);
+    rocket->Fire(target);
 }
 
 float Crawler_SpitAction::damage() const { return data() ? data()->damageSpit : 0.f; }
@@ -132,7 +132,8 @@ engine::Routine Crawler_SpitAction::IEAction() {
 }
 
 void Crawler_SpitAction::Fire() {
-    if (GameObject* t = Live(targetObj)) FireChase(*t, damage());
+    // A mark that has died since the aim is the glob's business: it finds another or bursts harmlessly.
+    FireChase(engine::Scene::Get(targetObj), damage());
 }
 
 float Crawler_MultiSpitAction::damage() const { return data() ? data()->damageMultiSpit : 0.f; }
@@ -150,7 +151,7 @@ engine::Routine Crawler_MultiSpitAction::IEAction() {
 void Crawler_MultiSpitAction::Fire() {
     std::vector<GameObject*> targets = FindTargets();
     int n = std::min(kMaxShots, int(targets.size()));
-    for (int i = 0; i < n; ++i) FireChase(*targets[size_t(i)], damage());
+    for (int i = 0; i < n; ++i) FireChase(targets[size_t(i)], damage());
 }
 
 float Crawler_SpitLavaAction::damage() const { return data() ? data()->damageSpitLava : 0.f; }

@@ -42,8 +42,8 @@ public:
 protected:
     /// Turns toward the target's aim point until within a degree of it.
     engine::Routine IETurn(engine::ObjectId target, engine::Vec2 fallback);
-    /// A pooled shot at the mouth carrying a homing acid glob toward `target`.
-    void FireChase(engine::GameObject& target, float damage);
+    /// A pooled homing acid glob from the mouth toward `target` (none: it bursts where its flight ends).
+    void FireChase(engine::GameObject* target, float damage);
 
 private:
     int token_ = 0;
