@@ -19,7 +19,9 @@ TEST(CrawlerHoles, TheNextHoleIsAnyOtherThanTheOneItIsIn) {
     EXPECT_EQ(firstPicks.size(), 2u) << "from the origin no hole is ruled out";
     for (int i = 0; i < 10; ++i) {
         Vec3 next = Crawler_Action::PickHole(two, at);
-        if (i > 0) EXPECT_NE(next, at) << "with two holes it alternates";
+        if (i > 0) {
+            EXPECT_NE(next, at) << "with two holes it alternates";
+        }
         at = next;
     }
     const std::vector<Vec3> withOrigin{{0, 0, 0}, {5, 1, 0}};
