@@ -136,6 +136,26 @@ TEST_F(CrawlerTest, KilledInTheMiddleOfADigItThrowsNoEggsAndCountsOnce) {
     EXPECT_FALSE(crawler->activeSelf());
 }
 
+TEST_F(CrawlerTest, APausedBattleHoldsTheEntranceAndTheDig) {
+    BeginCrawler();
+    GamePlay_Data::SetWaveCurrent(4);
+    Run(5);
+    auto* state = GamePlay_State::Instance();
+    state->SetIsPauseGame(true);
+    Run(30);
+    EXPECT_FALSE(brain->entered) << "the ten seconds are battle time";
+    state->SetIsPauseGame(false);
+    Run(5.1);
+    ASSERT_TRUE(brain->entered);
+    state->SetIsPauseGame(true);
+    Run(30);
+    EXPECT_TRUE(movement->isMoving()) << "paused under the ground, it stays there";
+    state->SetIsPauseGame(false);
+    Run(kDig);
+    EXPECT_FALSE(movement->moving());
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 1);
+}
+
 TEST_F(CrawlerTest, HitsCountOnlyWhileItStandsInAHole) {
     BeginCrawler();
     auto* health = crawler->Get<Base_Healthy>();
