@@ -79,6 +79,8 @@ int Crawler_Look::BreakParts(float share) {
 
 void Crawler_Look::OnState(const std::string& state) {
     if (skeleton) skeleton->Play("crawler_" + state, true);
+    if (state == stateHide && !bar.empty())
+        if (GameObject* b = gameObject().Find(bar)) b->SetActive(false);
     if ((state == stateHide || state == stateApear) && !dust.empty())
         if (GameObject* d = gameObject().Find(dust)) {
             d->SetActive(false);
@@ -87,6 +89,10 @@ void Crawler_Look::OnState(const std::string& state) {
 }
 
 void Crawler_Look::OnComplete(const std::string& state) {
+    // Up again: the bar shows as it would after any hit.
+    if (state == stateApear && base_Healthy && !bar.empty())
+        if (GameObject* b = gameObject().Find(bar))
+            if (auto* blood = b->Get<BloodBar>()) blood->OnHpChanged(base_Healthy->currentHp(), base_Healthy->maxHp());
     if (clipAnimation && std::find(toIdle.begin(), toIdle.end(), state) != toIdle.end())
         clipAnimation->SetAnimation(idle, 0.2f);
 }

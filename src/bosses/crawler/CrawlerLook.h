@@ -31,11 +31,12 @@ public:
     std::vector<std::string> toIdle{"apear", "claw_left", "claw_right", "spit"};
     std::string stateHide = "hide", stateApear = "apear";
     std::string dust = "Dust";       ///< Child path of the dust thrown up at each dig; may be empty.
+    std::string bar = "Bar";         ///< Child path of the health bar, put away while it is under the ground.
     engine::TemplateRef holeSource;  ///< Left at every hole of the map.
     std::vector<CrawlerBreakPart> parts;
     std::string hitSound = "crawler_hit";  ///< Played on hits, at most every `hitSoundGap` seconds.
     float hitSoundGap = 0.3f;
-    FIELDS(idle, toIdle, stateHide, stateApear, dust, holeSource, parts, hitSound, hitSoundGap)
+    FIELDS(idle, toIdle, stateHide, stateApear, dust, bar, holeSource, parts, hitSound, hitSoundGap)
 
     void Init() override;
     /// Breaks off every part whose threshold lies above `share`; answers how many broke.
