@@ -6,6 +6,7 @@
 #include "battle/BattleLinks.h"
 #include "battle/Map.h"
 #include "battle/Screen.h"
+#include "battle/Waves.h"
 #include "engine/app/Engine.h"
 #include "engine/anim/Animator.h"
 #include "engine/content/Content.h"
@@ -530,6 +531,12 @@ void GamePlay_LoadMap::Awake() {
     m->transform.localPosition = {0, 0, 0};
     if (!m->Get<Map>()) m->Add<Map>();
     map_ = m->id();
+    // The bosses that this stage's map carries come with it, before anything of the battle wakes.
+    std::string table = DataSpawnEnemy::NameFor(GameSetup::gameMode, GameSetup::stageSelect);
+    if (!table.empty() && engine::Content::Get().HasData(table))
+        if (auto* waves = engine::Content::Get().Data<DataSpawnEnemy>(table))
+            for (const engine::TemplateRef& boss : waves->bossSources)
+                if (!boss.empty()) engine::Content::Get().Instantiate(scene(), boss.name, m);
 }
 
 GameObject* GamePlay_LoadMap::map() const { return engine::Scene::Get(map_); }

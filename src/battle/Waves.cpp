@@ -139,6 +139,33 @@ void DataSpawnEnemy::Check(engine::DataCheck& check) const {
         CheckSafeArea(check, own);
     }
 
+    // The map's own bosses: every map the stage may be fought on must have what each of them needs.
+    for (size_t b = 0; b < bossSources.size(); ++b) {
+        const engine::TemplateRef& source = bossSources[b];
+        std::string at = fmt::format("bossSources.{}", b);
+        if (source.empty()) {
+            check.Error(at, "expected the template of a boss");
+            continue;
+        }
+        GameObject* boss = check.Build(source.name);
+        if (!boss) {
+            check.Error(at, fmt::format("no boss template '{}'", source.name));
+            continue;
+        }
+        for (const Fought& f : maps) {
+            if (!check.FirstTime("boss:" + source.name + "@" + f.name)) continue;
+            GameObject* root = check.Build(f.name);
+            if (!root) continue;
+            for (MapBossRule rule : MapBossRules()) {
+                MapFault fault = rule(*boss, *root);
+                if (!fault.reason.empty())
+                    check.ErrorIn(fmt::format("templates/{}.yaml", f.name), fault.fieldPath,
+                                  fmt::format("map {} (stage {}) cannot carry the boss {} of {}: {}", f.name, f.stage,
+                                              source.name, assetName, fault.reason));
+            }
+        }
+    }
+
     const ResourcesData& catalog = ResourcesData::Instance();
     for (size_t w = 0; w < waves.size(); ++w) {
         if (waves[w].groups.empty()) check.Error(fmt::format("waves.{}", w), fmt::format("wave {} has no group", w + 1));
@@ -186,6 +213,11 @@ void DataSpawnEnemy::Check(engine::DataCheck& check) const {
                                             f.name, f.stage));
         }
     }
+}
+
+std::vector<DataSpawnEnemy::MapBossRule>& DataSpawnEnemy::MapBossRules() {
+    static std::vector<MapBossRule> rules;
+    return rules;
 }
 
 std::vector<DataSpawnEnemy::KindRule>& DataSpawnEnemy::KindRules() {

@@ -43,7 +43,11 @@ public:
         FIELDS(enemyIDs)
     };
     std::vector<EnemyIDs> listEnemyIDs;
-    FIELDS(waves, enemyDatabases, enemyDatabasesCount, maxWave, timeGroup, maxEnemiesInWave, distanceRow, listEnemyIDs)
+    /// Bosses that belong to the map in this stage's battles rather than to a wave: each is placed under the
+    /// map when it loads and runs on its own from there.
+    std::vector<engine::TemplateRef> bossSources;
+    FIELDS(waves, enemyDatabases, enemyDatabasesCount, maxWave, timeGroup, maxEnemiesInWave, distanceRow, listEnemyIDs,
+           bossSources)
 
     /// "Normal/DataSpawnMap3"; empty for a mode without tables.
     static std::string NameFor(GameMode mode, int stage);
@@ -56,6 +60,15 @@ public:
     /// each table's check asks them once per kind, reporting at the group that names the kind.
     using KindRule = std::string (*)(engine::GameObject& root, const EnemyDatabase& kind, engine::DataCheck& check);
     static std::vector<KindRule>& KindRules();
+
+    /// A rule on a map that carries a boss of `bossSources`: where in the map's file it is broken and why
+    /// (an empty reason: nothing). Boss parts add theirs at start-up; each is asked once per boss and map.
+    struct MapFault {
+        std::string fieldPath;
+        std::string reason;
+    };
+    using MapBossRule = MapFault (*)(engine::GameObject& boss, engine::GameObject& map);
+    static std::vector<MapBossRule>& MapBossRules();
 };
 
 /// One timed spawn of the wave being prepared.

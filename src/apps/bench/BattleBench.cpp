@@ -372,4 +372,100 @@ void BM_TenBattlesInARow(benchmark::State& state) {
 }
 BENCHMARK(BM_TenBattlesInARow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// ---- Baron Crawler, stage 30 -------------------------------------------------------------------------
+
+/// A player of stage 30: five guns at rank 4, in a new player's folder.
+std::unique_ptr<Driver> CrawlerStage(const char* name) {
+    auto d = std::make_unique<Driver>(Options(name));
+    Run(*d, "pref text GunsUsed [0, 3, 2, 4, 9]");
+    for (const char* gun : {"miniGun", "rocketGun", "laserGun", "lightningGun", "lightBombGun"})
+        Run(*d, std::string("pref int RankGun") + gun + " 4");
+    Run(*d, "battle normal 30 normal");
+    return d;
+}
+
+/// The whole of stage 30 played by the bot without drawing, the Crawler's fight included.
+void BM_CrawlerBattleHeadless(benchmark::State& state) {
+    double seconds = 0, wall = 0, cpu = 0, won = 0;
+    for (auto _ : state) {
+        auto d = CrawlerStage("redoubt-bench-crawler");
+        auto t0 = std::chrono::steady_clock::now();
+        double c0 = ThreadCpuSeconds();
+        json r = Run(*d, "autoplay");
+        cpu = ThreadCpuSeconds() - c0;
+        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        seconds = r.value("seconds", 0.0);
+        won = r["won"].is_boolean() && r["won"].get<bool>() ? 1 : 0;
+    }
+    state.counters["battleSeconds"] = seconds;
+    state.counters["cpuSeconds"] = cpu;
+    state.counters["timesRealTime"] = wall > 0 ? seconds / wall : 0;
+    state.counters["timesRealTimeCpu"] = cpu > 0 ? seconds / cpu : 0;
+    state.counters["won"] = won;
+    state.SetLabel("goal: timesRealTimeCpu >= 300");
+}
+BENCHMARK(BM_CrawlerBattleHeadless)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+/// The busiest frame of the Crawler's fight drawn at 1280x720: of the minute after it comes up, the frame
+/// with the most enemies on the field (eggs included) while it stands in a hole, found by a first run and
+/// drawn in a second. Its
+/// draw calls stay within those of the busiest ordinary battle (BM_BattleBusiestFrame).
+void BM_CrawlerBusiestFrame(benchmark::State& state) {
+    constexpr int kFrames = 60 * 60;
+    auto toFight = [](const char* name) {
+        auto d = CrawlerStage(name);
+        Run(*d, "autoplay wave 4");
+        Run(*d, "step 11");  // the Crawler comes up ten seconds into the last wave
+        return d;
+    };
+    int busiest = 0, most = -1;
+    {
+        auto scout = toFight("redoubt-bench-crawler-frame");
+        engine::GameObject* boss = nullptr;
+        scout->game().engine().scene().ForEachObject([&](engine::GameObject& o) {
+            if (o.name == "Crawler") boss = &o;
+        });
+        for (int i = 0; i < kFrames; ++i) {
+            scout->game().engine().Frame();
+            int n = GamePlay_Data::CountEnemies();
+            // Only frames with the Crawler up and drawn in full count.
+            if (n > most && boss && boss->activeInHierarchy() && IsVisibleUnit(*boss)) most = n, busiest = i;
+            if (GamePlay_Controller::Instance() && GamePlay_Controller::Instance()->callEndGame) break;
+        }
+    }
+    auto run = toFight("redoubt-bench-crawler-frame");
+    auto& eng = run->game().engine();
+    for (int i = 0; i <= busiest; ++i) eng.Frame();
+    std::string err;
+    eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-crawler-frame.png", &err);
+    double mainCpu = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        double c0 = ThreadCpuSeconds();
+        eng.Render();
+        eng.renderer().Finish();
+        mainCpu += (ThreadCpuSeconds() - c0) * 1000;
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        eng.Present();
+    }
+    state.counters["enemies"] = GamePlay_Data::CountEnemies();
+    state.counters["mainThreadCpuMs"] = mainCpu / double(state.iterations());
+    state.counters["drawCalls"] = eng.renderer().stats().drawCalls;
+    state.counters["triangles"] = eng.renderer().stats().triangles;
+    // What the Crawler itself adds: the same frame drawn again with the boss switched off.
+    engine::GameObject* boss = nullptr;
+    eng.scene().ForEachObject([&](engine::GameObject& o) {
+        if (o.name == "Crawler" && o.activeInHierarchy()) boss = &o;
+    });
+    if (boss) {
+        boss->SetActive(false);
+        eng.Render();
+        eng.renderer().Finish();
+        state.counters["drawCallsWithoutCrawler"] = eng.renderer().stats().drawCalls;
+        eng.Present();
+    }
+    state.SetLabel("goal: drawCalls <= those of BM_BattleBusiestFrame");
+}
+BENCHMARK(BM_CrawlerBusiestFrame)->Unit(benchmark::kMillisecond)->Iterations(30)->UseManualTime();
+
 }  // namespace

@@ -1,0 +1,66 @@
+// What the content check asks of the maps that carry Baron Crawler, and the whole stage played by the bot.
+#include "CrawlerFixture.h"
+
+#include <fstream>
+#include <regex>
+
+#include "../../playthroughs/Play.h"
+
+using namespace redoubt;
+
+namespace battle_test {
+namespace {
+
+class CrawlerMapCheckTest : public ContentCheckTest {
+protected:
+    std::string Map(const char* name) {
+        std::ifstream in(engine::BuiltContentDir() / "templates/maps" / name);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+};
+
+TEST_F(CrawlerMapCheckTest, AMapOfTheCrawlersStageWithoutHolesFailsWithFileAndLine) {
+    // Stage 30 may be fought on any map from 3 to 10: one loses its holes, another keeps only one, a third
+    // has a hole beyond the field's edge.
+    std::string none = std::regex_replace(Map("map05.yaml"), std::regex("      CrawlerHoleFlags:[^]*?Hole3: \\{[^}]*\\}\n"), "");
+    ASSERT_EQ(none.find("CrawlerHoleFlags"), std::string::npos);
+    copy_.Write("templates/maps/map05.yaml", none);
+    std::string one = std::regex_replace(Map("map06.yaml"), std::regex("          Hole[234]: \\{[^}]*\\}\n"), "");
+    copy_.Write("templates/maps/map06.yaml", one);
+    std::string out = Map("map07.yaml");
+    out.replace(out.find("Hole1: {position: [7.0, 4.5, 0]}"), 32, "Hole1: {position: [14.0, 4.5, 0]}");
+    copy_.Write("templates/maps/map07.yaml", out);
+
+    auto errors = Check();
+    EXPECT_TRUE(Has(errors, "templates/maps/map05.yaml", 24, "cannot carry the boss bosses/crawler/crawler")) << All(errors);
+    EXPECT_TRUE(Has(errors, "templates/maps/map05.yaml", 24, "has no CrawlerHoleFlags")) << All(errors);
+    EXPECT_TRUE(Has(errors, "templates/maps/map06.yaml", 27, "holds 1 hole(s)")) << All(errors);
+    bool outside = false;
+    for (auto& e : errors)
+        outside |= e.file == "templates/maps/map07.yaml" && e.line > 0 && e.message.find("outside the field") != std::string::npos;
+    EXPECT_TRUE(outside) << All(errors);
+    for (auto& e : errors)
+        EXPECT_TRUE(e.file.find("templates/maps/map0") == 0) << "only the broken maps are reported: " << e.ToString();
+}
+
+TEST(CrawlerStage, TheBotWinsStageThirtyWithARankFourDefence) {
+    auto options = play::FreshPlayer("crawler-stage");
+    redoubt::Driver d(options);
+    play::Send(d, "pref text GunsUsed [0, 3, 2, 4, 9]");
+    for (const char* gun : {"miniGun", "rocketGun", "laserGun", "lightningGun", "lightBombGun"})
+        play::Send(d, std::string("pref int RankGun") + gun + " 4");
+    play::Send(d, "battle normal 30 normal");
+    play::Send(d, "autoplay wave 4");
+    play::Send(d, "step 10.5");
+    auto crawler = play::Send(d, "find Crawler_Action")["objects"];
+    ASSERT_EQ(crawler.size(), 1u);
+    EXPECT_TRUE(crawler[0]["fields"]["Crawler_Action"]["counted"].get<bool>()) << "it has come up in the last wave";
+    auto end = play::Send(d, "autoplay");
+    EXPECT_TRUE(end["won"].get<bool>()) << end.dump();
+    auto state = play::Send(d, "state");
+    EXPECT_EQ(state["enemies"], 0);
+    EXPECT_TRUE(state["errors"].empty()) << state.dump();
+}
+
+}  // namespace
+}  // namespace battle_test
