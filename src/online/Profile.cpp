@@ -19,7 +19,9 @@ namespace redoubt {
 Profile Profile::GetMineProfile() {
     Profile p;
     p.id = GameDatas::playerID();
-    p.playerName = GameDatas::playerName();
+    // A name saved before names were checked may hold what the database refuses; the profile carries it clean.
+    p.playerName = CleanName(GameDatas::playerName());
+    if (p.playerName.empty()) p.playerName = "Commander";
     p.playerAvtIndex = GameDatas::playerAvartarIndex();
     p.countryCode = int(GameDatas::countryCode());
     for (int stage = 1; stage <= GameDatas::stageMax(); ++stage) {
