@@ -20,6 +20,11 @@
 #include "online/SignIn.h"
 #include "platform/DatabaseService.h"
 #include "engine/core/Version.h"
+#include "foundation/Boards.h"
+#include "online/community/Chat.h"
+
+#include <filesystem>
+#include <fstream>
 
 using namespace onlinetest;
 
@@ -565,4 +570,65 @@ TEST(ServerLimits, SlowAndGreedyClientsAreCutOffAtTheLimits) {
     EXPECT_EQ(third.Get("/db/Version.json")->status, 200) << "a plain read is not held";
     for (auto& t : polls) t.join();
     EXPECT_EQ(waited.load(), 2);
+}
+
+// Two games on one server: a message that a second game (another program, another player) writes into a
+// room reaches the chat of the first within a second, through the first game's listener.
+TEST_F(ServerGameTest, AChatMessageOfAnotherGameArrivesWithinASecond) {
+    Start(server->url(), "GameMenu");
+    SignIn();
+    auto* chat = redoubt::PopupManager::OpenPopup<redoubt::BoardChatRoom>("BoardChatRoom");
+    ASSERT_TRUE(chat);
+    chat->JoinRoom("lobby");
+    Until([&] { return !redoubt::onlineui::BusyShown(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the listener holds the room's state
+
+    TempFolder second;
+    const auto drive = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "redoubt-drive";  // built beside the tests
+    ASSERT_TRUE(std::filesystem::exists(drive)) << drive;
+    {
+        std::ofstream script(second / "script");
+        script << "signin\n";
+        script << "scene GameMenu\n";
+        script << "request get Chat/lobby\n";
+    }
+    // The message as the second game's chat writes it, through that game's client as its own player.
+    auto id2 = platform::Identity::LoadOrCreate(second / "player");
+    ASSERT_TRUE(id2);
+    redoubt::ChatMessage m;
+    m.time = redoubt::DateTime::UtcNow();
+    m.message = "hello from the other game";
+    m.senderName = "Other";
+    m.sender = id2->id();
+    m.roomName = "lobby";
+    m.id = redoubt::ChatMessage::MakeId(m.time, m.sender);
+    {
+        std::ofstream script(second / "script", std::ios::app);
+        script << "request put Chat/lobby/" << m.id << " " << redoubt::JsonParse::ToJson(m) << "\n";
+    }
+    std::atomic<bool> done{false};
+    std::chrono::steady_clock::time_point ended;
+    std::thread other([&] {
+        const std::string cmd = drive.string() + " --server " + server->url() + " --data " + (second / "player").string() + " < " +
+                                (second / "script").string() + " > " + (second / "out").string() + " 2>/dev/null";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        ended = std::chrono::steady_clock::now();
+        done = true;
+    });
+    std::optional<std::chrono::steady_clock::time_point> arrived;
+    for (int i = 0; i < 6000 && !(done && arrived); ++i) {
+        Frames(1);
+        if (!arrived && !chat->chatMessages.empty()) arrived = std::chrono::steady_clock::now();
+        if (done && !arrived && std::chrono::steady_clock::now() - ended > std::chrono::seconds(3)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    other.join();
+    std::ifstream out(second / "out");
+    std::string answers((std::istreambuf_iterator<char>(out)), {});
+    ASSERT_NE(answers.find("\"ok\":true"), std::string::npos) << answers;
+    ASSERT_TRUE(arrived) << "the message never arrived: " << answers;
+    EXPECT_LT(std::chrono::duration<double>(*arrived - ended).count(), 1.0);
+    ASSERT_EQ(chat->chatMessages.size(), 1u);
+    EXPECT_EQ(chat->chatMessages[0].message, "hello from the other game");
+    EXPECT_EQ(chat->chatMessages[0].sender, id2->id());
 }
