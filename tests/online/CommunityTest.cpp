@@ -2,7 +2,9 @@
 // leaderboards, chat rooms, gift codes, cloud backup and restore, and the clean-up of banned players. Each
 // bad input answers with its notice, writes nothing it should not and loses no saved value.
 #include "OnlineFixture.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/UiQuery.h"
 #include "engine/ui/Text.h"
 #include "foundation/Boards.h"
 #include "foundation/Catalog.h"
@@ -82,6 +84,16 @@ TEST_F(CommunityTest, ANameIsSavedOnlyWhenItCanStand) {
         EXPECT_EQ(board->gameObject().Find("Frame/Body/NameField")->Get<engine::TextInput>()->text, c.saved)
             << "the field shows the saved name again";
     }
+    // Leaving the field ends the editing as Return does.
+    auto* field = board->gameObject().Find("Frame/Body/NameField")->Get<engine::TextInput>();
+    field->Focus();
+    Frames(1);
+    field->text = "Kestrel";
+    field->Blur();
+    Frames(1);
+    EXPECT_EQ(GameDatas::playerName(), "Kestrel");
+    GameDatas::SetPlayerName("Кестрел 爱");
+
     // The name the profile record carries is accepted by the database's rules.
     std::optional<bool> pushed;
     redoubt::Profile::PushProfile(redoubt::Profile::GetMineProfile(), [&](bool ok) { pushed = ok; });
@@ -434,4 +446,49 @@ TEST_F(CommunityTest, TheCleanUpRemovesOnlyTheBannedPlayersRecords) {
     ASSERT_TRUE(tool);
     EXPECT_FALSE(tool->loading);
     EXPECT_EQ(tool->runs, 1);
+}
+
+// ---- the look
+
+// Every community board at three screen shapes: no text clipped, nothing tappable under 44 pixels.
+TEST(CommunityLook, EveryBoardIsTidyAtEveryScreenShape) {
+    for (auto [w, h] : {std::pair{1280, 720}, {960, 720}, {1680, 720}}) {
+        TempFolder folder;
+        redoubt::OnlinePlatform::Reset();
+        redoubt::GameOptions o;
+        o.data = folder.path();
+        o.width = w;
+        o.height = h;
+        redoubt::Driver d(o);
+        auto ask = [&](const std::string& line) { return json::parse(d.Execute(line)); };
+        ask("signin");
+        ASSERT_TRUE(ask("scene GameMenu")["ok"].get<bool>());
+        ask("step 3");
+        auto& scene = d.game().engine().scene();
+        auto tidy = [&](const std::string& where) {
+            for (auto& t : engine::UiQuery::VisibleTexts(scene)) EXPECT_FALSE(t.overflows) << w << "x" << h << " " << where << ": " << t.path;
+            float scale = engine::Canvas::ScreenSize().y / engine::Canvas::kReferenceHeight;
+            for (auto& b : engine::UiQuery::TappableControls(scene)) {
+                auto* rt = scene.Find(b.path)->Get<engine::RectTransform>();
+                EXPECT_GE(rt->hitRect().w / scale, 44.f) << where << ": " << b.path;
+                EXPECT_GE(rt->hitRect().h / scale, 44.f) << where << ": " << b.path;
+            }
+        };
+        for (const char* board : {"BoardProfile", "BoardNationalFlag", "BoardLeaderboard", "BoardGiftCode"}) {
+            redoubt::Board_UIs::Instance->OpenBoard(board);
+            ask("step 1");
+            tidy(board);
+            redoubt::Board_UIs::Instance->CloseBoard(board);
+            ask("step 0.5");
+        }
+        auto* chat = redoubt::PopupManager::OpenPopup<redoubt::BoardChatRoom>("BoardChatRoom");
+        ASSERT_TRUE(chat);
+        chat->JoinRoom("lobby");
+        chat->gameObject().Find("Frame/Input")->Get<engine::TextInput>()->text = std::string(120, 'w') + " a long line";
+        chat->Send();
+        ask("step 1");
+        tidy("BoardChatRoom");
+        EXPECT_EQ(ask("state")["errors"], json::array());
+    }
+    redoubt::OnlinePlatform::Reset();
 }

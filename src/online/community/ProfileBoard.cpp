@@ -98,6 +98,14 @@ void ProfileTable::Start() {
     }));
 }
 
+void ProfileTable::Update() {
+    GameObject* f = gameObject().Find(playerNameInputField);
+    auto* input = f ? f->Get<engine::TextInput>() : nullptr;
+    if (!input) return;
+    if (editing_ && !input->focused() && input->text != GameDatas::playerName()) Rename(input->text);
+    editing_ = input->focused();
+}
+
 void ProfileTable::Rename(const std::string& entered) {
     const std::string reason = Profile::CheckName(entered);
     if (reason.empty()) {

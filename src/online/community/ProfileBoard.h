@@ -53,6 +53,8 @@ public:
     std::string id;  ///< The id shown.
 
     void Start() override;
+    /// Leaving the name field (a tap elsewhere) ends the editing as Return does.
+    void Update() override;
     void Setup(const Profile& profile);
     /// Puts the id on the clipboard.
     void CopyId();
@@ -62,6 +64,7 @@ public:
 
 private:
     std::vector<engine::GameObject*> heroRows_, gunRows_, vipRows_;
+    bool editing_ = false;
 };
 
 class BackupTable;
