@@ -21,7 +21,10 @@
 #include "platform/DatabaseService.h"
 #include "engine/core/Version.h"
 #include "foundation/Boards.h"
+#include "online/Profile.h"
+#include "online/community/Backup.h"
 #include "online/community/Chat.h"
+#include "online/community/GiftCode.h"
 
 #include <filesystem>
 #include <fstream>
@@ -631,4 +634,49 @@ TEST_F(ServerGameTest, AChatMessageOfAnotherGameArrivesWithinASecond) {
     ASSERT_EQ(chat->chatMessages.size(), 1u);
     EXPECT_EQ(chat->chatMessages[0].message, "hello from the other game");
     EXPECT_EQ(chat->chatMessages[0].sender, id2->id());
+}
+
+// The community's requests through a server as through the embedded store: the ranking query, a gift code's
+// redemption under the rules, and a backup written and restored.
+TEST_F(ServerGameTest, RankingsGiftCodesAndBackupsWorkThroughAServer) {
+    SignIn();
+    const std::string me = redoubt::GameDatas::playerID();
+    auto op = database::Auth::Operator();
+    json profiles = json::object();
+    for (int i = 0; i < 60; ++i) {
+        std::string id = "p" + std::to_string(i);
+        profiles[id] = {{"id", id}, {"playerName", "P"}, {"stars", 0}, {"starNormal", 0}, {"starHard", 0}, {"starVeryHard", 0},
+                        {"heroesPack", json::array()}, {"heroesCount", 0}, {"gold", i * 3}, {"vipLevel", 0}};
+    }
+    ASSERT_FALSE(server->db->Set(op, "Profile", profiles));
+    std::optional<std::vector<redoubt::Profile>> top;
+    redoubt::Profile::GetTopProfiles("gold", [&](std::vector<redoubt::Profile> p) { top = std::move(p); });
+    Until([&] { return top.has_value(); });
+    ASSERT_TRUE(top);
+    ASSERT_EQ(top->size(), 50u);
+    int lowest = 1 << 30;
+    for (auto& p : *top) lowest = std::min(lowest, p.gold);
+    EXPECT_EQ(lowest, 30) << "the 50 highest of 60";
+
+    std::optional<bool> first, second;
+    redoubt::GiftCodeAPI::InsertId("FIRSTONLY", me, [&](bool ok) { first = ok; });
+    Until([&] { return first.has_value(); });
+    ASSERT_FALSE(server->db->Remove(op, "GiftCode/FIRSTONLY/received/" + me));
+    ASSERT_FALSE(server->db->Set(op, "GiftCode/FIRSTONLY/received/rival", "rival"));
+    redoubt::GiftCodeAPI::InsertId("FIRSTONLY", me, [&](bool ok) { second = ok; });
+    Until([&] { return second.has_value(); });
+    EXPECT_EQ(first, true);
+    EXPECT_EQ(second, false) << "the one use is taken";
+
+    redoubt::GameDatas::SetGold(777);
+    std::optional<bool> backedUp;
+    redoubt::GameCloud::Backup([&](bool ok) { backedUp = ok; });
+    Until([&] { return backedUp.has_value(); });
+    ASSERT_EQ(backedUp, true);
+    redoubt::GameDatas::SetGold(1);
+    std::optional<std::string> recovered;
+    redoubt::GameCloud::Recover([&](const std::string& f) { recovered = f; });
+    Until([&] { return recovered.has_value(); });
+    EXPECT_EQ(recovered, "");
+    EXPECT_EQ(redoubt::GameDatas::Gold(), 777);
 }

@@ -54,7 +54,7 @@ void PlayerLeaderboardItem::Awake() {
 }
 
 void PlayerLeaderboardItem::Start() {
-    // Moderators only: the editor's play mode there, the test switch here.
+    // Moderators only: builds with the test switch on.
     Show(gameObject().Find(buttonBan), GameSettings::TestService());
 }
 
