@@ -9,6 +9,7 @@
 #include "foundation/Boards.h"
 #include "foundation/Catalog.h"
 #include "foundation/GameDatas.h"
+#include "foundation/GunCatalog.h"
 #include "foundation/SavePrefs.h"
 #include "online/community/Backup.h"
 #include "online/community/BannedTool.h"
@@ -66,6 +67,11 @@ TEST_F(CommunityTest, ANameIsSavedOnlyWhenItCanStand) {
     auto* table = board->gameObject().Find("Frame/Body")->Get<redoubt::ProfileTable>();
     ASSERT_TRUE(table);
     EXPECT_EQ(TextOf(board->gameObject(), "Frame/Body/Id"), "ID: " + me);
+    // Every gun a player builds has its cell, owned ones first; the item's own gun has none.
+    int buildable = 0, cells = 0;
+    for (auto* g : redoubt::ResourcesData::Instance().GetGunDatabases()) buildable += g && !g->hiden;
+    for (auto* c : board->gameObject().Find("Frame/Body/Guns")->children()) cells += c->activeSelf();
+    EXPECT_EQ(cells, buildable);
     const std::string before = GameDatas::playerName();
     struct Case {
         std::string entered, notice, saved;
