@@ -1,6 +1,7 @@
 // redoubt-server: the online database over HTTP for games started with --server URL. It serves one store
 // (db.sqlite in its folder) under the game's access rules, checks each player's signed token, refuses the
 // requests of a banned player, holds every client to the limits of docs/server.md, and writes the analytics batches it receives to analytics.jsonl beside the store.
+// With --clear-banned it instead removes the records of banned players from the store and exits.
 #include <CLI/CLI.hpp>
 #include <httplib.h>
 #include <spdlog/spdlog.h>
@@ -15,6 +16,7 @@
 #include "database/SqliteStore.h"
 #include "platform/DatabaseService.h"
 #include "engine/core/Version.h"
+#include "online/community/BannedTool.h"
 
 namespace {
 platform::LimitedServer* g_server = nullptr;
@@ -34,6 +36,9 @@ int main(int argc, char** argv) {
     app.add_option("--host", host, "The address to listen on");
     app.add_option("--port", port, "The port to listen on")->check(CLI::Range(1, 65535));
     app.add_option("--content", content, "The content folder with database/rules.yaml and database/seed.json");
+    bool clearBanned = false;
+    app.add_flag("--clear-banned", clearBanned,
+                 "Remove the profile and tournament results of every banned player from the store, then exit");
     CLI11_PARSE(app, argc, argv);
 
     std::error_code made;
@@ -56,6 +61,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     database::Database& tree = **db;
+    if (clearBanned) {
+        redoubt::BannedCleanup done = redoubt::ClearBannedProfiles(tree);
+        std::cout << done.ids.size() << " banned players, " << done.removed << " records removed\n";
+        for (const std::string& e : done.errors) std::cerr << "Not removed: " << e << "\n";
+        return done.errors.empty() ? 0 : 1;
+    }
 
     std::mutex logM;
     std::ofstream analytics(std::filesystem::path(data) / "analytics.jsonl", std::ios::app);

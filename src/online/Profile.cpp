@@ -1,5 +1,7 @@
 #include "online/Profile.h"
 
+#include <algorithm>
+
 #include <spdlog/spdlog.h>
 
 #include "foundation/Catalog.h"
@@ -7,6 +9,8 @@
 #include "foundation/GunCatalog.h"
 #include "foundation/HeroCatalog.h"
 #include "foundation/Settings.h"
+#include "engine/text/Utf8.h"
+#include "online/AccountAPI.h"
 #include "online/OnlineUi.h"
 #include "online/RealtimeDatabase.h"
 
@@ -15,7 +19,9 @@ namespace redoubt {
 Profile Profile::GetMineProfile() {
     Profile p;
     p.id = GameDatas::playerID();
-    p.playerName = GameDatas::playerName();
+    // A name saved before names were checked may hold what the database refuses; the profile carries it clean.
+    p.playerName = CleanName(GameDatas::playerName());
+    if (p.playerName.empty()) p.playerName = "Commander";
     p.playerAvtIndex = GameDatas::playerAvartarIndex();
     p.countryCode = int(GameDatas::countryCode());
     for (int stage = 1; stage <= GameDatas::stageMax(); ++stage) {
@@ -72,6 +78,68 @@ void Profile::GetProfile(const std::string& id, std::function<void(std::optional
         }
         if (callback) callback(std::move(p));
     });
+}
+
+void Profile::GetTopProfiles(const std::string& property, std::function<void(std::vector<Profile>)> callback) {
+    auto ref = RealtimeDatabaseManager::GetReference(dataPath);
+    if (!ref) {
+        if (callback) callback({});
+        return;
+    }
+    onlineui::Busy(true);
+    RealtimeDatabaseManager::DownloadQuery(ref->OrderByChild(property).LimitToLast(50), [callback](Snapshot s) {
+        onlineui::Busy(false);
+        if (!s || !s->value().is_object() || s->value().empty()) {
+            if (callback) callback({});
+            return;
+        }
+        std::vector<Profile> profiles;
+        for (auto& [key, v] : s->value().items()) {
+            if (!v.is_object()) continue;
+            Profile p = JsonParse::FromJson<Profile>(v.dump());
+            if (p.id != key) {
+                spdlog::warn("Leaderboard: the record under '{}' claims the id '{}' and was left out", key, p.id);
+                continue;
+            }
+            profiles.push_back(std::move(p));
+        }
+        AccountAPI::GetListBanned([callback, profiles = std::move(profiles)](std::vector<std::string> banned) mutable {
+            std::erase_if(profiles, [&](const Profile& p) { return std::find(banned.begin(), banned.end(), p.id) != banned.end(); });
+            if (callback) callback(std::move(profiles));
+        });
+    });
+}
+
+void Profile::DeleteProfile(const std::string& id, std::function<void(bool)> callback) {
+    if (id.empty()) return;
+    onlineui::Busy(true);
+    RealtimeDatabaseManager::DeleteDatabase(std::string(dataPath) + id, [callback](bool ok) {
+        onlineui::Busy(false);
+        if (callback) callback(ok);
+    });
+}
+
+std::string Profile::CleanName(const std::string& name) {
+    std::string out;
+    for (size_t i = 0; i < name.size();) {
+        char32_t c = engine::utf8::Next(name, i);
+        const bool control = c < 0x20 || (c >= 0x7f && c < 0xa0);
+        const bool direction = c == 0x200e || c == 0x200f || c == 0x61c || (c >= 0x202a && c <= 0x202e) ||
+                               (c >= 0x2066 && c <= 0x2069);
+        if (!control && !direction && c != 0xfffd) engine::utf8::Append(out, c);
+    }
+    const auto first = out.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return out.substr(first, out.find_last_not_of(' ') - first + 1);
+}
+
+std::string Profile::CheckName(const std::string& name) {
+    const std::string clean = CleanName(name);
+    if (clean.empty()) return "notice_nameEmpty";
+    size_t count = 0;
+    for (size_t i = 0; i < clean.size(); ++count) engine::utf8::Next(clean, i);
+    if (count > size_t(kMaxName)) return "notice_nameTooLong";
+    return {};
 }
 
 }  // namespace redoubt

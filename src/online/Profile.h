@@ -44,6 +44,23 @@ public:
     static void PushProfile(const Profile& profile, std::function<void(bool)> callback);
     /// Null when missing or unreadable.
     static void GetProfile(const std::string& id, std::function<void(std::optional<Profile>)> callback);
+    /// The 50 highest profiles by the field `property` ("gold", "heroesCount", "stars", "vipLevel"), without
+    /// banned players, in the database's order (lowest first); empty when none could be read. Records that
+    /// are not profiles, or that claim another player's id than their key, are left out.
+    static void GetTopProfiles(const std::string& property, std::function<void(std::vector<Profile>)> callback);
+    /// With an empty id nothing is done and nothing called back.
+    static void DeleteProfile(const std::string& id, std::function<void(bool)> callback);
+    /// Whether a name may stand as a player's name: 1 to `kMaxName` characters once trimmed, no control
+    /// characters. Empty when it may, else the language key of the reason.
+    static std::string CheckName(const std::string& name);
+    /// The name without control characters, direction marks or blanks at its ends.
+    static std::string CleanName(const std::string& name);
+    static constexpr int kMaxName = 24;
 };
 
+/// The property a leaderboard orders by; each member names the `Profile` field of the query.
+enum class LeaderboardType { gold = 0, heroesCount = 1, stars = 2, vipLevel = 3 };
+
 }  // namespace redoubt
+
+ENUM_NAMES(redoubt::LeaderboardType, gold, heroesCount, stars, vipLevel)

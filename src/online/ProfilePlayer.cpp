@@ -102,7 +102,7 @@ void BoardProfilePlayer::Show(const Profile& p) {
     if (GameObject* parent = g.Find(gunItemParent)) {
         for (int pass = 0; pass < 2; ++pass)
             for (const GunDatabase* gun : catalog.GetGunDatabases()) {
-                if (!gun) continue;
+                if (!gun || gun->hiden) continue;  // the item's gun is not one the player builds
                 auto owned = std::find_if(p.gunsPack.begin(), p.gunsPack.end(), [gun](auto& e) { return e.first == gun->gunID; });
                 if ((owned != p.gunsPack.end()) != (pass == 0)) continue;
                 if (GameObject* cell = menus::TakeRow(gunRows_, gunItemSource, *parent)) {

@@ -76,6 +76,9 @@ TEST_F(QueryTest, ByKeyAndByValue) {
     ASSERT_FALSE(db->Set(op, "k", J(R"({"b": 3, "10": 1, "a": "x", "2": null, "9": false, "-1": 2.5, "01": 0})")));
     EXPECT_EQ(Run("k", Query::ByKey()), (V{"-1", "9", "10", "01", "a", "b"}));
     EXPECT_EQ(Run("k", Query::ByKey().LimitToLast(2)), (V{"a", "b"}));
+    // The last ones among keys that are not integers are read backwards; too few of them, and every key is.
+    EXPECT_EQ(Run("k", Query::ByKey().LimitToLast(3)), (V{"01", "a", "b"}));
+    EXPECT_EQ(Run("k", Query::ByKey().LimitToLast(4)), (V{"10", "01", "a", "b"}));
     EXPECT_EQ(Run("k", Query::ByKey().StartAt("9").EndAt("01")), (V{"9", "10", "01"}));
     // The null member was never stored; false, then 0 < 1 < 2.5 < 3, then the string.
     EXPECT_EQ(Run("k", Query::ByValue()), (V{"9", "01", "10", "-1", "b", "a"}));

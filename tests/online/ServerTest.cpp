@@ -20,6 +20,14 @@
 #include "online/SignIn.h"
 #include "platform/DatabaseService.h"
 #include "engine/core/Version.h"
+#include "foundation/Boards.h"
+#include "online/Profile.h"
+#include "online/community/Backup.h"
+#include "online/community/Chat.h"
+#include "online/community/GiftCode.h"
+
+#include <filesystem>
+#include <fstream>
 
 using namespace onlinetest;
 
@@ -565,4 +573,110 @@ TEST(ServerLimits, SlowAndGreedyClientsAreCutOffAtTheLimits) {
     EXPECT_EQ(third.Get("/db/Version.json")->status, 200) << "a plain read is not held";
     for (auto& t : polls) t.join();
     EXPECT_EQ(waited.load(), 2);
+}
+
+// Two games on one server: a message that a second game (another program, another player) writes into a
+// room reaches the chat of the first within a second, through the first game's listener.
+TEST_F(ServerGameTest, AChatMessageOfAnotherGameArrivesWithinASecond) {
+    Start(server->url(), "GameMenu");
+    SignIn();
+    auto* chat = redoubt::PopupManager::OpenPopup<redoubt::BoardChatRoom>("BoardChatRoom");
+    ASSERT_TRUE(chat);
+    chat->JoinRoom("lobby");
+    Until([&] { return !redoubt::onlineui::BusyShown(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the listener holds the room's state
+
+    TempFolder second;
+    const auto drive = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "redoubt-drive";  // built beside the tests
+    ASSERT_TRUE(std::filesystem::exists(drive)) << drive;
+    {
+        std::ofstream script(second / "script");
+        script << "signin\n";
+        script << "scene GameMenu\n";
+        script << "request get Chat/lobby\n";
+    }
+    // The message as the second game's chat writes it, through that game's client as its own player.
+    auto id2 = platform::Identity::LoadOrCreate(second / "player");
+    ASSERT_TRUE(id2);
+    redoubt::ChatMessage m;
+    m.time = redoubt::DateTime::UtcNow();
+    m.message = "hello from the other game";
+    m.senderName = "Other";
+    m.sender = id2->id();
+    m.roomName = "lobby";
+    m.id = redoubt::ChatMessage::MakeId(m.time, m.sender);
+    {
+        std::ofstream script(second / "script", std::ios::app);
+        script << "request put Chat/lobby/" << m.id << " " << redoubt::JsonParse::ToJson(m) << "\n";
+    }
+    std::atomic<bool> done{false};
+    std::chrono::steady_clock::time_point ended;
+    std::thread other([&] {
+        const std::string cmd = drive.string() + " --server " + server->url() + " --data " + (second / "player").string() + " < " +
+                                (second / "script").string() + " > " + (second / "out").string() + " 2>/dev/null";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        ended = std::chrono::steady_clock::now();
+        done = true;
+    });
+    std::optional<std::chrono::steady_clock::time_point> arrived;
+    for (int i = 0; i < 6000 && !(done && arrived); ++i) {
+        Frames(1);
+        if (!arrived && !chat->chatMessages.empty()) arrived = std::chrono::steady_clock::now();
+        if (done && !arrived && std::chrono::steady_clock::now() - ended > std::chrono::seconds(3)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    other.join();
+    std::ifstream out(second / "out");
+    std::string answers((std::istreambuf_iterator<char>(out)), {});
+    ASSERT_NE(answers.find("\"ok\":true"), std::string::npos) << answers;
+    ASSERT_TRUE(arrived) << "the message never arrived: " << answers;
+    EXPECT_LT(std::chrono::duration<double>(*arrived - ended).count(), 1.0);
+    ASSERT_EQ(chat->chatMessages.size(), 1u);
+    EXPECT_EQ(chat->chatMessages[0].message, "hello from the other game");
+    EXPECT_EQ(chat->chatMessages[0].sender, id2->id());
+}
+
+// The community's requests through a server as through the embedded store: the ranking query, a gift code's
+// redemption under the rules, and a backup written and restored.
+TEST_F(ServerGameTest, RankingsGiftCodesAndBackupsWorkThroughAServer) {
+    SignIn();
+    const std::string me = redoubt::GameDatas::playerID();
+    auto op = database::Auth::Operator();
+    json profiles = json::object();
+    for (int i = 0; i < 60; ++i) {
+        std::string id = "p" + std::to_string(i);
+        profiles[id] = {{"id", id}, {"playerName", "P"}, {"stars", 0}, {"starNormal", 0}, {"starHard", 0}, {"starVeryHard", 0},
+                        {"heroesPack", json::array()}, {"heroesCount", 0}, {"gold", i * 3}, {"vipLevel", 0}};
+    }
+    ASSERT_FALSE(server->db->Set(op, "Profile", profiles));
+    std::optional<std::vector<redoubt::Profile>> top;
+    redoubt::Profile::GetTopProfiles("gold", [&](std::vector<redoubt::Profile> p) { top = std::move(p); });
+    Until([&] { return top.has_value(); });
+    ASSERT_TRUE(top);
+    ASSERT_EQ(top->size(), 50u);
+    int lowest = 1 << 30;
+    for (auto& p : *top) lowest = std::min(lowest, p.gold);
+    EXPECT_EQ(lowest, 30) << "the 50 highest of 60";
+
+    std::optional<bool> first, second;
+    redoubt::GiftCodeAPI::InsertId("FIRSTONLY", me, [&](bool ok) { first = ok; });
+    Until([&] { return first.has_value(); });
+    ASSERT_FALSE(server->db->Remove(op, "GiftCode/FIRSTONLY/received/" + me));
+    ASSERT_FALSE(server->db->Set(op, "GiftCode/FIRSTONLY/received/rival", "rival"));
+    redoubt::GiftCodeAPI::InsertId("FIRSTONLY", me, [&](bool ok) { second = ok; });
+    Until([&] { return second.has_value(); });
+    EXPECT_EQ(first, true);
+    EXPECT_EQ(second, false) << "the one use is taken";
+
+    redoubt::GameDatas::SetGold(777);
+    std::optional<bool> backedUp;
+    redoubt::GameCloud::Backup([&](bool ok) { backedUp = ok; });
+    Until([&] { return backedUp.has_value(); });
+    ASSERT_EQ(backedUp, true);
+    redoubt::GameDatas::SetGold(1);
+    std::optional<std::string> recovered;
+    redoubt::GameCloud::Recover([&](const std::string& f) { recovered = f; });
+    Until([&] { return recovered.has_value(); });
+    EXPECT_EQ(recovered, "");
+    EXPECT_EQ(redoubt::GameDatas::Gold(), 777);
 }

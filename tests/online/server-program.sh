@@ -51,4 +51,9 @@ kill -INT "$first"
 wait "$first"; rc=$?
 first=""
 [ "$rc" -eq 0 ] || fail "the first server exited with $rc on SIGINT"
+
+# The operator's clean-up of banned players runs on the stopped server's store and exits.
+out="$(timeout 20 "$server" --data "$work/one" --content "$content" --clear-banned 2>/dev/null)"; rc=$?
+[ "$rc" -eq 0 ] || fail "--clear-banned exited with $rc: $out"
+grep -qF "0 banned players, 0 records removed" <<<"$out" || fail "--clear-banned said: $out"
 echo "every start-up fault refused"

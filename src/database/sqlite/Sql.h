@@ -96,6 +96,7 @@ enum S {
     sRowsNamed,
     sSetGrand,
     sClearGrand,
+    sKeysLast,
     kStatementCount
 };
 
@@ -136,6 +137,7 @@ inline constexpr const char* kSql[kStatementCount] = {
     "SELECT parent FROM node WHERE key = ?1",
     "UPDATE node SET grand = ?3 WHERE parent = ?1 AND key = ?2",
     "UPDATE node SET grand = NULL WHERE grand IS NOT NULL",
+    "SELECT key FROM node WHERE parent = ?1 AND key > '' ORDER BY key DESC",
 };
 
 inline bool IsDamageCode(int rc) {

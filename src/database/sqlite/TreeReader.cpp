@@ -103,6 +103,29 @@ Result<std::vector<Candidate>> SqlReader::LastByChild(const std::string& self, c
     return out;
 }
 
+// The last `limit` children in key order without reading the others: keys that are integers come first in
+// that order and the rest by their bytes, so the rest read backwards in the table's order are the last ones.
+// Done only when enough of them exist; otherwise the caller reads every key.
+Result<std::vector<Candidate>> SqlReader::LastByKey(const std::string& self, std::size_t limit, bool* complete) {
+    *complete = false;
+    std::vector<Candidate> out;
+    Use u(c_[sKeysLast]);
+    u.Text(1, self);
+    int rc;
+    while (out.size() < limit && (rc = u.Step()) == SQLITE_ROW) {
+        std::string key(u.ColText(0));
+        if (IntegerKey(key)) continue;
+        Value order(key);
+        out.push_back(MakeCandidate(std::move(key), std::move(order)));
+    }
+    if (out.size() < limit) {
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) return c_.Fault(rc, "querying");
+        return out;
+    }
+    *complete = true;
+    return out;
+}
+
 Result<Children> SqlReader::Query(const Path& path, const QuerySpec& spec) {
     bool byKey = spec.order == QuerySpec::Order::key;
     auto before = [&](const Candidate& a, const Candidate& b) {
@@ -125,6 +148,11 @@ Result<Children> SqlReader::Query(const Path& path, const QuerySpec& spec) {
     if (spec.order == QuerySpec::Order::child && spec.child.depth() == 1 && spec.limit && spec.fromEnd && !spec.start &&
         !spec.end && indexes_.Has(path.str(), spec.child.last())) {
         auto fast = LastByChild(path.str(), spec.child.last(), spec.limit, &done);
+        if (!fast) return fast.error();
+        if (done) cands = std::move(*fast);
+    }
+    if (byKey && spec.limit && spec.fromEnd && !spec.start && !spec.end) {
+        auto fast = LastByKey(path.str(), spec.limit, &done);
         if (!fast) return fast.error();
         if (done) cands = std::move(*fast);
     }

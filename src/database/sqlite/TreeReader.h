@@ -189,6 +189,7 @@ protected:
 
 private:
     Result<std::vector<Candidate>> AllCandidates(const Path& path, const QuerySpec& spec);
+    Result<std::vector<Candidate>> LastByKey(const std::string& self, std::size_t limit, bool* complete);
     Result<std::vector<Candidate>> LastByChild(const std::string& self, const std::string& child, std::size_t limit,
                                                bool* complete);
 };

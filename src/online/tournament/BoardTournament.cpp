@@ -37,6 +37,7 @@
 #include "online/Links.h"
 #include "online/OnlineUi.h"
 #include "online/Profile.h"
+#include "online/community/Chat.h"
 #include "online/ProfilePlayer.h"
 #include "online/SignIn.h"
 #include "online/Version.h"
@@ -538,6 +539,8 @@ void BoardTournament::SelectTab(int tabIndex) {
                 if (auto* tab = b->Get<ButtonTab>()) tab->Activate(shown);
     }
 }
+
+void BoardTournament::JoinChat(const std::string& roomName) { ChatRoomButton::JoinChat(roomName); }
 
 void BoardTournament::OnClose() {
     for (const char* panel : {"RewardPanel", "ClaimPanel"}) Show(gameObject().Find(panel), false);

@@ -208,6 +208,8 @@ public:
     void OnClose() override;
     void SelectTab(int tabIndex);
     TournamentPage* Page(int index) const;
+    /// Opens the chat popup on the room its chat button names.
+    void JoinChat(const std::string& roomName);
 };
 
 /// The announcement of the tournaments, shown once they open to the player.
