@@ -106,6 +106,7 @@ void DataSpawnEnemy::Check(engine::DataCheck& check) const {
         std::string name;
         int stage;
         MapOffer offer;
+        GameObject* root;
     };
     std::vector<Fought> maps;
     for (int s : mapStages) {
@@ -116,7 +117,7 @@ void DataSpawnEnemy::Check(engine::DataCheck& check) const {
         }
         GameObject* root = check.Build(name);
         if (!root) continue;
-        maps.push_back({name, s, ReadMap(*root)});
+        maps.push_back({name, s, ReadMap(*root), root});
         const Fought& f = maps.back();
         std::string file = fmt::format("templates/{}.yaml", name);
         if (!f.offer.gunPoint && check.FirstTime("gunpoint:" + name))
@@ -138,6 +139,16 @@ void DataSpawnEnemy::Check(engine::DataCheck& check) const {
             if (std::string name = GamePlay_LoadMap::MapTemplate(GameMode::normal, s); !name.empty()) own.push_back(name);
         CheckSafeArea(check, own);
     }
+
+    if (!mapBoss.empty())
+        if (GameObject* boss = check.Build(mapBoss.name))
+            for (const Fought& f : maps)
+                for (MapBossRule rule : MapBossRules()) {
+                    std::string fault = rule(*boss, *f.root, check);
+                    if (!fault.empty())
+                        check.Error("mapBoss", fmt::format("boss {} on map {} (stage {}): {}", mapBoss.name, f.name,
+                                                           f.stage, fault));
+                }
 
     const ResourcesData& catalog = ResourcesData::Instance();
     for (size_t w = 0; w < waves.size(); ++w) {
@@ -190,6 +201,11 @@ void DataSpawnEnemy::Check(engine::DataCheck& check) const {
 
 std::vector<DataSpawnEnemy::KindRule>& DataSpawnEnemy::KindRules() {
     static std::vector<KindRule> rules;
+    return rules;
+}
+
+std::vector<DataSpawnEnemy::MapBossRule>& DataSpawnEnemy::MapBossRules() {
+    static std::vector<MapBossRule> rules;
     return rules;
 }
 
@@ -291,6 +307,18 @@ void GamePlay_SpawnEnemies::Spawn(const EnemyPack& pack) {
     if (auto* motor = e->Get<Enemy_Motor>()) motor->SetPath(lanes, lane, 0);
 }
 
+void GamePlay_SpawnEnemies::PlaceMapBoss() {
+    if (!table_ || table_->mapBoss.empty()) return;
+    GameObject* parent = Map::Instance() ? &Map::Instance()->gameObject() : nullptr;
+    GameObject* boss = engine::Content::Get().Instantiate(scene(), table_->mapBoss.name, parent);
+    if (!boss) {
+        spdlog::error("Waves: cannot make the map's boss {}", table_->mapBoss.name);
+        return;
+    }
+    if (auto* init = boss->Get<ObjectInit>()) init->Init();
+    else PoolingObject::InitObject(*boss);
+}
+
 engine::Routine GamePlay_SpawnEnemies::IESpawn() {
     if (auto* opening = FindScreenPart<IOpeningView>())
         if (!opening->OpeningComplete()) co_await engine::Until([opening] { return opening->OpeningComplete(); });
@@ -304,6 +332,7 @@ engine::Routine GamePlay_SpawnEnemies::IESpawn() {
         co_return;
     }
     table_ = std::make_unique<DataSpawnEnemy>(*asset);
+    PlaceMapBoss();
     const int maxWave = int(table_->waves.size());
     GamePlay_Data::SetMaxWave(maxWave);
     const bool calledAtOnce = mode == GameMode::tournament || mode == GameMode::arena;

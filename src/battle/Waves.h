@@ -43,7 +43,11 @@ public:
         FIELDS(enemyIDs)
     };
     std::vector<EnemyIDs> listEnemyIDs;
-    FIELDS(waves, enemyDatabases, enemyDatabasesCount, maxWave, timeGroup, maxEnemiesInWave, distanceRow, listEnemyIDs)
+    /// A boss that the stage's map carries: set on the map as the battle begins and initialised once; it
+    /// joins the fight and the enemy count by itself. Empty: none.
+    engine::TemplateRef mapBoss;
+    FIELDS(waves, enemyDatabases, enemyDatabasesCount, maxWave, timeGroup, maxEnemiesInWave, distanceRow, listEnemyIDs,
+           mapBoss)
 
     /// "Normal/DataSpawnMap3"; empty for a mode without tables.
     static std::string NameFor(GameMode mode, int stage);
@@ -56,6 +60,10 @@ public:
     /// each table's check asks them once per kind, reporting at the group that names the kind.
     using KindRule = std::string (*)(engine::GameObject& root, const EnemyDatabase& kind, engine::DataCheck& check);
     static std::vector<KindRule>& KindRules();
+    /// A rule on the map boss's template against one map the stage may be fought on, both built in the
+    /// check's scratch scene; bosses add theirs at start-up and the table reports at `mapBoss`.
+    using MapBossRule = std::string (*)(engine::GameObject& boss, engine::GameObject& map, engine::DataCheck& check);
+    static std::vector<MapBossRule>& MapBossRules();
 };
 
 /// One timed spawn of the wave being prepared.
@@ -106,6 +114,7 @@ private:
     INextWaveButton* Button() const;
     void PrepareWave(int w);
     void Spawn(const EnemyPack& pack);
+    void PlaceMapBoss();
 
     std::map<EnemyID, const EnemyDatabase*> enemyDatabases_;
     std::vector<EnemyPack> enemyPacks_;
