@@ -16,6 +16,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Time.h"
 #include "foundation/ClipAnimation.h"
+#include "bosses/cypertron/Skills.h"
 #include "units/GunPoint.h"
 
 namespace redoubt {
@@ -250,6 +251,9 @@ void CyperTron_Rig::Awake() {
         }
         plates_.push_back(st);
     }
+    for (const During& d : during)
+        if (GameObject* o = gameObject().Find(d.path)) during_.emplace_back(o->id(), d.state);
+    if (GameObject* b = bar.empty() ? nullptr : gameObject().Find(bar)) bar_ = b->id();
 }
 
 void CyperTron_Rig::Start() {
@@ -278,7 +282,8 @@ void CyperTron_Rig::OnDestroy() {
 
 void CyperTron_Rig::Init() {
     if (GameObject* b = gameObject().Find(body)) b->SetActive(false);
-    if (GameObject* w = wave.empty() ? nullptr : gameObject().Find(wave)) w->SetActive(false);
+    for (auto& [id, state] : during_)
+        if (GameObject* o = engine::Scene::Get(id)) o->SetActive(false);
     for (size_t i = 0; i < plates_.size(); ++i) {
         PlateState& st = plates_[i];
         st.broken = false;
@@ -350,21 +355,23 @@ void CyperTron_Rig::Update() {
         if (k >= 1) o->SetActive(false);
     }
     // The health bar stays level above the robot, however it stands.
-    if (GameObject* b = bar.empty() ? nullptr : gameObject().Find(bar)) {
+    if (GameObject* b = engine::Scene::Get(bar_)) {
         b->transform.SetRotation(0);
         engine::Vec3 at = transform().position();
         b->transform.SetPosition(engine::Vec3{at.x, at.y + barHeight, b->transform.position().z});
     }
-    if (!wave.empty() && clipAnimation)
-        if (GameObject* w = gameObject().Find(wave)) {
-            bool out = clipAnimation->IsAnimationCurrent(waveState);
-            if (w->activeSelf() != out) w->SetActive(out);
-        }
+    if (clipAnimation)
+        for (auto& [id, state] : during_)
+            if (GameObject* o = engine::Scene::Get(id)) {
+                bool out = clipAnimation->IsAnimationCurrent(state);
+                if (o->activeSelf() != out) o->SetActive(out);
+            }
 }
 
 // ---- the content check
 
 std::string CheckCyperTronOnMap(GameObject& boss, GameObject& map, engine::DataCheck& check) {
+    std::vector<std::string> faults;
     if (check.FirstTime("cypertron-parts:" + boss.name)) {
         std::vector<std::string> missing;
         if (auto* d = boss.Get<CyperTron_Destroy>())
@@ -373,18 +380,24 @@ std::string CheckCyperTronOnMap(GameObject& boss, GameObject& map, engine::DataC
         if (auto* r = boss.Get<CyperTron_Rig>()) {
             for (const auto& p : r->plates)
                 if (!boss.Find(p.path)) missing.push_back(p.path);
-            if (!r->wave.empty() && !boss.Find(r->wave)) missing.push_back(r->wave);
+            for (const auto& d : r->during)
+                if (!boss.Find(d.path)) missing.push_back(d.path);
         }
+        if (auto* rockets = boss.Get<CyperTron_RocketAction>())
+            for (const std::string& p : rockets->posAttacks)
+                if (!boss.Find(p)) missing.push_back(p);
         if (!missing.empty()) {
             std::string list;
             for (auto& m : missing) list += (list.empty() ? "" : ", ") + m;
-            return "lacks the parts its template names: " + list;
+            faults.push_back("lacks the parts its template names: " + list);
         }
-        if (!boss.Get<CyperTron_Action>()) return "has no CyperTron_Action";
+        if (!boss.Get<CyperTron_Action>()) faults.push_back("has no CyperTron_Action");
     }
-    auto* stand = boss.Get<CyperTron_Stand>();
-    if (!stand) return {};
-    return stand->Fault(map);
+    if (auto* stand = boss.Get<CyperTron_Stand>())
+        if (std::string f = stand->Fault(map); !f.empty()) faults.push_back(f);
+    std::string all;
+    for (auto& f : faults) all += (all.empty() ? "" : "; ") + f;
+    return all;
 }
 
 }  // namespace redoubt

@@ -136,8 +136,8 @@ public:
 };
 
 /// The robot's moving parts: each state of its ClipAnimation plays the skeleton clip of the same name
-/// (prefixed), the body shows from the appearance on, the switch-off wave is out while its state plays,
-/// and the armour plates break off one by one as its health falls.
+/// (prefixed), the body shows from the appearance on, each telegraph (and the switch-off wave) is out only
+/// while its state plays, and the armour plates break off one by one as its health falls.
 class CyperTron_Rig : public engine::Component, public IObjectInit {
 public:
     struct Plate {
@@ -146,12 +146,17 @@ public:
         engine::Vec2 fall{0, -1};  ///< Which way it is thrown, in the robot's axes.
         FIELDS(path, breakAt, fall)
     };
+    /// A part shown only while a state plays: a telegraph, or the switch-off wave.
+    struct During {
+        std::string path;
+        std::string state;
+        FIELDS(path, state)
+    };
     std::string clipPrefix = "cypertron_";
     std::string body = "Body";
     std::string idleState = "idle";
     std::string dieState = "die";
-    std::string waveState = "deactivate";
-    std::string wave;            ///< Child path of the switch-off wave.
+    std::vector<During> during;
     std::vector<Plate> plates;
     engine::TemplateRef breakEffect;
     std::string breakSound = "cypertron_break";
@@ -159,7 +164,7 @@ public:
     std::string landEvent = "land";          ///< The event at which its landing shakes the camera.
     std::string bar = "Bar";                 ///< Child path of the health bar, kept level above it.
     float barHeight = 2;
-    FIELDS(clipPrefix, body, idleState, dieState, waveState, wave, plates, breakEffect, breakSound, hitSound, landEvent,
+    FIELDS(clipPrefix, body, idleState, dieState, during, plates, breakEffect, breakSound, hitSound, landEvent,
            bar, barHeight)
 
     void Init() override;
@@ -188,6 +193,8 @@ private:
     engine::SkeletonAnimator* skeleton = nullptr;
     Base_Healthy* base_Healthy = nullptr;
     std::vector<PlateState> plates_;
+    std::vector<std::pair<engine::ObjectId, std::string>> during_;  ///< The parts of `during`, found once.
+    engine::ObjectId bar_;
     int startToken_ = 0, completeToken_ = 0, eventToken_ = 0;
     double nextHitSound_ = 0;
 };

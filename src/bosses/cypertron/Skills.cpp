@@ -28,8 +28,6 @@ using engine::Vec3;
 namespace {
 constexpr float kPi = 3.14159265358979f;
 
-float Uniform(float lo, float hi) { return engine::Services::random ? engine::Services::random->Range(lo, hi) : lo; }
-
 void Shake(float seconds) {
     if (auto* shake = FindScreenPart<ICameraShake>()) shake->Vibrate(seconds, -1);
 }
@@ -212,39 +210,54 @@ engine::Routine CyperTron_RocketAction::IEAction() {
     running_ = false;
 }
 
+std::vector<SalvoRocket> PlanSalvo(const std::vector<Vec3>& racks, const std::vector<std::vector<Vec3>>& launchPoints,
+                                   Vec2 target, engine::Random& random) {
+    std::vector<SalvoRocket> out;
+    if (racks.empty()) return out;
+    for (const auto& points : launchPoints) {
+        const size_t n = points.size();
+        for (size_t k = 0; k < n; ++k) {
+            SalvoRocket r;
+            r.from = racks[size_t(random.Range(0, int(racks.size())))];
+            r.p0 = points[k];
+            const float theta = float(k) * 360.f / float(n) * kPi / 180;
+            r.p1 = r.p0 + Vec3{3 * std::cos(theta), 3 * std::sin(theta), 0};
+            Vec2 aim = target;
+            if (!out.empty()) {
+                const float phi = random.Range(0.f, 360.f) * kPi / 180;
+                const float dist = random.Range(1.f, 2.f);
+                aim += Vec2{dist * std::cos(phi), dist * std::sin(phi)};
+            }
+            r.aim = Vec3{aim, r.p0.z};
+            r.delay = random.Range(0.f, 2.f);
+            out.push_back(r);
+        }
+    }
+    return out;
+}
+
 void CyperTron_RocketAction::Fire() {
     Shake(1.5f);
     GameObject* target = FindTarget();
     if (!target) return;
-    const Vec2 at = target->transform.position2();
-    std::vector<GameObject*> racks;
+    std::vector<Vec3> racks;
+    std::vector<std::vector<Vec3>> points;
     for (const std::string& p : posAttacks)
-        if (GameObject* r = gameObject().Find(p)) racks.push_back(r);
-    if (racks.empty()) return;
-    bool first = true;
-    for (GameObject* rack : racks) {
-        const auto& points = rack->children();
-        const size_t n = points.size();
-        for (size_t k = 0; k < n; ++k) {
-            GameObject* from = racks[size_t(engine::Services::random ? engine::Services::random->Range(0, int(racks.size())) : 0)];
-            GameObject* rocket = PoolingManager::GetObjectPooled(rocketSource, from->transform.position());
-            auto* r = rocket ? rocket->Get<RocketBezier>() : nullptr;
-            if (!r) continue;
-            r->damage = damage();
-            r->layerTarget = layerOpponent;
-            r->range = 1;
-            const Vec3 p0 = points[k]->transform.position();
-            const float theta = float(k) * 360.f / float(n) * kPi / 180;
-            const Vec3 p1 = p0 + Vec3{3 * std::cos(theta), 3 * std::sin(theta), 0};
-            Vec2 aim = at;
-            if (!first) {
-                const float phi = Uniform(0, 360) * kPi / 180;
-                const float dist = Uniform(1, 2);
-                aim += Vec2{dist * std::cos(phi), dist * std::sin(phi)};
-            }
-            first = false;
-            r->Fire({p0, p1, Vec3{aim, p0.z}}, Uniform(0, 2));
+        if (GameObject* rack = gameObject().Find(p)) {
+            racks.push_back(rack->transform.position());
+            auto& list = points.emplace_back();
+            for (GameObject* c : rack->children()) list.push_back(c->transform.position());
         }
+    engine::Random fallback;
+    engine::Random& random = engine::Services::random ? *engine::Services::random : fallback;
+    for (const SalvoRocket& plan : PlanSalvo(racks, points, target->transform.position2(), random)) {
+        GameObject* rocket = PoolingManager::GetObjectPooled(rocketSource, plan.from);
+        auto* r = rocket ? rocket->Get<RocketBezier>() : nullptr;
+        if (!r) continue;
+        r->damage = damage();
+        r->layerTarget = layerOpponent;
+        r->range = 1;
+        r->Fire({plan.p0, plan.p1, plan.aim}, plan.delay);
     }
 }
 

@@ -11,6 +11,10 @@
 #include "bosses/cypertron/CyperTron.h"
 #include "engine/physics/Collider.h"
 
+namespace engine {
+class Random;
+}
+
 namespace redoubt {
 
 class CollisionCatcher;
@@ -21,6 +25,18 @@ bool TurnBody(engine::Transform& body, float target, float maxStep);
 float FacingRotation(engine::Vec2 from, engine::Vec2 aim, float current);
 /// The point `distance` from `from` along the transform's -y axis in the world.
 engine::Vec3 AheadOf(const engine::Transform& axes, engine::Vec3 from, float distance);
+
+/// One rocket of a salvo: the rack it is set down at, its three control points and its delay.
+struct SalvoRocket {
+    engine::Vec3 from, p0, p1, aim;
+    float delay = 0;
+};
+/// A salvo on `target` from racks at `racks`, each with its launch points: for launch point k of n in a rack,
+/// the second control point lies 3 units out at k × 360 / n degrees; the first rocket falls on the target,
+/// every later one 1 to 2 units around it; each is set down at a rack drawn at random, after 0 to 2 s.
+std::vector<SalvoRocket> PlanSalvo(const std::vector<engine::Vec3>& racks,
+                                   const std::vector<std::vector<engine::Vec3>>& launchPoints, engine::Vec2 target,
+                                   engine::Random& random);
 
 /// The cannon: aims while its fire state charges, and at the state's event sends a piercing shot 20 units
 /// along its muzzle.
