@@ -182,7 +182,9 @@ void CyperTron_Destroy::OnComplete(const std::string& animationName) {
     if (auto* brain = Get<CyperTron_Action>()) brain->ReleaseCount();
     else GamePlay_Data::SetCountEnemies(GamePlay_Data::CountEnemies() - 1);
     const engine::Vec3 at = Body::Anchor(gameObject()).position();
-    if (!wreckSource.empty()) PoolingManager::GetObjectPooled(wreckSource, engine::Vec3{at.x, at.y, transform().position().z});
+    if (!wreckSource.empty())
+        if (GameObject* wreck = PoolingManager::GetObjectPooled(wreckSource, engine::Vec3{at.x, at.y, transform().position().z}))
+            wreck->transform.SetRotation(transform().rotation());
     if (auto* init = Get<ObjectInit>()) init->DestroyObject();
     else PoolingObject::DestroyObject(gameObject());
     PoolingManager::GetObjectPooled(effEndSource, engine::Vec3{at.x, at.y, at.z - 1});
