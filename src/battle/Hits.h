@@ -95,12 +95,11 @@ private:
 };
 
 /// Raises `onCollision` for each collider that comes into its own collider; triggers count only when its
-/// own collider is one. Switched off and on again, it meets everything afresh.
+/// own collider is one.
 class CollisionCatcher : public engine::Component {
 public:
     Multicast<engine::Collider*> onCollision;
     void Awake() override;
-    void OnEnable() override { newcomers_.Clear(); }
     void Update() override;
 
 private:

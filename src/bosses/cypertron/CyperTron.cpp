@@ -208,6 +208,12 @@ void CyperTron_Stand::Awake() {
         transform().localRotation = std::atan2(-s->position.y, -s->position.x) * 180 / 3.14159265f + 90;
 }
 
+namespace {
+/// How far from the middle of the field the robot may stand and still be seen whole beside the panels of
+/// the battle's interface, at 16:9 and wider.
+constexpr engine::Vec2 kReach{5.6f, 5.6f};
+}  // namespace
+
 const CyperTron_Stand::Spot* CyperTron_Stand::SpotFor(const std::string& mapName) const {
     for (const Spot& s : spots)
         if (s.map == mapName) return &s;
@@ -217,8 +223,10 @@ const CyperTron_Stand::Spot* CyperTron_Stand::SpotFor(const std::string& mapName
 std::string CyperTron_Stand::Fault(GameObject& map) const {
     const Spot* s = SpotFor(map.name);
     if (!s) return fmt::format("no spot for map {} in CyperTron_Stand's `spots`", map.name);
-    if (std::fabs(s->position.x) > Base_Healthy::kHalfWidth - 1.5f || std::fabs(s->position.y) > Base_Healthy::kHalfHeight - 1.5f)
-        return fmt::format("the spot ({}, {}) lies too near the edge of the field", s->position.x, s->position.y);
+    if (std::fabs(s->position.x) > kReach.x || std::fabs(s->position.y) > kReach.y)
+        return fmt::format("the spot ({}, {}) lies too near the edge of the field, where the interface covers it "
+                           "(keep within ({}, {}) of the middle)",
+                           s->position.x, s->position.y, kReach.x, kReach.y);
     auto near = [&](engine::Vec2 p) { return glm::length(p - s->position) < clearance; };
     std::vector<Path*> paths;
     map.GetAllInChildren(paths, true);

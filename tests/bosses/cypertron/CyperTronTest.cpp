@@ -58,7 +58,7 @@ protected:
 TEST_F(CyperTronTest, ItStaysHiddenThroughThreeWavesAndJoinsTheCountWhenItHasAppeared) {
     Begin();
     GameObject* boss = Boss();
-    EXPECT_EQ(boss->transform.position2(), Vec2(1.75f, 1.25f)) << "its spot on the map";
+    EXPECT_EQ(boss->transform.position2(), Vec2(-4.5f, -5.f)) << "its spot on the map";
     GamePlay_Data::SetWaveCurrent(3);
     Run(40);
     auto* brain = Brain(boss);
@@ -130,16 +130,20 @@ TEST_F(CyperTronTest, TheWaveSwitchesOffEachGunItTouchesAndAGunTouchedAgainGoesO
     GameObject* ahead = Gun(Ahead(boss, 3.5f));
     GameObject* behind = Gun(Ahead(boss, -6));
     auto* wave = boss->Get<CyperTron_DeactivateAction>();
+    const float off = engine::Content::Get().Data<CyperTronData>("bosses/cypertron")->timeDeactivate;
+    ASSERT_LT(off, 4.f);
     wave->Action();
-    Run(4.5);
-    EXPECT_FALSE(wave->running());
-    EXPECT_EQ(ahead->Get<Gun_Deactivate>()->count, 1) << "timeDeactivate of the record";
+    Run(2.5);
+    EXPECT_EQ(ahead->Get<Gun_Deactivate>()->count, 1) << "the ring has rolled over it";
     EXPECT_EQ(behind->Get<Gun_Deactivate>()->count, 0);
+    Run(2.2);
+    EXPECT_FALSE(wave->running());
     EXPECT_FALSE(boss->Find("Body/Torso/Wave")->activeSelf()) << "the wave is out only while its state plays";
+    EXPECT_EQ(ahead->Get<Gun_Deactivate>()->count, 0) << "back on after timeDeactivate";
     wave->Action();
-    Run(4.5);
-    EXPECT_GE(ahead->Get<Gun_Deactivate>()->count, 1) << "switched off afresh by the second wave";
-    Run(5);
+    Run(2.5);
+    EXPECT_EQ(ahead->Get<Gun_Deactivate>()->count, 1) << "switched off afresh by the second wave";
+    Run(4);
     EXPECT_EQ(ahead->Get<Gun_Deactivate>()->count, 0);
 }
 
