@@ -156,13 +156,8 @@ void DataSpawnEnemy::Check(engine::DataCheck& check) const {
             if (!check.FirstTime("boss:" + source.name + "@" + f.name)) continue;
             GameObject* root = check.Build(f.name);
             if (!root) continue;
-            for (MapBossRule rule : MapBossRules()) {
-                MapFault fault = rule(*boss, *root);
-                if (!fault.reason.empty())
-                    check.ErrorIn(fmt::format("templates/{}.yaml", f.name), fault.fieldPath,
-                                  fmt::format("map {} (stage {}) cannot carry the boss {} of {}: {}", f.name, f.stage,
-                                              source.name, assetName, fault.reason));
-            }
+            MapBossCheck c{*boss, source.name, *root, f.name, f.stage, assetName, at, check};
+            for (MapBossRule rule : MapBossRules()) rule(c);
         }
     }
 
@@ -213,6 +208,18 @@ void DataSpawnEnemy::Check(engine::DataCheck& check) const {
                                             f.name, f.stage));
         }
     }
+}
+
+void DataSpawnEnemy::MapBossCheck::InMap(const MapFault& fault) const {
+    if (fault.reason.empty()) return;
+    check.ErrorIn(fmt::format("templates/{}.yaml", mapName), fault.fieldPath,
+                  fmt::format("map {} (stage {}) cannot carry the boss {} of {}: {}", mapName, stage, bossName, table,
+                              fault.reason));
+}
+
+void DataSpawnEnemy::MapBossCheck::AtTable(const std::string& reason) const {
+    if (reason.empty()) return;
+    check.Error(tableField, fmt::format("boss {} on map {} (stage {}): {}", bossName, mapName, stage, reason));
 }
 
 std::vector<DataSpawnEnemy::MapBossRule>& DataSpawnEnemy::MapBossRules() {

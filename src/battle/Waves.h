@@ -61,13 +61,30 @@ public:
     using KindRule = std::string (*)(engine::GameObject& root, const EnemyDatabase& kind, engine::DataCheck& check);
     static std::vector<KindRule>& KindRules();
 
-    /// A rule on a map that carries a boss of `bossSources`: where in the map's file it is broken and why
-    /// (an empty reason: nothing). Boss parts add theirs at start-up; each is asked once per boss and map.
+    /// What is wrong where a map carries a boss: the place in the map's file and why (an empty reason: nothing).
     struct MapFault {
         std::string fieldPath;
         std::string reason;
     };
-    using MapBossRule = MapFault (*)(engine::GameObject& boss, engine::GameObject& map);
+    /// What a rule on a boss of `bossSources` is asked about: the boss's template and one map the stage may be
+    /// fought on, both built in the check's scratch scene. A rule ignores bosses of other kinds and reports
+    /// what it finds through `check`, or through one of the two helpers.
+    struct MapBossCheck {
+        engine::GameObject& boss;
+        const std::string& bossName;  ///< the boss's template, "bosses/crawler/crawler"
+        engine::GameObject& map;
+        const std::string& mapName;   ///< the map's template, "maps/map05"
+        int stage;                    ///< the stage that drew the map
+        const std::string& table;     ///< the wave table, "Normal/DataSpawnMap30"
+        const std::string& tableField;  ///< where the table names the boss, "bossSources.0"
+        engine::DataCheck& check;
+        /// Reports a fault in the map's file.
+        void InMap(const MapFault& fault) const;
+        /// Reports a fault of the boss on this map at the table's line that names the boss.
+        void AtTable(const std::string& reason) const;
+    };
+    /// Boss parts add their rules at start-up; each is asked once per boss and map.
+    using MapBossRule = void (*)(const MapBossCheck& c);
     static std::vector<MapBossRule>& MapBossRules();
 };
 

@@ -469,3 +469,73 @@ void BM_CrawlerBusiestFrame(benchmark::State& state) {
 BENCHMARK(BM_CrawlerBusiestFrame)->Unit(benchmark::kMillisecond)->Iterations(30)->UseManualTime();
 
 }  // namespace
+
+// ---- the CyberTron's stage
+
+/// Stage 55, the CyberTron's, played whole by the bot without drawing: its columns and the robot that joins
+/// them in the last wave.
+void BM_BattleHeadlessCyberTron(benchmark::State& state) {
+    BM_BattleHeadless(state);
+    state.SetLabel("goal: timesRealTimeCpu >= 300");
+}
+BENCHMARK(BM_BattleHeadlessCyberTron)
+    ->ArgNames({"stage", "waves"})
+    ->Args({55, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+/// Stage 55 played by the bot until the CyberTron has dropped in, then frame by frame while it fights.
+struct CyberTronFight {
+    std::unique_ptr<Driver> d;
+    explicit CyberTronFight(const char* name) : d(std::make_unique<Driver>(Options(name))) {
+        Run(*d, "battle normal 55 normal");
+        Run(*d, "autoplay wave 4");
+        Run(*d, "step 13");
+    }
+    size_t Objects() const {
+        size_t n = 0;
+        d->game().engine().scene().ForEachObject([&](engine::GameObject& o) { n += o.activeInHierarchy(); });
+        return n;
+    }
+};
+
+/// The busiest frame of the CyberTron's fight at 1280x720 offscreen: a first run finds, over a minute of its
+/// fight, the frame with the most active objects (a rocket salvo in the air over a full field), a second
+/// stops there and draws it. Its `drawCalls` keep to the budget of the busiest ordinary battle's frame.
+void BM_BattleBusiestFrameCyberTron(benchmark::State& state) {
+    constexpr int kFrames = 60 * 60;
+    int busiest = 0;
+    size_t most = 0;
+    {
+        CyberTronFight scout("redoubt-bench-cybertron-frame");
+        for (int i = 0; i < kFrames; ++i) {
+            scout.d->game().engine().Frame();
+            size_t n = scout.Objects();
+            if (n > most) most = n, busiest = i;
+            if (GamePlay_Controller::Instance() && GamePlay_Controller::Instance()->callEndGame) break;
+        }
+    }
+    CyberTronFight run("redoubt-bench-cybertron-frame");
+    auto& eng = run.d->game().engine();
+    for (int i = 0; i <= busiest; ++i) eng.Frame();
+    std::string err;
+    eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-cybertron-frame.png", &err);
+    double mainCpu = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        double c0 = ThreadCpuSeconds();
+        eng.Render();
+        eng.renderer().Finish();
+        mainCpu += (ThreadCpuSeconds() - c0) * 1000;
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        eng.Present();
+    }
+    state.counters["enemies"] = GamePlay_Data::CountEnemies();
+    state.counters["activeObjects"] = double(run.Objects());
+    state.counters["mainThreadCpuMs"] = mainCpu / double(state.iterations());
+    state.counters["drawCalls"] = eng.renderer().stats().drawCalls;
+    state.counters["triangles"] = eng.renderer().stats().triangles;
+    state.SetLabel("goal: drawCalls no more than BM_BattleBusiestFrame's");
+}
+BENCHMARK(BM_BattleBusiestFrameCyberTron)->Unit(benchmark::kMillisecond)->Iterations(30)->UseManualTime();

@@ -327,7 +327,7 @@ DataSpawnEnemy::MapFault CheckHoles(GameObject& boss, GameObject& map) {
 }
 
 const bool kHoleRule = [] {
-    DataSpawnEnemy::MapBossRules().push_back(&CheckHoles);
+    DataSpawnEnemy::MapBossRules().push_back([](const DataSpawnEnemy::MapBossCheck& c) { c.InMap(CheckHoles(c.boss, c.map)); });
     return true;
 }();
 
