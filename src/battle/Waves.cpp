@@ -139,6 +139,13 @@ void DataSpawnEnemy::Check(engine::DataCheck& check) const {
         CheckSafeArea(check, own);
     }
 
+    // The level over the map must fit every map it may be laid over.
+    if (!level.empty())
+        if (GameObject* root = check.Build(level.name))
+            for (const Fought& f : maps)
+                if (GameObject* map = check.Build(f.name))
+                    for (LevelRule rule : LevelRules()) rule(*root, level.name, *map, f.name, check);
+
     const ResourcesData& catalog = ResourcesData::Instance();
     for (size_t w = 0; w < waves.size(); ++w) {
         if (waves[w].groups.empty()) check.Error(fmt::format("waves.{}", w), fmt::format("wave {} has no group", w + 1));
@@ -190,6 +197,11 @@ void DataSpawnEnemy::Check(engine::DataCheck& check) const {
 
 std::vector<DataSpawnEnemy::KindRule>& DataSpawnEnemy::KindRules() {
     static std::vector<KindRule> rules;
+    return rules;
+}
+
+std::vector<DataSpawnEnemy::LevelRule>& DataSpawnEnemy::LevelRules() {
+    static std::vector<LevelRule> rules;
     return rules;
 }
 
@@ -304,6 +316,11 @@ engine::Routine GamePlay_SpawnEnemies::IESpawn() {
         co_return;
     }
     table_ = std::make_unique<DataSpawnEnemy>(*asset);
+    if (!table_->level.empty())
+        if (Map* map = Map::Instance()) {
+            GameObject* level = engine::Content::Get().Instantiate(scene(), table_->level.name, &map->gameObject());
+            if (level) level->transform.localPosition = {0, 0, 0};
+        }
     const int maxWave = int(table_->waves.size());
     GamePlay_Data::SetMaxWave(maxWave);
     const bool calledAtOnce = mode == GameMode::tournament || mode == GameMode::arena;

@@ -30,6 +30,8 @@ public:
         FIELDS(groups)
     };
     std::vector<Wave> waves;
+    /// A level the stage lays over its map (a boss's ship and what belongs to it); empty: none.
+    engine::TemplateRef level;
 
     // Settings of the tool the tables were first made with; the game reads none of them.
     std::vector<std::string> enemyDatabases;
@@ -43,7 +45,7 @@ public:
         FIELDS(enemyIDs)
     };
     std::vector<EnemyIDs> listEnemyIDs;
-    FIELDS(waves, enemyDatabases, enemyDatabasesCount, maxWave, timeGroup, maxEnemiesInWave, distanceRow, listEnemyIDs)
+    FIELDS(waves, level, enemyDatabases, enemyDatabasesCount, maxWave, timeGroup, maxEnemiesInWave, distanceRow, listEnemyIDs)
 
     /// "Normal/DataSpawnMap3"; empty for a mode without tables.
     static std::string NameFor(GameMode mode, int stage);
@@ -56,6 +58,11 @@ public:
     /// each table's check asks them once per kind, reporting at the group that names the kind.
     using KindRule = std::string (*)(engine::GameObject& root, const EnemyDatabase& kind, engine::DataCheck& check);
     static std::vector<KindRule>& KindRules();
+    /// A rule on the table's level against one map it may be fought on, both built in the check's scratch
+    /// scene; it reports its own errors. The level's parts add theirs at start-up.
+    using LevelRule = void (*)(engine::GameObject& level, const std::string& levelName, engine::GameObject& map,
+                               const std::string& mapName, engine::DataCheck& check);
+    static std::vector<LevelRule>& LevelRules();
 };
 
 /// One timed spawn of the wave being prepared.
