@@ -374,9 +374,9 @@ BENCHMARK(BM_TenBattlesInARow)->Unit(benchmark::kMillisecond)->Iterations(1)->Us
 
 // ---- the alien ship
 
-/// Stage 70 played by the bot headless with a loadout of its stage (five guns at rank 4, two heroes at level
-/// 40) up to the fourth wave, then five minutes of the ship's fight: battle seconds per CPU second of the
-/// game's thread, and the draw calls of a frame at 1280x720 with the ship's pods, gauges and carpets up.
+/// Stage 70 played whole by the bot headless with a loadout of its stage (five guns at rank 4, two heroes at
+/// level 40): battle seconds per CPU second of the game's thread, and the draw calls of a frame at 1280x720
+/// 20 s into the fourth wave, the ship in with its pods, gauges and carpets.
 void BM_AlienShipBattle(benchmark::State& state) {
     double cpuFactor = 0, seconds = 0, draws = 0, objects = 0;
     for (auto _ : state) {
@@ -391,16 +391,19 @@ void BM_AlienShipBattle(benchmark::State& state) {
         double c0 = ThreadCpuSeconds();
         double t0 = Run(d, "state").value("time", 0.0);
         Run(d, "autoplay wave 4");
-        Run(d, "step 300");
+        Run(d, "step 20");
         double cpu = ThreadCpuSeconds() - c0;
-        seconds = Run(d, "state").value("time", 0.0) - t0;
-        cpuFactor = cpu > 0 ? seconds / cpu : 0;
         auto& eng = d.game().engine();
         std::string err;
         eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-alienship.png", &err);
         draws = eng.renderer().stats().drawCalls;
         objects = 0;
         eng.scene().ForEachObject([&](engine::GameObject& o) { objects += o.activeInHierarchy(); });
+        double c1 = ThreadCpuSeconds();
+        Run(d, "autoplay");
+        cpu += ThreadCpuSeconds() - c1;
+        seconds = Run(d, "state").value("time", 0.0) - t0;
+        cpuFactor = cpu > 0 ? seconds / cpu : 0;
     }
     state.counters["battleSeconds"] = seconds;
     state.counters["timesRealTimeCpu"] = cpuFactor;
