@@ -249,9 +249,11 @@ void AlienShipElementBroken::OnDestroyObject() { Show(false); }
 
 // ---- AlienShipCollision
 
+void AlienShipCollision::Awake() { mask_ = LayerMaskOf(layerTarget); }
+
 void AlienShipCollision::Crush(engine::Collider& other) {
     GameObject& o = other.gameObject();
-    if (!engine::Layers::InMask(o.layer, LayerMaskOf(layerTarget))) return;
+    if (!engine::Layers::InMask(o.layer, mask_)) return;
     if (other.transform().position().z <= transform().position().z) return;
     if (auto* d = o.Get<IDamageable>()) d->TakeDamage(this, 999);
 }

@@ -123,11 +123,13 @@ public:
     std::vector<std::string> layerTarget;
     FIELDS(layerTarget)
 
+    void Awake() override;
     void OnTriggerEnter(engine::Collider& other) override { Crush(other); }
     void OnTriggerStay(engine::Collider& other) override { Crush(other); }
 
 private:
     void Crush(engine::Collider& other);
+    uint32_t mask_ = 0;
 };
 
 /// A piece of hull knocked off the ship: it tumbles, drops toward the ground and fades, then switches off.

@@ -223,6 +223,7 @@ engine::Routine AlienShipBubbleSpawner::IESpawnBubble() {
         if (GameObject* b = PoolingManager::GetObjectPooled(bubbleSource, at))
             if (auto* bubble = b->Get<Bubble>()) {
                 bubble->layerTarget = layerTarget;
+                bubble->targetMask = LayerMaskOf(layerTarget);
                 bubble->damage = damage * ratio;
                 float a = float(RandomDegrees()) * engine::kDeg2Rad;
                 bubble->to = {20 * std::cos(a), 20 * std::sin(a), 0};
@@ -361,8 +362,10 @@ void Bubble::Update() {
     transform().SetPosition(Vec3{p.x + d.x / dist * step, p.y + d.y / dist * step, p.z});
 }
 
+void Bubble::Awake() { targetMask = LayerMaskOf(layerTarget); }
+
 void Bubble::OnTriggerStay(engine::Collider& other) {
-    if (engine::Layers::InMask(other.gameObject().layer, LayerMaskOf(layerTarget))) target = other.gameObject().id();
+    if (engine::Layers::InMask(other.gameObject().layer, targetMask)) target = other.gameObject().id();
 }
 
 void Bubble::OnTriggerExit(engine::Collider& other) {

@@ -147,8 +147,10 @@ public:
     FIELDS(explosiveSource, layerTarget, damage, to, soundBurst)
 
     engine::ObjectId target;
+    uint32_t targetMask = 0;  ///< `layerTarget` as a mask, set with it.
     void SetPoint(engine::Vec3 point) { to = point; }
 
+    void Awake() override;
     void OnEnable() override { target = {}; }
     void Update() override;
     void OnTriggerStay(engine::Collider& other) override;
