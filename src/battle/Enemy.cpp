@@ -121,6 +121,7 @@ EnemyScale Enemy_Data::Scale(const EnemyScaleInput& in) {
 
 void Enemy_Data::Init() {
     ResetData();
+    counted = true;
     if (auto* a = dynamic_cast<AttackData*>(currentData.get())) {
         EnemyScale k = Scale(BattleInput(entry_ ? entry_->enemyID : EnemyID::none));
         a->damage *= k.damage;
@@ -231,7 +232,7 @@ void Enemy_EndRoad::Start() {
     pathMovement_->end += [this] {
         if (!base_Healthy_ || !base_Healthy_->IsLife()) return;
         GamePlay_Data::SetHealthy(GamePlay_Data::Healthy() - 1);
-        GamePlay_Data::SetCountEnemies(GamePlay_Data::CountEnemies() - 1);
+        if (auto* d = Get<Enemy_Data>(); !d || d->counted) GamePlay_Data::SetCountEnemies(GamePlay_Data::CountEnemies() - 1);
         base_Healthy_->SetCurrentHp(0);
         // Cleaned up like any removal, so that no effect or mark stays on it in the pool.
         if (auto* init = Get<ObjectInit>()) init->DestroyObject();
@@ -259,7 +260,7 @@ void Enemy_Destroy::OnKnockedDown() {
     }
     paid = Reward(price);
     GamePlay_Data::SetMoney(GamePlay_Data::Money() + paid);
-    GamePlay_Data::SetCountEnemies(GamePlay_Data::CountEnemies() - 1);
+    if (auto* d = Get<Enemy_Data>(); !d || d->counted) GamePlay_Data::SetCountEnemies(GamePlay_Data::CountEnemies() - 1);
     QuestValue::SetCountKillEnemies(QuestValue::countKillEnemies() + 1);
     Object_Destroy::OnKnockedDown();
 }

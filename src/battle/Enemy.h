@@ -48,8 +48,11 @@ public:
     const EnemyData* enemyData() const { return dynamic_cast<const EnemyData*>(currentData.get()); }
     const BaseData* Source() const override;
     MovementType movementType() const override;
-    /// A fresh scaled copy, then full health.
+    /// A fresh scaled copy, then full health, and the enemy back on the field's count.
     void Init() override;
+    /// Whether the enemy's death or road end lowers the field's count. A spawner whose enemies it leaves
+    /// off the count clears it after initialising each of them.
+    bool counted = true;
     void Awake() override;
 
     /// The factors for a spawn; the battle's values by default.

@@ -467,6 +467,46 @@ void BM_CrawlerBusiestFrame(benchmark::State& state) {
     state.SetLabel("goal: drawCalls <= those of BM_BattleBusiestFrame");
 }
 BENCHMARK(BM_CrawlerBusiestFrame)->Unit(benchmark::kMillisecond)->Iterations(30)->UseManualTime();
+// ---- the alien ship
+
+/// Stage 70 played whole by the bot headless with a loadout of its stage (five guns at rank 4, two heroes at
+/// level 40): battle seconds per CPU second of the game's thread, and the draw calls of a frame at 1280x720
+/// 20 s into the fourth wave, the ship in with its pods, gauges and carpets.
+void BM_AlienShipBattle(benchmark::State& state) {
+    double cpuFactor = 0, seconds = 0, draws = 0, objects = 0;
+    for (auto _ : state) {
+        Driver d(Options("redoubt-bench-alienship"));
+        for (const char* line : {"pref int UnlockGunsMiniGun 1", "pref int UnlockGunlaserGun 1", "pref int UnlockGunsRocketGun 1",
+                                 "pref int UnlockGunlightningGun 1", "pref int UnlockGunsLightGun 1", "pref int RankGunsMiniGun 4",
+                                 "pref int RankGunlaserGun 4", "pref int RankGunsRocketGun 4", "pref int RankGunlightningGun 4",
+                                 "pref int RankGunsLightGun 4", "pref text GunsUsed [1, 2, 8, 4, 10]", "pref int UnlockHerodrLancer 1",
+                                 "pref int LevelHeroscarlett 40", "pref int LevelHerodrLancer 40", "pref text HeroesUsed [0, 1]"})
+            Run(d, line);
+        Run(d, "battle normal 70 normal");
+        double c0 = ThreadCpuSeconds();
+        double t0 = Run(d, "state").value("time", 0.0);
+        Run(d, "autoplay wave 4");
+        Run(d, "step 20");
+        double cpu = ThreadCpuSeconds() - c0;
+        auto& eng = d.game().engine();
+        std::string err;
+        eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-alienship.png", &err);
+        draws = eng.renderer().stats().drawCalls;
+        objects = 0;
+        eng.scene().ForEachObject([&](engine::GameObject& o) { objects += o.activeInHierarchy(); });
+        double c1 = ThreadCpuSeconds();
+        Run(d, "autoplay");
+        cpu += ThreadCpuSeconds() - c1;
+        seconds = Run(d, "state").value("time", 0.0) - t0;
+        cpuFactor = cpu > 0 ? seconds / cpu : 0;
+    }
+    state.counters["battleSeconds"] = seconds;
+    state.counters["timesRealTimeCpu"] = cpuFactor;
+    state.counters["drawCalls"] = draws;
+    state.counters["activeObjects"] = objects;
+    state.SetLabel("goal: timesRealTimeCpu > 300, drawCalls within the busiest ordinary battle's");
+}
+BENCHMARK(BM_AlienShipBattle)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -1,0 +1,150 @@
+#pragma once
+// The alien-ship level, laid over the stage's map by its wave table: from the second wave ship spawners keep
+// small craft flying down the map's air road; when the fourth wave begins the ship is announced, the spawners
+// stop and the ship flies in. At the end of its flight it fights in phases: rocket pods, then the bubble
+// spawner joined 180 s later by the alien spawner, then the nuclear core. Every damage of its parts is
+// multiplied by AlienShipSettings' `ratioDamage`.
+#include <string>
+#include <vector>
+
+#include "battle/Combat.h"
+#include "battle/Enemy.h"
+#include "engine/physics/Collider.h"
+
+namespace redoubt {
+
+class PathMovement;
+
+/// Finds `path` below the object first, then below its parent, and so up to the root: the parts of the
+/// ship name each other by their paths from a common ancestor.
+engine::GameObject* FindAbove(engine::GameObject& from, const std::string& path);
+
+/// The level's root: waits for the fourth wave, then announces the ship, shakes the camera, starts the
+/// boss music, switches the ship on and the ship spawners off.
+class AlienShipController : public engine::Component {
+public:
+    std::string alienShipObj = "Ship";         ///< Child path of the ship, switched off until it is called.
+    std::string shipSpawners = "ShipSpawners";  ///< Child path of the object holding the ship spawners.
+    std::string bossName = "Alien space ship";
+    int waveCall = 4;
+    FIELDS(alienShipObj, shipSpawners, bossName, waveCall)
+
+    void Awake() override;
+    void Start() override;
+
+private:
+    engine::Routine IEAction();
+};
+
+/// Sends craft of one kind down a road, at most `max` of them alive at once. Its craft are not on the
+/// field's count. `path` names a Path object below the level or among the map's roads.
+class ShipSpawner : public engine::Component {
+public:
+    std::string database;         ///< The kind's catalog entry, e.g. "enemies/pl_t2".
+    std::string path = "Air0";
+    int max = 5;
+    engine::Vec2 timeSpawn{4, 7};  ///< Seconds between two craft, drawn between min (x) and max (y).
+    FIELDS(database, path, max, timeSpawn)
+
+    /// The craft sent that are still out; knocked down, arrived or gone back to the pool, a craft leaves it.
+    std::vector<engine::ObjectId> enemies;
+    void RemoveEnemy(engine::GameObject* e);
+    /// The road the craft take: the named path's lanes, or null.
+    const Lanes* Road();
+
+    void Start() override;
+
+private:
+    engine::Routine IESpawnShips();
+    void Prune();
+    std::vector<engine::ObjectId> subscribed_;
+};
+
+/// The ship: flies its path's first lane, then runs its phases. On the field's count from its
+/// initialisation until its core has gone.
+class AlienShip : public engine::Component, public IObjectInit {
+public:
+    std::string path = "Flight";          ///< A Path object, found from the ship upwards.
+    float speed = 1.6f;
+    std::vector<std::string> rockets;     ///< Child paths of the rocket pods.
+    std::string bubbleSpawner = "BubbleSpawner";
+    std::string alienSpawner = "AlienSpawner";
+    std::string nuclear = "Nuclear";
+    FIELDS(path, speed, rockets, bubbleSpawner, alienSpawner, nuclear)
+
+    enum class Phase { off, flying, rockets, bubbles, spawners, nuclear, gone };
+    Phase phase = Phase::off;
+
+    void Init() override;
+    void Action();
+    /// Takes the ship off the field's count, once per initialisation.
+    void Release();
+    bool released() const { return released_; }
+
+    void Awake() override;
+    void Start() override;
+
+private:
+    engine::Routine IEAction();
+    engine::GameObject* Part(const std::string& p) const;
+    PathMovement* pathMovement_ = nullptr;
+    bool released_ = true;
+};
+
+/// The stats of a ship's attacking part: its template's data with the damage times `ratioDamage`.
+class AlienShipElement_Data : public Base_Data {
+public:
+    AttackData data;  ///< The part's stats, in place of the plain unit data.
+    FIELDS(asset, data)
+
+    const BaseData* Source() const override;
+    void Awake() override;
+};
+
+/// The look of a ship's part: intact while it lives, its wreck once it is destroyed. Both are paths from
+/// the part's parent, so the wreck stays in view when the part is switched off.
+class AlienShipElementBroken : public engine::Component, public IObjectInit, public IObjectDestroy {
+public:
+    std::string activeObj;  ///< May be empty.
+    std::string brokenObj;
+    FIELDS(activeObj, brokenObj)
+
+    void Init() override;
+    void OnDestroyObject() override;
+
+private:
+    void Show(bool intact);
+};
+
+/// The ship's keel: whatever lies under it on `layerTarget` (deeper than the keel) takes 999 damage in every
+/// physics step it touches it.
+class AlienShipCollision : public engine::Component, public engine::ITriggerHandler {
+public:
+    std::vector<std::string> layerTarget;
+    FIELDS(layerTarget)
+
+    void Awake() override;
+    void OnTriggerEnter(engine::Collider& other) override { Crush(other); }
+    void OnTriggerStay(engine::Collider& other) override { Crush(other); }
+
+private:
+    void Crush(engine::Collider& other);
+    uint32_t mask_ = 0;
+};
+
+/// A piece of hull knocked off the ship: it tumbles, drops toward the ground and fades, then switches off.
+class FallingWreck : public engine::Component {
+public:
+    float time = 1.4f;
+    float spin = 160;    ///< Degrees a second, either way.
+    float drop = 2.2f;   ///< Units it falls down the screen.
+    std::string look = "Look";
+    FIELDS(time, spin, drop, look)
+
+    void OnEnable() override;
+
+private:
+    engine::Routine IEFall();
+};
+
+}  // namespace redoubt

@@ -1,0 +1,216 @@
+// The alien ship over a test road: its call on the fourth wave, its place on the field's count, its phases
+// in their order (the alien spawner held back 180 s whatever happens to the bubbles), the aliens' release,
+// the core's two endings, and the content check of its level against a map without the spawners' road.
+#include "../../enemies/SpecialsFixture.h"
+
+#include "battle/GamePlay.h"
+#include "bosses/alienship/AlienShip.h"
+#include "bosses/alienship/Nuclear.h"
+#include "bosses/alienship/ShipWeapons.h"
+#include "engine/content/Content.h"
+
+using namespace redoubt;
+
+namespace battle_test {
+namespace {
+
+class AlienShipTest : public SpecialsTest {
+protected:
+    /// The level, laid over the test field, with its ship called.
+    GameObject* CallShip() {
+        Begin();
+        level = engine::Content::Get().Instantiate(scene(), "bosses/alienship/level");
+        EXPECT_NE(level, nullptr);
+        Frames(1);
+        ship = level->Find("Ship");
+        EXPECT_FALSE(ship->activeSelf()) << "the ship waits in the map";
+        GamePlay_Data::SetWaveCurrent(4);
+        Frames(2);
+        return ship;
+    }
+    GameObject* Part(const std::string& p) { return ship->Find(p); }
+    void KillAll(std::initializer_list<const char*> parts) {
+        for (const char* p : parts) Kill(Part(p));
+    }
+    GameObject* level = nullptr;
+    GameObject* ship = nullptr;
+};
+
+TEST_F(AlienShipTest, ThePhasesComeInOrderAndTheShipCountsUntilItsCoreIsGone) {
+    CallShip();
+    auto* s = ship->Get<AlienShip>();
+    EXPECT_TRUE(ship->activeSelf());
+    EXPECT_FALSE(level->Find("ShipSpawners")->activeSelf()) << "the craft stop when the ship comes";
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 1);
+    EXPECT_EQ(s->phase, AlienShip::Phase::flying);
+    EXPECT_FALSE(Part("Pod1")->activeSelf());
+
+    Run(14);  // the flight: about 16.4 units at 1.6 a second
+    ASSERT_EQ(s->phase, AlienShip::Phase::rockets);
+    for (const char* pod : {"Pod1", "Pod2", "Pod3", "Pod4"}) EXPECT_TRUE(Part(pod)->activeSelf()) << pod;
+    // A pod under its plate cannot be hit; with the plate off it can.
+    float before = Hp(Part("Pod1"));
+    Part("Pod1")->Get<IDamageable>()->TakeDamage(nullptr, 50);
+    EXPECT_EQ(Hp(Part("Pod1")), before);
+    KillAll({"Plate1", "Plate2", "Plate3", "Plate4"});
+    Run(3);
+    EXPECT_TRUE(Part("Scar1")->activeSelf()) << "a fallen plate leaves its frame";
+    Part("Pod1")->Get<IDamageable>()->TakeDamage(nullptr, 50);
+    EXPECT_LT(Hp(Part("Pod1")), before);
+
+    KillAll({"Pod1", "Pod2", "Pod3", "Pod4"});
+    Run(4);
+    EXPECT_TRUE(Part("PodWreck1")->activeSelf());
+    ASSERT_EQ(s->phase, AlienShip::Phase::bubbles);
+    EXPECT_TRUE(Part("BubbleSpawner")->activeSelf());
+    EXPECT_TRUE(Part("BubbleSpawner/Weak1")->activeSelf());
+    EXPECT_FALSE(Part("BubbleSpawner/Weak2")->activeSelf()) << "one weak point at a time";
+
+    // Every weak point down within the 180 s: the alien spawner still waits its time.
+    for (const char* w : {"BubbleSpawner/Weak1", "BubbleSpawner/Weak2", "BubbleSpawner/Weak3"}) {
+        Run(1);
+        Kill(Part(w));
+        Run(2);
+    }
+    EXPECT_FALSE(SpawnerActive(Part("BubbleSpawner")));
+    Run(150);
+    EXPECT_FALSE(Part("AlienSpawner")->activeSelf());
+    EXPECT_EQ(s->phase, AlienShip::Phase::bubbles);
+    Run(25);
+    ASSERT_TRUE(Part("AlienSpawner")->activeSelf());
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 1) << "aliens are not on the field's count";
+
+    // With no bubbles left to wait for, the doors open at once and two doors send 20 aliens in 10 passes.
+    auto* aliens = Part("AlienSpawner")->Get<AlienShipAlienSpawner>();
+    Run(6.5);
+    EXPECT_EQ(aliens->aliens.size(), 20u);
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 1);
+    Kill(engine::Scene::Get(aliens->aliens[0]));
+    Run(3);
+    EXPECT_EQ(aliens->aliens.size(), 19u);
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 1) << "a fallen alien takes nothing off the count";
+
+    KillAll({"AlienSpawner/Door1", "AlienSpawner/Door2"});
+    Run(3);
+    ASSERT_EQ(s->phase, AlienShip::Phase::nuclear);
+    GameObject* core = Part("Nuclear");
+    EXPECT_TRUE(core->activeSelf());
+    EXPECT_FALSE(Part("CoreShield")->activeSelf());
+    Run(8);  // arming
+    Kill(core);
+    Run(3.4);
+    EXPECT_TRUE(core->activeSelf()) << "four blasts 0.5 s apart and 2 s of waiting: 3.5 s";
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 1);
+    Run(0.2);
+    EXPECT_FALSE(core->activeSelf());
+    EXPECT_TRUE(Part("CoreWreck")->activeSelf());
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 0);
+    Run(10);
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 0) << "released once";
+}
+
+TEST_F(AlienShipTest, ACoreLeftAliveBecomesUntouchableDetonatesAndReleasesTheShipOnce) {
+    CallShip();
+    auto* s = ship->Get<AlienShip>();
+    Run(14);
+    KillAll({"Plate1", "Plate2", "Plate3", "Plate4", "Pod1", "Pod2", "Pod3", "Pod4"});
+    Run(2);
+    for (const char* w : {"BubbleSpawner/Weak1", "BubbleSpawner/Weak2", "BubbleSpawner/Weak3"}) {
+        Kill(Part(w));
+        Run(1);
+    }
+    Run(181);
+    KillAll({"AlienSpawner/Door1", "AlienSpawner/Door2"});
+    Run(2);
+    ASSERT_EQ(s->phase, AlienShip::Phase::nuclear);
+    GameObject* core = Part("Nuclear");
+    auto* nuclear = core->Get<AlienShipNuclear>();
+    auto* gauge = core->Find("Gauge")->Get<AlienShipWeaponLoader>();
+    Run(5 + 15);  // arming, then half the countdown
+    EXPECT_NEAR(gauge->value(), 0.5f, 0.1f);
+    EXPECT_FALSE(nuclear->action);
+    Run(13);
+    EXPECT_TRUE(nuclear->action);
+    float hp = Hp(core);
+    core->Get<IDamageable>()->TakeDamage(nullptr, 100);
+    EXPECT_EQ(Hp(core), hp) << "past the countdown the core cannot be hit";
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 1);
+    Run(6);  // the camera in and out, then the detonation's clip
+    EXPECT_FALSE(core->activeSelf());
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 0);
+    Kill(core);
+    Run(5);
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 0);
+}
+
+TEST_F(AlienShipTest, TheGaugeLightsItsNodesInOrderAndACarpetSweepsSevenPoints) {
+    Begin();
+    GameObject* g = Build("Gauge", [](GameObject& o) {
+        auto* l = o.Add<AlienShipWeaponLoader>();
+        for (int i = 0; i < 10; ++i) l->nodes.push_back("N" + std::to_string(i));
+    });
+    for (int i = 0; i < 10; ++i) Build("N" + std::to_string(i), [](GameObject&) {}, g);
+    auto lit = [&] {
+        int n = 0;
+        for (int i = 0; i < 10; ++i) n += g->Find("N" + std::to_string(i))->activeSelf();
+        return n;
+    };
+    auto* loader = g->Get<AlienShipWeaponLoader>();
+    for (auto [value, count] : std::vector<std::pair<float, int>>{{0.25f, 3}, {1, 10}, {0, 0}, {0.99f, 10}, {0.1f, 1}}) {
+        loader->SetValue(value);
+        EXPECT_EQ(lit(), count) << value;
+    }
+    // Rockets land within 1.5 of seven points 2 apart, from 7 left of the centre to 5 right of it.
+    for (int v = 0; v < 7; ++v)
+        for (int deg : {0, 90, 181, 359}) {
+            Vec3 p = AlienShipRocket::CarpetPoint({1, 2, 0}, v, deg);
+            EXPECT_LE(glm::length(Vec2{p.x - (1 - 7 + 2 * v), p.y - 2}), 1.5f + 1e-4f);
+        }
+}
+
+TEST_F(AlienShipTest, CraftOfTheShipSpawnersStayOffTheCountAndNoMoreThanMaxFly) {
+    Begin();
+    GameObject* sp = Build("Spawner", [&](GameObject& o) {
+        auto* s = o.Add<ShipSpawner>();
+        s->database = "enemies/pl_t2";
+        s->path = "Road";
+        s->max = 2;
+        s->timeSpawn = {0.5f, 0.5f};
+    });
+    Build("Road", [](GameObject& o) {
+        auto* p = o.Add<Path>();
+        p->movement = MovementType::air;
+        p->points = {{-30, 0}, {30, 0}};
+        p->countLand = 1;
+    }, sp);
+    GamePlay_Data::SetWaveCurrent(2);
+    Run(5);
+    auto* spawner = sp->Get<ShipSpawner>();
+    EXPECT_EQ(spawner->enemies.size(), 2u) << "no third while two fly, whatever timeSpawn says";
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 0);
+    Kill(engine::Scene::Get(spawner->enemies[0]));
+    Run(3);
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 0) << "a craft knocked down takes nothing off the count";
+    EXPECT_EQ(spawner->enemies.size(), 2u) << "and another takes its place";
+}
+
+class AlienShipCheckTest : public ContentCheckTest {};
+
+TEST_F(AlienShipCheckTest, AMapWithoutTheSpawnersRoadOrAShipWithoutAPodFailsAtTheLevelsLine) {
+    // The drones' road renamed to one the maps do not have, and a pod that is not on the ship.
+    copy_.Write("templates/bosses/alienship/level.yaml", R"(AlienShipController: {}
+children:
+  Flight: {Path: {movement: air, way: special, countLand: 1, points: [[17, 3.5], [0.6, 3.6]]}}
+  ShipSpawners:
+    children:
+      Drones: {ShipSpawner: {database: enemies/pl_t2, path: Air7}}
+  Ship: {base: bosses/alienship/ship, AlienShip: {rockets: [Pod1, Pod9]}}
+)");
+    auto errors = Check();
+    const std::string file = "templates/bosses/alienship/level.yaml";
+    EXPECT_TRUE(Has(errors, file, 6, "has no path 'Air7'")) << All(errors);
+    EXPECT_TRUE(Has(errors, file, 7, "no rocket pod 'Pod9'")) << All(errors);
+}
+
+}  // namespace
+}  // namespace battle_test

@@ -1,0 +1,257 @@
+#!/usr/bin/env python3
+"""Writes the SVGs of the alien ship (content/art/world/bosses/alienship/) and its animation sets
+(content/data/anim/alienship_*.yaml).
+
+The ship is drawn from the top, lit from the upper left, at 100 logical px to the world unit: an iron hull
+with red armour, and the parts that break off it drawn as sprites of their own, each with its wreck: the
+armour plates over the rocket pods, the pods, the bubble dome and its weak points, the alien doors and the
+nuclear core. Run it from the repository's root after editing and commit what it writes.
+"""
+import math
+import pathlib
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+ART = ROOT / "content/art/world/bosses/alienship"
+ANIM = ROOT / "content/data/anim"
+OUT = "#14070a"
+
+DEFS = """<defs>
+<linearGradient id="iron" x2="1" y2="1"><stop stop-color="#8a8494"/><stop offset=".5" stop-color="#4a4452"/><stop offset="1" stop-color="#1c1822"/></linearGradient>
+<linearGradient id="iron2" x2="1" y2="1"><stop stop-color="#6a6372"/><stop offset="1" stop-color="#221d28"/></linearGradient>
+<linearGradient id="red" x2="1" y2="1"><stop stop-color="#ff8060"/><stop offset=".5" stop-color="#c0282c"/><stop offset="1" stop-color="#5a0a16"/></linearGradient>
+<linearGradient id="burnt" x2="1" y2="1"><stop stop-color="#5a4a44"/><stop offset="1" stop-color="#140c0c"/></linearGradient>
+<radialGradient id="glow"><stop stop-color="#fff4e8"/><stop offset=".35" stop-color="#ff7a5a"/><stop offset="1" stop-color="#c0102a" stop-opacity="0"/></radialGradient>
+<radialGradient id="violet"><stop stop-color="#fff0ff"/><stop offset=".4" stop-color="#e070ff"/><stop offset="1" stop-color="#6a10a0" stop-opacity="0"/></radialGradient>
+<radialGradient id="bulb" cx=".35" cy=".35"><stop stop-color="#fff6ff"/><stop offset=".45" stop-color="#d860ff"/><stop offset="1" stop-color="#4a0a70"/></radialGradient>
+<radialGradient id="bub" cx=".35" cy=".3"><stop stop-color="#ffffff" stop-opacity=".9"/><stop offset=".3" stop-color="#f0b8ff" stop-opacity=".35"/><stop offset=".85" stop-color="#b040ff" stop-opacity=".25"/><stop offset="1" stop-color="#ffffff" stop-opacity=".8"/></radialGradient>
+<radialGradient id="hot" cx=".5" cy=".5"><stop stop-color="#ffffff"/><stop offset=".3" stop-color="#ffe08a"/><stop offset=".65" stop-color="#ff5a2a"/><stop offset="1" stop-color="#7a0a12"/></radialGradient>
+<filter id="blur" x="-50%" y="-50%" width="200%" height="200%"><feGaussianBlur stdDeviation="6"/></filter>
+<filter id="soft" x="-50%" y="-50%" width="200%" height="200%"><feGaussianBlur stdDeviation="2.5"/></filter>
+</defs>"""
+
+
+def svg(name, w, h, body, note):
+    ART.mkdir(parents=True, exist_ok=True)
+    text = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="{-w/2:g} {-h/2:g} {w} {h}">\n'
+            f"<!-- {note} -->\n{DEFS}\n{body}\n</svg>\n")
+    (ART / f"{name}.svg").write_text(text)
+
+
+def hull_path(sx=1.0, sy=1.0):
+    # A wide arrowhead saucer: a blunt bow to the left (it flies in from the right, bow first), swept wings.
+    pts = [(-420, 0), (-330, -95), (-180, -150), (0, -170), (180, -150), (330, -120), (420, -60),
+           (395, 0), (420, 60), (330, 120), (180, 150), (0, 170), (-180, 150), (-330, 95)]
+    d = "M" + " L".join(f"{x*sx:.0f},{y*sy:.0f}" for x, y in pts) + " Z"
+    return d
+
+
+# Where the parts sit on the hull, in logical px from its centre (y down as in the picture).
+PODS = [(-300, -70), (-300, 70), (300, -85), (300, 85)]
+BUBBLE = (-150, 0)
+WEAK = [(-205, -40), (-95, -40), (-150, 55)]
+DOORS = [(150, -55), (150, 55)]
+CORE = (0, 0)
+
+
+def write_hull():
+    panels = []
+    for i in range(-3, 4):
+        x = i * 100
+        panels.append(f'<path d="M{x-40},-150 L{x+40},-150 L{x+30},-110 L{x-30},-110 Z" fill="url(#red)" stroke="{OUT}" stroke-width="3"/>')
+        panels.append(f'<path d="M{x-40},150 L{x+40},150 L{x+30},110 L{x-30},110 Z" fill="url(#red)" stroke="{OUT}" stroke-width="3"/>')
+    sockets = []
+    for x, y in PODS:
+        sockets.append(f'<circle cx="{x}" cy="{y}" r="46" fill="#1a1418" stroke="{OUT}" stroke-width="4"/>')
+    sockets.append(f'<circle cx="{BUBBLE[0]}" cy="{BUBBLE[1]}" r="92" fill="#201826" stroke="{OUT}" stroke-width="5"/>')
+    for x, y in DOORS:
+        sockets.append(f'<rect x="{x-44}" y="{y-32}" width="88" height="64" rx="10" fill="#1a1418" stroke="{OUT}" stroke-width="4"/>')
+    sockets.append(f'<circle cx="0" cy="0" r="78" fill="#120c10" stroke="{OUT}" stroke-width="6"/>')
+    seams = "".join(f'<path d="M{x},-168 L{x},168" stroke="#2a2430" stroke-width="3" opacity=".7"/>' for x in (-230, -60, 60, 230))
+    lights = "".join(f'<circle cx="{x}" cy="{y}" r="7" fill="url(#glow)"/>' for x, y in
+                     [(-400, 0), (-330, -90), (-330, 90), (400, 0), (360, -60), (360, 60), (-60, -160), (60, 160)])
+    body = (f'<clipPath id="hullclip"><path d="{hull_path(.97, .95)}"/></clipPath>'
+            f'<path d="{hull_path(1.04, 1.06)}" fill="#000" opacity=".35" filter="url(#soft)" transform="translate(6,8)"/>'
+            f'<path d="{hull_path()}" fill="url(#iron)" stroke="{OUT}" stroke-width="6" stroke-linejoin="round"/>'
+            f'<path d="{hull_path(.82, .78)}" fill="none" stroke="#9c94a6" stroke-width="2.5" opacity=".6"/>'
+            + '<g clip-path="url(#hullclip)">' + seams + "".join(panels) + '</g>' + "".join(sockets) + lights +
+            '<path d="M-400,-10 L-300,-60 L-120,-96" stroke="#d8d0e0" stroke-width="4" fill="none" opacity=".45"/>')
+    svg("hull", 880, 360, body, "The alien ship's hull, 8.8 units across, bow to the left; its parts sit in the dark sockets.")
+    svg("hull_shadow", 900, 380, f'<path d="{hull_path()}" fill="#000" opacity=".5" filter="url(#blur)"/>',
+        "The ship's shadow on the ground, far below it.")
+
+
+def write_plates():
+    d = "M-58,-40 L-30,-56 L30,-56 L58,-40 L58,40 L30,56 L-30,56 L-58,40 Z"
+    rivets = "".join(f'<circle cx="{x}" cy="{y}" r="4" fill="#c8c0d0" stroke="{OUT}" stroke-width="1.5"/>'
+                     for x, y in [(-44, -34), (44, -34), (-44, 34), (44, 34)])
+    body = (f'<path d="{d}" fill="url(#iron2)" stroke="{OUT}" stroke-width="5"/>'
+            f'<path d="M-40,-30 L40,-30 L40,30 L-40,30 Z" fill="url(#red)" stroke="{OUT}" stroke-width="3"/>'
+            f'<path d="M-34,-10 L34,-10 M-34,10 L34,10" stroke="#5a0a16" stroke-width="4"/>' + rivets +
+            '<path d="M-52,-38 L-28,-50 L28,-50" stroke="#e8e0f0" stroke-width="3" fill="none" opacity=".5"/>')
+    svg("plate", 124, 120, body, "An armour plate over a rocket pod: it must be knocked off before the pod can be hit.")
+    scar = (f'<path d="M-50,-36 L-26,-50 L26,-50 L50,-36 L50,36 L26,50 L-26,50 L-50,36 Z" fill="none" stroke="#2a1a14" stroke-width="6" stroke-dasharray="14 8" opacity=".8"/>'
+            '<circle cx="-30" cy="-30" r="5" fill="#2a1a14"/><circle cx="32" cy="28" r="5" fill="#2a1a14"/>')
+    svg("plate_scar", 124, 120, scar, "Where an armour plate was torn off: its scorched frame and broken bolts.")
+
+
+def write_pod():
+    tubes = "".join(f'<circle cx="{x}" cy="{y}" r="9" fill="#0c080a" stroke="#8a8494" stroke-width="3"/>'
+                    for x, y in [(-14, -16), (14, -16), (-22, 8), (0, 8), (22, 8), (0, -30)])
+    body = (f'<circle r="40" fill="url(#iron)" stroke="{OUT}" stroke-width="5"/>'
+            f'<circle r="32" fill="url(#red)" stroke="{OUT}" stroke-width="3"/>' + tubes +
+            '<path d="M-30,-16 A32,32 0 0 1 -4,-32" stroke="#ffd0c0" stroke-width="4" fill="none" opacity=".6"/>')
+    svg("pod", 96, 96, body, "A rocket pod: six launch tubes in a turning drum; its rockets leave from the top tube.")
+    wreck = (f'<circle r="38" fill="url(#burnt)" stroke="{OUT}" stroke-width="5"/>'
+             '<path d="M-20,-26 L4,-6 L-8,10 L18,30" stroke="#0a0606" stroke-width="6" fill="none"/>'
+             '<circle cx="8" cy="-10" r="10" fill="#ff7a30" opacity=".6" filter="url(#soft)"/>'
+             '<circle cx="-14" cy="14" r="7" fill="#0a0606"/>')
+    svg("pod_wreck", 96, 96, wreck, "A destroyed rocket pod: a burnt, split drum with embers in it.")
+
+
+def write_gauge():
+    svg("node", 20, 20, '<circle r="7" fill="url(#glow)"/><circle r="3.5" fill="#fff6e0"/>',
+        "One light of a recharge gauge, lit.")
+    body = (f'<rect x="-58" y="-11" width="116" height="22" rx="10" fill="#1a1418" stroke="{OUT}" stroke-width="3"/>' +
+            "".join(f'<circle cx="{-44 + i * 22}" cy="0" r="6" fill="#3a1418" stroke="#5a2a30" stroke-width="1.5"/>' for i in range(5)))
+    svg("gauge", 120, 26, body, "A pod's recharge gauge: five dark sockets that light up in turn.")
+    body = (f'<rect x="-112" y="-13" width="224" height="26" rx="12" fill="#1a1418" stroke="{OUT}" stroke-width="3"/>' +
+            "".join(f'<circle cx="{-99 + i * 22}" cy="0" r="7" fill="#3a1418" stroke="#5a2a30" stroke-width="1.5"/>' for i in range(10)))
+    svg("gauge_core", 228, 30, body, "The core's countdown gauge: ten sockets that fill over the countdown.")
+
+
+def write_hint():
+    for i, a in enumerate((1, 0.45)):
+        body = (f'<g opacity="{a}"><path d="M0,-34 L32,26 L-32,26 Z" fill="#ffcc30" stroke="{OUT}" stroke-width="5" stroke-linejoin="round"/>'
+                f'<rect x="-4" y="-14" width="8" height="24" rx="3" fill="{OUT}"/><circle cy="18" r="4.5" fill="{OUT}"/></g>'
+                f'<circle r="44" fill="none" stroke="#ff4a2a" stroke-width="4" opacity="{a * .8}"/>')
+        svg(f"hint{i}", 100, 100, body, "The warning over a rocket pod about to fire: it blinks, then the carpet comes.")
+
+
+def write_dome():
+    for i in range(4):
+        k = i / 3
+        gap = 8 + 70 * k
+        leaves = []
+        for j in range(6):
+            a = j * 60
+            leaves.append(f'<g transform="rotate({a})"><path d="M{gap * .35:.0f},-6 L86,-42 A92,92 0 0 1 86,42 L{gap * .35:.0f},6 Z" '
+                          f'transform="translate({gap * .5:.0f},0) scale({1 - .35 * k:.2f},1)" fill="url(#iron2)" stroke="{OUT}" stroke-width="4"/></g>')
+        core = f'<circle r="{30 + 40 * k:.0f}" fill="url(#violet)" opacity="{.3 + .7 * k:.2f}"/>'
+        svg(f"dome{i}", 200, 200, core + "".join(leaves) + f'<circle r="90" fill="none" stroke="{OUT}" stroke-width="5"/>',
+            "The bubble spawner's shield, from shut (0) to open (3): six iris leaves over a violet glow.")
+    body = ('<circle r="26" fill="url(#bulb)" stroke="#14070a" stroke-width="4"/>'
+            '<circle r="34" fill="none" stroke="#e070ff" stroke-width="3" opacity=".6"/>'
+            '<circle cx="-8" cy="-9" r="6" fill="#fff" opacity=".8"/>')
+    svg("weak", 76, 76, body, "A weak point of the bubble spawner, hurt only while the shield is open.")
+    svg("weak_wreck", 76, 76, '<circle r="22" fill="url(#burnt)" stroke="#14070a" stroke-width="4"/>'
+        '<path d="M-14,-10 L10,6 M-6,14 L12,-12" stroke="#0a0606" stroke-width="4"/>',
+        "A burst weak point: a cracked, burnt bulb.")
+    body = ('<circle r="20" fill="url(#bub)" stroke="#f8d8ff" stroke-width="2"/>'
+            '<path d="M-12,-6 A13,13 0 0 1 -4,-14" stroke="#fff" stroke-width="3" fill="none"/>')
+    svg("bubble", 48, 48, body, "A bubble, drifting slowly; drawn to guns and heroes, it bursts on them.")
+
+
+def write_doors():
+    for i in range(4):
+        k = i / 3
+        w = 40 * (1 - k) + 4
+        body = (f'<rect x="-44" y="-32" width="88" height="64" rx="10" fill="#0c080a"/>'
+                f'<circle r="{18 * k:.1f}" fill="url(#glow)" opacity="{k:.2f}"/>'
+                f'<rect x="{-44}" y="-30" width="{w:.1f}" height="60" fill="url(#iron2)" stroke="{OUT}" stroke-width="4"/>'
+                f'<rect x="{44 - w:.1f}" y="-30" width="{w:.1f}" height="60" fill="url(#iron2)" stroke="{OUT}" stroke-width="4"/>'
+                f'<rect x="-46" y="-34" width="92" height="68" rx="10" fill="none" stroke="url(#red)" stroke-width="6"/>')
+        svg(f"door{i}", 100, 76, body, "An alien door, from shut (0) to open (3).")
+    svg("door_wreck", 100, 76, f'<rect x="-42" y="-30" width="84" height="60" rx="10" fill="url(#burnt)" stroke="{OUT}" stroke-width="4"/>'
+        '<path d="M-30,-20 L-4,4 L-20,24 M10,-24 L30,10" stroke="#0a0606" stroke-width="5"/>'
+        '<circle cx="6" cy="6" r="9" fill="#ff6a20" opacity=".5" filter="url(#soft)"/>',
+        "A wrecked alien door, its leaves blown in.")
+
+
+def write_alien():
+    legs = "".join(f'<path d="M0,0 L{22 * math.cos(math.radians(a)):.1f},{22 * math.sin(math.radians(a)):.1f}" stroke="{OUT}" stroke-width="5"/>'
+                   for a in (30, 150, 210, 330))
+    body = (legs + f'<ellipse rx="20" ry="15" fill="url(#red)" stroke="{OUT}" stroke-width="4"/>'
+            f'<ellipse cx="8" rx="9" ry="8" fill="url(#bulb)" stroke="{OUT}" stroke-width="2.5"/>'
+            '<circle cx="11" cy="-3" r="2.5" fill="#fff"/>')
+    svg("alien", 60, 60, body, "An alien crawler-flyer, facing +x: its eye glows violet.")
+    for i in range(4):
+        a = i * 22.5
+        ring = "".join(f'<ellipse rx="26" ry="6" transform="rotate({a + j * 90})" fill="#e070ff" opacity=".35"/>' for j in range(2))
+        svg(f"alien_wing{i}", 64, 64, ring, "The alien's beating wings, four frames.")
+    svg("alien_wreck", 60, 60, '<ellipse rx="18" ry="13" fill="url(#burnt)" stroke="#14070a" stroke-width="4"/>',
+        "A fallen alien.")
+
+
+def write_core():
+    for i in range(8):
+        k = (i % 4) / 3 if i < 4 else 1
+        pulse = 1 + (0.12 * math.sin(i * 1.6) if i >= 4 else 0)
+        rays = ""
+        if i >= 4:
+            rays = "".join(f'<path d="M0,0 L{90 * math.cos(math.radians(a)):.0f},{90 * math.sin(math.radians(a)):.0f}" '
+                           f'stroke="#ffd080" stroke-width="{3 + i - 4}" opacity=".5"/>' for a in range(i * 7, 360 + i * 7, 45))
+        body = (f'<circle r="{70 * pulse:.0f}" fill="url(#glow)" opacity="{.4 + .6 * k:.2f}"/>' + rays +
+                f'<circle r="{40 * pulse:.0f}" fill="url(#hot)" stroke="{OUT}" stroke-width="4"/>'
+                f'<circle r="{22 + 6 * k:.0f}" fill="none" stroke="#fff6d0" stroke-width="3" opacity="{.3 + .6 * k:.2f}"/>')
+        svg(f"core{i}", 200, 200, body, "The nuclear core: arming (0 to 3), then the pulses before it detonates (4 to 7).")
+    leaves = "".join(f'<g transform="rotate({a})"><path d="M0,0 L76,-30 A80,80 0 0 1 76,30 Z" fill="url(#iron2)" stroke="{OUT}" stroke-width="4"/></g>'
+                     for a in range(0, 360, 45))
+    svg("core_shield", 170, 170, leaves + f'<circle r="12" fill="url(#red)" stroke="{OUT}" stroke-width="3"/>',
+        "The iris that covers the core until its phase begins.")
+    svg("core_wreck", 170, 170, '<circle r="62" fill="url(#burnt)" stroke="#14070a" stroke-width="6"/>'
+        '<circle r="36" fill="#0a0606"/><circle r="20" fill="#ff5a20" opacity=".45" filter="url(#soft)"/>'
+        '<path d="M-50,-20 L-10,0 L-30,40 M20,-50 L10,-10 L50,20" stroke="#0a0606" stroke-width="6"/>',
+        "The core's burnt-out well once the ship has lost it.")
+    svg("shockwave", 400, 400, '<circle r="180" fill="none" stroke="#fff0c8" stroke-width="18" opacity=".9" filter="url(#soft)"/>'
+        '<circle r="180" fill="none" stroke="#ff7a3a" stroke-width="40" opacity=".35" filter="url(#blur)"/>',
+        "The ring of the core's shock wave, 2 units across at scale 1, drawn additive.")
+
+
+def write_anim():
+    def frames(names):
+        return "[" + ", ".join(f"world/bosses/alienship/{n}" for n in names) + "]"
+
+    sets = {
+        "alienship_dome": ("The bubble spawner's shield: shut, opening, open and closing.", [
+            ("closed", 1, False, ["dome0"], []),
+            ("openShield", 1.4, False, ["dome0", "dome1", "dome2", "dome3"], []),
+            ("closeShield", 1.4, False, ["dome3", "dome2", "dome1", "dome0"], [])]),
+        "alienship_doors": ("The alien doors: shut, opening and closing.", [
+            ("closed", 1, False, ["door0"], []),
+            ("openDoor", 2.6, False, ["door0", "door1", "door2", "door3"], []),
+            ("closeDoor", 2.6, False, ["door3", "door2", "door1", "door0"], [])]),
+        "alienship_hint": ("The warning over a pod: it blinks.", [
+            ("walk", 6, True, ["hint0", "hint1"], [])]),
+        "alienship_alien": ("The alien's wings while it flies.", [
+            ("walk", 16, True, [f"alien_wing{i}" for i in range(4)], [])]),
+        "alienship_core": ("The core: arming (its first frame calls SoundActivate), then the detonation, whose "
+                           "events absorb, blast, throw the shock wave and remove the core.", [
+            ("activate", 1.3, False, ["core0", "core1", "core2", "core3"], [(0, "SoundActivate")]),
+            ("attack", 6, False, ["core4", "core5", "core6", "core7", "core4", "core5", "core6", "core7", "core7",
+                                  "core7", "core7", "core7"],
+             [(0, "SoundAbsorb"), (7, "SoundExplosive"), (8, "CallExplosive"), (11, "DestroyNuclear")])]),
+    }
+    for name, (note, states) in sets.items():
+        lines = [f"# {note} Written by tools/alienship-art.py.", "type: AnimationSet", "states:"]
+        for st, fps, loop, fr, events in states:
+            lines.append(f"  - name: {st}")
+            lines.append(f"    fps: {fps}")
+            if not loop:
+                lines.append("    loop: false")
+            lines.append(f"    frames: {frames(fr)}")
+            if events:
+                lines.append("    events: [" + ", ".join(f"{{frame: {f}, name: {e}}}" for f, e in events) + "]")
+        (ANIM / f"{name}.yaml").write_text("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    write_hull()
+    write_plates()
+    write_pod()
+    write_gauge()
+    write_hint()
+    write_dome()
+    write_doors()
+    write_alien()
+    write_core()
+    write_anim()
