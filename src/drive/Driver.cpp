@@ -1,6 +1,7 @@
 #include "drive/Driver.h"
 #include "drive/DriverReply.h"
 #include "drive/HeroPlay.h"
+#include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
 #include <cmath>
@@ -113,6 +114,8 @@ double Short(float v) { return std::stod(fmt::format("{}", v)); }
 void Driver::AddCommand(const std::string& name, Handler h) { Commands()[name] = std::move(h); }
 
 Driver::Driver(GameOptions options) : options_(std::move(options)) {
+    // `state` reports the errors of this game: a driver made after another in one program starts clean.
+    engine::Log::ClearErrors();
     RegisterCoreCommands();
     game_ = std::make_unique<Game>(options_);
     if (!game_->Init(&initError_)) spdlog::error("{}", initError_);

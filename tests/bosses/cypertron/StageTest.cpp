@@ -3,14 +3,12 @@
 #include "support/DrivenBattle.h"
 
 #include "bosses/cypertron/CyperTron.h"
-#include "engine/core/Log.h"
 
 namespace {
 
 class CyperTronStageTest : public DrivenGame {};
 
 TEST_F(CyperTronStageTest, TheLastWaveBringsTheRobotWithItsWarningAndTheStageCanBeWon) {
-    engine::Log::ClearErrors();  // earlier tests in this program may have logged some
     Open(1);
     Send("battle normal 55 normal");
     Send("autoplay wave 4");
