@@ -12,7 +12,6 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/content/Content.h"
-#include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"
