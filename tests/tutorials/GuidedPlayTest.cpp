@@ -210,12 +210,12 @@ TEST(GuidedPlayTest, TheBuildStepCostsNothingAndAnyLitPointCompletesIt) {
     EXPECT_EQ(GamePlay_Data::Money(), money) << "the build was paid for by the step";
 }
 
-TEST(GuidedPlayTest, ABuildStepWhosePointIsBuiltLeadsToAFreeOneOrPassesWithoutAGift) {
+TEST(GuidedPlayTest, ABuildStepLeadsToAFreeLitPointWaitsOnAnUnlitDropAndPassesWhenAllAreBuilt) {
     Driver d(FreshGame("build-taken"));
     Battle(d, "normal 3 normal");
     auto* guns = Find<GameTutorials_GunHandle>(d);
     std::vector<GunPoint*> points = Map::GetGunPoint();
-    ASSERT_GE(points.size(), 3u);
+    ASSERT_GE(points.size(), 4u);
     GunPoint* hinted = points[0];
     GunPoint* other = points[1];
     BuildByDrag(d, GunID::miniGun, hinted);
@@ -238,6 +238,26 @@ TEST(GuidedPlayTest, ABuildStepWhosePointIsBuiltLeadsToAFreeOneOrPassesWithoutAG
     ASSERT_TRUE(other->occupied());
     Send(d, "step 2.5");
     EXPECT_EQ(GamePlay_Data::Money(), money);
+
+    // A gun dropped on a point that is not lit is not built, and the step waits on, the gift kept.
+    GunPoint* unlit = points[2];
+    ASSERT_FALSE(unlit->occupied());
+    money = GamePlay_Data::Money();
+    ASSERT_TRUE(guns->BuildGun(GunID::miniGun, points[3], {points[3]}));
+    ASSERT_TRUE(FramesUntil(d, 5, [&] { return guns->talkHandle->characterTalk && guns->talkHandle->characterTalk->active; }));
+    TapScreen(d, middle);
+    TapScreen(d, middle);
+    ASSERT_TRUE(FramesUntil(d, 3, [&] { return hand->showing() && hand->dragging(); }));
+    int gift = GamePlay_Data::Money() - money;
+    BuildByDrag(d, GunID::miniGun, unlit);
+    Send(d, "step 0.5");
+    EXPECT_FALSE(unlit->occupied());
+    EXPECT_TRUE(hand->showing());
+    EXPECT_EQ(engine::Time::timeScale, 0);
+    EXPECT_EQ(GamePlay_Data::Money(), money + gift);
+    BuildByDrag(d, GunID::miniGun, points[3]);
+    ASSERT_TRUE(points[3]->occupied());
+    Send(d, "step 2.5");
 
     // Every lit point built: no line, no gift, nothing held.
     money = GamePlay_Data::Money();
