@@ -5,9 +5,11 @@
 #include "battle/CameraViews.h"
 #include "battle/GamePlay.h"
 #include "battle/GameSetup.h"
+#include "battle/Map.h"
 #include "battle/WaveMarkers.h"
 #include "tutorials/BattleSteps.h"
 #include "tutorials/Lessons.h"
+#include "units/GunPoint.h"
 
 namespace redoubt {
 
@@ -56,8 +58,13 @@ engine::Routine Tutorial_Map2::IEAction() {
     if (Lessons::Done(Lessons::kHintRocket)) co_return;
     co_await engine::Seconds(10);
     if (gunHandle && GameTutorials_GunHandle::GetGunBuildingOn() <= 0) co_await gunHandle->IEHintBuild(GunID::rocketGun);
-    // A player who has built a gun here, with the hint or without it, needs it no more.
-    co_await engine::Until([] { return GameTutorials_GunHandle::GetGunBuildingOn() > 0; });
+    // A player who has built a gun here, with the hint or without it, needs it no more (a point the hard
+    // level switches off is no gun built).
+    co_await engine::Until([] {
+        for (GunPoint* p : Map::GetGunPoint())
+            if (p && p->occupied()) return true;
+        return false;
+    });
     Lessons::Mark(Lessons::kHintRocket);
 }
 
