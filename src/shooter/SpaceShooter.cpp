@@ -38,8 +38,10 @@ REGISTER_COMPONENT(SpaceShooter_GamePlay_Controller)
 REGISTER_COMPONENT(SpaceShooter_Background)
 REGISTER_COMPONENT(SpaceShooter_Plane)
 REGISTER_COMPONENT(SmoothLoadingManager)
+REGISTER_COMPONENT(SpaceShooter_InGame_ButtonSettings)
 REGISTER_COMPONENT(SpaceShooter_GamePlay_SpawnEnemies)
 REGISTER_COMPONENT(SpaceShooter_Enemy)
+REGISTER_COMPONENT(SpaceShooter_Enemy_Destroy)
 REGISTER_COMPONENT(SpaceShooter_Spaceship_Controller)
 REGISTER_COMPONENT(SpaceShooter_Scarlett_Attack)
 REGISTER_COMPONENT(Spaceship_Animation)
@@ -149,6 +151,10 @@ std::vector<const std::vector<Vec3>*> SpaceShooter_Plane::Lanes(WayType way, Mov
     return out;
 }
 
+// ---- the settings button
+
+void SpaceShooter_InGame_ButtonSettings::Start() { gameObject().SetActive(GameDatas::StageCurrent() > 1); }
+
 // ---- the curtain
 
 void SmoothLoadingManager::Awake() {
@@ -251,22 +257,40 @@ GameObject* SpaceShooter_GamePlay_SpawnEnemies::InitEnemy(const EnemyDatabase* d
     enemy->lane.clear();
     for (const Vec3& p : lane) enemy->lane.push_back(p + Vec3{0, shift, 0});
     e->transform.localPosition = enemy->lane.front();
-    if (auto* init = e->Get<ObjectInit>()) init->Init();
-    else enemy->Init();
+    if (auto* init = e->Get<ObjectInit>()) {
+        init->Init();
+    } else {
+        enemy->Init();
+        if (auto* d = e->Get<SpaceShooter_Enemy_Destroy>()) d->Init();
+    }
     return e;
 }
 
-bool SpaceShooter_Enemy::IsOutScreen(Vec3 p) { return std::abs(p.x) > 10.24f || std::abs(p.y) > 7.68f; }
+bool SpaceShooter_Enemy_Destroy::IsOutScreen(Vec3 p) { return std::abs(p.x) > 10.24f || std::abs(p.y) > 7.68f; }
+
+void SpaceShooter_Enemy_Destroy::LateUpdate() {
+    bool out = IsOutScreen(transform().position());
+    if (!visible) {
+        visible = !out;
+    } else if (out) {
+        if (auto* init = Get<ObjectInit>()) init->DestroyObject();
+        else gameObject().SetActive(false);
+    }
+}
+
+bool SpaceShooter_Enemy::visible() const {
+    auto* d = Get<SpaceShooter_Enemy_Destroy>();
+    return !d || d->visible;
+}
 
 void SpaceShooter_Enemy::Init() {
     hp = maxHp;
-    visible = false;
     next = lane.size() > 1 ? 1 : 0;
     if (auto* s = gameObject().GetInChildren<engine::Sprite>()) s->flash = 0;
 }
 
 void SpaceShooter_Enemy::TakeDamage(engine::Component*, float loss) {
-    if (hp <= 0 || !visible) return;
+    if (hp <= 0 || !visible()) return;
     hp -= loss;
     if (hp > 0) {
         StartRoutine(IEFlash());
@@ -300,9 +324,8 @@ void SpaceShooter_Enemy::Update() {
         if (len > 1e-4f) transform().SetRotation(std::atan2(d.y, d.x) * engine::kRad2Deg + 90);
         transform().localPosition = p;
     }
-    bool out = IsOutScreen(transform().position());
-    if (!visible) visible = !out;
-    else if (out || next >= lane.size()) gameObject().SetActive(false);
+    // The end of a lane lies below the screen, where the screen test has taken the craft already.
+    if (next >= lane.size() && visible()) gameObject().SetActive(false);
 }
 
 // ---- the ship
@@ -422,7 +445,7 @@ void BulletStraight::Update() {
         IDamageable* target = o.Get<IDamageable>();
         if (!target)
             if (GameObject* parent = o.parent()) target = parent->Get<IDamageable>();
-        if (auto* e = dynamic_cast<SpaceShooter_Enemy*>(target); e && !e->visible) continue;
+        if (auto* e = dynamic_cast<SpaceShooter_Enemy*>(target); e && !e->visible()) continue;
         if (target) target->TakeDamage(this, damage);
         if (!effectCollisionSource.empty()) PoolingManager::GetObjectPooled(effectCollisionSource, p);
         gameObject().SetActive(false);

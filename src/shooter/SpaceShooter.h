@@ -82,6 +82,13 @@ private:
     static inline SpaceShooter_Plane* instance_ = nullptr;
 };
 
+/// The settings button of the flight: a new player flies without it; one who has won the first battle
+/// and comes back here has it.
+class SpaceShooter_InGame_ButtonSettings : public engine::Component {
+public:
+    void Start() override;
+};
+
 /// The curtain that closes on the flight and opens the next scene.
 class SmoothLoadingManager : public engine::Component {
 public:
@@ -128,7 +135,7 @@ private:
     engine::Routine IESpawn(std::vector<EnemyID> kinds, float interval);
 };
 
-/// An enemy craft: its health, its flight down its lane, and its end when shot down or off the screen.
+/// An enemy craft: its health and its flight down its lane; shot down, it bursts.
 class SpaceShooter_Enemy : public engine::Component, public IObjectInit, public IDamageable {
 public:
     float speed = 1.5f;  ///< Units a second along its lane, on top of the plane's scroll.
@@ -138,17 +145,28 @@ public:
     FIELDS(speed, explosion, explosionSound, score)
 
     float hp = 0, maxHp = 1;
-    bool visible = false;  ///< It has been on the screen.
     std::vector<engine::Vec3> lane;
     size_t next = 0;
 
-    static bool IsOutScreen(engine::Vec3 world);
+    /// Whether the craft has been on the screen; off it, shots pass it by.
+    bool visible() const;
     void Init() override;
     void TakeDamage(engine::Component* taker, float loss) override;
     void Update() override;
 
 private:
     engine::Routine IEFlash();
+};
+
+/// Takes a craft away once it leaves the screen after having been on it; a craft still on its way in,
+/// above the screen, is left alone.
+class SpaceShooter_Enemy_Destroy : public engine::Component, public IObjectInit {
+public:
+    bool visible = false;  ///< It has been on the screen.
+
+    static bool IsOutScreen(engine::Vec3 world);
+    void Init() override { visible = false; }
+    void LateUpdate() override;
 };
 
 /// The ship under the finger, within its bounds.

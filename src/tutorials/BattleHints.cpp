@@ -5,9 +5,11 @@
 #include "battle/CameraViews.h"
 #include "battle/GamePlay.h"
 #include "battle/GameSetup.h"
+#include "battle/Map.h"
 #include "battle/WaveMarkers.h"
 #include "tutorials/BattleSteps.h"
 #include "tutorials/Lessons.h"
+#include "units/GunPoint.h"
 
 namespace redoubt {
 
@@ -53,8 +55,17 @@ void Tutorial_Map2::Start() {
 }
 
 engine::Routine Tutorial_Map2::IEAction() {
+    if (Lessons::Done(Lessons::kHintRocket)) co_return;
     co_await engine::Seconds(10);
     if (gunHandle && GameTutorials_GunHandle::GetGunBuildingOn() <= 0) co_await gunHandle->IEHintBuild(GunID::rocketGun);
+    // A player who has built a gun here, with the hint or without it, needs it no more (a point the hard
+    // level switches off is no gun built).
+    co_await engine::Until([] {
+        for (GunPoint* p : Map::GetGunPoint())
+            if (p && p->occupied()) return true;
+        return false;
+    });
+    Lessons::Mark(Lessons::kHintRocket);
 }
 
 // ---- a wave left waiting
@@ -64,6 +75,7 @@ void Tutorial_HintNextWave::Awake() { nextWave = Get<GameTutorials_NextWave>(); 
 void Tutorial_HintNextWave::Start() {
     if (GameSetup::gameMode != GameMode::normal) return;
     if (std::find(stageTutorials.begin(), stageTutorials.end(), GameSetup::stageSelect) == stageTutorials.end()) return;
+    if (Lessons::Done(Lessons::kHintWave)) return;
     StartRoutine(IEAction());
 }
 
@@ -75,6 +87,15 @@ engine::Routine Tutorial_HintNextWave::IEAction() {
         if (DirectManager::IsAction() && nextWave) {
             ++hints;
             co_await nextWave->IENextWave(false);
+            // A tap on the marker ends the hint as it goes down and picks the marker as it lifts (a
+            // second tap calls the wave): a marker picked, or the wave called, at once after the hint was
+            // the player's answer, and the hint has taught its lesson.
+            co_await engine::RealSeconds(0.5);
+            DirectShowEnemies* panel = DirectShowEnemies::Instance();
+            if (!DirectManager::IsAction() || (panel && panel->direct())) {
+                Lessons::Mark(Lessons::kHintWave);
+                co_return;
+            }
         }
     }
 }

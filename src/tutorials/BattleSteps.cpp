@@ -107,31 +107,35 @@ engine::Routine GameTutorials_GunHandle::IEBuildGun(GunID gunID, GunPoint* gunPo
     Freeze(true);
     Map::HighLightGunPoint(&gunPoints);
     if (gunPoint) co_await WaitCameraView(Camera_View::ViewOut(gunPoint->transform().position()));
-    if (talkHandle) co_await talkHandle->Talk(GetTextBuildGun(gunID), TypeCharacterTalk::girl);
-
-    bool cameraMove = Camera_Movement::Active();
-    if (const GunDatabase* db = ResourcesData::Instance().GetGunDatabase(gunID))
-        GamePlay_Data::SetMoney(GamePlay_Data::Money() + db->price());
-    GunTable* bar = GunTable::Instance();
-    if (bar) bar->ActiveOnly(gunID);
-    GunTableItem* slot = bar ? bar->GetGunTableItem(gunID) : nullptr;
-    Hand* h = GetHand();
-    if (h && slot && gunPoint) {
-        Vec3 a = HintSpace::Of(slot->gameObject());
-        Vec3 b = HintSpace::ChangePositionToUI(gunPoint->transform().position());
-        h->Hint(Vec2{a.x, a.y}, Vec2{b.x, b.y}, 2);
-    }
+    // With every lit point built already there is nothing to lead to: no line, no gift of money, no hand
+    // on a built point, and the step closes at once.
     std::vector<engine::Ref<GunPoint>> free;
     for (GunPoint* p : gunPoints)
         if (p && !p->IsDeactivate()) free.emplace_back(p);
-    if (!free.empty())
+    if (talkHandle && !free.empty()) co_await talkHandle->Talk(GetTextBuildGun(gunID), TypeCharacterTalk::girl);
+
+    bool cameraMove = Camera_Movement::Active();
+    GunTable* bar = GunTable::Instance();
+    if (!free.empty()) {
+        if (const GunDatabase* db = ResourcesData::Instance().GetGunDatabase(gunID))
+            GamePlay_Data::SetMoney(GamePlay_Data::Money() + db->price());
+        if (bar) bar->ActiveOnly(gunID);
+        GunTableItem* slot = bar ? bar->GetGunTableItem(gunID) : nullptr;
+        Hand* h = GetHand();
+        GunPoint* target = gunPoint && !gunPoint->IsDeactivate() ? gunPoint : free.front().Get();
+        if (h && slot && target) {
+            Vec3 a = HintSpace::Of(slot->gameObject());
+            Vec3 b = HintSpace::ChangePositionToUI(target->transform().position());
+            h->Hint(Vec2{a.x, a.y}, Vec2{b.x, b.y}, 2);
+        }
         co_await engine::Until([&free] {
             return std::any_of(free.begin(), free.end(), [](const engine::Ref<GunPoint>& p) { return !p.Get() || p->IsDeactivate(); });
         });
+    }
 
     if ((bar = GunTable::Instance())) bar->ActiveAll();
     Map::HighLightGunPoint(nullptr);
-    if ((h = GetHand())) h->Off();
+    if (Hand* h = GetHand()) h->Off();
     Freeze(false);
     co_await engine::Seconds(2);
     Camera_Movement::SetActive(cameraMove);

@@ -18,6 +18,8 @@ struct Lessons {
     static constexpr std::string_view kFirstBattle = "LessonFirstBattle";  ///< the closing line was heard
     static constexpr std::string_view kNewGun = "LessonNewGun";            ///< the burn gun's board was closed
     static constexpr std::string_view kLendHero = "LessonLendHero";        ///< the lent hero was introduced
+    static constexpr std::string_view kHintRocket = "LessonHintRocket";    ///< a gun was built on stage 2
+    static constexpr std::string_view kHintWave = "LessonHintWave";        ///< a pointed-at wave was called
     static constexpr std::string_view kMenuStage2 = "LessonMenuStage2";    ///< led into stage 2 from the menu
     static constexpr std::string_view kMenuStage3 = "LessonMenuStage3";    ///< led into stage 3 from the menu
 

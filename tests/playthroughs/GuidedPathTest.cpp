@@ -135,6 +135,7 @@ TEST(GuidedPathTest, AFreshPlayerIsLedByPointerFromPlayToTheStartOfStageThree) {
     won = Send(d, "autoplay");
     ASSERT_TRUE(won["won"].get<bool>()) << won.dump();
     EXPECT_TRUE(Lessons::Done(Lessons::kNewGun));
+    EXPECT_TRUE(Lessons::Done(Lessons::kHintRocket)) << "guns were built on stage 2";
     BoardsToMenu(d);
 
     // After stage 2: Scarlett's skill point, then stage 3.
@@ -160,6 +161,20 @@ TEST(GuidedPathTest, AReturningPlayerIsGuidedNoMore) {
     Send(d, "step 20");
     EXPECT_EQ(lesson->step, 0) << "no lesson again";
     EXPECT_FALSE(Hand::Find(SceneOf(d))->showing());
+
+    // Nor in the menu, after either battle, once its lesson is done.
+    for (int stage : {1, 2}) {
+        Send(d, "pref int StarsLevelnormalStage" + std::to_string(stage) + " 3");
+        Send(d, "pref int " + std::string(stage == 1 ? Lessons::kMenuStage2 : Lessons::kMenuStage3) + " 1");
+        Send(d, "scene GameMenu");
+        Send(d, "step 5");
+        ASSERT_EQ(GameDatas::StageCurrent(), stage + 1);
+        EXPECT_FALSE(Hand::Find(SceneOf(d))->showing()) << stage;
+        auto* after1 = SceneOf(d).FindObjectOfType<Tutorial_Menu_EndStage1>();
+        auto* after2 = SceneOf(d).FindObjectOfType<Tutorial_Menu_EndStage2>();
+        ASSERT_TRUE(after1 && after2);
+        EXPECT_EQ(after1->step + after2->step, 0) << stage;
+    }
 }
 
 TEST(GuidedPathTest, ALessonLeftHalfWayResumesAtTheFirstStepNotDone) {

@@ -210,6 +210,66 @@ TEST(GuidedPlayTest, TheBuildStepCostsNothingAndAnyLitPointCompletesIt) {
     EXPECT_EQ(GamePlay_Data::Money(), money) << "the build was paid for by the step";
 }
 
+TEST(GuidedPlayTest, ABuildStepLeadsToAFreeLitPointWaitsOnAnUnlitDropAndPassesWhenAllAreBuilt) {
+    Driver d(FreshGame("build-taken"));
+    Battle(d, "normal 3 normal");
+    auto* guns = Find<GameTutorials_GunHandle>(d);
+    std::vector<GunPoint*> points = Map::GetGunPoint();
+    ASSERT_GE(points.size(), 4u);
+    GunPoint* hinted = points[0];
+    GunPoint* other = points[1];
+    BuildByDrag(d, GunID::miniGun, hinted);
+    ASSERT_TRUE(hinted->occupied());
+    Send(d, "step 1");
+
+    // The hinted point is built: the hand leads to the lit point still free.
+    int money = GamePlay_Data::Money();
+    ASSERT_TRUE(guns->BuildGun(GunID::miniGun, hinted, {hinted, other}));
+    ASSERT_TRUE(FramesUntil(d, 5, [&] { return guns->talkHandle->characterTalk && guns->talkHandle->characterTalk->active; }));
+    Vec2 middle = engine::Canvas::ScreenSize() * 0.5f;
+    TapScreen(d, middle);
+    TapScreen(d, middle);
+    Hand* hand = guns->GetHand();
+    ASSERT_TRUE(FramesUntil(d, 3, [&] { return hand->showing() && hand->dragging(); }));
+    Vec3 free = HintSpace::ChangePositionToUI(other->transform().position());
+    EXPECT_NEAR(hand->dragTo().x, free.x, 1e-3);
+    EXPECT_NEAR(hand->dragTo().y, free.y, 1e-3);
+    BuildByDrag(d, GunID::miniGun, other);
+    ASSERT_TRUE(other->occupied());
+    Send(d, "step 2.5");
+    EXPECT_EQ(GamePlay_Data::Money(), money);
+
+    // A gun dropped on a point that is not lit is not built, and the step waits on, the gift kept.
+    GunPoint* unlit = points[2];
+    ASSERT_FALSE(unlit->occupied());
+    money = GamePlay_Data::Money();
+    ASSERT_TRUE(guns->BuildGun(GunID::miniGun, points[3], {points[3]}));
+    ASSERT_TRUE(FramesUntil(d, 5, [&] { return guns->talkHandle->characterTalk && guns->talkHandle->characterTalk->active; }));
+    TapScreen(d, middle);
+    TapScreen(d, middle);
+    ASSERT_TRUE(FramesUntil(d, 3, [&] { return hand->showing() && hand->dragging(); }));
+    int gift = GamePlay_Data::Money() - money;
+    BuildByDrag(d, GunID::miniGun, unlit);
+    Send(d, "step 0.5");
+    EXPECT_FALSE(unlit->occupied());
+    EXPECT_TRUE(hand->showing());
+    EXPECT_EQ(engine::Time::timeScale, 0);
+    EXPECT_EQ(GamePlay_Data::Money(), money + gift);
+    BuildByDrag(d, GunID::miniGun, points[3]);
+    ASSERT_TRUE(points[3]->occupied());
+    Send(d, "step 2.5");
+
+    // Every lit point built: no line, no gift, nothing held.
+    money = GamePlay_Data::Money();
+    ASSERT_TRUE(guns->BuildGun(GunID::miniGun, hinted, {hinted, other}));
+    Send(d, "step 0.2");
+    EXPECT_FALSE(guns->talkHandle->characterTalk && guns->talkHandle->characterTalk->active);
+    EXPECT_FALSE(hand->showing());
+    EXPECT_FALSE(GamePlay_State::Instance()->isTutorial);
+    EXPECT_GT(engine::Time::timeScale, 0);
+    EXPECT_EQ(GamePlay_Data::Money(), money);
+}
+
 TEST(GuidedPlayTest, TheUpgradeStepLeadsToTheUpgradeButtonAndLeavesAGunAtItsTopAlone) {
     Driver d(FreshGame("upgrade"));
     Battle(d, "normal 3 normal");
@@ -266,6 +326,28 @@ TEST(GuidedPlayTest, AWaveLeftWaitingIsPointedAtOnTheListedStagesOnlyAndAnyTouch
     Send(d, "tap 5 400");  // anywhere
     Send(d, "step 0.1");
     EXPECT_FALSE(hand->showing());
+    Send(d, "step 1");
+    EXPECT_FALSE(Lessons::Done(Lessons::kHintWave)) << "a touch elsewhere is no answer";
+}
+
+TEST(GuidedPlayTest, AWaveCalledFromItsHintEndsTheWaveHintsForGood) {
+    Driver d(FreshGame("nextwave-done"));
+    Battle(d, "normal 3 normal");
+    Hand* hand = Find<Hand>(d);
+    ASSERT_TRUE(FramesUntil(d, 40, [&] { return hand->showing(); }));
+    Vec3 marker = hand->posHint;
+    TapHint(d, marker);  // picks the marker
+    Send(d, "step 1");
+    EXPECT_TRUE(Lessons::Done(Lessons::kHintWave));
+    TapHint(d, marker);  // and calls its wave
+    Send(d, "step 0.5");
+    EXPECT_FALSE(DirectManager::IsAction());
+
+    Battle(d, "normal 4 normal");
+    ASSERT_TRUE(FramesUntil(d, 30, [] { return DirectManager::IsAction(); }));
+    Send(d, "step 8");
+    EXPECT_EQ(Find<Tutorial_HintNextWave>(d)->hints, 0);
+    EXPECT_FALSE(Find<Hand>(d)->showing());
 }
 
 TEST(GuidedPlayTest, AStageOffTheListGetsNoWaveHint) {
@@ -313,6 +395,12 @@ TEST(GuidedPlayTest, StageTwoPointsAtTheRocketGunWhenNothingIsBuiltAndOnlyThen) 
     EXPECT_TRUE(hand->showing());
     EXPECT_NEAR(hand->posHint.x, -2.f, 1e-4f);
     hand->Off();
+
+    // A player who has built on stage 2 is not pointed at the rocket gun again, built or idle.
+    EXPECT_TRUE(Lessons::Done(Lessons::kHintRocket));
+    Battle(e, "normal 2 normal");
+    Send(e, "step 11");
+    EXPECT_FALSE(Find<Hand>(e)->showing());
   }
 }
 

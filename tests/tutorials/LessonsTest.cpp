@@ -42,7 +42,7 @@ TEST(LessonsTest, TheCountNeverShowsZeroAndTheScreenTestHasItsEdges) {
     EXPECT_EQ(Timer::Format(3725), "01:02:05");
     for (auto [p, out] : std::vector<std::pair<engine::Vec3, bool>>{
              {{10.24f, 7.68f, 0}, false}, {{10.25f, 0, 0}, true}, {{0, -7.7f, 0}, true}, {{-3, 2, 0}, false}})
-        EXPECT_EQ(SpaceShooter_Enemy::IsOutScreen(p), out) << p.x << " " << p.y;
+        EXPECT_EQ(SpaceShooter_Enemy_Destroy::IsOutScreen(p), out) << p.x << " " << p.y;
 
     Driver d(FreshGame("shooter-count"));
     GameSetup::stageSelect = 1;  // as a new player enters it
@@ -79,9 +79,11 @@ TEST(LessonsTest, TheShipStaysWithinItsBoundsAndACraftLeavesOnlyAfterItWasSeen) 
 
     auto* enemy = SceneOf(d).FindObjectOfType<SpaceShooter_Enemy>();
     ASSERT_TRUE(enemy);
+    auto* leave = enemy->Get<SpaceShooter_Enemy_Destroy>();
+    ASSERT_TRUE(leave);
     enemy->lane = {{0, 20, 0}, {0, 30, 0}};  // above the screen and away from it
     enemy->next = 1;
-    enemy->visible = false;
+    leave->visible = false;
     enemy->transform().SetPosition({0, 20, 0});
     Send(d, "step 0.5");
     EXPECT_TRUE(enemy->gameObject().activeSelf()) << "never seen, never cleaned up";
@@ -89,9 +91,37 @@ TEST(LessonsTest, TheShipStaysWithinItsBoundsAndACraftLeavesOnlyAfterItWasSeen) 
     enemy->speed = 40;
     enemy->transform().SetPosition({0, 0, 0});
     Send(d, "step 0.2");
-    EXPECT_TRUE(enemy->visible);
+    EXPECT_TRUE(leave->visible);
     Send(d, "step 1");
     EXPECT_FALSE(enemy->gameObject().activeSelf()) << "seen, then gone off the bottom";
+}
+
+TEST(LessonsTest, AReturningPilotHasTheSettingsButAnEndlessFlight) {
+    for (int stage : {1, 2}) {
+        Driver d(FreshGame("shooter-back-" + std::to_string(stage)));
+        Send(d, "pref int StageCurrent " + std::to_string(stage));
+        GameSetup::stageSelect = stage;
+        Send(d, "scene SpaceShooter");
+        Send(d, "step 0.1");
+        bool returning = stage > 1;
+        nlohmann::json buttons = Send(d, "buttons")["buttons"];
+        bool settings = false;
+        for (auto& b : buttons) settings |= b["name"] == "Settings";
+        EXPECT_EQ(settings, returning) << stage;
+        Send(d, "step 50");
+        EXPECT_EQ(Send(d, "state")["scene"], returning ? "SpaceShooter" : "GamePlay") << stage;
+        if (!returning) continue;
+        EXPECT_FALSE(SceneOf(d).FindObjectOfType<SpaceShooter_GamePlay_Controller>()->bossIn) << "no count, no boss";
+        // The settings board opens over the flight by a tap.
+        for (auto& b : buttons)
+            if (b["name"] == "Settings")
+                Send(d, "tap " + std::to_string(b["screen"][0].get<float>()) + " " + std::to_string(b["screen"][1].get<float>()));
+        Send(d, "step 1");
+        engine::GameObject* board = SceneOf(d).Find("Boards/BoardSettings");
+        ASSERT_TRUE(board);
+        EXPECT_TRUE(board->activeInHierarchy());
+        EXPECT_TRUE(Send(d, "state")["errors"].empty()) << Send(d, "state")["errors"].dump();
+    }
 }
 
 /// The first battle's lesson, every step before the strike done already.
