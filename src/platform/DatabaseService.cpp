@@ -269,6 +269,16 @@ LimitedServer::LimitedServer(ServerLimits limits) : limits_(limits) {
     new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
 }
 
+bool LimitedServer::listen_after_bind() {
+    // Listening again on a bound socket only changes the length of its queue.
+    if (svr_sock_ != INVALID_SOCKET) ::listen(svr_sock_, kBacklog);
+    return httplib::Server::listen_after_bind();
+}
+
+bool LimitedServer::listen(const std::string& host, int port, int socket_flags) {
+    return bind_to_port(host, port, socket_flags) && listen_after_bind();
+}
+
 bool LimitedServer::process_and_close_socket(socket_t sock) {
     // An answer goes out as its header and then its body: without this, the body waits for the client's
     // delayed acknowledgement of the header on a kept-alive connection.

@@ -37,6 +37,13 @@ public:
     explicit LimitedServer(ServerLimits limits = {});
     const ServerLimits& limits() const { return limits_; }
 
+    /// Connections that may wait to be accepted: clients that reconnect all at once (a connection closes after
+    /// a few requests) are queued rather than left to send their first packet again a second later.
+    static constexpr int kBacklog = 1024;
+    /// Serves on the address bound before, with a queue of kBacklog connections.
+    bool listen_after_bind();
+    bool listen(const std::string& host, int port, int socket_flags = 0);
+
 private:
     bool process_and_close_socket(socket_t sock) override;
     ServerLimits limits_;
