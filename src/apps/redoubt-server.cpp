@@ -1,6 +1,8 @@
 // redoubt-server: the online database over HTTP for games started with --server URL. It serves one store
 // (db.sqlite in its folder) under the game's access rules, checks each player's signed token, refuses the
-// requests of a banned player, holds every client to the limits of docs/server.md, and writes the analytics batches it receives to analytics.jsonl beside the store.
+// requests of a banned player, holds every client to the limits of docs/server.md, and writes the analytics
+// batches it receives to analytics.jsonl beside the store. Reads are served by several connections of the
+// store at once, beside its one writer.
 // With --clear-banned it instead removes the records of banned players from the store and exits.
 #include <CLI/CLI.hpp>
 #include <httplib.h>
@@ -30,11 +32,13 @@ void Stop(int) {
 int main(int argc, char** argv) {
     CLI::App app{"Redoubt's game server"};
     std::string data = "redoubt-server-data", host = "127.0.0.1";
-    int port = 8080;
+    int port = 8080, readers = 8;
     std::string content = engine::BuiltContentDir();
     app.add_option("--data", data, "The server's folder: its store and what it logs");
     app.add_option("--host", host, "The address to listen on");
     app.add_option("--port", port, "The port to listen on")->check(CLI::Range(1, 65535));
+    app.add_option("--readers", readers, "Connections of the store that serve reads beside its writer")
+        ->check(CLI::Range(1, 64));
     app.add_option("--content", content, "The content folder with database/rules.yaml and database/seed.json");
     bool clearBanned = false;
     app.add_flag("--clear-banned", clearBanned,
@@ -53,6 +57,7 @@ int main(int argc, char** argv) {
     o.file = std::filesystem::path(data) / database::SqliteStore::kFileName;
     o.rules = std::filesystem::path(content) / "database/rules.yaml";
     o.seed = std::filesystem::path(content) / "database/seed.json";
+    o.readers = readers;
     std::string notice;
     auto db = database::Database::Open(o, &notice);
     if (!notice.empty()) spdlog::warn("{}", notice);

@@ -272,7 +272,7 @@ Result<std::unique_ptr<Database>> Database::Open(const Options& options, std::st
             return Fail(parsed.error().code, fmt::format("{}: {}", options.seed.string(), parsed.error().message));
         seed = std::move(*parsed);
     }
-    auto store = SqliteStore::Open(options.file, notice);
+    auto store = SqliteStore::Open(options.file, notice, options.readers);
     if (!store) return store.error();
     auto db = std::make_unique<Database>(std::move(*store), std::move(rules));
     if (seed) {

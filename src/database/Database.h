@@ -54,6 +54,7 @@ public:
         std::filesystem::path file;   ///< the store's file (SqliteStore::kFileName in the player's folder)
         std::filesystem::path rules;  ///< the access rules; empty: only the operator may read or write
         std::filesystem::path seed;   ///< JSON object of root nodes written into a fresh store; empty: none
+        int readers = 0;              ///< connections of their own for reads (a server's); 0: the writer's
     };
 
     /// Opens the embedded store, loads the rules and seeds a fresh store. `notice` receives a sentence for the

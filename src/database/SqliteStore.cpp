@@ -2,6 +2,11 @@
 
 #include <spdlog/spdlog.h>
 
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <condition_variable>
 #include <mutex>
 #include <set>
 
@@ -18,13 +23,55 @@ namespace {
 constexpr int kCheckpointPages = 8000;
 }  // namespace
 
+// A lock on the store's file that keeps other processes out while reads are spread over several connections
+// (which share the file, so SQLite's own locks no longer do). It is a lock of the whole open file, not one of
+// SQLite's byte-range locks, and is released last, once every connection is closed.
+struct ProcessLock {
+    int fd = -1;
+    ProcessLock() = default;
+    ProcessLock(const ProcessLock&) = delete;
+    ProcessLock& operator=(const ProcessLock&) = delete;
+    ~ProcessLock() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
 struct SqliteStore::Impl {
+    ProcessLock lock;  // first: released after the connections below are closed
     std::mutex mutex;
     Connection writer;  // one connection: requests are serialised by the mutex anyway
     fs::path file;
     Sequence sequence;
     IndexSet indexes;
     WriteCache cache;
+
+    // The readers' connections, each used by one read at a time; closed before the writer, whose close copies
+    // the log into the file.
+    std::vector<std::unique_ptr<Connection>> readers;
+    std::vector<Connection*> idle;
+    std::mutex readersMutex;
+    std::condition_variable readerFreed;
+    // What the readers order queries by; replaced whole when the declarations change.
+    std::shared_ptr<const IndexSet> readIndexes = std::make_shared<IndexSet>();
+
+    Connection* TakeReader() {
+        std::unique_lock lock(readersMutex);
+        readerFreed.wait(lock, [&] { return !idle.empty(); });
+        Connection* c = idle.back();
+        idle.pop_back();
+        return c;
+    }
+    void GiveBack(Connection* c) {
+        {
+            std::lock_guard lock(readersMutex);
+            idle.push_back(c);
+        }
+        readerFreed.notify_one();
+    }
+    std::shared_ptr<const IndexSet> ReadIndexes() {
+        std::lock_guard lock(readersMutex);
+        return readIndexes;
+    }
 
     std::int64_t DataVersion() {
         Use u(writer[sDataVersion]);
@@ -37,14 +84,14 @@ SqliteStore::~SqliteStore() = default;
 
 const fs::path& SqliteStore::File() const { return impl_->file; }
 
-Result<std::unique_ptr<SqliteStore>> SqliteStore::Open(const fs::path& file, std::string* notice) {
+Result<std::unique_ptr<SqliteStore>> SqliteStore::Open(const fs::path& file, std::string* notice, int readers) {
     if (notice) notice->clear();
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
     if (ec)
         return Fail(Code::unavailable, fmt::format("cannot create the folder of {}: {}", file.string(), ec.message()));
 
-    Attempt a = TryOpen(file);
+    Attempt a = TryOpen(file, readers <= 0);
     if (a.state == Attempt::kDamaged) {
         std::string reason = a.why;
         a.db.reset();
@@ -60,7 +107,7 @@ Result<std::unique_ptr<SqliteStore>> SqliteStore::Open(const fs::path& file, std
                 "The game's database file was damaged, so a fresh one was started. The old file "
                 "was kept as {}.",
                 moved.filename().string());
-        a = TryOpen(file);
+        a = TryOpen(file, readers <= 0);
     }
     if (a.state != Attempt::kReady)
         return Fail(Code::unavailable, fmt::format("cannot use {}: {}", file.string(), a.why));
@@ -77,10 +124,42 @@ Result<std::unique_ptr<SqliteStore>> SqliteStore::Open(const fs::path& file, std
     if (int rc = impl->writer.Prepare(); rc != SQLITE_OK)
         return Fail(Code::unavailable,
                     fmt::format("preparing {}: {}", file.string(), sqlite3_errmsg(impl->writer.db.get())));
+    if (readers > 0) {
+        impl->lock.fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (impl->lock.fd < 0 || ::flock(impl->lock.fd, LOCK_EX | LOCK_NB) != 0)
+            return Fail(Code::unavailable, fmt::format("cannot use {}: another program has it open", file.string()));
+        for (int i = 0; i < readers; ++i) {
+            Attempt r = Connect(file, SQLITE_OPEN_READONLY);
+            if (r.state != Attempt::kReady)
+                return Fail(Code::unavailable, fmt::format("cannot read {}: {}", file.string(), r.why));
+            auto c = std::make_unique<Connection>();
+            c->db = std::move(r.db);
+            sqlite3_exec(c->db.get(), "PRAGMA cache_size = -16000", nullptr, nullptr, nullptr);
+            if (int rc = c->Prepare(); rc != SQLITE_OK)
+                return Fail(Code::unavailable,
+                            fmt::format("preparing {}: {}", file.string(), sqlite3_errmsg(c->db.get())));
+            impl->idle.push_back(c.get());
+            impl->readers.push_back(std::move(c));
+        }
+    }
     return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(impl)));
 }
 
 Status SqliteStore::Read(const std::function<Status(Reader&)>& fn) {
+    if (!impl_->readers.empty()) {
+        // A read transaction starts from the last commit, so a read begun after a write returned sees it.
+        struct Lease {
+            Impl& impl;
+            Connection* c;
+            ~Lease() { impl.GiveBack(c); }
+        } lease{*impl_, impl_->TakeReader()};
+        auto indexes = impl_->ReadIndexes();
+        if (Status s = lease.c->Exec(sBegin, "reading")) return s;
+        SqlReader reader(*lease.c, *indexes);
+        Status result = fn(reader);
+        lease.c->Exec(sCommit, "reading");
+        return result;
+    }
     std::lock_guard lock(impl_->mutex);
     Connection& c = impl_->writer;
     if (Status s = c.Exec(sBegin, "reading")) return s;
@@ -121,6 +200,10 @@ Status SqliteStore::UseIndexes(const std::vector<OrderIndex>& indexes) {
     {
         std::lock_guard lock(impl_->mutex);
         impl_->indexes = wanted;
+    }
+    {
+        std::lock_guard lock(impl_->readersMutex);
+        impl_->readIndexes = std::make_shared<IndexSet>(wanted);
     }
     return Write([&](Writer& w) -> Status {
         auto stored = w.Mark("indexes");

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/DatabaseClient.h"
 #include "platform/Identity.h"
@@ -85,6 +87,7 @@ public:
     }
     // Whether a byte of the next request arrives in time, and before the server stops.
     bool WaitForRequest(const std::atomic<socket_t>& listening) const {
+        if (at_ < end_) return true;
         while (listening != INVALID_SOCKET) {
             auto slice = std::min(deadline_, Clock::now() + std::chrono::milliseconds(100));
             if (Wait(POLLIN, slice)) return true;
@@ -93,22 +96,37 @@ public:
         return false;
     }
 
-    bool is_readable() const override { return Wait(POLLIN, deadline_); }
+    bool is_readable() const override { return at_ < end_ || Wait(POLLIN, deadline_); }
     bool is_writable() const override { return Wait(POLLOUT, Clock::now() + std::chrono::seconds(5)); }
+    // Reads through a buffer of its own: the request's lines are read a byte at a time, and each byte would
+    // otherwise be a system call or two. A wait comes only when nothing has arrived yet.
     ssize_t read(char* ptr, size_t size) override {
-        if (!Wait(POLLIN, deadline_)) return -1;
-        ssize_t n;
-        do n = ::recv(sock_, ptr, size, 0);
-        while (n < 0 && errno == EINTR);
-        if (n > 0 && inHeader_) Scan(ptr, std::size_t(n));
-        return n;
+        if (at_ == end_) {
+            bool direct = size >= sizeof buffer_;  // a large body goes straight to its place
+            ssize_t n = Receive(direct ? ptr : buffer_, direct ? size : sizeof buffer_);
+            if (n <= 0) return n;
+            if (direct) {
+                if (inHeader_) Scan(ptr, std::size_t(n));
+                return n;
+            }
+            at_ = 0;
+            end_ = std::size_t(n);
+        }
+        std::size_t n = std::min(size, end_ - at_);
+        std::memcpy(ptr, buffer_ + at_, n);
+        at_ += n;
+        if (inHeader_) Scan(ptr, n);
+        return ssize_t(n);
     }
     ssize_t write(const char* ptr, size_t size) override {
-        if (!is_writable()) return -1;
-        ssize_t n;
-        do n = ::send(sock_, ptr, size, MSG_NOSIGNAL);
-        while (n < 0 && errno == EINTR);
-        return n;
+        for (;;) {
+            ssize_t n = ::send(sock_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n >= 0 || errno == EINTR) {
+                if (n >= 0) return n;
+                continue;
+            }
+            if ((errno != EAGAIN && errno != EWOULDBLOCK) || !is_writable()) return -1;
+        }
     }
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
         ip = AddressText(peer_);
@@ -127,6 +145,18 @@ private:
     Clock::time_point deadline_{};
     bool inHeader_ = true;
     int matched_ = 0;  // how much of "\r\n\r\n" the bytes so far end with
+    char buffer_[4096];
+    std::size_t at_ = 0, end_ = 0;  // what of the buffer is yet to be read
+
+    // What has arrived, or once something arrives before the deadline.
+    ssize_t Receive(char* into, std::size_t size) {
+        for (;;) {
+            ssize_t n = ::recv(sock_, into, size, MSG_DONTWAIT);
+            if (n >= 0) return n;
+            if (errno == EINTR) continue;
+            if ((errno != EAGAIN && errno != EWOULDBLOCK) || !Wait(POLLIN, deadline_)) return -1;
+        }
+    }
 
     bool Wait(short events, Clock::time_point until) const {
         for (;;) {
@@ -150,6 +180,54 @@ private:
             }
         }
     }
+};
+
+// Tokens already verified, by their text, with the player they name and the time they were made. A token's
+// signature and id are checked once; its time against the clock on every use, as a fresh check would, so a
+// token leaves the cache's use the moment it would fail. The cache is bounded: when full, the tokens past
+// their time go, and if none are, all go (they are verified again on their next use).
+class TokenCache {
+public:
+    explicit TokenCache(std::size_t capacity) : capacity_(capacity) {}
+
+    std::optional<std::string> Verify(const std::string& token, std::int64_t now) {
+        if (capacity_ == 0) return Identity::VerifyToken(token, now, kSkew);
+        {
+            std::lock_guard lock(m_);
+            auto it = known_.find(token);
+            if (it != known_.end()) {
+                if (Fresh(it->second.made, now)) return it->second.uid;
+                known_.erase(it);
+                return std::nullopt;
+            }
+        }
+        auto uid = Identity::VerifyToken(token, now, kSkew);
+        if (!uid) return uid;
+        std::lock_guard lock(m_);
+        if (known_.size() >= capacity_) {
+            std::erase_if(known_, [&](const auto& e) { return !Fresh(e.second.made, now); });
+            if (known_.size() >= capacity_) known_.clear();
+        }
+        known_.emplace(token, Entry{*uid, MadeAt(token)});
+        return uid;
+    }
+
+private:
+    static constexpr std::int64_t kSkew = 600;
+    struct Entry {
+        std::string uid;
+        std::int64_t made;
+    };
+    static bool Fresh(std::int64_t made, std::int64_t now) { return made <= now + kSkew && made >= now - kSkew; }
+    // The seconds field of a token that verified ("v1.<id>.<key>.<seconds>.<signature>").
+    static std::int64_t MadeAt(const std::string& token) {
+        std::size_t end = token.rfind('.');
+        std::size_t start = token.rfind('.', end - 1) + 1;
+        return std::stoll(token.substr(start, end - start));
+    }
+    std::size_t capacity_;
+    std::mutex m_;
+    std::unordered_map<std::string, Entry> known_;
 };
 
 std::string HttpDate() {
@@ -191,7 +269,21 @@ LimitedServer::LimitedServer(ServerLimits limits) : limits_(limits) {
     new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
 }
 
+bool LimitedServer::listen_after_bind() {
+    // Listening again on a bound socket only changes the length of its queue.
+    if (svr_sock_ != INVALID_SOCKET) ::listen(svr_sock_, kBacklog);
+    return httplib::Server::listen_after_bind();
+}
+
+bool LimitedServer::listen(const std::string& host, int port, int socket_flags) {
+    return bind_to_port(host, port, socket_flags) && listen_after_bind();
+}
+
 bool LimitedServer::process_and_close_socket(socket_t sock) {
+    // An answer goes out as its header and then its body: without this, the body waits for the client's
+    // delayed acknowledgement of the header on a kept-alive connection.
+    int yes = 1;
+    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     DeadlineStream strm(sock, limits_);
     std::string ip = strm.peer();
     bool admitted;
@@ -233,15 +325,16 @@ void MountDatabaseService(httplib::Server& server, database::Database& db, Datab
     };
     // Who asks: a player by a valid token, nobody without one; a bad token is refused outright, and so is
     // every request of a player the server no longer serves (a ban holds for tokens made before it).
-    auto who = [now, allow = options.allowPlayer](const httplib::Request& req, httplib::Response& res,
-                                                  database::Auth& auth) {
+    auto tokens = std::make_shared<TokenCache>(options.tokenCache);
+    auto who = [now, tokens, allow = options.allowPlayer](const httplib::Request& req, httplib::Response& res,
+                                                          database::Auth& auth) {
         std::string h = req.get_header_value("Authorization");
         if (h.empty()) {
             auth = database::Auth::Guest();
             return true;
         }
         if (h.rfind("Bearer ", 0) == 0)
-            if (auto uid = Identity::VerifyToken(h.substr(7), now())) {
+            if (auto uid = tokens->Verify(h.substr(7), now())) {
                 if (allow && !allow(*uid)) {
                     bool signin = req.path == "/auth/signin";
                     Json(res, 403, {{"error", signin ? "refused" : "permission_denied"},

@@ -37,6 +37,13 @@ public:
     explicit LimitedServer(ServerLimits limits = {});
     const ServerLimits& limits() const { return limits_; }
 
+    /// Connections that may wait to be accepted: clients that reconnect all at once (a connection closes after
+    /// a few requests) are queued rather than left to send their first packet again a second later.
+    static constexpr int kBacklog = 1024;
+    /// Serves on the address bound before, with a queue of kBacklog connections.
+    bool listen_after_bind();
+    bool listen(const std::string& host, int port, int socket_flags = 0);
+
 private:
     bool process_and_close_socket(socket_t sock) override;
     ServerLimits limits_;
@@ -56,6 +63,10 @@ struct DatabaseServiceOptions {
     std::size_t analyticsBytes = 1u << 20;
     /// Listeners' polls one address may have held at once; the next is answered 429 at once.
     int heldPerAddress = 8;
+    /// Tokens whose signature held, kept so that a player's next requests are not verified again: each is
+    /// still checked against the clock on every request (it is refused once it is too old), and allowPlayer
+    /// is still asked every time. At most this many are kept; 0 verifies every request.
+    std::size_t tokenCache = 4096;
     /// Set it before stopping the server: the listeners' held polls then answer at once instead of keeping
     /// the server's threads (and its stop) waiting.
     std::shared_ptr<std::atomic<bool>> closing;

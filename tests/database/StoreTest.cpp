@@ -1,6 +1,9 @@
 // The embedded store's file: what survives a reopen, the seed, and a damaged file.
 #include <sqlite3.h>
 
+#include <atomic>
+#include <thread>
+
 #include "database/DatabaseFixture.h"
 
 using database::Code;
@@ -68,4 +71,44 @@ TEST_F(DatabaseTest, DamagedFileIsMovedAsideAndAFreshStoreSeeded) {
     EXPECT_FALSE(notice.empty());
     ASSERT_TRUE(database::Database::Open({other}, &notice));
     EXPECT_TRUE(notice.empty()) << notice;
+}
+
+// A server's store reads on connections of its own: every read begun after a write returned sees it, however
+// many threads write and read at once, an indexed query included; and no second store takes the file while
+// this one has it.
+TEST_F(DatabaseTest, ReadersSeeEveryWriteThatReturnedBeforeThem) {
+    database::Database::Options o;
+    o.file = File();
+    o.readers = 3;
+    Open(o);
+    ASSERT_FALSE(db->store().UseIndexes({{{"T"}, "wave"}}));
+    std::atomic<int> failed{0}, stale{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t)
+        threads.emplace_back([&, t] {
+            std::string me = "T/p" + std::to_string(t);
+            for (int i = 1; i <= 40; ++i) {
+                if (db->Set(op, me, {{"wave", t * 1000 + i}})) {
+                    ++failed;
+                    continue;
+                }
+                auto got = db->Get(op, me + "/wave");
+                if (!got || *got != t * 1000 + i) ++stale;
+                auto top = db->Query(op, "T", database::Query::ByChild("wave").EqualTo(t * 1000 + i));
+                if (!top || !top->contains("p" + std::to_string(t))) ++stale;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(stale.load(), 0);
+    auto top = db->Query(op, "T", database::Query::ByChild("wave").LimitToLast(1));
+    ASSERT_TRUE(top) << top.error().Text();
+    EXPECT_EQ(top->dump(), R"({"p5":{"wave":5040}})");
+
+    auto second = database::SqliteStore::Open(File(), nullptr, 2);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error().code, Code::unavailable);
+    EXPECT_NE(second.error().message.find("another program"), std::string::npos) << second.error().Text();
+    Open(o);  // the file is free again once the store is closed
+    EXPECT_EQ(Get("T/p3/wave"), 3040);
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -50,6 +51,7 @@ struct TestServer {
         o.file = dir / "server.sqlite";
         o.rules = engine::BuiltContentDir() / "database/rules.yaml";
         o.seed = engine::BuiltContentDir() / "database/seed.json";
+        o.readers = 4;  // as redoubt-server serves: reads beside the writer
         db = std::move(*database::Database::Open(o));
         so.allowPlayer = [this, banList = platform::BanListAllows(*db)](const std::string& uid) {
             return !refuse.load() && banList(uid);
@@ -679,4 +681,89 @@ TEST_F(ServerGameTest, RankingsGiftCodesAndBackupsWorkThroughAServer) {
     Until([&] { return recovered.has_value(); });
     EXPECT_EQ(recovered, "");
     EXPECT_EQ(redoubt::GameDatas::Gold(), 777);
+}
+
+// A token is verified once and then known, but never past its time: the server's clock moving on refuses it as
+// it would a fresh one, a changed signature is not the known token, and more players than the cache holds are
+// all still served.
+TEST(ServerProtocol, KnownTokensStillExpireAndAFullCacheOnlyForgets) {
+    std::atomic<std::int64_t> clock{std::time(nullptr)};
+    platform::DatabaseServiceOptions so;
+    so.now = [&] { return clock.load(); };
+    so.tokenCache = 2;
+    TestServer server({}, so);
+    httplib::Client raw(server.url());
+    struct Player {
+        std::string read;
+        httplib::Headers as;
+    };
+    std::vector<Player> players;
+    for (int i = 0; i < 3; ++i) {
+        auto id = platform::Identity::LoadOrCreate(server.dir / ("player" + std::to_string(i)));
+        ASSERT_TRUE(id);
+        players.push_back({"/db/Backup/" + id->id() + ".json", {{"Authorization", "Bearer " + id->Token(clock)}}});
+    }
+    auto statuses = [&] {
+        std::vector<int> got;
+        for (auto& p : players) {
+            auto res = raw.Get(p.read.c_str(), p.as);
+            got.push_back(res ? res->status : -1);
+        }
+        return got;
+    };
+    const std::vector<int> served{200, 200, 200}, refused{401, 401, 401};
+    EXPECT_EQ(statuses(), served);
+    EXPECT_EQ(statuses(), served) << "known or verified again, every player is served";
+
+    std::string token = players[0].as.begin()->second;
+    std::string changed = token;
+    changed[changed.size() - 10] = changed[changed.size() - 10] == 'A' ? 'B' : 'A';
+    EXPECT_EQ(raw.Get(players[0].read.c_str(), {{"Authorization", changed}})->status, 401);
+
+    clock += 599;
+    EXPECT_EQ(statuses(), served);
+    clock += 2;
+    EXPECT_EQ(statuses(), refused) << "too old, though verified before";
+    clock -= 1200;  // now the tokens were made 599 s ahead of the server's clock
+    EXPECT_EQ(statuses(), served);
+}
+
+// Every accepted connection sends at once, so an answer on a kept-alive connection never waits for the
+// client's acknowledgement of the one before; and a read right after a write on it sees the write.
+TEST(ServerLimits, KeptAliveConnectionsSendWithoutDelayAndReadTheirWrites) {
+    TestServer server;
+    auto id = platform::Identity::LoadOrCreate(server.dir / "player");
+    ASSERT_TRUE(id);
+    RawConnection c(server.port);
+    std::string token = id->Token(std::time(nullptr));
+    std::string path = "/db/Backup/" + id->id() + "/keysInt/Gold.json";
+    for (int gold = 1; gold <= 2; ++gold) {
+        std::string body = std::to_string(gold);
+        ASSERT_TRUE(c.Send("PUT " + path + " HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + token +
+                           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body));
+        ASSERT_EQ(Status(c.Read(300)), "HTTP/1.1 200 OK");
+        ASSERT_TRUE(c.Send("GET " + path + " HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + token + "\r\n\r\n"));
+        std::string answer = c.Read(300);
+        ASSERT_EQ(Status(answer), "HTTP/1.1 200 OK");
+        EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), body);
+    }
+
+    // The server's end of this connection, found among this process's sockets by its peer's address.
+    sockaddr_in mine{};
+    socklen_t n = sizeof mine;
+    ASSERT_EQ(getsockname(c.fd, reinterpret_cast<sockaddr*>(&mine), &n), 0);
+    int found = 0;
+    for (int fd = 3; fd < 4096; ++fd) {
+        sockaddr_in peer{};
+        n = sizeof peer;
+        if (fd == c.fd || getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &n) != 0 || peer.sin_family != AF_INET ||
+            peer.sin_port != mine.sin_port || peer.sin_addr.s_addr != mine.sin_addr.s_addr)
+            continue;
+        int on = 0;
+        n = sizeof on;
+        ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, &n), 0);
+        EXPECT_NE(on, 0) << "the server's socket waits to gather small sends";
+        ++found;
+    }
+    EXPECT_EQ(found, 1);
 }

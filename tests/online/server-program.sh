@@ -24,6 +24,7 @@ refused() {  # refused WANTED-TEXT ARGS...: the server exits at once, not by a s
 
 refused "65535" --data "$work/a" --port 70000
 refused "65535" --data "$work/a" --port 0
+refused "64" --data "$work/a" --readers 0
 refused "Cannot make the folder" --data /proc/version/store --port 1
 
 # Rules that do not load: a regular expression of bytes that are not text, nesting past the limit.
@@ -37,7 +38,7 @@ refused "not a regular expression" --data "$work/b" --port 1 --content "$work/ba
   > "$work/bad/database/rules.yaml"
 refused "nests too deeply" --data "$work/b" --port 1 --content "$work/bad"
 
-# A second server on the port of the first is refused; the first stops cleanly on SIGINT.
+# A second server on the port or the folder of the first is refused; the first stops cleanly on SIGINT.
 port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
 "$server" --data "$work/one" --port "$port" --content "$content" >"$work/one.log" 2>&1 &
 first=$!
@@ -47,6 +48,8 @@ for _ in $(seq 200); do
 done
 grep -q "Serving" "$work/one.log" || fail "the first server did not start: $(cat "$work/one.log")"
 refused "Cannot listen" --data "$work/two" --port "$port" --content "$content"
+# Nor is a second server on the folder of the first, on a port of its own.
+refused "another program has it open" --data "$work/one" --port 1 --content "$content"
 kill -INT "$first"
 wait "$first"; rc=$?
 first=""

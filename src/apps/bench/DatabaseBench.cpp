@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "apps/bench/BenchProfile.h"
 #include "database/Database.h"
 #include "engine/core/Version.h"
 
@@ -31,28 +32,6 @@ std::unique_ptr<database::Database> BenchDatabase(const char* name) {
         std::abort();
     }
     return std::move(*db);
-}
-
-// The largest profile the game writes, about 1 KB as JSON text: every hero and gun owned (80 nodes).
-database::Value Profile(const std::string& id, std::int64_t gold) {
-    database::Value heroes = database::Value::array(), guns = database::Value::array();
-    for (int i = 0; i < 9; ++i) heroes.push_back({{"Item1", i}, {"Item2", 10 + i}});
-    for (int i = 0; i < 13; ++i) guns.push_back({{"Item1", i}, {"Item2", 1 + i % 5}});
-    return {{"id", id},
-            {"playerName", "Commander Ada Lovelace of the Third Orbital Defence Brigade"},
-            {"playerAvtIndex", 17},
-            {"countryCode", 77},
-            {"starNormal", 120},
-            {"starHard", 64},
-            {"starVeryHard", 20},
-            {"stars", 204},
-            {"heroesPack", heroes},
-            {"gunsPack", guns},
-            {"gold", gold},
-            {"energy", 350},
-            {"vipLevel", 7},
-            {"heroesCount", 9},
-            {"playerExpCurrent", 1234}};
 }
 
 // A chat message of about 1 KB (ten nodes): the longest text the rules take, 300 characters of three bytes.
@@ -78,7 +57,7 @@ void BM_DatabaseWriteRead1KB(benchmark::State& state) {
     const std::string uid = "player-0001";
     auto me = database::Auth::Player(uid);
     const bool chat = state.range(0) == 1;
-    database::Value v = chat ? Message(uid) : Profile(uid, 0);
+    database::Value v = chat ? Message(uid) : BenchProfile(uid, 0);
     state.counters["bytes"] = double(v.dump().size());
     double writeNs = 0, readNs = 0, writeCpuNs = 0, readCpuNs = 0;
     std::int64_t n = 0;

@@ -68,7 +68,7 @@ Attempt Connect(const fs::path& file, int flags) {
     return Attempt{Attempt::kReady, std::move(db), {}};
 }
 
-Attempt TryOpen(const fs::path& file) {
+Attempt TryOpen(const fs::path& file, bool exclusive) {
     bool fresh = true;
     std::error_code ec;
     if (fs::exists(file, ec)) {
@@ -87,8 +87,10 @@ Attempt TryOpen(const fs::path& file) {
     // only a power cut can take the last few commits, and never damages the file.
     // The game's process keeps the file to itself: with no other process to coordinate with, a transaction
     // takes no file locks and the log's index lives in memory (set before WAL mode starts, so no shared-memory
-    // file is made). A second copy of the game on the same folder is told the store is busy.
-    Query(db, "PRAGMA locking_mode = EXCLUSIVE");
+    // file is made). A second copy of the game on the same folder is told the store is busy. A server that
+    // reads through several connections shares the file among them instead, and keeps other processes out
+    // with a lock of its own (SqliteStore::Open).
+    if (exclusive) Query(db, "PRAGMA locking_mode = EXCLUSIVE");
     std::string mode;
     Query(db, "PRAGMA journal_mode = WAL", &mode);
     if (mode != "wal") return Failed(Attempt::kUnusable, fmt::format("its folder does not take a write-ahead log"));
