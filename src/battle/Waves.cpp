@@ -97,6 +97,33 @@ void DataSpawnEnemy::Check(engine::DataCheck& check) const {
     }
     if (waves.empty()) check.Error("waves", "expected at least one wave");
 
+    // The stages each mode can be played on: a table beyond the last is never played and is most likely
+    // misnamed, and every stage that can be played needs its table.
+    const ResourcesData& stages = ResourcesData::Instance();
+    auto lastStage = [&stages](GameMode m) {
+        switch (m) {
+            case GameMode::normal: return stages.GetCountStage();
+            case GameMode::tournament:
+            case GameMode::arena: return stages.GetCountStageTournament();
+            case GameMode::tryHero: return int(stages.GetMapTryHeroDatabases().size());
+            default: return 0;
+        }
+    };
+    if (int last = lastStage(mode); stage > last)
+        check.Error("", fmt::format("stage {} is beyond the last stage of {} mode, {}: no battle plays this table",
+                                    stage, NameOf(mode), last));
+    if (check.FirstTime("every-stage-has-a-table")) {
+        const char* lists[] = {"mapDatabases", "mapTournamentNormalDatabases", "mapTournamentNormalDatabases",
+                               "mapTryHeroDatabases"};
+        GameMode modes[] = {GameMode::normal, GameMode::tournament, GameMode::arena, GameMode::tryHero};
+        for (int m = 0; m < 4; ++m)  // the hero trial plays stage 1 alone
+            for (int s = 1; s <= (modes[m] == GameMode::tryHero ? 1 : lastStage(modes[m])); ++s)
+                if (std::string name = NameFor(modes[m], s); !engine::Content::Get().HasData(name))
+                    check.ErrorIn("data/ResourcesData.yaml", fmt::format("{}.{}", lists[m], s - 1),
+                                  fmt::format("stage {} can be played in {} mode but has no wave table {}", s,
+                                              NameOf(modes[m]), name));
+    }
+
     // The maps a battle on this stage may be fought on.
     std::vector<int> mapStages;
     if (stage <= 10) mapStages.push_back(stage);
@@ -164,6 +191,19 @@ void DataSpawnEnemy::Check(engine::DataCheck& check) const {
     const ResourcesData& catalog = ResourcesData::Instance();
     for (size_t w = 0; w < waves.size(); ++w) {
         if (waves[w].groups.empty()) check.Error(fmt::format("waves.{}", w), fmt::format("wave {} has no group", w + 1));
+        int sent = 0;
+        float seconds = 0;
+        for (const Group& g : waves[w].groups) {
+            sent += std::max(0, g.count);
+            seconds += g.timeSpawnGroup + float(std::max(0, g.count)) * g.timeSpawn;
+        }
+        if (sent > kMostEnemiesInWave)
+            check.Error(fmt::format("waves.{}", w), fmt::format("wave {} sends {} enemies; a wave sends at most {}",
+                                                                w + 1, sent, kMostEnemiesInWave));
+        if (seconds > kLongestWave)
+            check.Error(fmt::format("waves.{}", w),
+                        fmt::format("wave {} takes {:.0f} s to send on a road of one lane; a wave takes at most {:.0f} s",
+                                    w + 1, seconds, kLongestWave));
         for (size_t g = 0; g < waves[w].groups.size(); ++g) {
             const Group& group = waves[w].groups[g];
             std::string at = fmt::format("waves.{}.groups.{}", w, g);

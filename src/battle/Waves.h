@@ -49,10 +49,16 @@ public:
     FIELDS(waves, enemyDatabases, enemyDatabasesCount, maxWave, timeGroup, maxEnemiesInWave, distanceRow, listEnemyIDs,
            bossSources)
 
+    /// The most a wave may send, and the longest it may take to send them on a road of one lane (every
+    /// enemy then waits its group's `timeSpawn`): beyond these a wave overruns the next one's call.
+    static constexpr int kMostEnemiesInWave = 100;
+    static constexpr float kLongestWave = 240;
+
     /// "Normal/DataSpawnMap3"; empty for a mode without tables.
     static std::string NameFor(GameMode mode, int stage);
     /// Every enemy kind must be in the catalog with a template, and every map the stage may be fought on must
-    /// have a path of the kind's way and movement type and a gun point.
+    /// have a path of the kind's way and movement type and a gun point. No wave may be empty or overlong, no
+    /// table may lie beyond its mode's last stage, and every stage a mode can play must have its table.
     void Check(engine::DataCheck& check) const override;
 
     /// A rule on a kind's battle template, built in the check's scratch scene: it says what is wrong (empty:

@@ -57,6 +57,7 @@ public:
         std::filesystem::remove(p);
         std::ofstream(p) << text;
     }
+    void Remove(const std::string& rel) { std::filesystem::remove(root() / rel); }
 
 private:
     TempFolder folder_;

@@ -310,6 +310,30 @@ waves:
       - {enemyID: nobody, count: 1}
 )");
     copy_.Write("data/Normal/DataSpawnMapX.yaml", "type: DataSpawnEnemy\nwaves: []\n");
+    // An empty wave, one that sends too many and one that takes too long; a stage past the map's last; and
+    // a stage of the map left without its table.
+    copy_.Write("data/Normal/DataSpawnMap12.yaml", R"(type: DataSpawnEnemy
+waves:
+  - groups: []
+  - groups:
+      - {enemyID: tk_s1, count: 60, pathIndex: -1, timeSpawn: 0.5, timeSpawnGroup: 0}
+      - {enemyID: tk_t1, count: 41, pathIndex: -1, timeSpawn: 0.5, timeSpawnGroup: 2}
+  - groups:
+      - {enemyID: tk_t20, count: 60, pathIndex: -1, timeSpawn: 4.1, timeSpawnGroup: 0}
+  - groups:
+      - {enemyID: tk_t1, count: 100, pathIndex: -1, timeSpawn: 2.3, timeSpawnGroup: 9}
+)");
+    copy_.Write("data/Normal/DataSpawnMap81.yaml", R"(type: DataSpawnEnemy
+waves:
+  - groups:
+      - {enemyID: tk_s1, count: 3, pathIndex: -1, timeSpawn: 1, timeSpawnGroup: 0}
+)");
+    copy_.Remove("data/Normal/DataSpawnMap37.yaml");
+    copy_.Write("data/Arena/DataSpawnMap11.yaml", R"(type: DataSpawnEnemy
+waves:
+  - groups:
+      - {enemyID: tk_s1, count: 3, pathIndex: -1, timeSpawn: 1, timeSpawnGroup: 0}
+)");
     copy_.Write("templates/maps/map02.yaml", R"(# A map with a road and no gun point.
 name: Map02
 components:
@@ -328,6 +352,20 @@ children:
     EXPECT_TRUE(Has(errors, "templates/maps/map02.yaml", 2, "has no gun point")) << All(errors);
     EXPECT_TRUE(Has(errors, "templates/maps/map02.yaml", 7, "road Road1 of map maps/map02 is too short")) << All(errors);
     EXPECT_TRUE(Has(errors, "data/Normal/DataSpawnMapX.yaml", 1, "Normal/DataSpawnMap3")) << All(errors);
+    const std::string twelve = "data/Normal/DataSpawnMap12.yaml";
+    EXPECT_TRUE(Has(errors, twelve, 3, "wave 1 has no group")) << All(errors);
+    EXPECT_TRUE(Has(errors, twelve, 4, "wave 2 sends 101 enemies; a wave sends at most 100")) << All(errors);
+    EXPECT_TRUE(Has(errors, twelve, 7, "wave 3 takes 246 s")) << All(errors);
+    EXPECT_FALSE(Has(errors, twelve, 9, "wave 4")) << "100 enemies in 239 s are within bounds\n" << All(errors);
+    EXPECT_TRUE(Has(errors, "data/Normal/DataSpawnMap81.yaml", 1, "beyond the last stage of normal mode, 80"))
+        << All(errors);
+    EXPECT_TRUE(Has(errors, "data/Arena/DataSpawnMap11.yaml", 1, "beyond the last stage of arena mode, 10"))
+        << All(errors);
+    bool missing = false;
+    for (auto& e : errors)
+        missing |= e.file == "data/ResourcesData.yaml" && e.line > 0 &&
+                   e.message == "stage 37 can be played in normal mode but has no wave table Normal/DataSpawnMap37";
+    EXPECT_TRUE(missing) << All(errors);
     int gunPointErrors = 0;
     for (auto& e : errors) gunPointErrors += e.message.find("has no gun point") != std::string::npos;
     EXPECT_EQ(gunPointErrors, 1) << "a broken map is reported once, whichever tables use it";

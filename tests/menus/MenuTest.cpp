@@ -15,6 +15,8 @@
 #include "QuietMenu.h"
 #include "battle/GamePlay.h"
 #include "battle/GameSetup.h"
+#include "battle/Waves.h"
+#include "engine/content/Content.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "foundation/Boards.h"
@@ -83,6 +85,26 @@ TEST(WorldMapTest, AStageIsFocusedOnlyWithEnoughStarsAndOnceReached) {
     EXPECT_EQ(table->stageTarget, table->GetStageTarget(5));
     table->ViewTarget(table->GetStageTarget(6));
     EXPECT_EQ(table->stageTarget, table->GetStageTarget(5)) << "a stage beyond the current one is never focused";
+}
+
+TEST(WorldMapTest, EveryStageTheMapOffersHasAWaveTable) {
+    Driver d(FreshGame("map-tables"));
+    QuietMenu(d);
+    auto* table = Table(d);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(int(table->stageTargets.size()), ResourcesData::Instance().GetCountStage())
+        << "the map offers the catalog's stages, no more and no fewer";
+    for (StageTarget* node : table->stageTargets) {
+        std::string name = DataSpawnEnemy::NameFor(GameMode::normal, node->stage);
+        EXPECT_TRUE(engine::Content::Get().HasData(name)) << "stage " << node->stage << " has no " << name;
+    }
+    // And a battle of the last stage really loads its table: the finale, on a map drawn from 3 to 10.
+    auto r = Send(d, "battle normal " + std::to_string(table->stageTargets.size()) + " veryHard");
+    ASSERT_TRUE(r["ok"].get<bool>()) << r.dump();
+    Send(d, "step 8");
+    auto st = Send(d, "state");
+    EXPECT_GE(st["maxWave"].get<int>(), 12) << st.dump();
+    EXPECT_EQ(st["errors"], nlohmann::json::array());
 }
 
 TEST(WorldMapTest, TheFirstMenuAfterANewStagePlaysItsOpeningOnce) {
