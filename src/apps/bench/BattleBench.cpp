@@ -373,3 +373,55 @@ void BM_TenBattlesInARow(benchmark::State& state) {
 BENCHMARK(BM_TenBattlesInARow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
+
+// ---- the spiders' stages
+
+/// The stage of a spider boss (20: the queen, 45: the king) played whole by the bot without drawing.
+void BM_SpiderBattleHeadless(benchmark::State& state) {
+    BM_BattleHeadless(state);
+    state.SetLabel("goal: timesRealTimeCpu >= 300");
+}
+BENCHMARK(BM_SpiderBattleHeadless)
+    ->ArgNames({"stage", "waves"})
+    ->Args({20, 1})
+    ->Args({45, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+/// The busiest frame of a spider's fight at 1280x720: the bot plays to the last wave, then every 20th frame
+/// of the next 90 s is drawn, and the one with the most draw calls is kept with its drawing time.
+void BM_SpiderBusiestFrame(benchmark::State& state) {
+    const int stage = int(state.range(0));
+    double most = 0, drawMs = 0, enemies = 0;
+    for (auto _ : state) {
+        Driver d(Options("redoubt-bench-spider-frame"));
+        Run(d, "battle normal " + std::to_string(stage) + " normal");
+        Run(d, "autoplay wave 1");
+        int maxWave = Run(d, "state").value("maxWave", 1);
+        Run(d, "autoplay wave " + std::to_string(maxWave));
+        auto& eng = d.game().engine();
+        std::string err;
+        eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-spider-frame.png", &err);
+        for (int i = 0; i < 60 * 90; ++i) {
+            eng.Frame();
+            if (GamePlay_Controller::Instance() && GamePlay_Controller::Instance()->callEndGame) break;
+            if (i % 20) continue;
+            auto t0 = std::chrono::steady_clock::now();
+            eng.Render();
+            eng.renderer().Finish();
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            eng.Present();
+            if (double calls = eng.renderer().stats().drawCalls; calls > most) {
+                most = calls;
+                drawMs = ms;
+                enemies = GamePlay_Data::CountEnemies();
+            }
+        }
+    }
+    state.counters["drawCalls"] = most;
+    state.counters["drawMs"] = drawMs;
+    state.counters["enemies"] = enemies;
+    state.SetLabel("goal: drawCalls within the busiest ordinary battle's");
+}
+BENCHMARK(BM_SpiderBusiestFrame)->ArgName("stage")->Arg(20)->Arg(45)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
