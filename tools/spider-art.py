@@ -374,12 +374,12 @@ def anims():
     head = ("# Written by tools/spider-art.py. The states that the spider's brain plays on its legs; events call\n"
             "# the spider's animation helpers (shakes, sounds, the beam, cracks and bombs).\ntype: AnimationSet\nstates:\n")
     s1 = head + "".join([
-        clip("walk", q, 6, events=[(0, "PlaySound spider_step"), (0, "LaserOff Body/Top")]),
+        clip("walk", q, 6, events=[(0, "PlaySound spider_step"), (0, "LaserOff Body/Top"), (0, "LaserOff Body/Top/Charge")]),
         clip("apear", q * 5, 7, False, [(0, "PlaySound spider_roar"), (6, "Vibrate 0.06"), (13, "Vibrate 0.06")]),
-        clip("laser", [q[0]] * 28, 7, False, [(1, "PlaySound spider_laser_charge"), (6, "LaserOn Body/Top"),
-                                              (6, "AttackLaser"), (6, "PlaySound spider_laser"), (24, "LaserOff Body/Top")]),
-        clip("laser_end", [q[0]] * 42, 7, False, [(1, "PlaySound spider_laser_charge"), (8, "LaserOn Body/Top"),
-                                                  (8, "AttackLaser"), (8, "PlaySound spider_laser"), (38, "LaserOff Body/Top")]),
+        clip("laser", [q[0]] * 28, 7, False, [(1, "PlaySound spider_laser_charge"), (1, "LaserOn Body/Top/Charge"), (6, "LaserOff Body/Top/Charge"),
+                                              (6, "LaserOn Body/Top"), (6, "AttackLaser"), (6, "PlaySound spider_laser"), (24, "LaserOff Body/Top")]),
+        clip("laser_end", [q[0]] * 42, 7, False, [(1, "PlaySound spider_laser_charge"), (1, "LaserOn Body/Top/Charge"), (8, "LaserOff Body/Top/Charge"),
+                                                  (8, "LaserOn Body/Top"), (8, "AttackLaser"), (8, "PlaySound spider_laser"), (38, "LaserOff Body/Top")]),
         clip("laser_fail", qs + [qs[2]] * 5, 7, False, [(0, "LaserOff Body/Top"), (0, "PlaySound spider_scare2"), (1, "Vibrate 0.08")]),
         clip("scare", qs + q + q, 9, False, [(0, "PlaySound spider_scare1"), (1, "Vibrate 0.05")]),
         clip("hit", qs + [qs[2]] * 2, 8, False, [(1, "Vibrate 0.04")]),
@@ -388,11 +388,11 @@ def anims():
                                 [(0, "PlaySound spider_roar"), (1, "Vibrate 0.1"), (1, "PlaySound spider_quake")]
                                 + [(1 + i, f"Earthquake {p}") for i, p in enumerate(pts)])
     s2 = head + "".join([
-        clip("walk", k, 5, events=[(0, "PlaySound spider_step"), (0, "LaserOff Body/Top")]),
-        clip("laser", [k[0]] * 24, 7, False, [(1, "PlaySound spider_laser_charge"), (6, "LaserOn Body/Top"),
-                                              (6, "PlaySound spider_laser"), (21, "LaserOff Body/Top")]),
-        clip("laser_track", [k[0]] * 42, 7, False, [(1, "PlaySound spider_laser_charge"), (7, "LaserOn Body/Top"),
-                                                    (7, "PlaySound spider_laser"), (38, "LaserOff Body/Top")]),
+        clip("walk", k, 5, events=[(0, "PlaySound spider_step"), (0, "LaserOff Body/Top"), (0, "LaserOff Body/Top/Charge")]),
+        clip("laser", [k[0]] * 24, 7, False, [(1, "PlaySound spider_laser_charge"), (1, "LaserOn Body/Top/Charge"), (6, "LaserOff Body/Top/Charge"),
+                                              (6, "LaserOn Body/Top"), (6, "PlaySound spider_laser"), (21, "LaserOff Body/Top")]),
+        clip("laser_track", [k[0]] * 42, 7, False, [(1, "PlaySound spider_laser_charge"), (1, "LaserOn Body/Top/Charge"), (7, "LaserOff Body/Top/Charge"),
+                                                    (7, "LaserOn Body/Top"), (7, "PlaySound spider_laser"), (38, "LaserOff Body/Top")]),
         clip("laser_sweep", [k[0]] * 24, 7, False, [(6, "LaserOn Body/Top"), (21, "LaserOff Body/Top")]),
         quake("quake_front", [1, 2]),
         quake("quake_front_left", [3, 1]),

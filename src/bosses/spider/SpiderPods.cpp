@@ -249,6 +249,7 @@ void SpiderLaserAction::Cancel() {
     isAction = false;
     if (engine::Transform* t = top()) t->localRotation = 0;
     SpiderLaser::Off(gameObject(), bodyUp);
+    SpiderLaser::Off(gameObject(), bodyUp + "/Charge");
     StopAllRoutines();
 }
 

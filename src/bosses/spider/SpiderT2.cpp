@@ -58,6 +58,7 @@ void SpiderLaserAction2::Cancel() {
     running = false;
     if (GameObject* t = gameObject().Find(bodyUp)) t->transform.localRotation = 0;
     SpiderLaser::Off(gameObject(), bodyUp);
+    SpiderLaser::Off(gameObject(), bodyUp + "/Charge");
 }
 
 engine::Routine SpiderLaserAction2::IEAction(engine::ObjectId target) {

@@ -299,3 +299,22 @@ TEST_F(SpiderLairCheckTest, ALairWithoutTheSpidersRoadOrRocketPointsFailsWithIts
 
 }  // namespace
 }  // namespace battle_test
+
+namespace battle_test {
+namespace {
+
+class SpiderStageTest : public BattleTest {};
+
+TEST_F(SpiderStageTest, TheSpidersStagesAreFoughtInTheirLairsAndOtherLateStagesOnARandomMap) {
+    Start();
+    EXPECT_EQ(GamePlay_LoadMap::MapStage(20), 20);
+    EXPECT_EQ(GamePlay_LoadMap::MapStage(45), 45);
+    EXPECT_EQ(GamePlay_LoadMap::MapTemplate(GameMode::normal, 20), "maps/map20");
+    for (int i = 0; i < 20; ++i) {
+        int s = GamePlay_LoadMap::MapStage(21);
+        EXPECT_TRUE(s >= 3 && s <= 10) << s;
+    }
+}
+
+}  // namespace
+}  // namespace battle_test
