@@ -384,7 +384,7 @@ void SpiderLoadout(Driver& d, int rank) {
     }
     Run(d, "pref text GunsUsed [0,1,2,3,8]");
 }
-int SpiderRank(int stage) { return stage >= 45 ? 4 : 3; }
+int SpiderRank(int stage) { return stage >= 45 ? 5 : 3; }
 
 /// The stage of a spider boss (20: the queen, 45: the king) played whole by the bot without drawing, with
 /// the guns a player has by then: battle seconds per CPU second of the game's thread.

@@ -136,9 +136,11 @@ TEST_F(SpiderTest, OnlyTheFinalLaserShotBreaksOnAHeadHit) {
     Run(3.5);  // the entrance is over
     ASSERT_TRUE(Plays(s, "walk"));
 
+    GameObject* gun = Target(Vec2{0, 0});  // on the beam's line, far down the road
     laser->Fire(SpiderT1_Action::kP1, false);
     Run(1.5);
     EXPECT_TRUE(laser->isAction);
+    EXPECT_LT(Hp(gun), 1000) << "the beam burns what it crosses";
     head->Get<IDamageable>()->TakeDamage(nullptr, 10);
     EXPECT_TRUE(laser->isAction) << "an ordinary shot does not break";
     EXPECT_FALSE(head->Find("Broken")->activeSelf());
