@@ -18,9 +18,9 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 OUT = ROOT / "content/art/world/bosses/spider"
 ANIM = ROOT / "content/data/anim"
 
-_spec = importlib.util.spec_from_file_location("enemy_art", ROOT / "tools/enemy-art.py")
-ea = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(ea)
+_enemy_art = importlib.util.spec_from_file_location("enemy_art", ROOT / "tools/enemy-art.py")
+ea = importlib.util.module_from_spec(_enemy_art)
+_enemy_art.loader.exec_module(ea)
 fmt, svg, pal, glow, g, bolts, shine, seam, lamp = ea.fmt, ea.svg, ea.pal, ea.glow, ea.g, ea.bolts, ea.shine, ea.seam, ea.lamp
 LIVE, BURNT, ALLPAL, OUTLINE = ea.LIVE, ea.BURNT, ea.ALLPAL, ea.OUTLINE
 FIRE, SMOKE, SCORCH = ea.FIRE, ea.SMOKE, ea.SCORCH
@@ -372,7 +372,7 @@ def anims():
     ks = [P + f"spider2_stomp{f}" for f in range(3)]
     kr = [P + f"spider2_roll{f}" for f in range(4)]
     head = ("# Written by tools/spider-art.py. The states that the spider's brain plays on its legs; events call\n"
-            "# the spider's animation helpers (shakes, sounds, the beam, cracks and bombs).\ntype: AnimationSet\nstates:\n")
+            "# the spider's animation-event handlers (shakes, sounds, the beam, cracks and bombs).\ntype: AnimationSet\nstates:\n")
     s1 = head + "".join([
         clip("walk", q, 6, events=[(0, "PlaySound spider_step"), (0, "LaserOff Body/Top"), (0, "LaserOff Body/Top/Charge")]),
         clip("apear", q * 5, 7, False, [(0, "PlaySound spider_roar"), (6, "Vibrate 0.06"), (13, "Vibrate 0.06")]),

@@ -1,7 +1,7 @@
 #pragma once
 // The parts both spider bosses are built of: a pod that guns aim at as if it were the spider, the blasts
 // that break out of the hull as its health falls, the long death that leaves a wreck on the field, the
-// road's end that takes every life, and the helpers that the spiders' animation events call.
+// road's end that takes every life, and the handlers of the spiders' animation events.
 #include <string>
 #include <vector>
 
