@@ -10,17 +10,17 @@ pixels, 100 to the world unit.
 
 Run it from the repository's root after editing and commit what it writes: tools/spider-art.py
 """
-import importlib.util
 import math
 import pathlib
+import runpy
+import types
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 OUT = ROOT / "content/art/world/bosses/spider"
 ANIM = ROOT / "content/data/anim"
 
-_enemy_art = importlib.util.spec_from_file_location("enemy_art", ROOT / "tools/enemy-art.py")
-ea = importlib.util.module_from_spec(_enemy_art)
-_enemy_art.loader.exec_module(ea)
+# The enemies' drawing kit: palettes, outlines, lamps and the SVG document.
+ea = types.SimpleNamespace(**runpy.run_path(str(ROOT / "tools/enemy-art.py"), run_name="enemy_art"))
 fmt, svg, pal, glow, g, bolts, shine, seam, lamp = ea.fmt, ea.svg, ea.pal, ea.glow, ea.g, ea.bolts, ea.shine, ea.seam, ea.lamp
 LIVE, BURNT, ALLPAL, OUTLINE = ea.LIVE, ea.BURNT, ea.ALLPAL, ea.OUTLINE
 FIRE, SMOKE, SCORCH = ea.FIRE, ea.SMOKE, ea.SCORCH
