@@ -488,8 +488,13 @@ void GamePlay_UIs::ActiveButtonViewMap(bool second) { Look(imageUIViewMap, secon
 
 // ---- GamePlay_LoadMap
 
+bool GamePlay_LoadMap::HasOwnMap(int stage) {
+    const MapDatabase* m = ResourcesData::Instance().GetMapDatabase(stage);
+    return m && !m->mapSource.empty();
+}
+
 int GamePlay_LoadMap::MapStage(int stage) {
-    if (stage <= 10) return stage;
+    if (stage <= 10 || HasOwnMap(stage)) return stage;
     return engine::Services::random ? engine::Services::random->Range(3, 11) : 3;
 }
 

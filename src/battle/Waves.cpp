@@ -126,7 +126,7 @@ void DataSpawnEnemy::Check(engine::DataCheck& check) const {
 
     // The maps a battle on this stage may be fought on.
     std::vector<int> mapStages;
-    if (stage <= 10) mapStages.push_back(stage);
+    if (stage <= 10 || GamePlay_LoadMap::HasOwnMap(stage)) mapStages.push_back(stage);
     else
         for (int s = 3; s <= 10; ++s) mapStages.push_back(s);
     struct Fought {

@@ -399,7 +399,7 @@ bool IsAsphalt(const uint8_t* p) {
 bool IsWater(const uint8_t* p) { return p[2] > p[0] + 12 && !IsAsphalt(p); }
 
 struct MapPath {
-    std::string name, movement;
+    std::string name, movement, way;
     redoubt::Path path;
 };
 
@@ -437,6 +437,7 @@ TEST(MapArt, EveryMapShowsItsPathsAndKeepsThemOffItsPoints) {
             const YAML::Node& c = child.second;
             if (YAML::Node p = c["Path"]) {
                 MapPath mp{key, p["movement"] ? p["movement"].as<std::string>() : "road"};
+                mp.way = p["way"] ? p["way"].as<std::string>() : "normal";
                 for (auto pt : p["points"]) mp.path.points.push_back({pt[0].as<float>(), pt[1].as<float>()});
                 mp.path.Rebuild();
                 paths.push_back(std::move(mp));
@@ -454,7 +455,9 @@ TEST(MapArt, EveryMapShowsItsPathsAndKeepsThemOffItsPoints) {
         int checked = 0;
         for (const MapPath& mp : paths) {
             SCOPED_TRACE(mp.name);
-            EXPECT_LT(glm::length(mp.path.points.back() - *base), .01f) << "the path does not end at the base";
+            // A boss's own road (the special way) ends where it stands to fight; every other path at the base.
+            if (mp.way != "special")
+                EXPECT_LT(glm::length(mp.path.points.back() - *base), .01f) << "the path does not end at the base";
             if (mp.movement != "road" && mp.movement != "sea") continue;  // air paths leave no mark on the ground
             auto drawn = mp.movement == "road" ? IsAsphalt : IsWater;
             const auto& pts = mp.path.points;

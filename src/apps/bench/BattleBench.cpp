@@ -579,3 +579,76 @@ void BM_BattleBusiestFrameCyberTron(benchmark::State& state) {
     state.SetLabel("goal: drawCalls no more than BM_BattleBusiestFrame's");
 }
 BENCHMARK(BM_BattleBusiestFrameCyberTron)->Unit(benchmark::kMillisecond)->Iterations(30)->UseManualTime();
+
+// ---- the spiders' stages
+
+/// What a player meets a spider's stage with: the five first guns, all at `rank`.
+void SpiderLoadout(Driver& d, int rank) {
+    for (const char* gun : {"miniGun", "sMiniGun", "laserGun", "rocketGun", "sRocketGun"}) {
+        Run(d, std::string("pref int UnlockGun") + gun + " 1");
+        Run(d, std::string("pref int RankGun") + gun + " " + std::to_string(rank));
+    }
+    Run(d, "pref text GunsUsed [0,1,2,3,8]");
+}
+int SpiderRank(int stage) { return stage >= 45 ? 5 : 3; }
+
+/// The stage of a spider boss (20: the queen, 45: the king) played whole by the bot without drawing, with
+/// the guns a player has by then: battle seconds per CPU second of the game's thread.
+void BM_SpiderBattleHeadless(benchmark::State& state) {
+    const int stage = int(state.range(0));
+    double seconds = 0, cpu = 0, won = 0;
+    for (auto _ : state) {
+        Driver d(Options("redoubt-bench-spider"));
+        SpiderLoadout(d, SpiderRank(stage));
+        Run(d, "battle normal " + std::to_string(stage) + " normal");
+        double c0 = ThreadCpuSeconds();
+        json r = Run(d, "autoplay");
+        cpu = ThreadCpuSeconds() - c0;
+        seconds = r.value("seconds", 0.0);
+        won = r["won"].is_boolean() && r["won"].get<bool>() ? 1 : 0;
+    }
+    state.counters["battleSeconds"] = seconds;
+    state.counters["cpuSeconds"] = cpu;
+    state.counters["timesRealTimeCpu"] = cpu > 0 ? seconds / cpu : 0;
+    state.counters["won"] = won;
+    state.SetLabel("goal: timesRealTimeCpu >= 300, won");
+}
+BENCHMARK(BM_SpiderBattleHeadless)->ArgName("stage")->Arg(20)->Arg(45)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+/// The busiest frame of a spider's fight at 1280x720: the bot plays to the last wave, then every 20th frame
+/// of the next 90 s is drawn, and the one with the most draw calls is kept with its drawing time.
+void BM_SpiderBusiestFrame(benchmark::State& state) {
+    const int stage = int(state.range(0));
+    double most = 0, drawMs = 0, enemies = 0;
+    for (auto _ : state) {
+        Driver d(Options("redoubt-bench-spider-frame"));
+        SpiderLoadout(d, SpiderRank(stage));
+        Run(d, "battle normal " + std::to_string(stage) + " normal");
+        Run(d, "autoplay wave 1");
+        int maxWave = Run(d, "state").value("maxWave", 1);
+        Run(d, "autoplay wave " + std::to_string(maxWave));
+        auto& eng = d.game().engine();
+        std::string err;
+        eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-spider-frame.png", &err);
+        for (int i = 0; i < 60 * 90; ++i) {
+            eng.Frame();
+            if (GamePlay_Controller::Instance() && GamePlay_Controller::Instance()->callEndGame) break;
+            if (i % 20) continue;
+            auto t0 = std::chrono::steady_clock::now();
+            eng.Render();
+            eng.renderer().Finish();
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            eng.Present();
+            if (double calls = eng.renderer().stats().drawCalls; calls > most) {
+                most = calls;
+                drawMs = ms;
+                enemies = GamePlay_Data::CountEnemies();
+            }
+        }
+    }
+    state.counters["drawCalls"] = most;
+    state.counters["drawMs"] = drawMs;
+    state.counters["enemies"] = enemies;
+    state.SetLabel("goal: drawCalls within the busiest ordinary battle's");
+}
+BENCHMARK(BM_SpiderBusiestFrame)->ArgName("stage")->Arg(20)->Arg(45)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

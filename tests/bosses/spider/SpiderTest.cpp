@@ -1,0 +1,322 @@
+// The spider bosses on their own templates: the hull's blasts, the pods, the first spider's floor, shield,
+// head and flight, the second spider's halts, death and road end, and its quake, roll and tracking laser.
+#include "SpiderFixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "battle/Waves.h"
+#include "units/Projectiles.h"
+#include "units/RocketBezier.h"
+
+using namespace redoubt;
+
+namespace battle_test {
+namespace {
+
+SpiderGunAction* Pod(GameObject* spider, int i) {
+    return spider->Find("Body/Gun" + std::to_string(i) + "/Pod")->Get<SpiderGunAction>();
+}
+
+float Max(GameObject* o) { return o->Get<Base_Healthy>()->maxHp(); }
+
+TEST_F(SpiderTest, TheHullBlastsOncePerChangeAndCatchesUpItsMarks) {
+    BeginLair();
+    GameObject* s = Spider("spider_t2", 8);  // on the field: off it, nothing is hurt
+    auto* hit = s->Get<Spider_Hit>();
+    auto* health = s->Get<IDamageable>();
+    const float max = Max(s);
+    EXPECT_FLOAT_EQ(hit->hpMark, 0.9f * max);
+    health->TakeDamage(nullptr, 0.45f * max);  // to 55 %: one blast, marks now at 80 %
+    EXPECT_NEAR(hit->hpMark, 0.8f * max, 1);
+    for (float mark : {0.7f, 0.6f, 0.5f}) {    // each small hit catches up one mark
+        health->TakeDamage(nullptr, 1);
+        EXPECT_NEAR(hit->hpMark, mark * max, 1);
+    }
+    health->TakeDamage(nullptr, 1);            // 55 % is above the 50 % mark: no blast
+    EXPECT_NEAR(hit->hpMark, 0.5f * max, 1);
+    s->Get<Base_Healthy>()->Heal(0.3f * max);  // healed above a passed mark, it waits for the current one
+    health->TakeDamage(nullptr, 1);
+    EXPECT_NEAR(hit->hpMark, 0.5f * max, 1);
+}
+
+TEST_F(SpiderTest, AGunPodIsATargetFromItsFirstRiseAndLeavesItsWreck) {
+    BeginLair();
+    GameObject* s = Spider("spider_t1", 2);
+    SpiderGunAction* pod = Pod(s, 0);
+    GameObject& o = pod->gameObject();
+    const float full = o.Get<IHealthy>()->GetCurrentHp();
+    EXPECT_FALSE(IsVisibleUnit(o)) << "never raised";
+    o.Get<IDamageable>()->TakeDamage(nullptr, 100);
+    EXPECT_FLOAT_EQ(o.Get<IHealthy>()->GetCurrentHp(), full);
+
+    pod->Show();
+    Run(0.6);  // "Apear" ends in OnShow
+    EXPECT_TRUE(pod->show);
+    EXPECT_TRUE(IsVisibleUnit(o));
+    pod->Hide();
+    EXPECT_FALSE(pod->show);
+    EXPECT_TRUE(IsVisibleUnit(o)) << "lowered, it stays a target";
+
+    Kill(&o);
+    EXPECT_FALSE(o.activeSelf());
+    EXPECT_TRUE(s->Find("Body/Gun0/Wreck")->activeInHierarchy());
+    EXPECT_FALSE(pod->alive());
+    EXPECT_TRUE(s->Get<Base_Healthy>()->IsLife()) << "a pod's death is not the spider's";
+}
+
+TEST_F(SpiderTest, ARocketSalvoIsTwentyRocketsOnTheMarkedPoint) {
+    BeginLair({{-4, 2}});
+    GameObject* s = Spider("spider_t1", 2);
+    auto* rack = s->Find("Body/Rocket0/Pod")->Get<SpiderRocketAction>();
+    ASSERT_EQ(rack->posTargets.size(), 1u);
+    EXPECT_FALSE(rack->IsVisible());
+    rack->Fire();
+    EXPECT_TRUE(rack->IsVisible());
+    Run(3.4);
+    EXPECT_EQ(ActiveWith<RocketBezier>(), 0);
+    Run(0.2);
+    EXPECT_EQ(ActiveWith<RocketBezier>(), 20);
+}
+
+TEST_F(SpiderTest, TheFirstSpiderHasAFloorAndFleesFromItOnce) {
+    GameSetup::gameLevel = GameLevel::hard;
+    BeginLair();
+    GameObject* s = Spider("spider_t1", 10);
+    auto* action = s->Get<SpiderT1_Action>();
+    auto* health = s->Get<Base_Healthy>();
+    EXPECT_FALSE(s->Find("Bar")->activeSelf()) << "no bar at full health";
+    health->TakeDamage(nullptr, 0.5f * Max(s));
+    EXPECT_TRUE(s->Find("Bar")->activeSelf());
+    EXPECT_FALSE(action->runAway);
+
+    // A B-52's bomb takes it to its floor at once; it never goes below, and flees.
+    health->TakeDamage(Tagged("b52_bomb"), 1);
+    EXPECT_FLOAT_EQ(health->currentHp(), 0.1f * Max(s));
+    EXPECT_TRUE(health->IsLife());
+    EXPECT_FALSE(s->Find("Bar")->activeSelf()) << "no bar at the floor";
+    EXPECT_TRUE(action->runAway);
+    const int counted = GamePlay_Data::CountEnemies();
+    const float x0 = s->transform.position().x;
+    Run(3);
+    EXPECT_GT(s->transform.position().x, x0) << "it walks backwards, the way it came";
+    ASSERT_TRUE(RunUntil([&] { return GamePlay_Data::CountEnemies() < counted; }, 30));
+    EXPECT_GE(s->transform.position().x, 14.9f);
+    EXPECT_TRUE(action->gone);
+    Run(3);
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), counted - 1) << "gone once";
+}
+
+TEST_F(SpiderTest, AtTheEasiestLevelTheQueensRaisedPodsShieldHerBody) {
+    BeginLair();  // normal battle at level normal
+    GameObject* s = Spider("spider_t1", 10);
+    auto* health = s->Get<Base_Healthy>();
+    const float full = health->currentHp();
+    EXPECT_TRUE(IsVisibleUnit(*s));
+    Pod(s, 1)->Show();
+    Run(0.6);
+    EXPECT_FALSE(IsVisibleUnit(*s));
+    health->TakeDamage(nullptr, 500);
+    EXPECT_FLOAT_EQ(health->currentHp(), full);
+    Kill(&Pod(s, 1)->gameObject());
+    EXPECT_TRUE(IsVisibleUnit(*s)) << "a destroyed pod shields nothing";
+    health->TakeDamage(nullptr, 500);
+    EXPECT_LT(health->currentHp(), full);
+}
+
+TEST_F(SpiderTest, OnlyTheFinalLaserShotBreaksOnAHeadHit) {
+    GameSetup::gameLevel = GameLevel::hard;
+    BeginLair();
+    GameObject* s = Spider("spider_t1", 10);
+    auto* action = s->Get<SpiderT1_Action>();
+    SpiderLaserAction* laser = action->laser();
+    GameObject* head = s->Find("Body/Top");
+    Run(3.5);  // the entrance is over
+    ASSERT_TRUE(Plays(s, "walk"));
+
+    GameObject* gun = Target(Vec2{0, 0});  // on the beam's line, far down the road
+    laser->Fire(SpiderT1_Action::kP1, false);
+    Run(1.5);
+    EXPECT_TRUE(laser->isAction);
+    EXPECT_LT(Hp(gun), 1000) << "the beam burns what it crosses";
+    head->Get<IDamageable>()->TakeDamage(nullptr, 10);
+    EXPECT_TRUE(laser->isAction) << "an ordinary shot does not break";
+    EXPECT_FALSE(head->Find("Broken")->activeSelf());
+    EXPECT_TRUE(head->Find("Beam")->activeSelf()) << "the beam is out";
+
+    action->laserEnd = true;
+    laser->Fire(SpiderT1_Action::kP3, true);
+    Run(1.5);
+    EXPECT_TRUE(IsVisibleUnit(*head)) << "the head is a weak point during the final shot";
+    head->Get<IDamageable>()->TakeDamage(nullptr, 10);
+    EXPECT_FALSE(laser->isAction);
+    EXPECT_TRUE(head->Find("Broken")->activeSelf());
+    EXPECT_TRUE(Plays(s, "laser_fail"));
+    EXPECT_FALSE(head->Find("Beam")->activeSelf());
+}
+
+TEST_F(SpiderTest, TheKingHaltsPastEightOnlyBeforeWaveSixAndAboveHalfHealth) {
+    BeginLair();
+    GamePlay_Data::SetWaveCurrent(6);
+    GameObject* late = Spider("spider_t2", 4);  // x = 10
+    auto* lateAction = late->Get<SpiderT2_Action>();
+    bool halted = false;
+    ASSERT_TRUE(RunUntil([&] {
+        halted |= lateAction->isAction1;
+        return late->transform.position().x < 6;
+    }, 30));
+    EXPECT_FALSE(halted) << "a king that enters in wave 6 skips the first halt";
+    Kill(late);
+
+    GamePlay_Data::SetWaveCurrent(2);
+    GameObject* s = Spider("spider_t2", 4);
+    auto* action = s->Get<SpiderT2_Action>();
+    ASSERT_TRUE(RunUntil([&] { return action->isAction1; }, 20));
+    const float x = s->transform.position().x;
+    EXPECT_LT(x, 8.f);
+    Run(10);
+    EXPECT_NEAR(s->transform.position().x, x, 0.01f) << "it stands while it fights";
+    s->Get<IDamageable>()->TakeDamage(nullptr, 0.6f * Max(s));
+    ASSERT_TRUE(RunUntil([&] { return !action->isAction1; }, 30)) << "half its health ends the halt";
+    Run(3);
+    EXPECT_LT(s->transform.position().x, x - 0.3f);
+}
+
+TEST_F(SpiderTest, TheKingFightsPastTheMiddleUntilItIsAloneThenTakesEveryLife) {
+    BeginLair();
+    GamePlay_Data::SetWaveCurrent(6);
+    GameObject* other = Unit("Other", Vec2{-6, 4});
+    GamePlay_Data::SetCountEnemies(1);  // another enemy is still on the field
+    GameObject* s = Spider("spider_t2", 38);  // x = -7, one unit from the base
+    auto* action = s->Get<SpiderT2_Action>();
+    ASSERT_TRUE(RunUntil([&] { return action->isAction2; }, 5));
+    GamePlay_SpawnEnemies::Instance()->canAllEnemies = true;
+    Run(25);
+    EXPECT_TRUE(action->isAction2) << "not alone yet";
+    Kill(other);
+    GamePlay_Data::SetCountEnemies(1);
+    ASSERT_TRUE(RunUntil([&] { return !action->isAction2; }, 60));
+    ASSERT_TRUE(RunUntil([&] { return GamePlay_Data::Healthy() == 0; }, 20));
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 0);
+}
+
+TEST_F(SpiderTest, TheKingsDeathFiresItsRacksAndLeavesAWreckThatCountsOnce) {
+    BeginLair();
+    GameObject* s = Spider("spider_t2", 2);
+    Run(0.5);
+    const int counted = GamePlay_Data::CountEnemies();
+    Kill(s);
+    Kill(s);  // a second blow at a dead spider changes nothing
+    EXPECT_TRUE(s->Find("Body/Rocket0/Pod")->Get<SpiderRocketAction>()->IsVisible()) << "a last salvo";
+    EXPECT_TRUE(s->Find("Body/Rocket1/Pod")->Get<SpiderRocketAction>()->IsVisible());
+    EXPECT_TRUE(Plays(s, "die"));
+    // Six blast points: 2.5 s of blasts, then 3 s until the wreck is final and the count drops.
+    Run(5.3);
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), counted);
+    EXPECT_TRUE(s->Find("Body/Wreck")->activeSelf());
+    EXPECT_FALSE(s->Find("Body/Legs")->activeSelf());
+    Run(0.4);
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), counted - 1);
+    Run(5);
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), counted - 1);
+    EXPECT_TRUE(s->activeSelf()) << "the wreck stays on the field";
+}
+
+TEST_F(SpiderTest, QuakeRollAndTrackingLaserReachTheDefence) {
+    BeginLair();
+    GamePlay_Data::SetWaveCurrent(6);
+    GameObject* s = Spider("spider_t2", 36);  // x = -6
+    s->Get<SpiderT2_Action>()->SetEnabled(false);  // its brain keeps still: the acts are called by hand
+    Frames(2);
+    // A crack opens at its first crack point, slightly behind it, and hurts the gun that stands there.
+    Vec3 c1 = s->Find("Body/Cracks/C1")->transform.position();
+    GameObject* gun = Target(Vec2{c1.x, c1.y});
+    s->Get<SpiderEarthquake>()->Earthquake(1);
+    EXPECT_LT(Hp(gun), 1000);
+    bool placed = false;
+    scene().ForEachObject([&](GameObject& o) {
+        if (o.activeInHierarchy() && o.Get<SpiderCrack>())
+            placed = std::abs(o.transform.position().x - c1.x) < 1e-3f && std::abs(o.transform.position().z - (c1.z + 0.5f)) < 1e-3f;
+    });
+    EXPECT_TRUE(placed);
+
+    // The roll's clip throws four bombs, each toward a point 7 units from the spider.
+    auto* roll = s->Get<SpiderRollAction>();
+    int throws = 0;
+    Rig(s)->Event.Add([&](const std::string&, const std::string& e) { throws += e == "ThrowBomb"; });
+    const size_t before = MadeCountOf("fx/enemies/bomb");
+    roll->Action();
+    ASSERT_TRUE(RunUntil([&] { return !roll->running; }, 10));
+    EXPECT_EQ(throws, 4);
+    EXPECT_GE(MadeCountOf("fx/enemies/bomb") - before, 1u);
+
+    // The tracking laser follows a hero at no more than 10 degrees a second.
+    GameObject* hero = Target(Vec2{-6, 6}, 1000, "Hero");
+    auto* top = &s->Find("Body/Top")->transform;
+    s->Get<SpiderLaserAction2>()->Fire(*hero);
+    Run(1.0);
+    const float r0 = top->localRotation;
+    Run(1.0);
+    EXPECT_NEAR(std::abs(top->localRotation - r0), 10.f, 0.5f);
+}
+
+}  // namespace
+}  // namespace battle_test
+
+namespace battle_test {
+namespace {
+
+class SpiderLairCheckTest : public ContentCheckTest {
+protected:
+    std::string Read(const std::string& rel) {
+        std::ifstream in(copy_.root() / rel);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(SpiderLairCheckTest, ALairWithoutTheSpidersRoadOrRocketPointsFailsWithItsFileAndLine) {
+    const std::string map20 = "templates/maps/map20.yaml", map45 = "templates/maps/map45.yaml";
+    std::string queen = Read(map20), king = Read(map45);
+    auto cut = [](std::string& text, const std::string& from, const std::string& to) {
+        size_t a = text.find(from), b = text.find(to, a);
+        ASSERT_NE(a, std::string::npos);
+        ASSERT_NE(b, std::string::npos);
+        text.erase(a, b - a);
+    };
+    cut(queen, "  Spider0:", "  Air0:");
+    cut(king, "      FlagSpiderRocket:", "      Tree1:");
+    copy_.Write(map20, queen);
+    copy_.Write(map45, king);
+    auto errors = Check();
+    const std::string all = All(errors);
+    // Each error names the line of the part at fault: the map's first child, and the registry's first line.
+    int queenChildren = 2 + int(std::count(queen.begin(), queen.begin() + long(queen.find("children:")), '\n'));
+    int kingInviroment = 2 + int(std::count(king.begin(), king.begin() + long(king.find("  Inviroment:")), '\n'));
+    EXPECT_TRUE(Has(errors, map20, queenChildren, "no road path of the special way for Spider Queen")) << all;
+    EXPECT_TRUE(Has(errors, map45, kingInviroment, "no rocket points for Spider King")) << all;
+    EXPECT_FALSE(Has(errors, map45, kingInviroment, "special way")) << all;
+}
+
+}  // namespace
+}  // namespace battle_test
+
+namespace battle_test {
+namespace {
+
+class SpiderStageTest : public BattleTest {};
+
+TEST_F(SpiderStageTest, TheSpidersStagesAreFoughtInTheirLairsAndOtherLateStagesOnARandomMap) {
+    Start();
+    EXPECT_EQ(GamePlay_LoadMap::MapStage(20), 20);
+    EXPECT_EQ(GamePlay_LoadMap::MapStage(45), 45);
+    EXPECT_EQ(GamePlay_LoadMap::MapTemplate(GameMode::normal, 20), "maps/map20");
+    for (int i = 0; i < 20; ++i) {
+        int s = GamePlay_LoadMap::MapStage(21);
+        EXPECT_TRUE(s >= 3 && s <= 10) << s;
+    }
+}
+
+}  // namespace
+}  // namespace battle_test
