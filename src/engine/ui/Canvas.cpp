@@ -207,7 +207,9 @@ void Canvas::Visit(GameObject& o, const Rect& parent, Vec2 scale, Vec2 offset, V
     if (group) group->Arrange(r);
     for (size_t i = 0; i < o.children().size(); ++i) {
         GameObject* ch = o.children()[i];
-        if (ch->destroyed() || ch->Get<Canvas>()) continue;
+        // A switched-off child is passed over before its components are looked at: pooled pops and rows
+        // gather by the hundred under a canvas.
+        if (ch->destroyed() || !ch->activeInHierarchy() || ch->Get<Canvas>()) continue;
         Visit(*ch, r, scale, offset, hitOffset, alpha, interactable, blocks, clipped, clip);
     }
 }
