@@ -224,7 +224,7 @@ void Enemy_EndRoad::Awake() {
 void Enemy_EndRoad::Start() {
     if (!pathMovement_) return;
     pathMovement_->moveNext += [this](Vec3) {
-        if (pathMovement_->distanceToEnd() < 5 && !callSos) {
+        if (!callSos && pathMovement_->IsNearEnd(5)) {
             if (auto* c = GamePlay_Controller::Instance()) c->CallSos();
             callSos = true;
         }

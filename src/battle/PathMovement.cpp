@@ -38,6 +38,15 @@ float PathMovement::distanceToEnd() const {
     return d;
 }
 
+bool PathMovement::IsNearEnd(float distance) const {
+    if (!points_ || points_->empty()) return 0 < distance;
+    const auto& p = *points_;
+    size_t j = size_t(std::clamp(currentIndex, 0, int(p.size()) - 1));
+    float d = glm::length(p[j] - transform().position());
+    for (size_t i = j; i + 1 < p.size() && d < distance; ++i) d += glm::length(p[i + 1] - p[i]);
+    return d < distance;
+}
+
 void PathMovement::Update() {
     if (!moving || !points_) return;
     const auto& p = *points_;

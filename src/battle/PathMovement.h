@@ -36,6 +36,8 @@ public:
     bool isEnded() const { return points_ && currentIndex == int(points_->size()); }
     /// The road left: straight to the point walked to, then along the rest of the list.
     float distanceToEnd() const;
+    /// Whether the road left to the last point is shorter than `distance`; stops adding as soon as it is not.
+    bool IsNearEnd(float distance) const;
     const std::vector<engine::Vec3>* points() const { return points_; }
 
     void Update() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "battle/GamePlay.h"
 #include "engine/anim/Animator.h"
@@ -114,6 +115,8 @@ engine::Routine SET1_Destroy::IEDestroy() {
 void Enemy_ExplosiveOnDie::Awake() {
     base_Healthy = Get<Base_Healthy>();
     base_Data = Get<Base_Data>();
+    // Heard before the death sequence, which may clean the boomer up within the same call.
+    if (base_Healthy) base_Healthy->onKnockedDown += [this] { fell_ = true; };
 }
 
 const std::vector<MovementType>& Enemy_ExplosiveOnDie::typeTargets() const {
@@ -123,6 +126,8 @@ const std::vector<MovementType>& Enemy_ExplosiveOnDie::typeTargets() const {
 }
 
 void Enemy_ExplosiveOnDie::OnDestroyObject() {
+    // The road's end cleans the boomer up too, but one that got through does not blow.
+    if (!std::exchange(fell_, false)) return;
     Vec3 at = transform().position();
     if (!explosiveSource.empty()) PoolingManager::GetObjectPooled(explosiveSource, Vec3{at.x, at.y, at.z - 1});
     engine::Ref<Enemy_ExplosiveOnDie> me(this);

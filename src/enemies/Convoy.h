@@ -92,6 +92,7 @@ public:
 private:
     Base_Healthy* base_Healthy = nullptr;
     Base_Data* base_Data = nullptr;
+    bool fell_ = false;  ///< Knocked down in this life: only a fallen boomer blows.
     bool blasting_ = false;
     engine::Vec2 blastAt_{0, 0};
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "battle/GamePlay.h"
 #include "battle/Movers.h"
 #include "engine/core/Random.h"
 #include "engine/core/Services.h"
@@ -35,8 +36,15 @@ Vec3 Invester_Action::RandomDestination() {
 
 void Invester_Action::Init() {
     StopAllRoutines();
+    leaving_ = false;
     StartRoutine(IEActivate());
     StartRoutine(IEAction());
+}
+
+const Vec3* Invester_Action::LaneEnd() const {
+    auto* motor = Get<Enemy_Motor>();
+    const std::vector<Vec3>* points = motor ? motor->GetPoints() : nullptr;
+    return points && !points->empty() ? &points->back() : nullptr;
 }
 
 engine::Routine Invester_Action::IEActivate() {
@@ -47,12 +55,37 @@ engine::Routine Invester_Action::IEActivate() {
 
 engine::Routine Invester_Action::IEAction() {
     co_await engine::EndOfFrame();
+    const double since = engine::Time::time;
     while (true) {
         co_await engine::Until([this] { return !invester_Attack || !invester_Attack->HasTarget(); });
+        if (timeLeave > 0 && engine::Time::time - since >= timeLeave && LaneEnd()) {
+            co_await IELeave();
+            co_return;
+        }
         if (invester_Motor) invester_Motor->SetDestination(RandomDestination());
         co_await engine::Until([this] { return !invester_Motor || !invester_Motor->IsMoving(); });
         co_await engine::Seconds(2);
     }
+}
+
+engine::Routine Invester_Action::IELeave() {
+    leaving_ = true;
+    // A target met on the way halts the flight as ever; the drone sets off again once it is gone.
+    while (true) {
+        const Vec3* end = LaneEnd();
+        if (!end || !invester_Motor) co_return;
+        if (glm::length(Vec2{end->x, end->y} - transform().position2()) < 0.1f) break;
+        invester_Motor->SetDestination(*end);
+        co_await engine::Until([this] { return !invester_Motor->IsMoving(); });
+        co_await engine::Until([this] { return !invester_Attack || !invester_Attack->HasTarget(); });
+    }
+    auto* health = Get<Base_Healthy>();
+    if (!health || !health->IsLife()) co_return;
+    GamePlay_Data::SetHealthy(GamePlay_Data::Healthy() - 1);
+    GamePlay_Data::SetCountEnemies(GamePlay_Data::CountEnemies() - 1);
+    health->SetCurrentHp(0);
+    if (auto* init = Get<ObjectInit>()) init->DestroyObject();
+    else gameObject().SetActive(false);
 }
 
 // ---- Invester_Motor

@@ -18,7 +18,11 @@ class Invester_Motor;
 class Invester_Action : public engine::Component, public IObjectInit, public IVisible {
 public:
     bool activate = false;
-    FIELDS(activate)
+    /// Seconds over the field after which the drone, once it has nothing to shoot, flies to the end of its
+    /// lane and leaves there like any enemy at its road's end, costing the base a life; 0: it never leaves.
+    /// A drone no gun can reach would otherwise keep the last wave from ever being cleared.
+    float timeLeave = 0;
+    FIELDS(activate, timeLeave)
 
     /// The field the drone picks its points in: x in [-9, 9], y in [-7, 7], at depth -6.
     static engine::Vec3 RandomDestination();
@@ -27,11 +31,18 @@ public:
     bool IsVisible() override { return activate; }
     void Awake() override;
 
+    /// Whether the drone is on its way out to the end of its lane.
+    bool leaving() const { return leaving_; }
+
 private:
     engine::Routine IEActivate();
     engine::Routine IEAction();
+    engine::Routine IELeave();
+    /// The end of the lane the wave engine gave it; null when it has none.
+    const engine::Vec3* LaneEnd() const;
     Invester_Attack* invester_Attack = nullptr;
     Invester_Motor* invester_Motor = nullptr;
+    bool leaving_ = false;
 };
 
 /// The curved flight: through the drone's position, a point 5 units ahead of it and the destination, with

@@ -90,7 +90,9 @@ engine::Routine Enemy_SpawnChild::IESpawn() {
     for (int i = 0; i < count; ++i) {
         const Lanes* lanes = enemy_Motor ? enemy_Motor->GetPath() : nullptr;
         int lane = lanes && !lanes->empty() ? RandomInt(0, int(lanes->size())) : 0;
-        SpawnChildOnRoad(spawnID, transform().position(), lanes, lane, enemy_Motor ? enemy_Motor->GetCurrentIndex() : 0);
+        Vec3 at = transform().position();
+        if (SpawnChildOnRoad(spawnID, at, lanes, lane, enemy_Motor ? enemy_Motor->GetCurrentIndex() : 0) && !spawnEffect.empty())
+            PoolingManager::GetObjectPooled(spawnEffect, Vec3{at.x, at.y, at.z + 0.05f});
         if (clipAnimation) clipAnimation->SetAnimation(stateSpawn, 0.2f);
         PlaySound("enemy_spawn");
         co_await engine::Seconds(1);
@@ -222,7 +224,10 @@ void SpawnEnemyBullet::Land() {
         Vec3 road = l[size_t(std::clamp(currentIndex, 0, int(l.size()) - 1))];
         at.z = road.z;
     }
-    SpawnChildOnRoad(spawnID, at, lanes, lane, currentIndex);
+    if (SpawnChildOnRoad(spawnID, at, lanes, lane, currentIndex)) {
+        if (!landEffect.empty()) PoolingManager::GetObjectPooled(landEffect, Vec3{at.x, at.y, at.z - 0.05f});
+        PlaySound("enemy_spawn");
+    }
     gameObject().SetActive(false);
 }
 

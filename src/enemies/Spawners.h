@@ -23,7 +23,8 @@ public:
     EnemyID spawnID = EnemyID::none;
     std::string stateSpawn = "spawn";
     bool IsAction = false;
-    FIELDS(spawnID, stateSpawn, IsAction)
+    engine::TemplateRef spawnEffect;  ///< Shown where each child is set down; may be empty.
+    FIELDS(spawnID, stateSpawn, IsAction, spawnEffect)
 
     void Init() override;
     void OnDestroyObject() override { IsAction = false; }
@@ -110,7 +111,8 @@ public:
     EnemyID spawnID = EnemyID::none;
     int lane = 0;
     int currentIndex = 0;
-    FIELDS(spawnID, lane, currentIndex)
+    engine::TemplateRef landEffect;  ///< Shown where it lands and opens; may be empty.
+    FIELDS(spawnID, lane, currentIndex, landEffect)
 
     const Lanes* path = nullptr;
 

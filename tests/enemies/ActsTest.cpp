@@ -165,12 +165,23 @@ TEST_F(ActsTest, TheBoomersBlastHurtsTheGunsAroundWhereItFellOnceAndLate) {
     Run(2);
     EXPECT_EQ(Hp(close), 920) << "one blast";
 
-    // A boomer that leaves by the road's end does not blow.
+    // A boomer that leaves by the road's end is cleaned up into the pool all the same, but does not blow.
+    Vec3 end = road[0].back();
+    GameObject* atEnd = Target(Vec2{end.x, end.y + 1});
     GameObject* runner = Enemy("tk_t13", 0, 29);
     runner->Get<Enemy_Motor>()->pause = false;
     Run(2);
     EXPECT_FALSE(runner->activeInHierarchy());
+    EXPECT_EQ(Hp(atEnd), 1000);
     EXPECT_EQ(Hp(close), 920);
+    // Sent out again from the pool and killed, it blows as before.
+    GameObject* again = Enemy("tk_t13", 0, 10);
+    ASSERT_EQ(again, runner);
+    again->Get<Enemy_Motor>()->pause = true;
+    Frames(1);
+    Kill(again);
+    Run(1);
+    EXPECT_EQ(Hp(close), 840);
 }
 
 TEST_F(ActsTest, TheDroneHidesFiveSecondsThenHoversTheFieldAndHaltsToShoot) {
@@ -215,6 +226,22 @@ TEST_F(ActsTest, TheDroneHidesFiveSecondsThenHoversTheFieldAndHaltsToShoot) {
     Run(3.0);
     EXPECT_LT(glm::length(drone->transform.position() - p), 0.01f);
     EXPECT_LE(Hp(gun), 1000 - 4 * 10) << "one shot a second";
+}
+
+TEST_F(ActsTest, ADroneNothingCanReachLeavesByItsLanesEndAndCostsALife) {
+    Begin();
+    GameObject* drone = Enemy("jyrex", 0, 0);
+    drone->transform.SetPosition(Vec3{-8, 5, -6});
+    auto* action = drone->Get<Invester_Action>();
+    EXPECT_GT(action->timeLeave, 0) << "the template gives the drone its time over the field";
+    action->timeLeave = 6;
+    int lives = GamePlay_Data::Healthy(), count = GamePlay_Data::CountEnemies();
+    Run(4);
+    EXPECT_FALSE(action->leaving());
+    Run(40);
+    EXPECT_FALSE(drone->activeInHierarchy()) << "it has flown to the end of its lane";
+    EXPECT_EQ(GamePlay_Data::Healthy(), lives - 1);
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), count - 1);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // weapon fires the wrong thing or has no finder, fails with the table's file and line.
 #include "battle/BattleFixture.h"
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 namespace battle_test {
 namespace {
 
@@ -61,6 +65,19 @@ waves:
     int told = 0;
     for (auto& e : errors) told += e.message.find("template enemies/tk_t0 ") != std::string::npos;
     EXPECT_EQ(told, 1) << "once, however many tables send the light tank";
+}
+
+TEST_F(WeaponCheckTest, ASpawnerNamingAnUnknownChildFailsAtItsOwnLine) {
+    // The carrier's template as it stands, but for the kind it sets down: one the catalog lacks.
+    std::ifstream in(copy_.root() / "templates/enemies/tk_t10.yaml");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = text.find("Enemy_SpawnChild: {spawnID: tk_s1");
+    ASSERT_NE(at, std::string::npos);
+    int line = 1 + int(std::count(text.begin(), text.begin() + long(at), '\n'));
+    text.replace(at, std::string("Enemy_SpawnChild: {spawnID: tk_s1").size(), "Enemy_SpawnChild: {spawnID: tk_s9");
+    copy_.Write("templates/enemies/tk_t10.yaml", text);
+    auto errors = Check();
+    EXPECT_TRUE(Has(errors, "templates/enemies/tk_t10.yaml", line, "expected one of")) << All(errors);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The database access layer: callbacks on the main thread in a later frame with null or false for
 // failure, the busy overlay while a request runs, offline failure with nothing local lost, and the path rule.
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -238,7 +239,13 @@ TEST_F(OnlineTest, TheDownloaderRefusesErrorsAndPages) {
                                                   answered = true;
                                                   got = d;
                                               }));
-    for (int i = 0; i < 600 && !answered; ++i) Frames(1);
+    // The refusal comes back on the request's own thread: waited for by the wall clock, since frames without
+    // a window run far faster than a busy machine schedules that thread.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!answered && std::chrono::steady_clock::now() < deadline) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_TRUE(answered);
     EXPECT_FALSE(got);
     EXPECT_FALSE(progress.empty()) << "progress is reported while it runs";

@@ -1,5 +1,5 @@
-// The battle's figures: whole battles played by the driver's bot without a window, a headless frame against
-// the enemies alive, a battle's load the first time and the hundredth, the busiest frame of a battle drawn
+// The battle's figures: whole battles played by the driver's bot without a window, a headless frame with
+// nothing alive and one against the enemies alive, a battle's load the first time and the hundredth, the busiest frame of a battle drawn
 // at 1280x720 offscreen, the window's peak memory in the busiest battle, and the memory left after ten
 // battles in a row against two. Each figure with a goal prints it beside it.
 #include <benchmark/benchmark.h>
@@ -20,7 +20,6 @@
 #include "battle/Map.h"
 #include "battle/Waves.h"
 #include "engine/content/Content.h"
-#include "apps/bench/BenchEnemies.h"
 #include "drive/Driver.h"
 #include "foundation/Pooling.h"
 #include "engine/scene/Scene.h"
@@ -131,18 +130,13 @@ BENCHMARK(BM_BattleHeadless)
     ->Iterations(1)
     ->UseRealTime();
 
-/// The CPU cost of one headless frame of the stage-5 battle before its first wave, with `range(0)` enemies
-/// taken from the pool and set on the map: what a frame costs against what is alive.
-void BM_HeadlessFrameAgainstEnemies(benchmark::State& state) {
-    Driver d(Options("redoubt-bench-frame-enemies"));
+/// The fixed CPU cost of one headless frame: the stage-5 battle before its first wave, nothing alive. What a
+/// frame costs against the enemies alive is `BM_BattleFrameArmedEnemies`.
+void BM_HeadlessFrameNothingAlive(benchmark::State& state) {
+    Driver d(Options("redoubt-bench-frame-empty"));
     Run(d, "battle normal 5 normal");
     auto& eng = d.game().engine();
     for (int i = 0; i < 60; ++i) eng.Frame();
-    if (!StandCrawlers(int(state.range(0)))) {
-        state.SkipWithError("no enemy template");
-        return;
-    }
-    eng.Frame();
     double cpu = 0;
     for (auto _ : state) {
         double c0 = ThreadCpuSeconds();
@@ -155,9 +149,9 @@ void BM_HeadlessFrameAgainstEnemies(benchmark::State& state) {
         eng.scene().ForEachObject([&](engine::GameObject& o) { n += o.activeInHierarchy(); });
         return double(n);
     }();
-    if (state.range(0) == 0) state.SetLabel("goal: cpuUs < 15");
+    state.SetLabel("goal: cpuUs < 15");
 }
-BENCHMARK(BM_HeadlessFrameAgainstEnemies)->Arg(0)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_HeadlessFrameNothingAlive)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 /// The stage-5 battle loaded 100 times in one game, as a player goes from battle to battle: the CPU time of
 /// the first load, the second, the tenth and the hundredth (the last two the median of five around them). A
@@ -196,9 +190,9 @@ void BM_BattleLoadFirstToHundredth(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleLoadFirstToHundredth)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-/// The cost of one frame with so many armed enemies alive: stage 10 with the bot's guns of its first waves
-/// standing, then the given number of armed enemies (every armed kind in turn) walking the roads from points
-/// spread along them, none of them able to die, each weapon looking for guns and heroes through the
+/// What a frame costs against the enemies alive, with 50, 200 and 800 armed enemies: stage 10 with the bot's
+/// guns of its first waves standing, then the given number of armed enemies (every armed kind in turn)
+/// walking the roads from points spread along them, none of them able to die, each weapon looking for guns and heroes through the
 /// physics world and firing at those in reach. `usPerFrame` is the game thread's CPU time per frame over
 /// two seconds of battle, `usPerEnemy` that over the enemies: flat when the cost grows linearly.
 void BM_BattleFrameArmedEnemies(benchmark::State& state) {

@@ -1,5 +1,7 @@
 #include "engine/scene/Object.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <cxxabi.h>
 #include <spdlog/spdlog.h>
@@ -18,17 +20,37 @@ uint32_t detail::ClassSlot(const std::type_info& type) {
 
 // ---- Transform ----------------------------------------------------------------------------------
 
+namespace {
+// Most parts stand unturned: for a rotation of +0 the cosine and sine are exactly 1 and +0, so the matrix
+// is the one the trigonometry gives, without it.
+Affine Local(Vec2 t, float degrees, Vec2 s) {
+    if (degrees == 0 && !std::signbit(degrees)) {
+        const float cs = 1, sn = 0;
+        return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
+    }
+    return Affine::TRS(t, degrees, s);
+}
+}  // namespace
+
 Affine Transform::World() const {
-    Affine local = Affine::TRS({localPosition.x, localPosition.y}, localRotation, localScale);
+    Affine local = Local({localPosition.x, localPosition.y}, localRotation, localScale);
     GameObject* p = owner_ ? owner_->parent() : nullptr;
     return p ? p->transform.World() * local : local;
 }
+
+namespace {
+// The world depth: the parents' depths added from the root down, then this one's.
+float WorldZ(const Transform& t, GameObject* owner) {
+    GameObject* p = owner ? owner->parent() : nullptr;
+    return p ? WorldZ(p->transform, p) + t.localPosition.z : t.localPosition.z;
+}
+}  // namespace
 
 Vec3 Transform::position() const {
     GameObject* p = owner_ ? owner_->parent() : nullptr;
     if (!p) return localPosition;
     Vec2 xy = p->transform.World().Apply({localPosition.x, localPosition.y});
-    return {xy.x, xy.y, p->transform.position().z + localPosition.z};
+    return {xy.x, xy.y, WorldZ(p->transform, p) + localPosition.z};
 }
 
 void Transform::SetPosition(Vec3 world) {

@@ -150,8 +150,19 @@ void Canvas::Visit(GameObject& o, const Rect& parent, Vec2 scale, Vec2 offset, V
         Component* c = o.components()[i].get();
         if (auto* st = As<IStyled>(c); st && !c->destroyed()) st->EnsureStyle();
     }
-    RectTransform* rt = o.Get<RectTransform>();
-    LayoutGroup* group = o.Get<LayoutGroup>();
+    // The parts the layout reads, found in one pass over the components (the first live one of each).
+    RectTransform* rt = nullptr;
+    LayoutGroup* group = nullptr;
+    CanvasGroup* canvasGroup = nullptr;
+    RectMask* mask = nullptr;
+    for (auto& up : o.components()) {
+        Component* c = up.get();
+        if (c->destroyed()) continue;
+        if (!rt) rt = As<RectTransform>(c);
+        if (!group) group = As<LayoutGroup>(c);
+        if (!canvasGroup) canvasGroup = As<CanvasGroup>(c);
+        if (!mask) mask = As<RectMask>(c);
+    }
     if (group && !group->enabled()) group = nullptr;
     if (group && rt && !root) group->FitSize(*rt, parent);
     Rect r = root || !rt ? parent : rt->Compute(parent);
@@ -168,7 +179,7 @@ void Canvas::Visit(GameObject& o, const Rect& parent, Vec2 scale, Vec2 offset, V
             scale *= k;
         }
     }
-    if (auto* g = o.Get<CanvasGroup>(); g && g->enabled()) {
+    if (auto* g = canvasGroup; g && g->enabled()) {
         alpha *= g->alpha;
         interactable = interactable && g->interactable;
         blocks = blocks && g->blocksRaycasts;
@@ -188,7 +199,7 @@ void Canvas::Visit(GameObject& o, const Rect& parent, Vec2 scale, Vec2 offset, V
         rt->canvas_ = this;
     }
     order_.push_back(&o);
-    if (auto* m = o.Get<RectMask>(); m && m->enabled() && rt) {
+    if (auto* m = mask; m && m->enabled() && rt) {
         Rect sr = rt->screenRect();
         clip = clipped ? Intersect(clip, sr) : sr;
         clipped = true;
@@ -196,7 +207,9 @@ void Canvas::Visit(GameObject& o, const Rect& parent, Vec2 scale, Vec2 offset, V
     if (group) group->Arrange(r);
     for (size_t i = 0; i < o.children().size(); ++i) {
         GameObject* ch = o.children()[i];
-        if (ch->destroyed() || ch->Get<Canvas>()) continue;
+        // A switched-off child is passed over before its components are looked at: pooled pops and rows
+        // gather by the hundred under a canvas.
+        if (ch->destroyed() || !ch->activeInHierarchy() || ch->Get<Canvas>()) continue;
         Visit(*ch, r, scale, offset, hitOffset, alpha, interactable, blocks, clipped, clip);
     }
 }

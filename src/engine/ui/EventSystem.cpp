@@ -181,14 +181,21 @@ void EventSystem::Reset() {
     pinch = {};
 }
 
-GameObject* EventSystem::RaycastUi(Scene& scene, Vec2 screen) {
+namespace {
+// The topmost interface object under a point; `fresh` lays every canvas out first, else only those not yet
+// laid out in this frame.
+GameObject* RaycastCanvases(Scene& scene, Vec2 screen, bool fresh) {
     auto canvases = Canvas::All(scene);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        (*it)->Layout();
+        if (fresh) (*it)->Layout();
+        else (*it)->LayoutIfStale();
         if (GameObject* o = (*it)->Raycast(screen)) return o;
     }
     return nullptr;
 }
+}  // namespace
+
+GameObject* EventSystem::RaycastUi(Scene& scene, Vec2 screen) { return RaycastCanvases(scene, screen, true); }
 
 GameObject* EventSystem::Raycast(Scene& scene, Vec2 screen) {
     if (GameObject* o = RaycastUi(scene, screen)) return o;
@@ -209,7 +216,9 @@ void EventSystem::Process(Scene& scene, const Input& input) {
     std::erase_if(s.pointers, [](const PointerState& st) { return st.ended; });
     for (Canvas* c : Canvas::All(scene)) c->LayoutIfStale();
 
+    bool routed = false;  // whether a handler has run this frame, which may have changed the interface
     for (const Pointer& p : input.pointers()) {
+        if (p.phase != PointerPhase::Stationary) routed = true;
         auto it = std::find_if(s.pointers.begin(), s.pointers.end(), [&](auto& st) { return st.id == p.id; });
         // Down and up within one frame is a tap all the same.
         bool tapped = p.phase == PointerPhase::Ended && it == s.pointers.end() && p.pressTime == Time::unscaledTime;
@@ -234,7 +243,8 @@ void EventSystem::Process(Scene& scene, const Input& input) {
     const Pointer* m = input.Get(0);
     if (m || input.wheel() != 0) {
         Vec2 at = m ? m->position : input.mousePosition();
-        GameObject* ui = RaycastUi(scene, at);
+        // A still mouse over an interface nothing has touched this frame: the layout of the frame's start holds.
+        GameObject* ui = RaycastCanvases(scene, at, routed || input.wheel() != 0);
         GameObject* hit = ui ? ui : (worldHit ? worldHit(at) : nullptr);
         PointerEventData e;
         e.position = at;
