@@ -36,7 +36,7 @@ GROUNDS = [
     ("#8a72a8", "#2e1e44", .0050, 14, "crystals", "#7ae8ff"),
 ]
 TILE = 768         # canvas units of one ground tile: it repeats along the map with this period
-TILE_PX = (400, 375)  # its picture: a modest image, stretched a little, since the ground is soft noise
+TILE_PX = (400, 336)  # its picture: a modest image (all fit one 2048 x 1024 page), stretched, since the ground is soft noise
 FADE = TILE // 2   # the blend over each seam between two worlds
 
 
@@ -97,15 +97,15 @@ def ground_svg(w, half):
     # The noise is made at the picture's own pixels and the marks, laid out in canvas units, are scaled down
     # to them. The land runs on past the tile's right edge; its first stretch is blended with what lies
     # one tile on, so that the left edge continues the right one without a seam.
-    k = TILE_PX[0] / TILE
     W, H = TILE_PX
+    k, ky = W / TILE, H / 720
     O = W // 3
     land = ('<g id="land"><rect width="%d" height="%d" fill="%s"/>' % (W + O, H, shade) +
             '<rect width="%d" height="%d" filter="url(#ground)"/>' % (W + O, H) +
             '<rect width="%d" height="%d" filter="url(#tone)"/></g>' % (W + O, H))
     body = (land +
             '<use href="#land" transform="translate(-%d 0)" mask="url(#wrap)"/>' % W +
-            '<g transform="scale(%.5f)">' % k + "".join(feature_marks(kind, colour, rng)) + "</g>")
+            '<g transform="scale(%.5f %.5f)">' % (k, ky) + "".join(feature_marks(kind, colour, rng)) + "</g>")
     wrap = ('<linearGradient id="wrapRamp" gradientUnits="userSpaceOnUse" x1="%d" y1="0" x2="%d" y2="0">'
             '<stop stop-color="#fff"/><stop offset="1" stop-color="#000"/></linearGradient>'
             '<mask id="wrap" maskUnits="userSpaceOnUse" x="%d" y="0" width="%d" height="%d">'
@@ -132,7 +132,7 @@ def ground_svg(w, half):
             '<filter id="glow" x="-.5" y="-.5" width="2" height="2"><feGaussianBlur stdDeviation="5" result="b"/><feMerge><feMergeNode in="b"/><feMergeNode in="SourceGraphic"/></feMerge></filter>'
             '%s%s</defs>\n<g%s>%s</g>\n</svg>\n'
             % (px, TILE_PX[1], px, TILE_PX[1], w + 1, ", fading in from the left over the seam with the world before" if half else ", one tile",
-               freq / k, freq * 1.5 / k, 7 + w, relief, light, 2.0 / TILE_PX[0], 40 + w, wrap, mask, ' mask="url(#fade)"' if half else "", body))
+               freq / k, freq * 1.5 / ky, 7 + w, relief, light, 2.0 / TILE_PX[0], 40 + w, wrap, mask, ' mask="url(#fade)"' if half else "", body))
 
 
 def write_grounds(root):
