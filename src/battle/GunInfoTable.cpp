@@ -1,6 +1,7 @@
 #include "battle/GunInfoTable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
@@ -146,7 +147,7 @@ void GunInfoTable::Setup(GameObject* gunObj) {
         Show(BodyUI, false);
         Show(ComfirmSell, false);
     }
-    if (gunObj) Place(gunObj->transform.position());
+    if (gunObj) Place(*gunObj);
     if (GameObject* before = GetGunObj())
         if (auto* r = before->Get<IRangeDisplay>()) r->ShowRange(false);
     gunObj_ = gunObj ? gunObj->id() : engine::ObjectId{};
@@ -247,30 +248,72 @@ void GunInfoTable::Subscribe() {
         };
 }
 
-void GunInfoTable::Place(engine::Vec3 w) {
+float RectCircleClearance(const engine::Rect& r, Vec2 c, float radius) {
+    float dx = std::max({r.x - c.x, 0.f, c.x - (r.x + r.w)});
+    float dy = std::max({r.y - c.y, 0.f, c.y - (r.y + r.h)});
+    return std::sqrt(dx * dx + dy * dy) - radius;
+}
+
+Vec2 PanelBesideRing(const engine::Rect& bounds, Vec2 size, Vec2 pivot, Vec2 centre, float radius, float gap) {
+    // The pivot's allowed span per axis, as for any placement inside the bounds; a panel larger than the
+    // bounds keeps to their low edge.
+    Vec2 lo = Vec2{bounds.x, bounds.y} + size * pivot;
+    Vec2 hi = Vec2{bounds.x + bounds.w, bounds.y + bounds.h} - size * (Vec2{1, 1} - pivot);
+    hi = glm::max(hi, lo);
+    // A fine walk over the span: a few thousand rectangle-circle tests, once per tap.
+    constexpr float kStep = 4;
+    Vec2 best = lo, clearest = lo;
+    float bestScore = INFINITY, bestClearance = -INFINITY;
+    for (float y = lo.y;; y = std::min(y + kStep, hi.y)) {
+        for (float x = lo.x;; x = std::min(x + kStep, hi.x)) {
+            Vec2 at{x, y};
+            engine::Rect r{x - size.x * pivot.x, y - size.y * pivot.y, size.x, size.y};
+            float clearance = RectCircleClearance(r, centre, radius);
+            if (clearance >= gap) {
+                // Nearest the gun, a level side before above or below.
+                Vec2 d = r.Center() - centre;
+                float score = d.x * d.x + 2.25f * d.y * d.y;
+                if (score < bestScore) bestScore = score, best = at;
+            }
+            if (clearance > bestClearance) bestClearance = clearance, clearest = at;
+            if (x >= hi.x) break;
+        }
+        if (y >= hi.y) break;
+    }
+    return bestScore < INFINITY ? best : clearest;
+}
+
+void GunInfoTable::Place(GameObject& gunObj) {
+    const engine::Vec3 w = gunObj.transform.position();
     engine::Camera* cam = CameraManager::GetCamera("main");
     if (!cam) cam = engine::Camera::main();
     GameObject* panel = Part(UIUpgrade);
     engine::Canvas* canvas = gameObject().GetInParent<engine::Canvas>();
     if (!panel) return;
     Vec2 v{0, 0};
-    if (!cam || !canvas) spdlog::warn("MainCamera or CanvasRect is null.");
-    else v = cam->WorldToScreen(Vec2{w.x, w.y}) / canvas->scale() + offset;
-    auto& pr = engine::RectTransform::Of(*panel);
-    Vec2 s = pr.sizeDelta;
-    Vec2 lo = v, hi = v;
-    if (GameObject* range = Part(RangeUIUpgrade)) {
-        canvas->Layout();
-        const engine::Rect& r = engine::RectTransform::Of(*range).rect();
-        Vec2 p = pr.pivot;
-        lo = Vec2{r.x, r.y} + s * p;
-        hi = Vec2{r.x + r.w, r.y + r.h} - s * (Vec2{1, 1} - p);
+    float radius = 0;
+    if (!cam || !canvas) {
+        spdlog::warn("MainCamera or CanvasRect is null.");
+    } else {
+        v = cam->WorldToScreen(Vec2{w.x, w.y}) / canvas->scale();
+        // The ring's radius on the canvas: its drawn half-width, carried through the camera.
+        if (auto* gun = gunObj.Get<Gun>())
+            if (GameObject* ring = gunObj.Find(gun->rangerObj))
+                if (auto* sprite = ring->Get<engine::Sprite>()) {
+                    float world = sprite->WorldSize().x / 2;
+                    Vec2 edge = cam->WorldToScreen(Vec2{w.x + world, w.y}) / canvas->scale();
+                    radius = glm::length(edge - v);
+                }
     }
-    Vec2 out;
-    for (int i = 0; i < 2; ++i) out[i] = v[i] < lo[i] ? lo[i] : std::min(v[i], hi[i]);
+    auto& pr = engine::RectTransform::Of(*panel);
+    engine::Rect bounds{v.x, v.y, 0, 0};
+    if (GameObject* range = Part(RangeUIUpgrade)) {
+        if (canvas) canvas->Layout();
+        bounds = engine::RectTransform::Of(*range).rect();
+    }
     pr.anchor = engine::RectTransform::Anchor::none;
     pr.anchorMin = pr.anchorMax = {0, 0};
-    pr.anchoredPosition = out;
+    pr.anchoredPosition = PanelBesideRing(bounds, pr.sizeDelta, pr.pivot, v, radius, ringGap);
 }
 
 int GunInfoTable::PriceUpgrade() const {

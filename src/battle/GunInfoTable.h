@@ -30,6 +30,16 @@ class Gun_Attack;
 class GunDatabase;
 class TypeFindTargetItem;
 
+/// Where the built-gun panel goes, as the position of its pivot in canvas units: inside `bounds`, clear of
+/// the gun's range ring (its centre and radius on the canvas) by `gap` wherever such a place exists, and of
+/// those places the one nearest the gun, so that the panel stands beside it. Where the ring leaves no room
+/// (a long reach on a narrow screen), the place inside `bounds` that keeps farthest from the ring's middle.
+engine::Vec2 PanelBesideRing(const engine::Rect& bounds, engine::Vec2 size, engine::Vec2 pivot, engine::Vec2 centre,
+                             float radius, float gap);
+
+/// How far the rectangle keeps from the circle: negative when they overlap.
+float RectCircleClearance(const engine::Rect& r, engine::Vec2 centre, float radius);
+
 class GunInfoTable : public engine::Component {
 public:
     // Child paths of the panel's parts (editor data).
@@ -42,12 +52,12 @@ public:
         hintHellFireObj, noticeUnlockSkill;
     std::string RangeUIUpgrade, UIUpgrade, BodyUI, ComfirmSell;
     std::vector<std::string> newBnts;
-    engine::Vec2 offset{0, 0};  ///< Canvas units from the gun's point on the screen to the panel's pivot.
+    float ringGap = 10;  ///< Canvas units kept between the panel and the gun's range ring.
     FIELDS(nameText, sellText, upgradeText, priceUpgradeText, fixText, hellFireText, skillText, rankDisplay,
            levelDisplay, targetDisplay, findTargetDisplay, gunPropertiesCurrent, gunPropertiesNext, buttonUpgradeGun,
            upgradeLoadBar, hellFireLoadBar, skillLoadBar, bloodBar, autoHellFireToggle, autoSkillToggle, lockSkillObj,
            lockHellFireObj, highlightUpgradeObj, highlightHellFireObj, highlightSkillObj, hintHellFireObj,
-           noticeUnlockSkill, RangeUIUpgrade, UIUpgrade, BodyUI, ComfirmSell, newBnts, offset)
+           noticeUnlockSkill, RangeUIUpgrade, UIUpgrade, BodyUI, ComfirmSell, newBnts, ringGap)
 
     static GunInfoTable* Instance() { return instance_; }
     /// Opens the panel for a gun (unless locked); null closes it.
@@ -97,7 +107,8 @@ private:
     void Show(const std::string& path, bool on) const;
     void SetText(const std::string& path, const std::string& text) const;
     void SetFill(const std::string& path, float fill, float alpha = -1) const;
-    void Place(engine::Vec3 world);
+    /// Places the panel beside the gun, clear of its range ring.
+    void Place(engine::GameObject& gunObj);
     void GeneralSetup();
     void Subscribe();
     void OnHpChanged(float current, float max);

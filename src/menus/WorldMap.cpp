@@ -105,6 +105,11 @@ void TargetConnection::Connect() {
             auto* img = dot->Add<engine::Image>();
             img->shape = engine::Image::Shape::circle;
             img->raycastTarget = false;
+            // A dark rim and a shadow to the lower right keep the trail legible on any world's ground.
+            img->edgeColor = dotEdge;
+            img->edgeWidth = 2;
+            img->shadowColor = {0, 0, 0, 0.45f};
+            img->shadowOffset = {2, 3};
         }
         dot->SetActive(true);
         float t = margin + (n > 1 ? (length - 2 * margin) * float(i) / float(n - 1) : (length - 2 * margin) / 2);

@@ -34,11 +34,12 @@ public:
 class TargetConnection : public engine::Component {
 public:
     engine::Color ColorActive{1, 0.81f, 0.29f, 1};
-    engine::Color ColorInActive{0.3f, 0.45f, 0.58f, 0.7f};
+    engine::Color ColorInActive{0.62f, 0.77f, 0.88f, 0.9f};
     float spacing = 26;   ///< Canvas units between two dots.
-    float dotSize = 10;
+    engine::Color dotEdge{0.02f, 0.05f, 0.08f, 0.9f};
+    float dotSize = 14;
     float margin = 54;    ///< Kept clear around each node.
-    FIELDS(ColorActive, ColorInActive, spacing, dotSize, margin)
+    FIELDS(ColorActive, ColorInActive, dotEdge, spacing, dotSize, margin)
 
     engine::ObjectId start, end;
     void Connect(engine::GameObject* start, engine::GameObject* end);
