@@ -17,8 +17,9 @@ class CrawlerData;
 class Crawler_ThrowEggs;
 class ObjectCollision;
 
-/// Where the Crawler digs out to when it leaves the field, off the map's right edge.
-inline constexpr engine::Vec3 kCrawlerExit{20, 0, 0};
+/// Where the Crawler waits before it comes up and digs out to when it leaves the field: off the map's right
+/// edge, beyond what the widest screen shows of the ground round the field.
+inline constexpr engine::Vec3 kCrawlerExit{40, 0, 0};
 
 /// One dig: down into the ground, eggs thrown from the hole it leaves, two seconds under, then up at the
 /// destination facing down. While it digs in or comes out it can be neither targeted nor hurt.

@@ -37,7 +37,8 @@ TEST_F(CrawlerTest, NothingHappensUntilTenSecondsIntoTheFourthWave) {
     Run(60);
     EXPECT_FALSE(brain->entered);
     EXPECT_EQ(GamePlay_Data::CountEnemies(), 0) << "three waves bring no Crawler and change no count";
-    EXPECT_EQ(crawler->transform.position2(), (Vec2{20, 0})) << "it waits off the field, out of every gun's reach";
+    EXPECT_EQ(crawler->transform.position2(), (Vec2{kCrawlerExit.x, kCrawlerExit.y}))
+        << "it waits off the field, out of every gun's reach and out of sight";
 
     GamePlay_Data::SetWaveCurrent(4);
     Run(9.8);
