@@ -40,11 +40,16 @@ foreach(dir ${atlas_dirs})
       DEPENDS ${svg} ${config} VERBATIM)
     list(APPEND pngs ${png})
   endforeach()
+  # The atlas's list of pictures, rewritten only when it changes: a picture moved away or deleted packs the
+  # atlas again, which the pictures' own times cannot tell.
+  set(listing ${art_renders}/${atlas}.list)
+  string(JOIN "\n" listing_text ${svgs})
+  file(CONFIGURE OUTPUT ${listing} CONTENT "${listing_text}\n")
   set(index ${REDOUBT_ATLAS_DIR}/${atlas}.atlas)
   add_custom_command(OUTPUT ${index}
     COMMAND atlaspack --name ${atlas} --src ${dir} --renders ${art_renders}/${atlas} --out ${REDOUBT_ATLAS_DIR}
     BYPRODUCTS ${REDOUBT_ATLAS_DIR}/${atlas}-0.png
-    DEPENDS atlaspack ${pngs} ${svgs} ${config}
+    DEPENDS atlaspack ${pngs} ${svgs} ${config} ${listing}
     COMMENT "Packing atlas ${atlas}" VERBATIM)
   list(APPEND art_outputs ${index})
 endforeach()

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the SVGs of the alien ship (content/art/world/bosses/alienship/) and its animation sets
+"""Writes the SVGs of the alien ship (content/art/bosses/alienship/) and its animation sets
 (content/data/anim/alienship_*.yaml).
 
 The ship is drawn from the top, lit from the upper left, at 100 logical px to the world unit: an iron hull
@@ -11,7 +11,7 @@ import math
 import pathlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-ART = ROOT / "content/art/world/bosses/alienship"
+ART = ROOT / "content/art/bosses/alienship"
 ANIM = ROOT / "content/data/anim"
 OUT = "#14070a"
 
@@ -209,7 +209,7 @@ def write_core():
 
 def write_anim():
     def frames(names):
-        return "[" + ", ".join(f"world/bosses/alienship/{n}" for n in names) + "]"
+        return "[" + ", ".join(f"bosses/alienship/{n}" for n in names) + "]"
 
     sets = {
         "alienship_dome": ("The bubble spawner's shield: shut, opening, open and closing.", [

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws Baron Crawler's sprites into content/art/world/bosses/crawler/.
+"""Draws Baron Crawler's sprites into content/art/bosses/crawler/.
 
 The boss is built of parts that the template moves on their own bones: the body (three carapace segments),
 the head with its mouth frames, six legs, two claws, two back plates that break off, and what it leaves on the

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the SVGs of the two spider bosses (content/art/world/bosses/spider/) and their animation sets
+"""Writes the SVGs of the two spider bosses (content/art/bosses/spider/) and their animation sets
 (content/data/anim/spider1.yaml, spider2.yaml, spider_pod.yaml).
 
 Each spider is drawn in layers that the templates stack and move on their own: the legs (walk frames and the
@@ -16,7 +16,7 @@ import runpy
 import types
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-OUT = ROOT / "content/art/world/bosses/spider"
+OUT = ROOT / "content/art/bosses/spider"
 ANIM = ROOT / "content/data/anim"
 
 # The enemies' drawing kit: palettes, outlines, lamps and the SVG document.
@@ -365,7 +365,7 @@ def clip(name, frames, fps=8, loop=True, events=()):
 
 
 def anims():
-    P = "world/bosses/spider/"
+    P = "bosses/spider/"
     q = [P + f"spider1_legs{f}" for f in range(4)]
     qs = [P + f"spider1_stomp{f}" for f in range(3)]
     k = [P + f"spider2_legs{f}" for f in range(4)]
