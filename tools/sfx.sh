@@ -26,10 +26,11 @@ name="$(basename "$recipe" .sox)"
 
 fail() { echo "sfx: $recipe: $*" >&2; exit 1; }
 
-# Runs sox and fails on any clipping it reports.
+# Runs sox in its repeatable mode, so that a recipe makes the same sound on every build (its noise drawn
+# from a fixed seed), and fails on any clipping it reports.
 run_sox() {
     local err
-    if ! err="$(sox -V2 "$@" 2>&1)"; then fail "sox $*: $err"; fi
+    if ! err="$(sox -R -V2 "$@" 2>&1)"; then fail "sox $*: $err"; fi
     if grep -qi "clipped" <<<"$err"; then fail "clips: sox $* -> $err"; fi
 }
 
