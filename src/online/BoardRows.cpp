@@ -3,8 +3,10 @@
 #include "engine/scene/Object.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
+#include "foundation/Boards.h"
 #include "foundation/GiftScreens.h"
 #include "menus/MenuParts.h"
+#include "online/ProfilePlayer.h"
 
 namespace redoubt::rows {
 
@@ -18,6 +20,15 @@ void SetText(GameObject* o, const std::string& text) {
 
 void Show(GameObject* o, bool on) {
     if (o) o->SetActive(on);
+}
+
+void ShowOneOf(GameObject& row, const std::vector<std::string>& names, int i) {
+    for (int k = 0; k < int(names.size()); ++k) Show(row.Find(names[k]), k == i);
+}
+
+void OpenProfile(const std::string& playerId) {
+    if (playerId.empty()) return;
+    if (auto* popup = PopupManager::OpenPopup<BoardProfilePlayer>("BoardProfilePlayer")) popup->Setup(playerId);
 }
 
 void Bind(GameObject* o, std::function<void()> fn) {

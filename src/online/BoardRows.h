@@ -20,6 +20,10 @@ void SetText(engine::GameObject* o, const std::string& text);
 void Show(engine::GameObject* o, bool on);
 /// Adds a handler to the object's own button.
 void Bind(engine::GameObject* o, std::function<void()> fn);
+/// Shows the part named `names[i]` and hides the others (a row's alternating backgrounds).
+void ShowOneOf(engine::GameObject& row, const std::vector<std::string>& names, int i);
+/// Opens another player's profile over the board; nothing for an empty id.
+void OpenProfile(const std::string& playerId);
 /// Moves a row to the end of its parent's children, so rows stand in the order they were set up.
 void ToEnd(engine::GameObject* row);
 /// Hides every cell of the pool, then shows one cell per gift under `parent`, taken from the pool or made

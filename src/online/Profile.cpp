@@ -119,19 +119,7 @@ void Profile::DeleteProfile(const std::string& id, std::function<void(bool)> cal
     });
 }
 
-std::string Profile::CleanName(const std::string& name) {
-    std::string out;
-    for (size_t i = 0; i < name.size();) {
-        char32_t c = engine::utf8::Next(name, i);
-        const bool control = c < 0x20 || (c >= 0x7f && c < 0xa0);
-        const bool direction = c == 0x200e || c == 0x200f || c == 0x61c || (c >= 0x202a && c <= 0x202e) ||
-                               (c >= 0x2066 && c <= 0x2069);
-        if (!control && !direction && c != 0xfffd) engine::utf8::Append(out, c);
-    }
-    const auto first = out.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return out.substr(first, out.find_last_not_of(' ') - first + 1);
-}
+std::string Profile::CleanName(const std::string& name) { return engine::utf8::PlainLine(name); }
 
 std::string Profile::CheckName(const std::string& name) {
     const std::string clean = CleanName(name);

@@ -366,6 +366,24 @@ void BM_TenBattlesInARow(benchmark::State& state) {
 }
 BENCHMARK(BM_TenBattlesInARow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+/// Draws the frame the engine stands at once per iteration, timing each draw to its end: the iteration time,
+/// the main thread's processor time, and the draw calls and triangles of the frame.
+void DrawTimed(benchmark::State& state, engine::Engine& eng) {
+    double mainCpu = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        double c0 = ThreadCpuSeconds();
+        eng.Render();
+        eng.renderer().Finish();
+        mainCpu += (ThreadCpuSeconds() - c0) * 1000;
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        eng.Present();
+    }
+    state.counters["mainThreadCpuMs"] = mainCpu / double(state.iterations());
+    state.counters["drawCalls"] = eng.renderer().stats().drawCalls;
+    state.counters["triangles"] = eng.renderer().stats().triangles;
+}
+
 // ---- Baron Crawler, stage 30 -------------------------------------------------------------------------
 
 /// A player of stage 30: five guns at rank 4, in a new player's folder.
@@ -432,20 +450,8 @@ void BM_CrawlerBusiestFrame(benchmark::State& state) {
     for (int i = 0; i <= busiest; ++i) eng.Frame();
     std::string err;
     eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-crawler-frame.png", &err);
-    double mainCpu = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        double c0 = ThreadCpuSeconds();
-        eng.Render();
-        eng.renderer().Finish();
-        mainCpu += (ThreadCpuSeconds() - c0) * 1000;
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        eng.Present();
-    }
+    DrawTimed(state, eng);
     state.counters["enemies"] = GamePlay_Data::CountEnemies();
-    state.counters["mainThreadCpuMs"] = mainCpu / double(state.iterations());
-    state.counters["drawCalls"] = eng.renderer().stats().drawCalls;
-    state.counters["triangles"] = eng.renderer().stats().triangles;
     // What the Crawler itself adds: the same frame drawn again with the boss switched off.
     engine::GameObject* boss = nullptr;
     eng.scene().ForEachObject([&](engine::GameObject& o) {
@@ -555,21 +561,9 @@ void BM_BattleBusiestFrameCyberTron(benchmark::State& state) {
     for (int i = 0; i <= busiest; ++i) eng.Frame();
     std::string err;
     eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-cybertron-frame.png", &err);
-    double mainCpu = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        double c0 = ThreadCpuSeconds();
-        eng.Render();
-        eng.renderer().Finish();
-        mainCpu += (ThreadCpuSeconds() - c0) * 1000;
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        eng.Present();
-    }
+    DrawTimed(state, eng);
     state.counters["enemies"] = GamePlay_Data::CountEnemies();
     state.counters["activeObjects"] = double(run.Objects());
-    state.counters["mainThreadCpuMs"] = mainCpu / double(state.iterations());
-    state.counters["drawCalls"] = eng.renderer().stats().drawCalls;
-    state.counters["triangles"] = eng.renderer().stats().triangles;
     state.SetLabel("goal: drawCalls no more than BM_BattleBusiestFrame's");
 }
 BENCHMARK(BM_BattleBusiestFrameCyberTron)->Unit(benchmark::kMillisecond)->Iterations(30)->UseManualTime();

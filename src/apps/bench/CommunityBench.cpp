@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "apps/bench/BenchProfile.h"
 #include "database/Database.h"
 #include "drive/Driver.h"
 #include "engine/core/Version.h"
@@ -16,18 +17,6 @@
 #include "online/community/Backup.h"
 
 namespace {
-
-std::unique_ptr<database::Database> CommunityDatabase(const char* name) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::path content = engine::BuiltContentDir() / "database";
-    auto db = database::Database::Open({dir / "db.sqlite", content / "rules.yaml", content / "seed.json"});
-    if (!db) {
-        fmt::print(stderr, "{}\n", db.error().Text());
-        std::abort();
-    }
-    return std::move(*db);
-}
 
 database::Value SmallProfile(const std::string& id, int i) {
     return {{"id", id},       {"playerName", fmt::format("Player {}", i)}, {"playerAvtIndex", i % 250}, {"countryCode", i % 249},
@@ -38,7 +27,7 @@ database::Value SmallProfile(const std::string& id, int i) {
 }
 
 void BM_LeaderboardTop50Of100000(benchmark::State& state) {
-    auto db = CommunityDatabase("redoubt-bench-leaderboard");
+    auto db = BenchDatabase("redoubt-bench-leaderboard");
     // Written in parts of 10,000, as a write holds at most 10 MB.
     for (int part = 0; part < 10; ++part) {
         database::Value batch = database::Value::object();
@@ -60,7 +49,7 @@ void BM_LeaderboardTop50Of100000(benchmark::State& state) {
 BENCHMARK(BM_LeaderboardTop50Of100000)->Unit(benchmark::kMillisecond);
 
 void BM_ChatLast50Of10000(benchmark::State& state) {
-    auto db = CommunityDatabase("redoubt-bench-chat");
+    auto db = BenchDatabase("redoubt-bench-chat");
     database::Value room = database::Value::object();
     for (int i = 0; i < 10000; ++i) {
         std::string id = fmt::format("20300107_{:06}_000_u{:07}", i, i % 300);

@@ -22,18 +22,6 @@ double ThreadCpuNs() {
     return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
 }
 
-std::unique_ptr<database::Database> BenchDatabase(const char* name) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::path content = engine::BuiltContentDir() / "database";
-    auto db = database::Database::Open({dir / "db.sqlite", content / "rules.yaml", content / "seed.json"});
-    if (!db) {
-        fmt::print(stderr, "{}\n", db.error().Text());
-        std::abort();
-    }
-    return std::move(*db);
-}
-
 // A chat message of about 1 KB (ten nodes): the longest text the rules take, 300 characters of three bytes.
 database::Value Message(const std::string& uid) {
     std::string text;

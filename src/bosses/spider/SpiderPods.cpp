@@ -274,4 +274,19 @@ engine::Routine SpiderLaserAction::IEAction(Vec3 position, bool end) {
     isAction = false;
 }
 
+engine::Routine CycleGunPods(std::function<size_t()> count, std::function<SpiderGunAction*(size_t)> pod) {
+    while (true) {
+        for (size_t i = 0; i < count(); ++i) {
+            if (i % 2 == 0) co_await engine::Seconds(1);
+            if (SpiderGunAction* g = pod(i); g && g->alive()) g->Show();
+        }
+        co_await engine::Seconds(6);
+        for (size_t i = 0; i < count(); ++i) {
+            if (i % 2 == 0) co_await engine::Seconds(1);
+            if (SpiderGunAction* g = pod(i); g && g->alive()) g->Hide();
+        }
+        co_await engine::Seconds(5);
+    }
+}
+
 }  // namespace redoubt

@@ -3,6 +3,7 @@
 // rocket pods that throw a ring of twenty curved rockets at a marked area of the map, and the aimed laser
 // that turns the upper body toward a point while its animation plays. A pod that is destroyed blows up and
 // is gone for the rest of the battle.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -128,5 +129,9 @@ private:
     engine::Routine IEAction(engine::Vec3 position, bool end);
     ClipAnimation* clipAnimation = nullptr;
 };
+
+/// The gun pods' cycle of either spider, for as long as the routine runs: the pods rise two by two a second
+/// apart, fire for 6 s, sink the same way and rest 5 s; a destroyed pod is left out.
+engine::Routine CycleGunPods(std::function<size_t()> count, std::function<SpiderGunAction*(size_t)> pod);
 
 }  // namespace redoubt

@@ -154,18 +154,7 @@ engine::Routine SpiderT1_Action::IEAction() {
 }
 
 engine::Routine SpiderT1_Action::IEGunAction() {
-    while (true) {
-        for (size_t i = 0; i < guns.size(); ++i) {
-            if (i % 2 == 0) co_await engine::Seconds(1);
-            if (SpiderGunAction* g = Gun(i); g && g->alive()) g->Show();
-        }
-        co_await engine::Seconds(6);
-        for (size_t i = 0; i < guns.size(); ++i) {
-            if (i % 2 == 0) co_await engine::Seconds(1);
-            if (SpiderGunAction* g = Gun(i); g && g->alive()) g->Hide();
-        }
-        co_await engine::Seconds(5);
-    }
+    return CycleGunPods([this] { return guns.size(); }, [this](size_t i) { return Gun(i); });
 }
 
 engine::Routine SpiderT1_Action::IELaserAction() {

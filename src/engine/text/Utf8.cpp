@@ -61,4 +61,19 @@ std::string_view Prefix(std::string_view s, size_t n) {
     return s.substr(0, i);
 }
 
+std::string PlainLine(std::string_view s, bool breaksAsSpaces) {
+    std::string out;
+    for (size_t i = 0; i < s.size();) {
+        char32_t c = Next(s, i);
+        if (breaksAsSpaces && (c == '\n' || c == '\t' || c == '\r')) c = ' ';
+        const bool control = c < 0x20 || (c >= 0x7f && c < 0xa0);
+        const bool direction = c == 0x200e || c == 0x200f || c == 0x61c || (c >= 0x202a && c <= 0x202e) ||
+                               (c >= 0x2066 && c <= 0x2069);
+        if (!control && !direction && c != 0xfffd) Append(out, c);
+    }
+    const auto first = out.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return out.substr(first, out.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace engine::utf8

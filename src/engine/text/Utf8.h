@@ -14,5 +14,8 @@ size_t Count(std::string_view s);
 void PopBack(std::string& s);
 /// The prefix holding at most `n` code points.
 std::string_view Prefix(std::string_view s, size_t n);
+/// One line of plain text as typed by someone else: control characters, direction marks and broken
+/// sequences dropped (line breaks and tabs kept as spaces when `breaksAsSpaces`), spaces trimmed at both ends.
+std::string PlainLine(std::string_view s, bool breaksAsSpaces = false);
 
 }  // namespace engine::utf8

@@ -42,20 +42,7 @@ bool ChatMessage::likedBy(const std::string& player) const {
     return !player.empty() && it != likes.end() && it->second;
 }
 
-std::string ChatMessage::Clean(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size();) {
-        char32_t c = engine::utf8::Next(text, i);
-        if (c == '\n' || c == '\t' || c == '\r') c = ' ';
-        const bool control = c < 0x20 || (c >= 0x7f && c < 0xa0);
-        const bool direction = c == 0x200e || c == 0x200f || c == 0x61c || (c >= 0x202a && c <= 0x202e) ||
-                               (c >= 0x2066 && c <= 0x2069);
-        if (!control && !direction && c != 0xfffd) engine::utf8::Append(out, c);
-    }
-    const auto first = out.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return out.substr(first, out.find_last_not_of(' ') - first + 1);
-}
+std::string ChatMessage::Clean(const std::string& text) { return engine::utf8::PlainLine(text, true); }
 
 int ChatMessage::Length(const std::string& text) {
     int n = 0;

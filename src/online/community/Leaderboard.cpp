@@ -94,13 +94,10 @@ void PlayerLeaderboardItem::Setup(int rank, const Profile& data, LeaderboardType
 
 void PlayerLeaderboardItem::SetBackground(int i) {
     background = i;
-    for (int k = 0; k < int(backgrounds.size()); ++k) Show(gameObject().Find(backgrounds[k]), k == i);
+    rows::ShowOneOf(gameObject(), backgrounds, i);
 }
 
-void PlayerLeaderboardItem::ShowProfile() {
-    if (id.empty()) return;
-    if (auto* popup = PopupManager::OpenPopup<BoardProfilePlayer>("BoardProfilePlayer")) popup->Setup(id);
-}
+void PlayerLeaderboardItem::ShowProfile() { rows::OpenProfile(id); }
 
 void PlayerLeaderboardItem::Ban() {
     if (id.empty()) return;

@@ -129,13 +129,10 @@ void PlayerRankItem::Setup(int rank, const PlayerRankStruct& data) {
 
 void PlayerRankItem::SetBackground(int i) {
     background = i;
-    for (int k = 0; k < int(backgrounds.size()); ++k) Show(gameObject().Find(backgrounds[k]), k == i);
+    rows::ShowOneOf(gameObject(), backgrounds, i);
 }
 
-void PlayerRankItem::ShowProfile() {
-    if (id.empty()) return;
-    if (auto* popup = PopupManager::OpenPopup<BoardProfilePlayer>("BoardProfilePlayer")) popup->Setup(id);
-}
+void PlayerRankItem::ShowProfile() { rows::OpenProfile(id); }
 
 std::string TournamentRewardItem::TopLabel(int topIndex) {
     return topIndex < 6 ? "Top " + std::to_string(topIndex) : language::Format("Top {0} - {1}", {"6", "50"});
