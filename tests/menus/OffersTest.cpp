@@ -49,22 +49,7 @@ T* Board(const char* name) {
     return Board_UIs::Instance ? Board_UIs::Instance->GetBoard<T>(name) : nullptr;
 }
 
-void WinNormal(int upTo) {
-    for (int s = 1; s <= upTo; ++s) GameDatas::SetStarsStage(s, GameLevel::normal, 3);
-}
-
 bool Owned(HeroID h) { return ResourcesData::Instance().GetHeroDatabase(h)->unlocked(); }
-
-/// Taps a control of the menu by the end of its path; false when no tap reaches it now.
-bool Tap(Driver& d, const std::string& suffix) {
-    json buttons = Send(d, "buttons")["buttons"];
-    for (auto& b : buttons)
-        if (b["path"].get<std::string>().ends_with(suffix)) {
-            Send(d, "tap " + std::to_string(b["screen"][0].get<float>()) + " " + std::to_string(b["screen"][1].get<float>()));
-            return true;
-        }
-    return false;
-}
 
 /// An advertising service that records each request and lets the test answer it.
 struct FakeAds final : IAdvertising {
@@ -115,6 +100,38 @@ TEST(BeginnerOfferTest, TheTimerStartsAtFortyEightHoursAndATimeYearsAheadComesBa
     Send(d, "step 3");
     EXPECT_FALSE(Board_UIs::Instance->IsBoardOpening("BoardBeginer"));
     EXPECT_FALSE(Shown(d, "Offers/Left/Beginer"));
+}
+
+TEST(BeginnerOfferTest, TheOfferKeepsCountingAcrossARestart) {
+    GameOptions o = OnClock("beginner-restart");
+    {
+        Driver d(o);
+        QuietMenu(d, 0.2);
+        EXPECT_EQ(TextAt(d, "Offers/Left/Beginer/Time/Text"), "2. 00:00:00");
+    }
+    Driver d(o);
+    Send(d, "clock 2030-01-08T19:00:00Z");
+    QuietMenu(d, 0.2);
+    EXPECT_EQ(TextAt(d, "Offers/Left/Beginer/Time/Text"), "0. 12:00:00");
+}
+
+TEST(BeginnerOfferTest, AnOfferEndedBeforeTheMenuOpenedNeitherPopsNorShowsNorSells) {
+    Driver d(OnClock("beginner-ended"));
+    WinNormal(5);
+    GameDatas::SetStageUnlockCurrent(6);
+    GameDatas::SetTimeLifeBeginerPack(DateTime::Now() - TimeSpan::FromHours(1));
+    QuietMenu(d, 0.5, false);
+    EXPECT_FALSE(Board_UIs::Instance->IsBoardOpening("BoardBeginer"));
+    EXPECT_FALSE(Shown(d, "Offers/Left/Beginer"));
+    // Opened all the same, the board closes at once.
+    Board_UIs::Instance->OpenBoard("BoardBeginer");
+    Send(d, "step 0.5");
+    EXPECT_FALSE(Board_UIs::Instance->IsBoardOpening("BoardBeginer"));
+    EXPECT_LT(GameDatas::timeLifeBeginerPack(), DateTime::Now()) << "an ended offer does not start again";
+    GameDatas::SetGold(100000);
+    SceneOf(d).Find("Boards/BoardBeginer/Frame/Body/Raptor")->Get<RaptorBeginer>()->Buy();
+    EXPECT_EQ(GameDatas::Gold(), 100000);
+    EXPECT_FALSE(Owned(HeroID::raptor)) << "nor is it sold";
 }
 
 TEST(BeginnerOfferTest, EachHerosPackageIsPaidOnceAndTooLittleGoldChangesNothing) {
@@ -440,7 +457,7 @@ TEST(AdsRewardTest, TheReserveBoxFillsInThreeVideosLivesTwoDaysAndEmptiesIntoThe
         box->Setup();
         EXPECT_EQ(GameDatas::timeLifeBoxReserve(), DateTime::Now() + TimeSpan::FromDays(2)) << "a life years ahead comes back";
         Send(d, "step 1.05");
-        EXPECT_EQ(TextAt(d, "Boards/BoardAdsReward/Frame/Body/Box/Full/Time"), "Reset after: 1. 23:59:59");
+        EXPECT_EQ(TextAt(d, "Boards/BoardAdsReward/Frame/Body/Box/Full/Time"), "Reset after: 01. 23:59:59");
         Send(d, "step 1");  // the bar climbs after a second's pause
         EXPECT_EQ(TextAt(d, "Boards/BoardAdsReward/Frame/Body/Box/EnergyBar/Count"), "6000/6000");
         OnlineServices::Get().Reset();
@@ -578,6 +595,26 @@ TEST(MessageRecordTest, MissingFieldsTakeTheFolderAndTheKeyGivesTheSeenPath) {
 
 namespace redoubt::testing {
 namespace {
+
+TEST(OfferLayoutTest, EveryPlaceAnOfferFliesToIsInTheMenu) {
+    Driver d(OnClock("offer-paths"));
+    QuietMenu(d, 0.2);
+    auto* ads = Board<BoardAdsReward>("BoardAdsReward");
+    ASSERT_TRUE(ads);
+    std::vector<std::pair<const char*, std::string>> paths = {
+        {"beginner", Board<BoardBeginer>("BoardBeginer")->posHint},
+        {"defeat boss", Board<BoardDefeatBoss>("BoardDefeatBoss")->posHint},
+        {"dream team", Board<BoardDreamTeam>("BoardDreamTeam")->posHint},
+        {"special", Board<BoardSpecialPackage>("BoardSpecialPackage")->buttonShop},
+        {"fair pack", Board<BoardMyrdexPackage>("BoardMyrdexPackage")->buttonMyrdexPackage},
+        {"fair pack's shop", Board<BoardMyrdexPackage>("BoardMyrdexPackage")->buttonShop},
+        {"daily gift", Board<BoardDailyGift>("BoardDailyGift")->posHint},
+        {"videos", ads->posHint},
+    };
+    for (AdsRewardItem* step : ads->adsRewardItems)
+        for (const std::string* p : {&step->goldStore, &step->energyStore, &step->boxReserve}) paths.push_back({"video step", *p});
+    for (auto& [who, path] : paths) EXPECT_TRUE(!path.empty() && SceneOf(d).Find(path)) << who << ": " << path;
+}
 
 TEST(OfferLayoutTest, EveryOfferBoardFitsEachShapeWithLargeEnoughControls) {
     const char* boards[] = {"BoardBeginer", "BoardDefeatBoss", "BoardDreamTeam", "BoardSpecialPackage",
