@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "../foundation/FoundationDriver.h"
@@ -295,6 +296,40 @@ TEST(OfferButtonTest, TheDailyDealsButtonOpensTheSpecialPackage) {
     ASSERT_TRUE(Tap(d, "BoardShop/Frame/Body/DailySale"));
     Send(d, "step 0.6");
     EXPECT_TRUE(Board_UIs::Instance->IsBoardActive("BoardSpecialPackage"));
+}
+
+TEST(OfferPopTest, TheFairAndSpecialPackagesPopAtTheirStagesAndTheSpecialOneSevenTimesAtMost) {
+    struct Case { int stage; bool fair, special; };
+    for (Case c : {Case{9, false, false}, {10, true, false}, {15, true, false}, {30, true, true},
+                   {32, false, true}}) {
+        Driver d(OnClock("pops-" + std::to_string(c.stage)));
+        WinNormal(c.stage - 1);
+        GameDatas::SetStageCurrent(c.stage);
+        GameDatas::SetStageUnlockCurrent(c.stage);
+        QuietMenu(d, 0.2, false);
+        EXPECT_EQ(Board_UIs::Instance->IsBoardOpening("BoardMyrdexPackage"), c.fair) << "stage " << c.stage;
+        EXPECT_EQ(Board_UIs::Instance->IsBoardOpening("BoardSpecialPackage"), c.special) << "stage " << c.stage;
+    }
+
+    // Three pops at once, then one a day until the seventh.
+    Driver d(OnClock("pops-special"));
+    WinNormal(31);
+    GameDatas::SetStageCurrent(32);
+    GameDatas::SetStageUnlockCurrent(32);
+    QuietMenu(d, 0.2, false);
+    std::vector<bool> popped;
+    for (int menu = 0; menu < 10; ++menu) {
+        if (menu >= 4) {
+            DateTime t = DateTime::Now() + TimeSpan::FromDays(1) + TimeSpan::FromSeconds(1);
+            Send(d, fmt::format("clock {:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", t.Year(), t.Month(), t.Day(), t.Hour(), t.Minute(),
+                                t.Second()));
+        }
+        Send(d, "scene GameMenu");
+        Send(d, "step 0.2");
+        popped.push_back(Board_UIs::Instance->IsBoardOpening("BoardSpecialPackage"));
+    }
+    // The first menu popped it before the loop; these are the second to the eleventh.
+    EXPECT_EQ(popped, (std::vector<bool>{true, true, true, false, true, true, true, false, false, false}));
 }
 
 // ---- the daily gift
