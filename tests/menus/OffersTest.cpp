@@ -121,7 +121,13 @@ TEST(BeginnerOfferTest, AnOfferEndedBeforeTheMenuOpenedNeitherPopsNorShowsNorSel
     WinNormal(5);
     GameDatas::SetStageUnlockCurrent(6);
     GameDatas::SetTimeLifeBeginerPack(DateTime::Now() - TimeSpan::FromHours(1));
+    GameDatas::SetTimeLifeDefeatBossPack(DateTime::Now() - TimeSpan::FromHours(1));
     QuietMenu(d, 0.5, false);
+    EXPECT_FALSE(Shown(d, "Offers/Left/DefeatBoss"));
+    Board_UIs::Instance->OpenBoard("BoardDefeatBoss");
+    Send(d, "step 0.5");
+    EXPECT_FALSE(Board_UIs::Instance->IsBoardOpening("BoardDefeatBoss")) << "an ended boss package closes at once";
+
     EXPECT_FALSE(Board_UIs::Instance->IsBoardOpening("BoardBeginer"));
     EXPECT_FALSE(Shown(d, "Offers/Left/Beginer"));
     // Opened all the same, the board closes at once.
