@@ -350,6 +350,7 @@ TEST(DailyGiftTest, OneClaimADayUntilEightTheNextMorningAndTheCycleStartsAgain) 
         auto* board = Board<BoardDailyGift>("BoardDailyGift");
         ASSERT_TRUE(board && Board_UIs::Instance->IsBoardActive("BoardDailyGift"));
         ASSERT_EQ(board->dayCount(), 7);
+        EXPECT_EQ(TextAt(d, "Boards/BoardDailyGift/Frame/Body/Days/Day7/Day"), "Day 7");
         EXPECT_TRUE(board->canClaim());
         const DateTime claimedAt = board->timeNow;
         int gold = GameDatas::Gold();
