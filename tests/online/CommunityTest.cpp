@@ -315,6 +315,13 @@ TEST_F(GiftCodeTest, EachCodeGrantsOncePerPlayerAndNoMoreThanItsLimit) {
         {"USEDUP", redoubt::BoardGiftCode::kExpired},
     };
     for (const Case& c : refused) EXPECT_EQ(Redeem(c.code), c.answer) << c.code;
+    // The answers are fixed texts, shown as they stand.
+    std::string shown;
+    Frames(2);
+    const json texts = Ask("texts");
+    for (auto& t : texts["texts"]) shown += t["text"].get<std::string>() + "\n";
+    EXPECT_NE(shown.find(std::string(redoubt::BoardGiftCode::kExpired) + "\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Have no key"), std::string::npos) << shown;
     EXPECT_EQ(board->granted, 0);
     EXPECT_TRUE(Read("GiftCode/ODD/received").empty());
 
