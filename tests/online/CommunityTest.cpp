@@ -17,6 +17,7 @@
 #include "online/community/GiftCode.h"
 #include "online/community/Leaderboard.h"
 #include "online/community/ProfileBoard.h"
+#include "online/ProfilePlayer.h"
 
 using namespace onlinetest;
 using redoubt::GameDatas;
@@ -127,11 +128,20 @@ TEST_F(CommunityTest, TheFlagPickerMarksTheChosenFlagEverywhere) {
         return on;
     };
     EXPECT_EQ(marked(), std::vector<int>{0});
+    Put("Profile/rival", ProfileJson("rival", 10));
+    auto* other = redoubt::PopupManager::OpenPopup<redoubt::BoardProfilePlayer>("BoardProfilePlayer");
+    ASSERT_TRUE(other);
+    other->Setup("rival");
+    Settle();
+    auto* theirs = other->gameObject().Find("Frame/Avatar")->Get<redoubt::ProfileAvatar>();
+    ASSERT_EQ(theirs->shown, 5);
     list->children()[77]->Get<redoubt::FlagItem>()->Select();
     EXPECT_EQ(marked(), std::vector<int>{77});
     EXPECT_EQ(GameDatas::playerAvartarIndex(), 77);
     auto* avatar = profile->gameObject().Find("Frame/Body/Avatar")->Get<redoubt::ProfileAvatar>();
     EXPECT_EQ(avatar->shown, 77) << "the open profile follows at once";
+    EXPECT_EQ(theirs->shown, 5) << "another player's profile keeps their flag";
+    other->gameObject().SetActive(false);
 
     redoubt::Board_UIs::Instance->CloseBoard("BoardNationalFlag");
     Open<redoubt::BoardNationalFlag>("BoardNationalFlag", 10);
