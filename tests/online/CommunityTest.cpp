@@ -511,6 +511,19 @@ TEST(CommunityLook, EveryBoardIsTidyAtEveryScreenShape) {
         chat->Send();
         ask("step 1");
         tidy("BoardChatRoom");
+        chat->gameObject().SetActive(false);
+        // Another player's profile, with a long name and every hero, gun and level owned.
+        json rich = ProfileJson("rich", 1234567, 999);
+        rich["playerName"] = std::string(64, 'W');
+        rich["vipLevel"] = 14;
+        for (int i = 0; i < 8; ++i) rich["heroesPack"][i] = {{"Item1", i}, {"Item2", 20}};
+        for (int i = 0; i < 13; ++i) rich["gunsPack"][i] = {{"Item1", i}, {"Item2", 5}};
+        ask("db put Profile/rich " + rich.dump());
+        auto* other = redoubt::PopupManager::OpenPopup<redoubt::BoardProfilePlayer>("BoardProfilePlayer");
+        ASSERT_TRUE(other);
+        other->Setup("rich");
+        ask("step 1");
+        tidy("BoardProfilePlayer");
         EXPECT_EQ(ask("state")["errors"], json::array());
     }
     redoubt::OnlinePlatform::Reset();

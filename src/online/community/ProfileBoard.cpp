@@ -128,7 +128,8 @@ void ProfileTable::Setup(const Profile& profile) {
     // The own board's name is a field to edit; another player's is a plain text.
     if (GameObject* f = g.Find(playerNameInputField)) {
         if (auto* input = f->Get<engine::TextInput>()) input->text = profile.playerName;
-        else if (auto* text = f->Get<engine::Text>()) text->text = profile.playerName.empty() ? std::string("-") : profile.playerName;
+        else if (auto* text = f->Get<engine::Text>())  // cut as the rows of the lists cut it
+            text->text = Extensions::GetDisplay(profile.playerName.empty() ? std::string("-") : profile.playerName, 20);
     }
 
     const ResourcesData& catalog = ResourcesData::Instance();
