@@ -8,7 +8,6 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <set>
 
 #include "database/sqlite/File.h"
 #include "database/sqlite/TreeWriter.h"
@@ -155,7 +154,7 @@ Status SqliteStore::Read(const std::function<Status(Reader&)>& fn) {
         } lease{*impl_, impl_->TakeReader()};
         auto indexes = impl_->ReadIndexes();
         if (Status s = lease.c->Exec(sBegin, "reading")) return s;
-        SqlReader reader(*lease.c, *indexes);
+        SqlReader<Connection> reader(*lease.c, *indexes);
         Status result = fn(reader);
         lease.c->Exec(sCommit, "reading");
         return result;
@@ -163,7 +162,7 @@ Status SqliteStore::Read(const std::function<Status(Reader&)>& fn) {
     std::lock_guard lock(impl_->mutex);
     Connection& c = impl_->writer;
     if (Status s = c.Exec(sBegin, "reading")) return s;
-    SqlReader reader(c, impl_->indexes);
+    SqlReader<Connection> reader(c, impl_->indexes);
     Status result = fn(reader);
     c.Exec(sCommit, "reading");
     return result;
@@ -178,7 +177,7 @@ Status SqliteStore::Write(const std::function<Status(Writer&)>& fn) {
         impl_->sequence.next = impl_->sequence.end = 0;
         impl_->cache.Clear();
     }
-    SqlWriter writer(w, impl_->indexes, impl_->sequence, &impl_->cache);
+    SqlWriter<Connection> writer(w, impl_->indexes, impl_->sequence, &impl_->cache);
     Status result = fn(writer);
     if (!result) result = w.Exec(sCommit, "committing");
     if (result) {
@@ -196,7 +195,6 @@ Status SqliteStore::Write(const std::function<Status(Writer&)>& fn) {
 
 Status SqliteStore::UseIndexes(const std::vector<OrderIndex>& indexes) {
     IndexSet wanted{indexes};
-    std::string text = wanted.Text();
     {
         std::lock_guard lock(impl_->mutex);
         impl_->indexes = wanted;
@@ -205,36 +203,7 @@ Status SqliteStore::UseIndexes(const std::vector<OrderIndex>& indexes) {
         std::lock_guard lock(impl_->readersMutex);
         impl_->readIndexes = std::make_shared<IndexSet>(wanted);
     }
-    return Write([&](Writer& w) -> Status {
-        auto stored = w.Mark("indexes");
-        if (!stored) return stored.error();
-        if (*stored == (text.empty() ? "none" : text)) return {};
-        // Declarations changed: index exactly the rows they name now.
-        Connection& c = impl_->writer;
-        if (Status s = c.Exec(sClearGrand, "indexing")) return s;
-        std::set<std::string> names;
-        for (const auto& ix : indexes) names.insert(ix.child);
-        for (const auto& name : names) {
-            std::vector<std::string> parents;
-            {
-                Use u(c[sRowsNamed]);
-                u.Text(1, name);
-                int rc;
-                while ((rc = u.Step()) == SQLITE_ROW) parents.emplace_back(u.ColText(0));
-                if (rc != SQLITE_DONE) return c.Fault(rc, "indexing");
-            }
-            for (const auto& parent : parents) {
-                if (parent.empty()) continue;
-                std::size_t cut = parent.rfind('/');
-                std::string grand = cut == std::string::npos ? std::string() : parent.substr(0, cut);
-                if (!wanted.Has(grand, name)) continue;
-                Use u(c[sSetGrand]);
-                u.Text(1, parent).Text(2, name).Text(3, grand);
-                if (int rc = u.Step(); rc != SQLITE_DONE) return c.Fault(rc, "indexing");
-            }
-        }
-        return w.SetMark("indexes", text.empty() ? std::string("none") : text);
-    });
+    return Write([&](Writer& w) { return Reindex(impl_->writer, w, wanted); });
 }
 
 }  // namespace database

@@ -186,6 +186,7 @@ public:
 
     std::int64_t ColInt(int c) const { return sqlite3_column_int64(s_, c); }
     int ColType(int c) const { return sqlite3_column_type(s_, c); }
+    double ColDouble(int c) const { return sqlite3_column_double(s_, c); }
     std::string_view ColText(int c) const {
         auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, c));
         return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(s_, c))) : std::string_view();
@@ -215,14 +216,15 @@ inline int KindOf(const Value& v) {
 }
 
 // The value of a row from its kind and value column; an empty container for arrays and objects.
-inline Value RowValue(const Use& u, int kindCol, int valueCol) {
+template <class U>
+Value RowValue(const U& u, int kindCol, int valueCol) {
     switch (u.ColInt(kindCol)) {
         case kFalse:
             return false;
         case kTrue:
             return true;
         case kNumber:
-            if (u.ColType(valueCol) == SQLITE_FLOAT) return sqlite3_column_double(u.get(), valueCol);
+            if (u.ColType(valueCol) == SQLITE_FLOAT) return u.ColDouble(valueCol);
             return u.ColInt(valueCol);
         case kString:
             return std::string(u.ColText(valueCol));
@@ -294,6 +296,7 @@ inline Candidate MakeCandidate(std::string key, Value order) {
 
 // One connection with its statements.
 struct Connection {
+    using Use = sqlite::Use;
     Db db;
     Stmt stmts[kStatementCount];
 
