@@ -298,10 +298,10 @@ struct Database::Impl {
                 Value fresh;
                 std::uint64_t at = pos;
                 Status s = store->Read([&](Reader& r) -> Status {
+                    auto p = r.Position();  // first, so that the value is read from the same state
+                    if (!p) return p.error();
                     auto v = r.Get(l.path);
                     if (!v) return v.error();
-                    auto p = r.Position();
-                    if (!p) return p.error();
                     fresh = std::move(*v);
                     at = std::max(at, *p);
                     return {};
@@ -583,10 +583,11 @@ Result<Value> Database::Transaction(const Auth& auth, std::string_view text,
         std::int64_t now = impl_->Now();
         Status s = impl_->store->Read([&](Reader& r) -> Status {
             if (Status e = impl_->rules.CheckRead(auth, *path, r, now)) return e;
-            auto v = r.Get(*path);
-            if (!v) return v.error();
+            // The version first: a store that answers values from memory reads both from one state after it.
             auto ver = r.Version(*path);
             if (!ver) return ver.error();
+            auto v = r.Get(*path);
+            if (!v) return v.error();
             current = std::move(*v);
             version = *ver;
             return {};
@@ -637,10 +638,10 @@ Result<ListenerId> Database::Listen(const Auth& auth, std::string_view text, Chi
         // The node as it stands and the commit it stands at, read while no commit is being reported: the
         // feed's commits after that one are this listener's changes.
         s = impl_->store->Read([&](Reader& r) -> Status {
+            auto p = r.Position();  // first, so that the value is read from the same state
+            if (!p) return p.error();
             auto v = r.Get(l.path);
             if (!v) return v.error();
-            auto p = r.Position();
-            if (!p) return p.error();
             l.state = std::move(*v);
             l.at = *p;
             return {};

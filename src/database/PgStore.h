@@ -11,7 +11,9 @@ namespace database {
 /// shared by every process that opens the same database. Writes are serialised across all of them by one row
 /// (the commit counter), so commits are numbered in the order they happen; each records its writes in the
 /// table `feed` and announces its number (NOTIFY), and Follow reports them, in that order, to every process.
-/// Reads run side by side on connections of their own, each on one snapshot. A commit is durable once the
+/// Reads run side by side on connections of their own, each on one snapshot; the whole values of paths read
+/// lately are kept, and a read that asks only those is answered from memory (every commit drops the values it
+/// touches: this server's before its write answers, another server's as soon as the feed reports it). A commit is durable once the
 /// call returns. A connection the server dropped is made again on its next use, so a store whose database
 /// went away serves again as soon as it is back; the requests made meanwhile fail with `unavailable`.
 class PgStore final : public Store {
@@ -37,6 +39,7 @@ public:
 
 private:
     struct Impl;
+    class CachedRead;
     explicit PgStore(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

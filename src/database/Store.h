@@ -49,7 +49,9 @@ struct OrderIndex {
     std::string child;
 };
 
-/// Reads of one consistent state of the tree.
+/// Reads of one consistent state of the tree. A store may answer Get from values it keeps in memory (each one
+/// a whole committed state) until the read asks anything else; reads that must agree with each other ask the
+/// other thing first (Version, Position).
 class Reader {
 public:
     virtual ~Reader() = default;

@@ -111,6 +111,17 @@ TEST(SharedStore, EveryServerHearsEveryCommitOnceInCommitOrder) {
         EXPECT_EQ(distinct.size(), 4u * kEach);
         EXPECT_EQ(h.counts, everyCount) << "each increment once, in the order they committed";
     }
+
+    // Values a server keeps in memory follow every commit: its own at once, the other's as the feed reports it,
+    // a write below a kept node included.
+    ASSERT_EQ(two->Get(op, "F/w0_0").value(), 0);
+    ASSERT_TRUE(two->Get(op, "F"));
+    ASSERT_EQ(one->Get(op, "F/w0_0").value(), 0);
+    ASSERT_FALSE(one->Set(op, "F/w0_0", 99));
+    EXPECT_EQ(one->Get(op, "F/w0_0").value(), 99);
+    EXPECT_TRUE(PumpUntil(both, [&] {
+        return two->Get(op, "F/w0_0").value() == 99 && two->Get(op, "F").value()["w0_0"] == 99;
+    }));
 }
 
 // The database is stopped as by a crash in the middle of a stream of writes and started again: every write
