@@ -23,6 +23,7 @@ using sqlite::IndexSet;
 using sqlite::Sequence;
 using sqlite::SqlReader;
 using sqlite::SqlWriter;
+using sqlite::ReaderPool;
 using sqlite::WriteCache;
 using sqlite::S;
 using sqlite::sBegin;
@@ -156,12 +157,7 @@ struct PgStore::Impl {
     WriteCache cache;
     std::int64_t lastSeq = -1;  // the commit this process made last; -1: unknown
 
-    std::vector<std::unique_ptr<Connection>> readers;
-    std::vector<Connection*> idle;
-    std::mutex readersMutex;
-    std::condition_variable readerFreed;
-    std::shared_ptr<const IndexSet> readIndexes = std::make_shared<IndexSet>();
-
+    ReaderPool<Connection> readers;
     ReadCache values;
 
     // The feed: what was reported last, and the thread that listens for commits.
@@ -195,26 +191,7 @@ struct PgStore::Impl {
         }
     }
 
-    Connection* TakeReader() {
-        std::unique_lock lock(readersMutex);
-        readerFreed.wait(lock, [&] { return !idle.empty(); });
-        Connection* c = idle.back();
-        idle.pop_back();
-        return c;
-    }
-    void GiveBack(Connection* c) {
-        {
-            std::lock_guard lock(readersMutex);
-            idle.push_back(c);
-        }
-        readerFreed.notify_one();
-    }
-    struct Lease {
-        Impl& impl;
-        Connection* c;
-        explicit Lease(Impl& i) : impl(i), c(i.TakeReader()) {}
-        ~Lease() { impl.GiveBack(c); }
-    };
+    using Lease = ReaderPool<Connection>::Lease;
 
     // Reports the commits after `reported` that `c` can see, in order. Locks are taken in one order: the
     // feed's, then the database's listeners' (inside `feed`), then a reader connection.
@@ -341,8 +318,7 @@ Result<std::unique_ptr<PgStore>> PgStore::Open(const std::string& url, int reade
         auto c = std::make_unique<Connection>();
         if (std::string bad = c->Open(url); !bad.empty()) return fail(bad);
         if (std::string bad = c->Prepare(); !bad.empty()) return fail(bad);
-        impl->idle.push_back(c.get());
-        impl->readers.push_back(std::move(c));
+        impl->readers.Add(std::move(c));
     }
     impl->wake = ::eventfd(0, EFD_CLOEXEC);
     return std::unique_ptr<PgStore>(new PgStore(std::move(impl)));
@@ -394,11 +370,8 @@ public:
 private:
     Status Begin() {
         if (reader_) return {};
-        lease_.emplace(impl_);
-        {
-            std::lock_guard lock(impl_.readersMutex);
-            indexes_ = impl_.readIndexes;
-        }
+        lease_.emplace(impl_.readers);
+        indexes_ = impl_.readers.Indexes();
         if (Status s = impl_.Begin(*lease_->c, sBegin, "reading")) {
             lease_.reset();
             return s;
@@ -474,10 +447,7 @@ Status PgStore::UseIndexes(const std::vector<OrderIndex>& indexes) {
         std::lock_guard lock(impl_->mutex);
         impl_->indexes = wanted;
     }
-    {
-        std::lock_guard lock(impl_->readersMutex);
-        impl_->readIndexes = std::make_shared<IndexSet>(wanted);
-    }
+    impl_->readers.SetIndexes(wanted);
     return Write([&](Writer& w) { return Reindex(impl_->writer, w, wanted); });
 }
 
@@ -487,7 +457,7 @@ void PgStore::Follow(Feed feed) {
     impl_->feed = std::move(feed);
     if (!impl_->feed) return;
     // Commits from now on: the current number is where the reports start.
-    Impl::Lease lease(*impl_);
+    Impl::Lease lease(impl_->readers);
     impl_->reported = 0;
     impl_->started = false;
     if (impl_->Ready(*lease.c).empty()) {
@@ -503,7 +473,7 @@ void PgStore::Follow(Feed feed) {
 Status PgStore::CatchUp() {
     std::lock_guard lock(impl_->feedMutex);
     if (!impl_->feed) return {};
-    Impl::Lease lease(*impl_);
+    Impl::Lease lease(impl_->readers);
     if (std::string why = impl_->Ready(*lease.c); !why.empty())
         return Fail(Code::unavailable, fmt::format("reading the commits: {}", why));
     return impl_->DeliverLocked(lease.c->conn.get());

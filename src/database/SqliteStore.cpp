@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <condition_variable>
 #include <mutex>
 
 #include "database/sqlite/File.h"
@@ -44,33 +43,8 @@ struct SqliteStore::Impl {
     IndexSet indexes;
     WriteCache cache;
 
-    // The readers' connections, each used by one read at a time; closed before the writer, whose close copies
-    // the log into the file.
-    std::vector<std::unique_ptr<Connection>> readers;
-    std::vector<Connection*> idle;
-    std::mutex readersMutex;
-    std::condition_variable readerFreed;
-    // What the readers order queries by; replaced whole when the declarations change.
-    std::shared_ptr<const IndexSet> readIndexes = std::make_shared<IndexSet>();
-
-    Connection* TakeReader() {
-        std::unique_lock lock(readersMutex);
-        readerFreed.wait(lock, [&] { return !idle.empty(); });
-        Connection* c = idle.back();
-        idle.pop_back();
-        return c;
-    }
-    void GiveBack(Connection* c) {
-        {
-            std::lock_guard lock(readersMutex);
-            idle.push_back(c);
-        }
-        readerFreed.notify_one();
-    }
-    std::shared_ptr<const IndexSet> ReadIndexes() {
-        std::lock_guard lock(readersMutex);
-        return readIndexes;
-    }
+    // The readers' connections; closed before the writer, whose close copies the log into the file.
+    ReaderPool<Connection> readers;
 
     std::int64_t DataVersion() {
         Use u(writer[sDataVersion]);
@@ -137,8 +111,7 @@ Result<std::unique_ptr<SqliteStore>> SqliteStore::Open(const fs::path& file, std
             if (int rc = c->Prepare(); rc != SQLITE_OK)
                 return Fail(Code::unavailable,
                             fmt::format("preparing {}: {}", file.string(), sqlite3_errmsg(c->db.get())));
-            impl->idle.push_back(c.get());
-            impl->readers.push_back(std::move(c));
+            impl->readers.Add(std::move(c));
         }
     }
     return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(impl)));
@@ -147,12 +120,8 @@ Result<std::unique_ptr<SqliteStore>> SqliteStore::Open(const fs::path& file, std
 Status SqliteStore::Read(const std::function<Status(Reader&)>& fn) {
     if (!impl_->readers.empty()) {
         // A read transaction starts from the last commit, so a read begun after a write returned sees it.
-        struct Lease {
-            Impl& impl;
-            Connection* c;
-            ~Lease() { impl.GiveBack(c); }
-        } lease{*impl_, impl_->TakeReader()};
-        auto indexes = impl_->ReadIndexes();
+        ReaderPool<Connection>::Lease lease(impl_->readers);
+        auto indexes = impl_->readers.Indexes();
         if (Status s = lease.c->Exec(sBegin, "reading")) return s;
         SqlReader<Connection> reader(*lease.c, *indexes);
         Status result = fn(reader);
@@ -199,10 +168,7 @@ Status SqliteStore::UseIndexes(const std::vector<OrderIndex>& indexes) {
         std::lock_guard lock(impl_->mutex);
         impl_->indexes = wanted;
     }
-    {
-        std::lock_guard lock(impl_->readersMutex);
-        impl_->readIndexes = std::make_shared<IndexSet>(wanted);
-    }
+    impl_->readers.SetIndexes(wanted);
     return Write([&](Writer& w) { return Reindex(impl_->writer, w, wanted); });
 }
 

@@ -4,7 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -409,6 +411,62 @@ private:
         return a.empty() || (b.compare(0, a.size(), a) == 0 && (b.size() == a.size() || b[a.size()] == '/'));
     }
     std::vector<std::pair<std::string, Value>> entries_;
+};
+
+// The reader connections of a store, each used by one read at a time, and the order indexes they read by
+// (replaced whole when the declarations change).
+template <class C>
+class ReaderPool {
+public:
+    bool empty() const { return all_.empty(); }
+    void Add(std::unique_ptr<C> c) {
+        idle_.push_back(c.get());
+        all_.push_back(std::move(c));
+    }
+    std::shared_ptr<const IndexSet> Indexes() {
+        std::lock_guard lock(m_);
+        return indexes_;
+    }
+    void SetIndexes(const IndexSet& wanted) {
+        std::lock_guard lock(m_);
+        indexes_ = std::make_shared<IndexSet>(wanted);
+    }
+
+    /// An idle connection for one read, waited for when all are busy, and handed back when the lease goes.
+    class Lease {
+    public:
+        explicit Lease(ReaderPool& pool) : pool_(pool), c(pool.Take()) {}
+        ~Lease() { pool_.GiveBack(c); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+
+    private:
+        ReaderPool& pool_;
+
+    public:
+        C* const c;
+    };
+
+private:
+    C* Take() {
+        std::unique_lock lock(m_);
+        freed_.wait(lock, [&] { return !idle_.empty(); });
+        C* c = idle_.back();
+        idle_.pop_back();
+        return c;
+    }
+    void GiveBack(C* c) {
+        {
+            std::lock_guard lock(m_);
+            idle_.push_back(c);
+        }
+        freed_.notify_one();
+    }
+    std::vector<std::unique_ptr<C>> all_;
+    std::vector<C*> idle_;
+    std::mutex m_;
+    std::condition_variable freed_;
+    std::shared_ptr<const IndexSet> indexes_ = std::make_shared<IndexSet>();
 };
 
 }  // namespace database::sqlite
