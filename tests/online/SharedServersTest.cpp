@@ -1,9 +1,7 @@
 // Two redoubt-server processes on one PostgreSQL database serve one tree: a game on each sees the other's
 // arena room, tournament result and, through its listener, the other's new children.
 #include <fmt/chrono.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,26 +13,16 @@
 #include "engine/core/Version.h"
 #include "platform/DatabaseClient.h"
 #include "platform/Identity.h"
+#include "platform/LoopbackPort.h"
 #include "platform/PostgresSchema.h"
 
 namespace {
 
-int FreePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 // redoubt-server as an operator starts it on the shared store, stopped with SIGTERM.
 struct ServerProcess {
     pid_t pid = -1;
-    int port = FreePort();
+    int port = UnusedLoopbackPort();
     ServerProcess(const std::filesystem::path& dir, const std::string& store) {
         auto program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "redoubt-server";
         std::string portText = std::to_string(port), data = dir.string(),
