@@ -1,7 +1,9 @@
 // The game server's figures: a player's 1 KB profile read and rewritten over HTTP on 1, 8 and 64 kept-alive
 // connections at once, each connection a player of its own sending its next request as soon as the last is
 // answered. The load comes from this process; the server is one in this process, set up as redoubt-server
-// sets one up, or the one REDOUBT_BENCH_SERVER names (http://HOST:PORT), to compare with another build.
+// sets one up, or the one REDOUBT_BENCH_SERVER names (http://HOST:PORT), to compare with another build. The
+// same load against two redoubt-server processes on one PostgreSQL database is measured beside the goals
+// those servers are held to.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
