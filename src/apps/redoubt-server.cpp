@@ -1,5 +1,6 @@
 // redoubt-server: the online database over HTTP for games started with --server URL. It serves one store
-// (db.sqlite in its folder) under the game's access rules, checks each player's signed token, refuses the
+// (db.sqlite in its folder, or with --store a PostgreSQL database that several servers share) under the game's
+// access rules, checks each player's signed token, refuses the
 // requests of a banned player, holds every client to the limits of docs/server.md, and writes the analytics
 // batches it receives to analytics.jsonl beside the store. Reads are served by several connections of the
 // store at once, beside its one writer.
@@ -15,6 +16,7 @@
 #include <mutex>
 
 #include "database/Database.h"
+#include "database/PgStore.h"
 #include "database/SqliteStore.h"
 #include "platform/DatabaseService.h"
 #include "engine/core/Version.h"
@@ -34,6 +36,13 @@ int main(int argc, char** argv) {
     std::string data = "redoubt-server-data", host = "127.0.0.1";
     int port = 8080, readers = 8;
     std::string content = engine::BuiltContentDir();
+    std::string store;
+    app.add_option("--store", store,
+                   "A PostgreSQL database to keep the tree in (postgresql://...), shared with other servers on it; "
+                   "without it, db.sqlite in the data folder")
+        ->check([](const std::string& url) {
+            return database::PgStore::IsUrl(url) ? std::string() : std::string("a store is named postgresql://...");
+        });
     app.add_option("--data", data, "The server's folder: its store and what it logs");
     app.add_option("--host", host, "The address to listen on");
     app.add_option("--port", port, "The port to listen on")->check(CLI::Range(1, 65535));
@@ -58,6 +67,7 @@ int main(int argc, char** argv) {
     o.rules = std::filesystem::path(content) / "database/rules.yaml";
     o.seed = std::filesystem::path(content) / "database/seed.json";
     o.readers = readers;
+    o.store = store;
     std::string notice;
     auto db = database::Database::Open(o, &notice);
     if (!notice.empty()) spdlog::warn("{}", notice);
@@ -94,7 +104,8 @@ int main(int argc, char** argv) {
         std::cerr << "Cannot listen on " << host << ":" << port << ": the address is in use or not this machine's\n";
         return 1;
     }
-    spdlog::info("Serving {} on http://{}:{}", o.file.string(), host, port);
+    spdlog::info("Serving {} on http://{}:{}", store.empty() ? o.file.string() : "the PostgreSQL database", host,
+                 port);
     server.listen_after_bind();
     return 0;
 }

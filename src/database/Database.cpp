@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "database/Pending.h"
+#include "database/PgStore.h"
 #include "database/SqliteStore.h"
 
 namespace database {
@@ -77,7 +79,54 @@ struct Listener {
     Path path;
     ChildEvent kind;
     ChildCallback callback;
+    // Over a shared store: the node as of commit `at`, which the feed's later commits are applied to.
+    Value state;
+    std::uint64_t at = 0;
 };
+
+// The children of a node's value by key: an object's members, an array's elements.
+void ChildrenOf(const Value& v, const std::set<std::string>* only, std::map<std::string, Value>& out) {
+    if (v.is_object()) {
+        for (auto it = v.begin(); it != v.end(); ++it)
+            if (!only || only->count(it.key())) out.emplace(it.key(), *it);
+    } else if (v.is_array()) {
+        for (std::size_t i = 0; i < v.size(); ++i)
+            if (std::string k = std::to_string(i); !only || only->count(k)) out.emplace(std::move(k), v[i]);
+    }
+}
+
+// Puts `v` at `keys[i...]` below `node` as the store does (missing parents made objects, a leaf parent turned
+// into one, null removing a member and nulling an element), for a value the store already accepted.
+void PutAt(Value& node, const std::vector<std::string>& keys, std::size_t i, const Value& v) {
+    if (i == keys.size()) {
+        node = v;
+        return;
+    }
+    if (!node.is_structured()) {
+        if (v.is_null()) return;
+        node = Value::object();
+    }
+    const std::string& key = keys[i];
+    bool last = i + 1 == keys.size();
+    if (node.is_array()) {
+        std::int64_t at = 0;
+        if (!IntegerKey(key, &at) || at < 0 || static_cast<std::size_t>(at) >= node.size()) return;
+        PutAt(node[static_cast<std::size_t>(at)], keys, i + 1, v);
+        return;
+    }
+    auto it = node.find(key);
+    if (it == node.end()) {
+        if (v.is_null()) return;
+        Value& fresh = node[key];
+        PutAt(fresh, keys, i + 1, v);
+        return;
+    }
+    if (last && v.is_null()) {
+        node.erase(it);
+        return;
+    }
+    PutAt(*it, keys, i + 1, v);
+}
 
 struct Queued {
     ListenerId id;
@@ -112,11 +161,17 @@ struct Database::Impl {
     std::int64_t lastPushMs = 0;
     std::uint32_t pushCounter = 0;
     std::mt19937_64 random{std::random_device{}()};
+    // A store other processes write too: listeners learn of every commit from its feed instead.
+    bool shared = false;
+    // Over a shared store, where a write waits for every server's writes before it, transactions of one node
+    // in this process take turns: racing each other they would mostly meet each other's commits.
+    std::array<std::recursive_mutex, 64> turns;
 
     std::int64_t Now() const { return clock(); }
 
     // The listened paths that the changes touch (a change at, above or below a direct child of the path).
     std::vector<Path> Listened(const std::vector<Change>& changes) {
+        if (shared) return {};
         std::lock_guard lock(listenMutex);
         std::vector<Path> out;
         for (const auto& [id, l] : listeners) {
@@ -220,7 +275,95 @@ struct Database::Impl {
                 for (const auto& [id, l] : listeners)
                     if (l.kind == e.kind && l.path == e.node) queue.push_back({id, e.key, e.value});
         }
+        if (shared && Listening()) {
+            // Our own commit reaches our listeners before the write answers, after every commit before it.
+            if (Status e = store->CatchUp()) spdlog::warn("Database: listeners wait for the feed ({})", e.Text());
+        }
         return {};
+    }
+
+    bool Listening() {
+        std::lock_guard lock(listenMutex);
+        return !listeners.empty();
+    }
+
+    // One commit of a shared store, from its feed: applied to the state each listener holds, and the children
+    // that differ queued for it. A commit whose writes are unknown makes the listeners read their node again.
+    void OnCommit(std::uint64_t pos, const Puts* puts) {
+        std::lock_guard lock(listenMutex);
+        for (auto& [id, l] : listeners) {
+            if (pos <= l.at) continue;
+            std::map<std::string, Value> before, after;
+            if (!puts) {
+                Value fresh;
+                std::uint64_t at = pos;
+                Status s = store->Read([&](Reader& r) -> Status {
+                    auto p = r.Position();  // first, so that the value is read from the same state
+                    if (!p) return p.error();
+                    auto v = r.Get(l.path);
+                    if (!v) return v.error();
+                    fresh = std::move(*v);
+                    at = std::max(at, *p);
+                    return {};
+                });
+                if (s) {
+                    spdlog::warn("Database: a listener of {} could not read it again ({})", l.path.str(), s.Text());
+                    continue;
+                }
+                ChildrenOf(l.state, nullptr, before);
+                ChildrenOf(fresh, nullptr, after);
+                l.state = std::move(fresh);
+                l.at = at;
+            } else {
+                bool all = false;
+                std::set<std::string> keys;
+                for (const auto& [path, value] : *puts) {
+                    if (path.Contains(l.path))
+                        all = true;
+                    else if (l.path.Contains(path))
+                        keys.insert(path.keys()[l.path.depth()]);
+                }
+                l.at = pos;
+                if (!all && keys.empty()) continue;
+                ChildrenOf(l.state, all ? nullptr : &keys, before);
+                for (const auto& [path, value] : *puts) {
+                    if (path.Contains(l.path)) {
+                        // The listened node lies inside the value written: its part of it.
+                        const Value* at = &value;
+                        for (std::size_t i = path.depth(); i < l.path.depth() && at; ++i) {
+                            const std::string& k = l.path.keys()[i];
+                            std::int64_t n = 0;
+                            if (at->is_object()) {
+                                auto it = at->find(k);
+                                at = it == at->end() ? nullptr : &*it;
+                            } else if (at->is_array() && IntegerKey(k, &n) && n >= 0 &&
+                                       static_cast<std::size_t>(n) < at->size()) {
+                                at = &(*at)[static_cast<std::size_t>(n)];
+                            } else {
+                                at = nullptr;
+                            }
+                        }
+                        l.state = at ? *at : Value();
+                    } else if (l.path.Contains(path)) {
+                        PutAt(l.state, path.keys(), l.path.depth(), value);
+                    }
+                }
+                ChildrenOf(l.state, all ? nullptr : &keys, after);
+            }
+            if (l.kind != ChildEvent::removed) {
+                for (auto& [key, value] : after) {
+                    auto was = before.find(key);
+                    if (was == before.end()) {
+                        if (l.kind == ChildEvent::added) queue.push_back({id, key, value});
+                    } else if (l.kind == ChildEvent::changed && !SameValue(was->second, value)) {
+                        queue.push_back({id, key, value});
+                    }
+                }
+            } else {
+                for (auto& [key, value] : before)
+                    if (!after.count(key)) queue.push_back({id, key, value});
+            }
+        }
     }
 
     std::string PushKey() {
@@ -243,12 +386,16 @@ struct Database::Impl {
 Database::Database(std::unique_ptr<Store> store, Rules rules) : impl_(std::make_unique<Impl>()) {
     impl_->store = std::move(store);
     impl_->rules = std::move(rules);
+    impl_->shared = impl_->store->Shared();
+    if (impl_->shared) impl_->store->Follow([impl = impl_.get()](std::uint64_t pos, const Puts* puts) { impl->OnCommit(pos, puts); });
     if (Status s = impl_->store->UseIndexes(impl_->rules.Indexes()))
         spdlog::error("Database: the order indexes could not be set up ({}); ordered queries read every child",
                       s.Text());
 }
 
-Database::~Database() = default;
+Database::~Database() {
+    if (impl_->shared) impl_->store->Follow(nullptr);
+}
 
 Store& Database::store() { return *impl_->store; }
 
@@ -272,13 +419,27 @@ Result<std::unique_ptr<Database>> Database::Open(const Options& options, std::st
             return Fail(parsed.error().code, fmt::format("{}: {}", options.seed.string(), parsed.error().message));
         seed = std::move(*parsed);
     }
-    auto store = SqliteStore::Open(options.file, notice, options.readers);
-    if (!store) return store.error();
-    auto db = std::make_unique<Database>(std::move(*store), std::move(rules));
+    std::unique_ptr<Store> store;
+    if (!options.store.empty()) {
+        if (notice) notice->clear();
+        if (!PgStore::IsUrl(options.store))
+            return Fail(Code::invalid_value,
+                        fmt::format("{} is not a store: a store is named postgresql://...", options.store));
+        // Without a number of readers, as many as a small server keeps.
+        auto pg = PgStore::Open(options.store, options.readers > 0 ? options.readers : 4);
+        if (!pg) return pg.error();
+        store = std::move(*pg);
+    } else {
+        auto file = SqliteStore::Open(options.file, notice, options.readers);
+        if (!file) return file.error();
+        store = std::move(*file);
+    }
+    std::string where = options.store.empty() ? options.file.string() : "the database";
+    auto db = std::make_unique<Database>(std::move(store), std::move(rules));
     if (seed) {
         auto seeded = db->Seed(*seed);
         if (!seeded) return seeded.error();
-        if (*seeded) spdlog::info("Database: seeded {} from {}", options.file.string(), options.seed.string());
+        if (*seeded) spdlog::info("Database: seeded {} from {}", where, options.seed.string());
     }
     return db;
 }
@@ -413,16 +574,20 @@ Result<Value> Database::Transaction(const Auth& auth, std::string_view text,
     if (!path) return path.error();
     thread_local std::mt19937 jitter{std::random_device{}()};
     constexpr int kAttempts = 25;
+    std::unique_lock<std::recursive_mutex> turn;
+    if (impl_->shared)
+        turn = std::unique_lock(impl_->turns[std::hash<std::string>{}(path->str()) % impl_->turns.size()]);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         Value current;
         std::uint64_t version = 0;
         std::int64_t now = impl_->Now();
         Status s = impl_->store->Read([&](Reader& r) -> Status {
             if (Status e = impl_->rules.CheckRead(auth, *path, r, now)) return e;
-            auto v = r.Get(*path);
-            if (!v) return v.error();
+            // The version first: a store that answers values from memory reads both from one state after it.
             auto ver = r.Version(*path);
             if (!ver) return ver.error();
+            auto v = r.Get(*path);
+            if (!v) return v.error();
             current = std::move(*v);
             version = *ver;
             return {};
@@ -468,8 +633,23 @@ Result<ListenerId> Database::Listen(const Auth& auth, std::string_view text, Chi
     Status s = impl_->store->Read([&](Reader& r) { return impl_->rules.CheckRead(auth, *path, r, now); });
     if (s) return s;
     std::lock_guard lock(impl_->listenMutex);
+    Listener l{std::move(*path), kind, std::move(callback)};
+    if (impl_->shared) {
+        // The node as it stands and the commit it stands at, read while no commit is being reported: the
+        // feed's commits after that one are this listener's changes.
+        s = impl_->store->Read([&](Reader& r) -> Status {
+            auto p = r.Position();  // first, so that the value is read from the same state
+            if (!p) return p.error();
+            auto v = r.Get(l.path);
+            if (!v) return v.error();
+            l.state = std::move(*v);
+            l.at = *p;
+            return {};
+        });
+        if (s) return s;
+    }
     ListenerId id = impl_->nextId++;
-    impl_->listeners.emplace(id, Listener{std::move(*path), kind, std::move(callback)});
+    impl_->listeners.emplace(id, std::move(l));
     return id;
 }
 

@@ -55,9 +55,12 @@ public:
         std::filesystem::path rules;  ///< the access rules; empty: only the operator may read or write
         std::filesystem::path seed;   ///< JSON object of root nodes written into a fresh store; empty: none
         int readers = 0;              ///< connections of their own for reads (a server's); 0: the writer's
+        /// A PostgreSQL database ("postgresql://...") to keep the tree in instead of `file`, shared with every
+        /// other server on it; empty: the SQLite file.
+        std::string store;
     };
 
-    /// Opens the embedded store, loads the rules and seeds a fresh store. `notice` receives a sentence for the
+    /// Opens the store (the embedded file, or the database of `store`), loads the rules and seeds a fresh store. `notice` receives a sentence for the
     /// player when the store's file was damaged and set aside, and is cleared otherwise.
     static Result<std::unique_ptr<Database>> Open(const Options& options, std::string* notice = nullptr);
 

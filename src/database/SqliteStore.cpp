@@ -6,9 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <condition_variable>
 #include <mutex>
-#include <set>
 
 #include "database/sqlite/File.h"
 #include "database/sqlite/TreeWriter.h"
@@ -45,33 +43,8 @@ struct SqliteStore::Impl {
     IndexSet indexes;
     WriteCache cache;
 
-    // The readers' connections, each used by one read at a time; closed before the writer, whose close copies
-    // the log into the file.
-    std::vector<std::unique_ptr<Connection>> readers;
-    std::vector<Connection*> idle;
-    std::mutex readersMutex;
-    std::condition_variable readerFreed;
-    // What the readers order queries by; replaced whole when the declarations change.
-    std::shared_ptr<const IndexSet> readIndexes = std::make_shared<IndexSet>();
-
-    Connection* TakeReader() {
-        std::unique_lock lock(readersMutex);
-        readerFreed.wait(lock, [&] { return !idle.empty(); });
-        Connection* c = idle.back();
-        idle.pop_back();
-        return c;
-    }
-    void GiveBack(Connection* c) {
-        {
-            std::lock_guard lock(readersMutex);
-            idle.push_back(c);
-        }
-        readerFreed.notify_one();
-    }
-    std::shared_ptr<const IndexSet> ReadIndexes() {
-        std::lock_guard lock(readersMutex);
-        return readIndexes;
-    }
+    // The readers' connections; closed before the writer, whose close copies the log into the file.
+    ReaderPool<Connection> readers;
 
     std::int64_t DataVersion() {
         Use u(writer[sDataVersion]);
@@ -138,8 +111,7 @@ Result<std::unique_ptr<SqliteStore>> SqliteStore::Open(const fs::path& file, std
             if (int rc = c->Prepare(); rc != SQLITE_OK)
                 return Fail(Code::unavailable,
                             fmt::format("preparing {}: {}", file.string(), sqlite3_errmsg(c->db.get())));
-            impl->idle.push_back(c.get());
-            impl->readers.push_back(std::move(c));
+            impl->readers.Add(std::move(c));
         }
     }
     return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(impl)));
@@ -148,14 +120,10 @@ Result<std::unique_ptr<SqliteStore>> SqliteStore::Open(const fs::path& file, std
 Status SqliteStore::Read(const std::function<Status(Reader&)>& fn) {
     if (!impl_->readers.empty()) {
         // A read transaction starts from the last commit, so a read begun after a write returned sees it.
-        struct Lease {
-            Impl& impl;
-            Connection* c;
-            ~Lease() { impl.GiveBack(c); }
-        } lease{*impl_, impl_->TakeReader()};
-        auto indexes = impl_->ReadIndexes();
+        ReaderPool<Connection>::Lease lease(impl_->readers);
+        auto indexes = impl_->readers.Indexes();
         if (Status s = lease.c->Exec(sBegin, "reading")) return s;
-        SqlReader reader(*lease.c, *indexes);
+        SqlReader<Connection> reader(*lease.c, *indexes);
         Status result = fn(reader);
         lease.c->Exec(sCommit, "reading");
         return result;
@@ -163,7 +131,7 @@ Status SqliteStore::Read(const std::function<Status(Reader&)>& fn) {
     std::lock_guard lock(impl_->mutex);
     Connection& c = impl_->writer;
     if (Status s = c.Exec(sBegin, "reading")) return s;
-    SqlReader reader(c, impl_->indexes);
+    SqlReader<Connection> reader(c, impl_->indexes);
     Status result = fn(reader);
     c.Exec(sCommit, "reading");
     return result;
@@ -178,7 +146,7 @@ Status SqliteStore::Write(const std::function<Status(Writer&)>& fn) {
         impl_->sequence.next = impl_->sequence.end = 0;
         impl_->cache.Clear();
     }
-    SqlWriter writer(w, impl_->indexes, impl_->sequence, &impl_->cache);
+    SqlWriter<Connection> writer(w, impl_->indexes, impl_->sequence, &impl_->cache);
     Status result = fn(writer);
     if (!result) result = w.Exec(sCommit, "committing");
     if (result) {
@@ -196,45 +164,12 @@ Status SqliteStore::Write(const std::function<Status(Writer&)>& fn) {
 
 Status SqliteStore::UseIndexes(const std::vector<OrderIndex>& indexes) {
     IndexSet wanted{indexes};
-    std::string text = wanted.Text();
     {
         std::lock_guard lock(impl_->mutex);
         impl_->indexes = wanted;
     }
-    {
-        std::lock_guard lock(impl_->readersMutex);
-        impl_->readIndexes = std::make_shared<IndexSet>(wanted);
-    }
-    return Write([&](Writer& w) -> Status {
-        auto stored = w.Mark("indexes");
-        if (!stored) return stored.error();
-        if (*stored == (text.empty() ? "none" : text)) return {};
-        // Declarations changed: index exactly the rows they name now.
-        Connection& c = impl_->writer;
-        if (Status s = c.Exec(sClearGrand, "indexing")) return s;
-        std::set<std::string> names;
-        for (const auto& ix : indexes) names.insert(ix.child);
-        for (const auto& name : names) {
-            std::vector<std::string> parents;
-            {
-                Use u(c[sRowsNamed]);
-                u.Text(1, name);
-                int rc;
-                while ((rc = u.Step()) == SQLITE_ROW) parents.emplace_back(u.ColText(0));
-                if (rc != SQLITE_DONE) return c.Fault(rc, "indexing");
-            }
-            for (const auto& parent : parents) {
-                if (parent.empty()) continue;
-                std::size_t cut = parent.rfind('/');
-                std::string grand = cut == std::string::npos ? std::string() : parent.substr(0, cut);
-                if (!wanted.Has(grand, name)) continue;
-                Use u(c[sSetGrand]);
-                u.Text(1, parent).Text(2, name).Text(3, grand);
-                if (int rc = u.Step(); rc != SQLITE_DONE) return c.Fault(rc, "indexing");
-            }
-        }
-        return w.SetMark("indexes", text.empty() ? std::string("none") : text);
-    });
+    impl_->readers.SetIndexes(wanted);
+    return Write([&](Writer& w) { return Reindex(impl_->writer, w, wanted); });
 }
 
 }  // namespace database

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -48,7 +49,9 @@ struct OrderIndex {
     std::string child;
 };
 
-/// Reads of one consistent state of the tree.
+/// Reads of one consistent state of the tree. A store may answer Get from values it keeps in memory (each one
+/// a whole committed state) until the read asks anything else; reads that must agree with each other ask the
+/// other thing first (Version, Position).
 class Reader {
 public:
     virtual ~Reader() = default;
@@ -61,6 +64,13 @@ public:
     virtual Result<Children> Query(const Path& path, const QuerySpec& spec) = 0;
     /// A setting of the store itself (not part of the tree); empty when unset.
     virtual Result<std::string> Mark(std::string_view name) = 0;
+    /// The number of the last commit this state includes, in a store with a feed (Store::Follow); commits are
+    /// numbered 1, 2, 3... in the order they happen.
+    Result<std::uint64_t> Position() {
+        auto mark = Mark("seq");
+        if (!mark) return mark.error();
+        return static_cast<std::uint64_t>(std::strtoull(mark->c_str(), nullptr, 10));
+    }
 };
 
 /// The state of a write transaction: reads see the writes made so far.
@@ -73,6 +83,12 @@ public:
     virtual Status SetMark(std::string_view name, std::string_view value) = 0;
 };
 
+/// The writes of one commit, as its transaction made them (paths and the values put there, null removing).
+using Puts = std::vector<std::pair<Path, Value>>;
+/// Receives the commits of a shared store in their order: the commit's number and its writes, or no writes
+/// when those are no longer known (the follower fell too far behind), which asks the receiver to read again.
+using Feed = std::function<void(std::uint64_t position, const Puts* puts)>;
+
 /// Where the tree is kept. Every call is one transaction of the store; a failed one leaves no trace. The tree
 /// knows nothing of access rules: those are the Database's. Members may be called from any thread.
 class Store {
@@ -84,6 +100,15 @@ public:
     virtual Status Write(const std::function<Status(Writer&)>& fn) = 0;
     /// Replaces the order indexes the store keeps; the first call after a change of declarations rebuilds them.
     virtual Status UseIndexes(const std::vector<OrderIndex>& indexes) = 0;
+
+    /// Whether other processes write this store too; such a store reports every commit, its own and theirs,
+    /// through Follow.
+    virtual bool Shared() const { return false; }
+    /// Starts reporting each commit made after the current one to `feed`, on a thread of the store; an empty
+    /// feed stops it (and waits until no report is running). Only a shared store reports anything.
+    virtual void Follow(Feed feed) { (void)feed; }
+    /// Reports at once, on the calling thread, the commits made until now that were not reported yet.
+    virtual Status CatchUp() { return {}; }
 };
 
 }  // namespace database

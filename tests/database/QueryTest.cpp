@@ -19,6 +19,7 @@ class QueryTest : public DatabaseTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
+        if (IsSkipped()) return;
         // Scores of mixed types, a missing score and a tie (c and b both 5, ordered by key).
         ASSERT_FALSE(db->Set(op, "scores", J(R"({
             "e": {"wave": 12.5}, "c": {"wave": 5}, "a": {"wave": "five"}, "b": {"wave": 5.0},
@@ -33,7 +34,10 @@ protected:
     }
 };
 
-TEST_F(QueryTest, ByChildOrdersTypesThenValuesThenKeys) {
+INSTANTIATE_TEST_SUITE_P(Stores, QueryTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
+
+TEST_P(QueryTest, ByChildOrdersTypesThenValuesThenKeys) {
     using V = std::vector<std::string>;
     ASSERT_FALSE(db->Set(op, "ties", J(R"({"10": {"w": 1}, "9": {"w": 1}, "x": {"w": 1}, "y": {"w": 0}})")));
     ASSERT_FALSE(db->Set(op, "nest", J(R"({"p": {"s": {"w": 2}}, "q": {"s": {"w": 1}}, "r": {"s": 7}})")));
@@ -71,7 +75,7 @@ TEST_F(QueryTest, ByChildOrdersTypesThenValuesThenKeys) {
     EXPECT_EQ(Run("scores", Query::ByChild("wave").LimitToLast(1)), (V{"k"}));
 }
 
-TEST_F(QueryTest, ByKeyAndByValue) {
+TEST_P(QueryTest, ByKeyAndByValue) {
     using V = std::vector<std::string>;
     ASSERT_FALSE(db->Set(op, "k", J(R"({"b": 3, "10": 1, "a": "x", "2": null, "9": false, "-1": 2.5, "01": 0})")));
     EXPECT_EQ(Run("k", Query::ByKey()), (V{"-1", "9", "10", "01", "a", "b"}));
@@ -89,7 +93,7 @@ TEST_F(QueryTest, ByKeyAndByValue) {
     EXPECT_EQ(Run("missing", Query::ByKey()), V{});
 }
 
-TEST_F(QueryTest, MisbuiltQueriesAreRefused) {
+TEST_P(QueryTest, MisbuiltQueriesAreRefused) {
     EXPECT_EQ(db->Query(op, "scores", Query::ByKey().LimitToFirst(1).LimitToLast(1)).error().code, Code::invalid_query);
     EXPECT_EQ(db->Query(op, "scores", Query::ByKey().StartAt(5)).error().code, Code::invalid_query);
     EXPECT_EQ(db->Query(op, "scores", Query::ByChild("a.b")).error().code, Code::invalid_query);
@@ -98,7 +102,7 @@ TEST_F(QueryTest, MisbuiltQueriesAreRefused) {
     EXPECT_EQ(db->Query(op, "scores", Query::ByChild("w").StartAt(Value::object())).error().code, Code::invalid_query);
 }
 
-TEST_F(QueryTest, LastFiftyOfManyMatchesTheFullSort) {
+TEST_P(QueryTest, LastFiftyOfManyMatchesTheFullSort) {
     // The index path (last n by one child) and the full path agree on a node with many ties.
     Value many = Value::object();
     for (int i = 0; i < 500; ++i) many["p" + std::to_string(i)] = {{"wave", i % 37}, {"name", "x"}};

@@ -60,41 +60,79 @@ Auth As(const std::string& who) {
 
 }  // namespace
 
-// The seed and the fixture's state, written once; every case runs on a copy of that file.
-class RulesCases : public ::testing::Test {
+// The seed and the fixture's state, written once per store; every case runs on a copy of that state (a copy of
+// the file, or of the schema's tables).
+class RulesCases : public ::testing::TestWithParam<std::string> {
 protected:
     static inline TempFolder* folder = nullptr;
     static inline YAML::Node fixture;
     static inline std::int64_t now = 0;
+    static inline PostgresSchema* pgTemplate = nullptr;
 
     static std::filesystem::path Template() { return *folder / "template.sqlite"; }
+    bool Postgres() const { return GetParam() == "postgresql"; }
 
     static void SetUpTestSuite() {
         folder = new TempFolder();
         fixture = YAML::LoadFile((std::filesystem::path(__FILE__).parent_path() / "rules-cases.yaml").string());
         now = *database::rules::ParseTime(fixture["now"].Scalar());
-        auto db = database::Database::Open({Template(), kContent / "rules.yaml", kContent / "seed.json"});
+    }
+    static void TearDownTestSuite() {
+        delete pgTemplate;
+        pgTemplate = nullptr;
+        delete folder;
+        folder = nullptr;
+    }
+    static void MakeTemplate(database::Database::Options o) {
+        o.rules = kContent / "rules.yaml";
+        o.seed = kContent / "seed.json";
+        auto db = database::Database::Open(o);
         ASSERT_TRUE(db) << db.error().Text();
         for (const auto& g : fixture["given"]) {
             auto e = (*db)->Set(Auth::Operator(), g.first.Scalar(), FromYaml(g.second));
             ASSERT_FALSE(e) << g.first.Scalar() << ": " << e.Text();
         }
     }
-    static void TearDownTestSuite() {
-        delete folder;
-        folder = nullptr;
+    void SetUp() override {
+        if (!Postgres()) {
+            if (!std::filesystem::exists(Template())) MakeTemplate({Template()});
+        } else if (TestPostgresUrl().empty()) {
+            GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
+        } else if (!pgTemplate) {
+            pgTemplate = new PostgresSchema();
+            database::Database::Options o;
+            o.store = pgTemplate->url;
+            MakeTemplate(o);
+        }
+    }
+    // A store holding the template's state, for one case.
+    database::Database::Options CaseStore(int n, std::unique_ptr<PostgresSchema>& schema) {
+        database::Database::Options o;
+        o.rules = kContent / "rules.yaml";
+        if (Postgres()) {
+            schema = std::make_unique<PostgresSchema>();
+            schema->CopyFrom(*pgTemplate, {"meta", "node", "feed"});
+            o.store = schema->url;
+        } else {
+            o.file = *folder / fmt::format("case{}.sqlite", n);
+            std::filesystem::copy_file(Template(), o.file);
+        }
+        return o;
     }
 };
 
-TEST_F(RulesCases, EachRuleAllowsItsSideAndRefusesTheOther) {
+INSTANTIATE_TEST_SUITE_P(Stores, RulesCases, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
+
+TEST_P(RulesCases, EachRuleAllowsItsSideAndRefusesTheOther) {
     int n = 0;
     std::set<int> refusedBy;           // rule lines named by the invalid cases' errors
     std::vector<std::string> passed;   // the nodes of the allowed writes
     for (const auto& c : fixture["cases"]) {
         ++n;
-        std::filesystem::path file = *folder / fmt::format("case{}.sqlite", n);
-        std::filesystem::copy_file(Template(), file);
-        auto opened = database::Database::Open({file, kContent / "rules.yaml"});
+        std::unique_ptr<PostgresSchema> schema;
+        database::Database::Options store = CaseStore(n, schema);
+        auto opened = database::Database::Open(store);
         ASSERT_TRUE(opened) << opened.error().Text();
         auto& db = **opened;
         db.SetClock([] { return now; });
@@ -167,7 +205,7 @@ TEST_F(RulesCases, EachRuleAllowsItsSideAndRefusesTheOther) {
             EXPECT_EQ(db.Get(op, c["set"].Scalar())->dump(), stored.dump());
         }
         opened->reset();
-        std::filesystem::remove(file);
+        if (!store.file.empty()) std::filesystem::remove(store.file);
     }
     EXPECT_GT(n, 150);
 
@@ -345,7 +383,7 @@ TEST(RulesFile, AFileCutShortDoesNotLoad) {
 }
 
 // The language on one small tree: each expression, read at node "x" as player p1, is true or false.
-TEST_F(DatabaseTest, ExpressionsMeanWhatTheySay) {
+TEST_P(DatabaseTest, ExpressionsMeanWhatTheySay) {
     ASSERT_FALSE(db->Set(op, "x", J(R"({"n": 5, "d": 2.5, "s": "héllo", "b": true, "list": [1, 2], "o": {"a": 1},
         "t": "2025-03-01T12:00:00+01:00", "q": "\"2025-03-01T11:00:00\""})")));
     std::int64_t now = *database::rules::ParseTime("2025-03-01T11:00:30Z");

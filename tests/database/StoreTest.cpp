@@ -8,7 +8,7 @@
 
 using database::Code;
 
-TEST_F(DatabaseTest, ReopenKeepsDataAndSeedsOnlyOnce) {
+TEST_P(DatabaseTest, ReopenKeepsDataAndSeedsOnlyOnce) {
     std::filesystem::path seed = folder / "seed.json";
     WriteBytes(seed, R"({"Version": {"Android": "1.0.0"}, "ArenaVer3": {"activate": true}})");
     Open({File(), {}, seed});
@@ -32,7 +32,7 @@ TEST_F(DatabaseTest, ReopenKeepsDataAndSeedsOnlyOnce) {
     EXPECT_EQ(broken.error().code, Code::invalid_value) << broken.error().Text();
 }
 
-TEST_F(DatabaseTest, DamagedFileIsMovedAsideAndAFreshStoreSeeded) {
+TEST_F(SqliteTest, DamagedFileIsMovedAsideAndAFreshStoreSeeded) {
     ASSERT_FALSE(db->Set(op, "lost", 1));
     db.reset();
     std::string bytes = ReadBytes(File());
@@ -76,7 +76,7 @@ TEST_F(DatabaseTest, DamagedFileIsMovedAsideAndAFreshStoreSeeded) {
 // A server's store reads on connections of its own: every read begun after a write returned sees it, however
 // many threads write and read at once, an indexed query included; and no second store takes the file while
 // this one has it.
-TEST_F(DatabaseTest, ReadersSeeEveryWriteThatReturnedBeforeThem) {
+TEST_P(DatabaseTest, ReadersSeeEveryWriteThatReturnedBeforeThem) {
     database::Database::Options o;
     o.file = File();
     o.readers = 3;
@@ -105,6 +105,7 @@ TEST_F(DatabaseTest, ReadersSeeEveryWriteThatReturnedBeforeThem) {
     ASSERT_TRUE(top) << top.error().Text();
     EXPECT_EQ(top->dump(), R"({"p5":{"wave":5040}})");
 
+    if (Postgres()) return;
     auto second = database::SqliteStore::Open(File(), nullptr, 2);
     ASSERT_FALSE(second);
     EXPECT_EQ(second.error().code, Code::unavailable);

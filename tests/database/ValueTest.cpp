@@ -7,7 +7,7 @@
 using database::Code;
 using database::Value;
 
-TEST_F(DatabaseTest, ValuesRoundTripExactly) {
+TEST_P(DatabaseTest, ValuesRoundTripExactly) {
     const char* cases[] = {
         "9223372036854775807",
         "-9223372036854775808",
@@ -49,7 +49,7 @@ TEST_F(DatabaseTest, ValuesRoundTripExactly) {
     EXPECT_TRUE(Get("n").is_null());
 }
 
-TEST_F(DatabaseTest, WritesBelowAndAboveKeepTheTreeConsistent) {
+TEST_P(DatabaseTest, WritesBelowAndAboveKeepTheTreeConsistent) {
     ASSERT_FALSE(db->Set(op, "a/b", J(R"({"x": 1, "y": [1, 2, 3]})")));
     ASSERT_FALSE(db->Set(op, "a/b/x", 2));                     // a leaf in place keeps its position
     ASSERT_FALSE(db->Set(op, "a/b/z/deep", "new"));            // missing parents become objects
@@ -73,7 +73,7 @@ TEST_F(DatabaseTest, WritesBelowAndAboveKeepTheTreeConsistent) {
     EXPECT_TRUE(Get("never").is_null());
 }
 
-TEST_F(DatabaseTest, MalformedPathsAndValuesAreRefusedAndChangeNothing) {
+TEST_P(DatabaseTest, MalformedPathsAndValuesAreRefusedAndChangeNothing) {
     ASSERT_FALSE(db->Set(op, "keep", 1));
     struct Case {
         std::string path;

@@ -12,7 +12,7 @@ using database::ChildEvent;
 using database::Code;
 using database::Value;
 
-TEST_F(DatabaseTest, UpdateWritesAllOrNothing) {
+TEST_P(DatabaseTest, UpdateWritesAllOrNothing) {
     ASSERT_FALSE(db->Set(op, "u", J(R"({"a": 1, "b": {"c": 2}, "d": 3})")));
     ASSERT_FALSE(db->Update(op, "u", J(R"({"a": 10, "b/c": 20, "b/e": 21, "d": null, "new/deep": true})")));
     EXPECT_EQ(Get("u").dump(), R"({"a":10,"b":{"c":20,"e":21},"new":{"deep":true}})");
@@ -37,7 +37,7 @@ TEST_F(DatabaseTest, UpdateWritesAllOrNothing) {
     EXPECT_EQ(Get("u/a"), 10);
 }
 
-TEST_F(DatabaseTest, PushKeysAreUniqueAndInTimeOrder) {
+TEST_P(DatabaseTest, PushKeysAreUniqueAndInTimeOrder) {
     std::int64_t now = 1'700'000'000'000;
     db->SetClock([&] { return now; });
     std::vector<std::string> keys;
@@ -54,7 +54,7 @@ TEST_F(DatabaseTest, PushKeysAreUniqueAndInTimeOrder) {
     EXPECT_EQ(all->begin().key(), keys.back());
 }
 
-TEST_F(DatabaseTest, TransactionsFromEightThreadsLoseNoIncrement) {
+TEST_P(DatabaseTest, TransactionsFromEightThreadsLoseNoIncrement) {
     constexpr int kThreads = 8, kEach = 250;
     std::atomic<int> failed{0};
     std::vector<std::thread> threads;
@@ -72,7 +72,7 @@ TEST_F(DatabaseTest, TransactionsFromEightThreadsLoseNoIncrement) {
     EXPECT_EQ(Get("counter"), kThreads * kEach);
 }
 
-TEST_F(DatabaseTest, TransactionRetriesOnAConcurrentWriteAndReportsWhatItCommitted) {
+TEST_P(DatabaseTest, TransactionRetriesOnAConcurrentWriteAndReportsWhatItCommitted) {
     ASSERT_FALSE(db->Set(op, "room/lastRoom", 4));
     int calls = 0;
     auto r = db->Transaction(op, "room/lastRoom", [&](const Value& v) -> std::optional<Value> {
@@ -107,7 +107,7 @@ TEST_F(DatabaseTest, TransactionRetriesOnAConcurrentWriteAndReportsWhatItCommitt
     EXPECT_EQ(Get("info").dump(), R"({"map":4})");
 }
 
-TEST_F(DatabaseTest, ListenersHearAddedChangedAndRemovedChildren) {
+TEST_P(DatabaseTest, ListenersHearAddedChangedAndRemovedChildren) {
     ASSERT_FALSE(db->Set(op, "Chat/lobby/m0", J(R"({"message": "before"})")));
     std::vector<std::string> heard;
     auto log = [&](const char* what) {
@@ -151,7 +151,7 @@ TEST_F(DatabaseTest, ListenersHearAddedChangedAndRemovedChildren) {
     EXPECT_EQ(db->OnChildAdded(op, "bad.path", log("x")).error().code, Code::invalid_path);
 }
 
-TEST_F(DatabaseTest, AnyChangeBelowANodeChangesItsVersion) {
+TEST_P(DatabaseTest, AnyChangeBelowANodeChangesItsVersion) {
     // The version transactions compare must move with every change of content at or below the node, however the
     // change was written, and stay put for writes elsewhere.
     ASSERT_FALSE(db->Set(op, "r", J(R"({"a": {"x": 1}, "b": 2})")));
@@ -185,7 +185,7 @@ TEST_F(DatabaseTest, AnyChangeBelowANodeChangesItsVersion) {
     EXPECT_EQ(version("r/a"), 0u);
 }
 
-TEST_F(DatabaseTest, RewritingARecordWholeMatchesWhatWasWrittenAroundIt) {
+TEST_P(DatabaseTest, RewritingARecordWholeMatchesWhatWasWrittenAroundIt) {
     // A record rewritten whole after writes at, below and above it, after a refused request and after a
     // transaction that gave up, reads back as the last whole write with the changes since, row for row.
     struct Step {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "FoundationDriver.h"
+#include "platform/LoopbackPort.h"
 #include "engine/ui/Text.h"
 #include "foundation/Events.h"
 #include "foundation/TimeOnline.h"
@@ -44,19 +45,6 @@ private:
     std::thread thread_;
     int port_ = 0;
 };
-
-/// A port on 127.0.0.1 that nothing listens on.
-int ClosedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    ::close(fd);  // never listened on: a connection to it is refused
-    return ntohs(a.sin_port);
-}
 
 /// Runs frames until the flag is up, for at most five seconds of real time (the answer comes from a thread).
 bool AnsweredWithin(Driver& d, const std::atomic<bool>& flag) {
@@ -146,7 +134,7 @@ TEST_F(TimeOnlineTest, ALocalTimeSevenHoursAheadIsTheNextDay) {
 }
 
 TEST_F(TimeOnlineTest, ARefusedConnectionFallsBackToTheDeviceClock) {
-    TimeOnline::serverOverride = "http://127.0.0.1:" + std::to_string(ClosedPort());
+    TimeOnline::serverOverride = "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort());
     EXPECT_EQ(TimeOnline::UTCValue(), device);
     auto answer = std::make_shared<std::pair<std::atomic<bool>, DateTime>>();
     TimeOnline::GetValue([answer](DateTime t) {

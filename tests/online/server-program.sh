@@ -26,6 +26,8 @@ refused "65535" --data "$work/a" --port 70000
 refused "65535" --data "$work/a" --port 0
 refused "64" --data "$work/a" --readers 0
 refused "Cannot make the folder" --data /proc/version/store --port 1
+refused "postgresql://" --data "$work/a" --store "mysql://somewhere/db"
+refused "Cannot open the store" --data "$work/a" --port 1 --store "postgresql:///none?host=$work/nowhere"
 
 # Rules that do not load: a regular expression of bytes that are not text, nesting past the limit.
 mkdir -p "$work/bad/database"

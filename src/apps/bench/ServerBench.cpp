@@ -1,7 +1,9 @@
 // The game server's figures: a player's 1 KB profile read and rewritten over HTTP on 1, 8 and 64 kept-alive
 // connections at once, each connection a player of its own sending its next request as soon as the last is
 // answered. The load comes from this process; the server is one in this process, set up as redoubt-server
-// sets one up, or the one REDOUBT_BENCH_SERVER names (http://HOST:PORT), to compare with another build.
+// sets one up, or the one REDOUBT_BENCH_SERVER names (http://HOST:PORT), to compare with another build. The
+// same load against two redoubt-server processes on one PostgreSQL database is measured beside the goals
+// those servers are held to.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -10,6 +12,8 @@
 #include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +44,8 @@ struct BenchServer {
     std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>>(false);
     std::thread thread;
 
+    // Only an address: a server that runs elsewhere.
+    BenchServer(std::string h, int p) : host(std::move(h)), port(p) {}
     BenchServer() {
         if (const char* url = std::getenv("REDOUBT_BENCH_SERVER")) {
             std::string u = url;
@@ -82,12 +88,19 @@ BenchServer& Server() {
     return server;
 }
 
+// The loopback, for servers in processes of their own (each connection names its port).
+BenchServer& Probe() {
+    static BenchServer probe("127.0.0.1", 0);
+    return probe;
+}
+
 // One kept-alive connection of one player, speaking plain HTTP/1.1. The server closes a connection after a
 // few answers; the next request then opens a new one. Each connection comes from an address of its own of
 // the loopback, since the server holds one address to a few connections.
 class Connection {
 public:
-    Connection(const BenchServer& server, int n) : server_(server), from_(fmt::format("127.0.{}.{}", 1 + n / 200, 2 + n % 200)) {}
+    Connection(const BenchServer& server, int n, int port = 0)
+        : server_(server), port_(port ? port : server.port), from_(fmt::format("127.0.{}.{}", 1 + n / 200, 2 + n % 200)) {}
     ~Connection() { Close(); }
 
     // Sends one request and reads its answer; the answer's status, or -1 when the connection failed.
@@ -108,6 +121,7 @@ public:
 
 private:
     const BenchServer& server_;
+    int port_;
     std::string from_;
     int fd_ = -1;
     std::string buffer_;
@@ -122,7 +136,7 @@ private:
         }
         int yes = 1;
         setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-        a.sin_port = htons(std::uint16_t(server_.port));
+        a.sin_port = htons(std::uint16_t(port_));
         if (inet_pton(AF_INET, server_.host.c_str(), &a.sin_addr) != 1 ||
             ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
             Close();
@@ -189,15 +203,14 @@ double ProcessCpuSeconds() {
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// Arg 0: connections at once; arg 1: 1 to rewrite the profile with a new gold count, 0 to read it.
-void BM_ServerProfile1KB(benchmark::State& state) {
-    BenchServer& server = Server();
-    const int connections = int(state.range(0));
-    const bool write = state.range(1) == 1;
+// Keeps `connections` players busy reading (or rewriting) their profiles for kRun, connection i on port
+// ports[i % ports.size()], and reports requests a second, the 50th and 99th percentile and the errors.
+void RunLoad(benchmark::State& state, BenchServer& server, int connections, bool write, const std::vector<int>& ports) {
+    auto portOf = [&](int i) { return ports[std::size_t(i) % ports.size()]; };
     std::vector<Player> players;
     for (int i = 0; i < connections; ++i) {
         players.push_back(MakePlayer(i));
-        Connection c(server, i);
+        Connection c(server, i, portOf(i));
         if (c.Ask(Request(server, players.back(), true, 0)) != 200) {
             state.SkipWithError("the server refused a profile");
             return;
@@ -212,7 +225,7 @@ void BM_ServerProfile1KB(benchmark::State& state) {
         std::vector<std::thread> threads;
         for (int i = 0; i < connections; ++i)
             threads.emplace_back([&, i] {
-                Connection c(server, i);
+                Connection c(server, i, portOf(i));
                 auto& mine = latencies[std::size_t(i)];
                 std::string read = Request(server, players[std::size_t(i)], false, 0);
                 for (std::int64_t gold = 1; Clock::now() < until; ++gold) {
@@ -238,8 +251,90 @@ void BM_ServerProfile1KB(benchmark::State& state) {
     state.counters["cores"] = cpu / seconds;
     state.counters["bytes"] = double(BenchProfile(players[0].uid, 1).dump().size());
 }
+
+// Arg 0: connections at once; arg 1: 1 to rewrite the profile with a new gold count, 0 to read it.
+void BM_ServerProfile1KB(benchmark::State& state) {
+    BenchServer& server = Server();
+    RunLoad(state, server, int(state.range(0)), state.range(1) == 1, {server.port});
+}
 BENCHMARK(BM_ServerProfile1KB)
     ->ArgsProduct({{1, 8, 64}, {0, 1}})
+    ->ArgNames({"connections", "write"})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+// Two redoubt-server processes on one PostgreSQL database (REDOUBT_BENCH_POSTGRES names it, for instance one
+// of tools/throwaway-postgres.sh), the connections shared out between them, beside the goals the servers are
+// held to. Each server runs as redoubt-server runs it, from the folder of this program.
+struct PostgresServers {
+    std::vector<pid_t> pids;
+    std::vector<int> ports;
+    std::string error;
+
+    PostgresServers() {
+        const char* url = std::getenv("REDOUBT_BENCH_POSTGRES");
+        if (!url) {
+            error = "REDOUBT_BENCH_POSTGRES names no PostgreSQL database";
+            return;
+        }
+        std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+        std::filesystem::path program = self.parent_path() / "redoubt-server";
+        for (int i = 0; i < 2; ++i) {
+            int port = FreePort();
+            std::string dir = (std::filesystem::temp_directory_path() / fmt::format("redoubt-bench-pg{}", i)).string();
+            std::string portText = std::to_string(port);
+            pid_t pid = ::fork();
+            if (pid == 0) {
+                ::freopen("/dev/null", "w", stdout);
+                ::execl(program.c_str(), program.c_str(), "--data", dir.c_str(), "--port", portText.c_str(), "--store",
+                        url, "--content", engine::BuiltContentDir().c_str(), static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+            pids.push_back(pid);
+            ports.push_back(port);
+        }
+        for (int port : ports) {
+            bool up = false;
+            for (int t = 0; t < 200 && !up; ++t) {
+                Connection c(Probe(), 0, port);
+                up = c.Ask("GET / HTTP/1.1\r\nHost: x\r\n\r\n") == 200;
+                if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (!up) error = fmt::format("the server on port {} did not start", port);
+        }
+    }
+    ~PostgresServers() {
+        for (pid_t pid : pids) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    static int FreePort() {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t n = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+        ::close(fd);
+        return ntohs(a.sin_port);
+    }
+};
+
+void BM_ServerPostgresTwoProcesses(benchmark::State& state) {
+    static PostgresServers servers;
+    if (!servers.error.empty()) {
+        state.SkipWithError(servers.error.c_str());
+        return;
+    }
+    const bool write = state.range(1) == 1;
+    state.SetLabel(write ? "goal: 10000 writes/s, p99 under 20 ms" : "goal: 100000 reads/s, p99 under 20 ms");
+    RunLoad(state, Probe(), int(state.range(0)), write, servers.ports);
+}
+BENCHMARK(BM_ServerPostgresTwoProcesses)
+    ->ArgsProduct({{64}, {0, 1}})
     ->ArgNames({"connections", "write"})
     ->Iterations(1)
     ->UseRealTime()

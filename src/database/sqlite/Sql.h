@@ -4,7 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -186,6 +188,7 @@ public:
 
     std::int64_t ColInt(int c) const { return sqlite3_column_int64(s_, c); }
     int ColType(int c) const { return sqlite3_column_type(s_, c); }
+    double ColDouble(int c) const { return sqlite3_column_double(s_, c); }
     std::string_view ColText(int c) const {
         auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, c));
         return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(s_, c))) : std::string_view();
@@ -215,14 +218,15 @@ inline int KindOf(const Value& v) {
 }
 
 // The value of a row from its kind and value column; an empty container for arrays and objects.
-inline Value RowValue(const Use& u, int kindCol, int valueCol) {
+template <class U>
+Value RowValue(const U& u, int kindCol, int valueCol) {
     switch (u.ColInt(kindCol)) {
         case kFalse:
             return false;
         case kTrue:
             return true;
         case kNumber:
-            if (u.ColType(valueCol) == SQLITE_FLOAT) return sqlite3_column_double(u.get(), valueCol);
+            if (u.ColType(valueCol) == SQLITE_FLOAT) return u.ColDouble(valueCol);
             return u.ColInt(valueCol);
         case kString:
             return std::string(u.ColText(valueCol));
@@ -294,6 +298,7 @@ inline Candidate MakeCandidate(std::string key, Value order) {
 
 // One connection with its statements.
 struct Connection {
+    using Use = sqlite::Use;
     Db db;
     Stmt stmts[kStatementCount];
 
@@ -406,6 +411,62 @@ private:
         return a.empty() || (b.compare(0, a.size(), a) == 0 && (b.size() == a.size() || b[a.size()] == '/'));
     }
     std::vector<std::pair<std::string, Value>> entries_;
+};
+
+// The reader connections of a store, each used by one read at a time, and the order indexes they read by
+// (replaced whole when the declarations change).
+template <class C>
+class ReaderPool {
+public:
+    bool empty() const { return all_.empty(); }
+    void Add(std::unique_ptr<C> c) {
+        idle_.push_back(c.get());
+        all_.push_back(std::move(c));
+    }
+    std::shared_ptr<const IndexSet> Indexes() {
+        std::lock_guard lock(m_);
+        return indexes_;
+    }
+    void SetIndexes(const IndexSet& wanted) {
+        std::lock_guard lock(m_);
+        indexes_ = std::make_shared<IndexSet>(wanted);
+    }
+
+    /// An idle connection for one read, waited for when all are busy, and handed back when the lease goes.
+    class Lease {
+    public:
+        explicit Lease(ReaderPool& pool) : pool_(pool), c(pool.Take()) {}
+        ~Lease() { pool_.GiveBack(c); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+
+    private:
+        ReaderPool& pool_;
+
+    public:
+        C* const c;
+    };
+
+private:
+    C* Take() {
+        std::unique_lock lock(m_);
+        freed_.wait(lock, [&] { return !idle_.empty(); });
+        C* c = idle_.back();
+        idle_.pop_back();
+        return c;
+    }
+    void GiveBack(C* c) {
+        {
+            std::lock_guard lock(m_);
+            idle_.push_back(c);
+        }
+        freed_.notify_one();
+    }
+    std::vector<std::unique_ptr<C>> all_;
+    std::vector<C*> idle_;
+    std::mutex m_;
+    std::condition_variable freed_;
+    std::shared_ptr<const IndexSet> indexes_ = std::make_shared<IndexSet>();
 };
 
 }  // namespace database::sqlite

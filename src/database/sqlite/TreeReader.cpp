@@ -1,9 +1,12 @@
 #include "database/sqlite/TreeReader.h"
 
+#include "database/postgres/Connection.h"
+
 namespace database::sqlite {
 
 // Candidates for every child of `path`, each with the value it is ordered by.
-Result<std::vector<Candidate>> SqlReader::AllCandidates(const Path& path, const QuerySpec& spec) {
+template <class C>
+Result<std::vector<Candidate>> SqlReader<C>::AllCandidates(const Path& path, const QuerySpec& spec) {
     std::string self = path.str();
     std::vector<Candidate> out;
     if (spec.order == QuerySpec::Order::value) {
@@ -65,7 +68,8 @@ Result<std::vector<Candidate>> SqlReader::AllCandidates(const Path& path, const 
 // The last `limit` children by one direct child, through the index, without visiting the others. `complete`
 // is cleared when the answer needs children that lack that child (fewer than `limit` have it, or null elements
 // reached), and the caller then takes the full way.
-Result<std::vector<Candidate>> SqlReader::LastByChild(const std::string& self, const std::string& child,
+template <class C>
+Result<std::vector<Candidate>> SqlReader<C>::LastByChild(const std::string& self, const std::string& child,
                                                       std::size_t limit, bool* complete) {
     std::vector<Candidate> out;
     *complete = false;
@@ -106,7 +110,8 @@ Result<std::vector<Candidate>> SqlReader::LastByChild(const std::string& self, c
 // The last `limit` children in key order without reading the others: keys that are integers come first in
 // that order and the rest by their bytes, so the rest read backwards in the table's order are the last ones.
 // Done only when enough of them exist; otherwise the caller reads every key.
-Result<std::vector<Candidate>> SqlReader::LastByKey(const std::string& self, std::size_t limit, bool* complete) {
+template <class C>
+Result<std::vector<Candidate>> SqlReader<C>::LastByKey(const std::string& self, std::size_t limit, bool* complete) {
     *complete = false;
     std::vector<Candidate> out;
     Use u(c_[sKeysLast]);
@@ -126,7 +131,8 @@ Result<std::vector<Candidate>> SqlReader::LastByKey(const std::string& self, std
     return out;
 }
 
-Result<Children> SqlReader::Query(const Path& path, const QuerySpec& spec) {
+template <class C>
+Result<Children> SqlReader<C>::Query(const Path& path, const QuerySpec& spec) {
     bool byKey = spec.order == QuerySpec::Order::key;
     auto before = [&](const Candidate& a, const Candidate& b) {
         if (!byKey) {
@@ -191,5 +197,8 @@ Result<Children> SqlReader::Query(const Path& path, const QuerySpec& spec) {
     }
     return out;
 }
+
+template class SqlReader<Connection>;
+template class SqlReader<postgres::Connection>;
 
 }  // namespace database::sqlite

@@ -7,9 +7,13 @@
 
 namespace database::sqlite {
 
+// Over the connection type of either store: SQLite's (Sql.h) or PostgreSQL's (postgres/Connection.h), which
+// keep the same rows and answer the same statements.
+template <class C>
 class SqlReader : public Writer {
 public:
-    SqlReader(Connection& c, const IndexSet& indexes) : c_(c), indexes_(indexes) {}
+    using Use = typename C::Use;
+    SqlReader(C& c, const IndexSet& indexes) : c_(c), indexes_(indexes) {}
 
     // The node's own row; false when there is none.
     struct Row {
@@ -184,7 +188,7 @@ public:
     }
 
 protected:
-    Connection& c_;
+    C& c_;
     const IndexSet& indexes_;
 
 private:

@@ -9,10 +9,18 @@
 
 namespace database::sqlite {
 
-class SqlWriter final : public SqlReader {
+template <class C>
+class SqlWriter final : public SqlReader<C> {
+    using Base = SqlReader<C>;
+    using typename Base::Row;
+    using typename Base::Use;
+    using Base::c_;
+    using Base::indexes_;
+    using Base::Self;
+
 public:
-    SqlWriter(Connection& c, const IndexSet& indexes, Sequence& seq, WriteCache* cache = nullptr)
-        : SqlReader(c, indexes), sequence_(seq), cache_(cache) {}
+    SqlWriter(C& c, const IndexSet& indexes, Sequence& seq, WriteCache* cache = nullptr)
+        : Base(c, indexes), sequence_(seq), cache_(cache) {}
 
     Status Put(const Path& path, const Value& value) override {
         if (Status s = NextSeq()) return s;
@@ -457,5 +465,40 @@ private:
         return rc == SQLITE_DONE ? Status{} : c_.Fault(rc, "writing");
     }
 };
+
+// Makes the order index hold exactly the rows `wanted` names, inside the write transaction of `w` on `c`,
+// unless the store's mark says it already does.
+template <class C>
+Status Reindex(C& c, Writer& w, const IndexSet& wanted) {
+    using Use = typename C::Use;
+    std::string text = wanted.Text();
+    if (text.empty()) text = "none";
+    auto stored = w.Mark("indexes");
+    if (!stored) return stored.error();
+    if (*stored == text) return {};
+    if (Status s = c.Exec(sClearGrand, "indexing")) return s;
+    std::set<std::string> names;
+    for (const auto& ix : wanted.list) names.insert(ix.child);
+    for (const auto& name : names) {
+        std::vector<std::string> parents;
+        {
+            Use u(c[sRowsNamed]);
+            u.Text(1, name);
+            int rc;
+            while ((rc = u.Step()) == SQLITE_ROW) parents.emplace_back(u.ColText(0));
+            if (rc != SQLITE_DONE) return c.Fault(rc, "indexing");
+        }
+        for (const auto& parent : parents) {
+            if (parent.empty()) continue;
+            std::size_t cut = parent.rfind('/');
+            std::string grand = cut == std::string::npos ? std::string() : parent.substr(0, cut);
+            if (!wanted.Has(grand, name)) continue;
+            Use u(c[sSetGrand]);
+            u.Text(1, parent).Text(2, name).Text(3, grand);
+            if (int rc = u.Step(); rc != SQLITE_DONE) return c.Fault(rc, "indexing");
+        }
+    }
+    return w.SetMark("indexes", text);
+}
 
 }  // namespace database::sqlite

@@ -1,0 +1,47 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "database/Store.h"
+
+namespace database {
+
+/// The tree in a PostgreSQL database, one row per node as in SqliteStore (docs/server.md gives the schema),
+/// shared by every process that opens the same database. Writes are serialised across all of them by one row
+/// (the commit counter), so commits are numbered in the order they happen; each records its writes in the
+/// table `feed` and announces its number (NOTIFY), and Follow reports them, in that order, to every process.
+/// Reads run side by side on connections of their own, each on one snapshot; the whole values of paths read
+/// lately are kept, and a read that asks only those is answered from memory (every commit drops the values it
+/// touches: this server's before its write answers, another server's as soon as the feed reports it). A commit is durable once the
+/// call returns. A connection the server dropped is made again on its next use, so a store whose database
+/// went away serves again as soon as it is back; the requests made meanwhile fail with `unavailable`.
+class PgStore final : public Store {
+public:
+    /// Whether `url` names a PostgreSQL database ("postgresql://..." or "postgres://...").
+    static bool IsUrl(std::string_view url);
+
+    /// Connects to the database at `url` (libpq's URL form) with one writer and `readers` reader connections
+    /// (at least one), making the tables when the database has none. Fails (unavailable) when it cannot
+    /// connect, or when the database holds tables that are not a store of ours.
+    static Result<std::unique_ptr<PgStore>> Open(const std::string& url, int readers = 4);
+
+    ~PgStore() override;
+    PgStore(const PgStore&) = delete;
+    PgStore& operator=(const PgStore&) = delete;
+
+    Status Read(const std::function<Status(Reader&)>& fn) override;
+    Status Write(const std::function<Status(Writer&)>& fn) override;
+    Status UseIndexes(const std::vector<OrderIndex>& indexes) override;
+    bool Shared() const override { return true; }
+    void Follow(Feed feed) override;
+    Status CatchUp() override;
+
+private:
+    struct Impl;
+    class CachedRead;
+    explicit PgStore(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace database

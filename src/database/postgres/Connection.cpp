@@ -1,0 +1,117 @@
+#include "database/postgres/Connection.h"
+
+#include <cmath>
+
+namespace database::postgres {
+
+namespace {
+std::string StatementName(int i) { return "s" + std::to_string(i); }
+
+std::string Reason(PGconn* c, PGresult* r) {
+    std::string why = r ? PQresultErrorMessage(r) : "";
+    if (why.empty() && c) why = PQerrorMessage(c);
+    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+    return why;
+}
+}  // namespace
+
+Use& Use::Leaf(int, const Value& v) {
+    const Statement& st = kSql[s_];
+    std::optional<std::string> num, dbl, txt;
+    if (v.is_number_float()) {
+        // The shortest text that reads back as this double: its decimal orders as the double does.
+        double d = v.get<double>();
+        num = v.dump();
+        dbl = d == 0 && std::signbit(d) ? "2" : "1";
+    } else if (v.is_number()) {
+        num = std::to_string(v.get<std::int64_t>());
+        dbl = "0";
+    } else if (v.is_string()) {
+        txt = v.get_ref<const std::string&>();
+    }
+    if (st.num) Slot(st.num) = std::move(num);
+    if (st.dbl) Slot(st.dbl) = std::move(dbl);
+    if (st.txt) Slot(st.txt) = std::move(txt);
+    return *this;
+}
+
+int Use::Step() {
+    if (!r_) {
+        if (c_.Broken()) {
+            c_.error = "the connection to the database is lost";
+            return SQLITE_ERROR;
+        }
+        std::vector<const char*> values(params_.size());
+        std::vector<int> lengths(params_.size());
+        for (std::size_t i = 0; i < params_.size(); ++i) {
+            if (params_[i] && params_[i]->find('\0') != std::string::npos) {
+                c_.error = "a text holding a NUL byte";
+                return SQLITE_ERROR;
+            }
+            values[i] = params_[i] ? params_[i]->c_str() : nullptr;
+            lengths[i] = params_[i] ? static_cast<int>(params_[i]->size()) : 0;
+        }
+        std::string name = StatementName(s_);
+        r_.reset(PQexecPrepared(c_.conn.get(), name.c_str(), static_cast<int>(values.size()), values.data(),
+                                lengths.data(), nullptr, 0));
+        ExecStatusType st = r_ ? PQresultStatus(r_.get()) : PGRES_FATAL_ERROR;
+        if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+            c_.error = Reason(c_.conn.get(), r_.get());
+            r_.reset();
+            return SQLITE_ERROR;
+        }
+        rows_ = PQntuples(r_.get());
+    }
+    if (row_ + 1 < rows_) {
+        ++row_;
+        return SQLITE_ROW;
+    }
+    row_ = rows_;
+    return SQLITE_DONE;
+}
+
+std::string Connection::Open(const std::string& url) {
+    conn.reset(PQconnectdb(url.c_str()));
+    if (!conn || PQstatus(conn.get()) != CONNECTION_OK) {
+        std::string why = Reason(conn.get(), nullptr);
+        conn.reset();
+        return why.empty() ? "cannot connect" : why;
+    }
+    return {};
+}
+
+std::string Connection::Prepare() {
+    // Our statements name no schema: each database (or schema on the search path) holds one tree.
+    for (int i = 0; i < kStatementCount; ++i) {
+        ResultPtr r(PQprepare(conn.get(), StatementName(i).c_str(), kSql[i].sql, 0, nullptr));
+        if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
+            std::string why = Reason(conn.get(), r.get());
+            conn.reset();
+            return why;
+        }
+    }
+    return {};
+}
+
+Status Connection::Exec(S s, std::string_view doing) {
+    Use u((*this)[s]);
+    int rc = u.Step();
+    while (rc == SQLITE_ROW) rc = u.Step();
+    return rc == SQLITE_DONE ? Status{} : Fault(rc, doing);
+}
+
+Status Connection::Run(const char* sql, std::string_view doing) {
+    if (Broken()) {
+        error = "the connection to the database is lost";
+        return Fault(0, doing);
+    }
+    ResultPtr r(PQexec(conn.get(), sql));
+    ExecStatusType st = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+        error = Reason(conn.get(), r.get());
+        return Fault(0, doing);
+    }
+    return {};
+}
+
+}  // namespace database::postgres

@@ -1,0 +1,202 @@
+#pragma once
+// One PostgreSQL connection of the store, with the same statements as the SQLite store's connection (same
+// names, same columns in the same places), so that the tree's reader and writer run on either.
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/sqlite/Sql.h"
+
+namespace database::postgres {
+
+using sqlite::S;
+using sqlite::kStatementCount;
+
+// The rows of sqlite/Sql.h in PostgreSQL's types. SQLite's one dynamically typed value column becomes three:
+// `num` (integers and doubles, as exact decimals, so that both order by value as SQLite orders them), `dbl`
+// (0 for an integer, 1 for a double, 2 for the double -0, which a decimal cannot tell from 0) and `txt`
+// (strings). Text compares by its bytes (collation "C"), as
+// SQLite's does, so the path ranges below a node are ranges of the primary key. `feed` holds every commit's
+// writes for a while (see PgStore), `meta` the settings and the last commit's number ("seq").
+inline constexpr const char* kCreateSchema = R"(
+CREATE TABLE meta (key text COLLATE "C" PRIMARY KEY, value text);
+CREATE TABLE node (
+  parent  text COLLATE "C" NOT NULL,
+  key     text COLLATE "C" NOT NULL,
+  grand   text COLLATE "C",
+  pos     bigint NOT NULL,
+  kind    smallint NOT NULL,
+  num     numeric,
+  dbl     smallint,
+  txt     text COLLATE "C",
+  next    bigint,
+  version bigint NOT NULL,
+  PRIMARY KEY (parent, key)
+);
+CREATE INDEX node_order ON node (grand, key, kind, num, txt) WHERE grand IS NOT NULL;
+CREATE TABLE feed (pos bigint PRIMARY KEY, made timestamptz NOT NULL DEFAULT now(), changes text NOT NULL);
+INSERT INTO meta (key, value) VALUES ('seq', '0');
+INSERT INTO node (parent, key, grand, pos, kind, next, version) VALUES ('', '', NULL, 0, 6, 0, 0);
+)";
+
+// A row's value as one column: a string's text, an integer's digits, a double's digits after a "d".
+#define REDOUBT_PG_VALUE "COALESCE(txt, CASE dbl WHEN 0 THEN num::text WHEN 1 THEN 'd' || num::text ELSE 'd-0' END)"
+
+struct Statement {
+    const char* sql;
+    // Where a leaf value is bound: its number, whether that is a double, its text (1-based; 0: not used).
+    int num = 0, dbl = 0, txt = 0;
+};
+
+inline constexpr Statement kSql[kStatementCount] = {
+    {"SELECT kind, " REDOUBT_PG_VALUE ", pos, next FROM node WHERE parent = $1 AND key = $2"},
+    // The rows below a node come grouped by parent, in key order, as SQLite's primary key hands them out.
+    {"SELECT parent, key, pos, kind, " REDOUBT_PG_VALUE ", next FROM node WHERE parent = $1 AND key > ''"
+     " ORDER BY parent, key"},
+    {"SELECT parent, key, pos, kind, " REDOUBT_PG_VALUE ", next FROM node WHERE parent >= $1 AND parent < $2"
+     " ORDER BY parent, key"},
+    {"SELECT parent, key, pos, kind, " REDOUBT_PG_VALUE " FROM node WHERE key > '' ORDER BY parent, key"},
+    {"SELECT count(*) FROM node WHERE parent = $1 AND key > ''"},
+    {"SELECT version FROM node WHERE parent = $1 AND key = $2"},
+    {"SELECT max(version) FROM node WHERE parent = $1"},
+    {"SELECT max(version) FROM node WHERE parent >= $1 AND parent < $2"},
+    {"SELECT max(version) FROM node"},
+    {"SELECT key FROM node WHERE parent = $1 AND key > ''"},
+    {"SELECT key, kind, " REDOUBT_PG_VALUE " FROM node WHERE parent = $1 AND key > ''"},
+    {"SELECT parent, kind, " REDOUBT_PG_VALUE " FROM node WHERE grand = $1 AND key = $2"},
+    {"SELECT parent, kind, " REDOUBT_PG_VALUE
+     " FROM node WHERE grand = $1 AND key = $2 ORDER BY kind DESC, num DESC, txt DESC LIMIT $3"},
+    {"SELECT parent, kind, " REDOUBT_PG_VALUE " FROM node WHERE grand = $1 AND key = $2 AND kind = $3"
+     " AND num IS NOT DISTINCT FROM $4::numeric AND txt IS NOT DISTINCT FROM $5",
+     4, 0, 5},
+    {"INSERT INTO node (parent, key, grand, pos, kind, num, dbl, txt, next, version)"
+     " VALUES ($1, $2, $3, $4, $5, $6::numeric, $9, $10, $7, $8)",
+     6, 9, 10},
+    {"DELETE FROM node WHERE parent = $1 AND key = $2"},
+    {"DELETE FROM node WHERE parent = $1"},
+    {"DELETE FROM node WHERE parent >= $1 AND parent < $2"},
+    {"DELETE FROM node WHERE key > ''"},
+    {"UPDATE node SET version = $3 WHERE parent = $1 AND key = $2"},
+    {"UPDATE node SET kind = 6, num = NULL, dbl = NULL, txt = NULL, next = 0, version = $3"
+     " WHERE parent = $1 AND key = $2"},
+    {"UPDATE node SET kind = $3, num = $4::numeric, dbl = $6, txt = $7, next = NULL, version = $5"
+     " WHERE parent = $1 AND key = $2",
+     4, 6, 7},
+    {"UPDATE node SET next = $3 WHERE parent = $1 AND key = $2"},
+    {"UPDATE node SET pos = $3, kind = $4, num = $5::numeric, dbl = $8, txt = $9, next = $6, version = $7"
+     " WHERE parent = $1 AND key = $2",
+     5, 8, 9},
+    {"UPDATE node SET next = $3, version = $4 WHERE parent = $1 AND key = $2"},
+    {"UPDATE meta SET value = (value::bigint + $1)::text WHERE key = 'seq' RETURNING value::bigint"},
+    {"SELECT value FROM meta WHERE key = $1"},
+    {"INSERT INTO meta (key, value) VALUES ($1, $2) ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+    {"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"},
+    {"BEGIN"},
+    {"COMMIT"},
+    {"ROLLBACK"},
+    {"SELECT value::bigint FROM meta WHERE key = 'seq'"},
+    {"SELECT parent FROM node WHERE key = $1"},
+    {"UPDATE node SET grand = $3 WHERE parent = $1 AND key = $2"},
+    {"UPDATE node SET grand = NULL WHERE grand IS NOT NULL"},
+    {"SELECT key FROM node WHERE parent = $1 AND key > '' ORDER BY key DESC"},
+};
+
+#undef REDOUBT_PG_VALUE
+
+struct ConnCloser {
+    void operator()(PGconn* c) const { PQfinish(c); }
+};
+struct ResultClearer {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Conn = std::unique_ptr<PGconn, ConnCloser>;
+using ResultPtr = std::unique_ptr<PGresult, ResultClearer>;
+
+struct Connection;
+struct StatementRef {
+    Connection& c;
+    S s;
+};
+
+// One statement's parameters and its answer, walked row by row as SQLite's are (Step answers SQLITE_ROW per
+// row, then SQLITE_DONE, or SQLITE_ERROR with the reason kept on the connection).
+class Use {
+public:
+    explicit Use(StatementRef r) : c_(r.c), s_(r.s) {}
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+
+    Use& Text(int i, std::string_view t) {
+        Slot(i) = std::string(t);
+        return *this;
+    }
+    Use& Int(int i, std::int64_t v) {
+        Slot(i) = std::to_string(v);
+        return *this;
+    }
+    Use& Null(int i) {
+        Slot(i).reset();
+        return *this;
+    }
+    /// Binds a leaf value to the statement's number, double and text parameters.
+    Use& Leaf(int, const Value& v);
+
+    int Step();
+
+    std::int64_t ColInt(int c) const {
+        std::string_view t = ColText(c);
+        std::int64_t v = 0;
+        std::from_chars(t.data(), t.data() + t.size(), v);
+        return v;
+    }
+    int ColType(int c) const {
+        if (PQgetisnull(r_.get(), row_, c)) return SQLITE_NULL;
+        return PQgetvalue(r_.get(), row_, c)[0] == 'd' ? SQLITE_FLOAT : SQLITE_INTEGER;
+    }
+    double ColDouble(int c) const { return std::strtod(PQgetvalue(r_.get(), row_, c) + 1, nullptr); }
+    std::string_view ColText(int c) const {
+        return std::string_view(PQgetvalue(r_.get(), row_, c), static_cast<std::size_t>(PQgetlength(r_.get(), row_, c)));
+    }
+
+private:
+    std::optional<std::string>& Slot(int i) {
+        if (params_.size() < static_cast<std::size_t>(i)) params_.resize(static_cast<std::size_t>(i));
+        return params_[static_cast<std::size_t>(i) - 1];
+    }
+    Connection& c_;
+    S s_;
+    std::vector<std::optional<std::string>> params_;
+    ResultPtr r_;
+    int row_ = -1, rows_ = 0;
+};
+
+struct Connection {
+    using Use = postgres::Use;
+    Conn conn;
+    std::string error;  // the last statement's failure
+
+    // Stands where SQLite's store hands out a prepared statement: `Use u(c[sSelf])`.
+    StatementRef operator[](S s) { return {*this, s}; }
+
+    /// Connects; answers why not, or nothing.
+    std::string Open(const std::string& url);
+    /// Prepares the statements (once the schema is there); answers why not, or nothing.
+    std::string Prepare();
+    bool Broken() const { return !conn || PQstatus(conn.get()) != CONNECTION_OK; }
+
+    Error Fault(int, std::string_view doing) const {
+        return Fail(Code::unavailable, fmt::format("{}: {}", doing, error.empty() ? "the database failed" : error));
+    }
+    Status Exec(S s, std::string_view doing);
+    /// Runs one statement of text without parameters.
+    Status Run(const char* sql, std::string_view doing);
+};
+
+}  // namespace database::postgres

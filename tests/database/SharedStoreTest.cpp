@@ -1,0 +1,190 @@
+// Several servers on one PostgreSQL database: each one's listeners hear every commit of all of them, once and
+// in commit order, and a database that goes away and comes back costs no committed write.
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "database/DatabaseFixture.h"
+
+using database::Auth;
+using database::Value;
+
+namespace {
+
+std::unique_ptr<database::Database> OpenOn(const std::string& url) {
+    database::Database::Options o;
+    o.store = url;
+    o.readers = 2;
+    auto db = database::Database::Open(o);
+    EXPECT_TRUE(db) << db.error().Text();
+    return db ? std::move(*db) : nullptr;
+}
+
+// Pumps until `done` holds or ten seconds pass.
+template <class F>
+bool PumpUntil(const std::vector<database::Database*>& dbs, F done) {
+    for (int i = 0; i < 2000; ++i) {
+        for (auto* db : dbs) db->Pump();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+std::string Script() {
+    return (std::filesystem::path(__FILE__).parent_path() / "../../tools/throwaway-postgres.sh").string();
+}
+std::string Cluster(const std::string& what, const std::filesystem::path& dir) {
+    std::string cmd = Script() + " " + what + " " + dir.string() + " 2>&1";
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        ::pclose(p);
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+TEST(SharedStore, EveryServerHearsEveryCommitOnceInCommitOrder) {
+    if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
+    PostgresSchema schema;
+    auto one = OpenOn(schema.url), two = OpenOn(schema.url);
+    ASSERT_TRUE(one && two);
+    const Auth op = Auth::Operator();
+    ASSERT_FALSE(one->Set(op, "C/n", 0));
+
+    struct Heard {
+        std::mutex m;
+        std::vector<std::string> added;
+        std::vector<std::int64_t> counts;
+    } heard[2];
+    database::Database* dbs[2] = {one.get(), two.get()};
+    for (int d = 0; d < 2; ++d) {
+        ASSERT_TRUE(dbs[d]->OnChildAdded(op, "F", [&h = heard[d]](const std::string& k, const Value&) {
+            std::lock_guard lock(h.m);
+            h.added.push_back(k);
+        }));
+        ASSERT_TRUE(dbs[d]->OnChildChanged(op, "C", [&h = heard[d]](const std::string&, const Value& v) {
+            std::lock_guard lock(h.m);
+            h.counts.push_back(v.get<std::int64_t>());
+        }));
+    }
+
+    // Four writers, two on each server: new children, and increments of one counter that race.
+    constexpr int kEach = 40;
+    std::atomic<int> failed{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([&, t] {
+            database::Database& db = *dbs[t % 2];
+            for (int i = 0; i < kEach; ++i) {
+                if (db.Set(op, "F/w" + std::to_string(t) + "_" + std::to_string(i), i)) ++failed;
+                auto n = db.Transaction(op, "C/n", [](const Value& v) -> std::optional<Value> {
+                    return v.get<std::int64_t>() + 1;
+                });
+                if (!n) ++failed;
+            }
+        });
+    for (auto& w : writers) w.join();
+    ASSERT_EQ(failed.load(), 0);
+
+    std::vector<database::Database*> both{one.get(), two.get()};
+    ASSERT_TRUE(PumpUntil(both, [&] {
+        for (auto& h : heard) {
+            std::lock_guard lock(h.m);
+            if (h.added.size() < 4 * kEach || h.counts.size() < 4 * kEach) return false;
+        }
+        return true;
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (auto* db : both) db->Pump();
+    std::vector<std::int64_t> everyCount;
+    for (int n = 1; n <= 4 * kEach; ++n) everyCount.push_back(n);
+    for (auto& h : heard) {
+        std::set<std::string> distinct(h.added.begin(), h.added.end());
+        EXPECT_EQ(h.added.size(), distinct.size()) << "a child reported twice";
+        EXPECT_EQ(distinct.size(), 4u * kEach);
+        EXPECT_EQ(h.counts, everyCount) << "each increment once, in the order they committed";
+    }
+
+    // Values a server keeps in memory follow every commit: its own at once, the other's as the feed reports it,
+    // a write below a kept node included.
+    ASSERT_EQ(two->Get(op, "F/w0_0").value(), 0);
+    ASSERT_TRUE(two->Get(op, "F"));
+    ASSERT_EQ(one->Get(op, "F/w0_0").value(), 0);
+    ASSERT_FALSE(one->Set(op, "F/w0_0", 99));
+    EXPECT_EQ(one->Get(op, "F/w0_0").value(), 99);
+    EXPECT_TRUE(PumpUntil(both, [&] {
+        return two->Get(op, "F/w0_0").value() == 99 && two->Get(op, "F").value()["w0_0"] == 99;
+    }));
+}
+
+// The database is stopped as by a crash in the middle of a stream of writes and started again: every write
+// that was answered ok is there, the store writes again by itself, and its listener heard every one of them.
+TEST(SharedStore, ADatabaseLostAndRestoredMidLoadCostsNoCommittedWrite) {
+    if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
+    TempFolder dir;
+    // The cluster's own user (when the tests run as root) reaches its folder through this one.
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                                                 std::filesystem::perms::others_read |
+                                                 std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    std::filesystem::path cluster = dir / "pg";
+    std::string url = Cluster("start", cluster);
+    ASSERT_EQ(url.rfind("postgresql://", 0), 0u) << url;
+    struct Stop {
+        std::filesystem::path d;
+        ~Stop() { Cluster("stop", d); }
+    } stop{cluster};
+
+    auto db = OpenOn(url);
+    ASSERT_TRUE(db);
+    const Auth op = Auth::Operator();
+    std::mutex m;
+    std::map<std::string, int> heard;
+    ASSERT_TRUE(db->OnChildAdded(op, "R", [&](const std::string& k, const Value&) {
+        std::lock_guard lock(m);
+        ++heard[k];
+    }));
+
+    std::atomic<bool> restored{false};
+    std::atomic<int> afterRestore{0}, failures{0};
+    std::vector<std::string> acked;
+    std::thread writer([&] {
+        for (int i = 0; i < 100000 && afterRestore < 50; ++i) {
+            std::string key = "k" + std::to_string(i);
+            if (db->Set(op, "R/" + key, i)) {
+                ++failures;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
+            acked.push_back(key);
+            if (restored) ++afterRestore;
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Cluster("kill", cluster), "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(Cluster("resume", cluster), "");
+    restored = true;
+    writer.join();
+    EXPECT_GE(afterRestore.load(), 50) << "the store did not write again after the database came back";
+    EXPECT_GT(failures.load(), 0) << "the database was not away at all";
+
+    auto all = db->Get(op, "R");
+    ASSERT_TRUE(all) << all.error().Text();
+    for (const auto& key : acked) EXPECT_TRUE(all->contains(key)) << key << " was answered ok and is gone";
+    ASSERT_TRUE(PumpUntil({db.get()}, [&] {
+        std::lock_guard lock(m);
+        for (const auto& key : acked)
+            if (!heard.count(key)) return false;
+        return true;
+    }));
+    std::lock_guard lock(m);
+    for (const auto& key : acked) EXPECT_EQ(heard[key], 1) << key;
+}

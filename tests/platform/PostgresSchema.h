@@ -1,0 +1,50 @@
+#pragma once
+// The PostgreSQL database the tests of the shared store use: REDOUBT_TEST_POSTGRES names it (./check starts a
+// throwaway one); empty when none was started. Each test takes a schema of its own in it.
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+
+inline std::string TestPostgresUrl() {
+    const char* url = std::getenv("REDOUBT_TEST_POSTGRES");
+    return url ? url : "";
+}
+
+// A fresh, empty schema in that database and the URL of a store in it; dropped with the holder.
+struct PostgresSchema {
+    std::string name, url;
+
+    PostgresSchema() {
+        static std::atomic<int> n{0};
+        name = "t" + std::to_string(::getpid()) + "_" + std::to_string(++n);
+        Run("DROP SCHEMA IF EXISTS " + name + " CASCADE; CREATE SCHEMA " + name);
+        std::string base = TestPostgresUrl();
+        url = base + (base.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + name;
+    }
+    ~PostgresSchema() { Run("DROP SCHEMA IF EXISTS " + name + " CASCADE"); }
+
+    /// Makes this schema's tables copies of `other`'s, rows and indexes included.
+    void CopyFrom(const PostgresSchema& other, std::initializer_list<const char*> tables) {
+        std::string sql;
+        for (const char* t : tables)
+            sql += "CREATE TABLE " + name + "." + t + " (LIKE " + other.name + "." + t + " INCLUDING ALL); INSERT INTO " +
+                   name + "." + t + " SELECT * FROM " + other.name + "." + t + ";";
+        Run(sql);
+    }
+    PostgresSchema(const PostgresSchema&) = delete;
+    PostgresSchema& operator=(const PostgresSchema&) = delete;
+
+private:
+    static void Run(const std::string& sql) {
+        PGconn* c = PQconnectdb(TestPostgresUrl().c_str());
+        EXPECT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
+        PGresult* r = PQexec(c, ("SET client_min_messages TO warning; " + sql).c_str());
+        EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQresultErrorMessage(r);
+        PQclear(r);
+        PQfinish(c);
+    }
+};
