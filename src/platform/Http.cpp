@@ -159,6 +159,59 @@ bool Http::Fetch(const HttpRequest& request, HttpResponse& out, std::string& err
     return true;
 }
 
+bool Http::Stream(const HttpRequest& request, HttpResponse& out, std::string& error,
+                  const std::function<bool(std::string_view)>& onData) {
+    if (!Network::Reachable()) {
+        error = kConnectionLost;
+        return false;
+    }
+    auto [host, path] = SplitUrl(request.url);
+    if (host.find("://") == std::string::npos) {
+        error = "invalid url: " + request.url.substr(0, 200);
+        return false;
+    }
+    if (path.empty()) path = "/";
+    httplib::Client client(host);
+    auto secs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double>(request.timeoutSeconds));
+    client.set_connection_timeout(secs);
+    client.set_read_timeout(secs);
+    client.set_write_timeout(secs);
+    httplib::Headers headers;
+    for (auto& [k, v] : request.headers) headers.emplace(k, v);
+    out = HttpResponse();
+    bool ended = false;  // by onData, not by the connection
+    auto res = client.Get(
+        path, headers,
+        [&](const httplib::Response& r) {
+            out.status = r.status;
+            for (auto& [k, v] : r.headers) {
+                std::string key = k;
+                std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+                out.headers[key] = v;
+            }
+            return true;
+        },
+        [&](const char* data, size_t n) {
+            if (!out.ok()) {
+                if (out.body.size() + n > request.maxBytes) return false;
+                out.body.append(data, n);
+                return true;
+            }
+            if (!Network::Reachable() || !onData(std::string_view(data, n))) {
+                ended = true;
+                return false;
+            }
+            return true;
+        });
+    if (!Network::Reachable()) {
+        error = kConnectionLost;
+        return false;
+    }
+    if (ended || (res && out.status != 0)) return true;
+    error = "unavailable: " + httplib::to_string(res.error());
+    return false;
+}
+
 Task<HttpResponse> Http::Send(HttpRequest request) {
     Task<HttpResponse> task;
     if (!Network::Reachable()) {
