@@ -85,7 +85,7 @@ private:
         std::int64_t made;
     };
     static bool Fresh(std::int64_t made, std::int64_t now) { return made <= now + kSkew && made >= now - kSkew; }
-    // The seconds field of a token that verified ("v1.<id>.<key>.<seconds>.<signature>").
+    // The seconds field of a token ("v1.<id>.<key>.<seconds>.<signature>"); nullopt when it has none.
     static std::optional<std::int64_t> MadeAt(const std::string& token) {
         std::size_t end = token.rfind('.');
         if (end == std::string::npos || end == 0) return std::nullopt;
