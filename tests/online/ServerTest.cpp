@@ -558,7 +558,7 @@ TEST(ServerLimits, SlowAndGreedyClientsAreCutOffAtTheLimits) {
     // Two listeners of one address stay open; a third is answered at once with 429, and a plain read is served.
     {
         const std::string listen = "GET /db/Version.json HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\n\r\n";
-        RawConnection a(server.port, "127.0.0.3"), b(server.port, "127.0.0.3"), c(server.port, "127.0.0.3");
+        RawConnection a(server.port, "127.0.0.3"), b(server.port, "127.0.0.3");
         ASSERT_TRUE(a.Send(listen) && b.Send(listen));
         for (RawConnection* s : {&a, &b}) {
             bool closed = true;
@@ -567,12 +567,14 @@ TEST(ServerLimits, SlowAndGreedyClientsAreCutOffAtTheLimits) {
             EXPECT_NE(got.find("event: value"), std::string::npos) << got;
             EXPECT_FALSE(closed) << "a listener's stream stays open";
         }
+        RawConnection c(server.port, "127.0.0.3");
         ASSERT_TRUE(c.Send(listen));
         std::string third = c.Read(500);
         EXPECT_EQ(Status(third), "HTTP/1.1 429 Too Many Requests");
         EXPECT_NE(third.find("too_many_listeners"), std::string::npos) << third;
-        ASSERT_TRUE(c.Send("GET /db/Version.json HTTP/1.1\r\nHost: x\r\n\r\n"));
-        EXPECT_EQ(Status(c.Read(500)), "HTTP/1.1 200 OK") << "a plain read is not a listener";
+        RawConnection d(server.port, "127.0.0.3");
+        ASSERT_TRUE(d.Send("GET /db/Version.json HTTP/1.1\r\nHost: x\r\n\r\n"));
+        EXPECT_EQ(Status(d.Read(300)), "HTTP/1.1 200 OK") << "a plain read is not a listener";
     }
 }
 
