@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -98,7 +99,8 @@ private:
 
 /// One hostile request and the refusal it must meet.
 struct Case {
-    std::string kind, from, bytes;
+    std::string kind, from;
+    std::shared_ptr<const std::string> bytes;  // shared: some kinds send the same 10 MB
     int status;
     std::string code;
 };
@@ -154,10 +156,11 @@ inline std::vector<Case> Catalogue(const Cast& cast, int perKind, int huge, int 
     int n = 0;
     auto from = [&] {
         int a = n++ / perAddress;
-        return fmt::format("127.{}.{}.{}", 100 + a / 62500 % 100, 1 + a / 250 % 250, 1 + a % 250);
+        return fmt::format("127.{}.{}.{}", 10 + a / 62500 % 10, 1 + a / 250 % 250, 1 + a % 250);
     };
-    auto player = [&](int i) { return cast.players[std::size_t(i) % cast.players.size()]; };
+    // The last player is the one the others write as; they are the rest.
     std::string victim = cast.players.back().first;
+    auto player = [&](int i) { return cast.players[std::size_t(i) % (cast.players.size() - 1)]; };
     std::string deep = std::string(40, '[') + std::string(40, ']');
     std::string depth;
     for (int i = 0; i < 40; ++i) depth += "/a";
@@ -189,7 +192,7 @@ inline std::vector<Case> Catalogue(const Cast& cast, int perKind, int huge, int 
         {"JSON too deep", perKind, 413, "too_large",
          [&](int i) { return Body("PUT", "/db/Backup/" + player(i).first + "/keysInt.json", player(i).second, deep); }},
         {"JSON too long", huge, 413, "too_large",
-         [&](int i) { return Body("PUT", "/db/Backup/" + player(i).first + ".json", player(i).second, hugeJson); }},
+         [&](int) { return Body("PUT", "/db/Backup/" + player(0).first + ".json", player(0).second, hugeJson); }},
         {"a malformed body", perKind, 400, "invalid_value",
          [&](int i) { return Body("PUT", "/db/Backup/" + player(i).first + "/keysInt.json", player(i).second, R"({"Gold":)"); }},
         {"a malformed request", perKind, 400, "bad_request", [&](int) { return std::string("NONSENSE\r\n\r\n"); }},
@@ -200,8 +203,14 @@ inline std::vector<Case> Catalogue(const Cast& cast, int perKind, int huge, int 
         {"analytics too long", perKind, 413, "too_large",
          [&](int i) { return Body("POST", "/analytics", player(i).second, "[", 2000000); }},
     };
-    for (auto& k : kinds)
-        for (int i = 0; i < k.count; ++i) out.push_back({k.name, from(), k.make(i), k.status, k.code});
+    for (auto& k : kinds) {
+        std::shared_ptr<const std::string> last;  // a request the same as the one before is shared
+        for (int i = 0; i < k.count; ++i) {
+            std::string bytes = k.make(i);
+            if (!last || *last != bytes) last = std::make_shared<const std::string>(std::move(bytes));
+            out.push_back({k.name, from(), last, k.status, k.code});
+        }
+    }
     // Mixed, so that each address sends several kinds and the load is not one kind after another.
     for (std::size_t i = 0; i < out.size(); ++i) std::swap(out[i], out[(i * 7919) % out.size()]);
     return out;
@@ -218,7 +227,7 @@ inline std::map<std::string, Tally> Run(const std::string& host, int port, const
             for (std::size_t i; (i = next++) < cases.size();) {
                 const Case& c = cases[i];
                 Raw r(host, port, c.from);
-                r.Send(c.bytes);
+                r.Send(*c.bytes);
                 Answer a = r.Read(15000);
                 std::lock_guard lock(m);
                 Tally& t = tallies[c.kind];

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/epoll.h>
+#include <sys/wait.h>
 #include <thread>
 
 #include "apps/bench/BenchProfile.h"
@@ -291,12 +292,12 @@ public:
         for (auto& l : open_) ::close(l.fd);
         if (epoll_ >= 0) ::close(epoll_);
     }
-    // Connects `n` listeners of `path`, `perAddress` from each address and `perPlayer` for each player.
-    bool Open(const BenchServer& server, const std::string& path, int n, int perAddress, int perPlayer) {
+    // Connects `n` listeners of `path`, `perAddress` from each address and `perPlayer` for each of `players`.
+    bool Open(const BenchServer& server, const std::string& path, int n, int perAddress, int perPlayer,
+              const std::vector<Player>& players) {
         epoll_ = epoll_create1(0);
-        std::vector<Player> players;
         for (int i = 0; i < n; ++i) {
-            if (i % perPlayer == 0) players.push_back(MakePlayer(1000 + i / perPlayer));
+            const Player& player = players[std::size_t(i / perPlayer) % players.size()];
             int fd = ::socket(AF_INET, SOCK_STREAM, 0);
             if (fd < 0) return false;
             sockaddr_in a{};
@@ -307,7 +308,7 @@ public:
             inet_pton(AF_INET, server.host.c_str(), &a.sin_addr);
             std::string request = fmt::format(
                 "GET /db/{}.json HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\nAuthorization: Bearer {}\r\n\r\n", path,
-                players.back().token);
+                player.token);
             if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
                 ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size())) {
                 ::close(fd);
@@ -356,52 +357,94 @@ private:
     std::vector<Listener> open_;
 };
 
+// A line through a pipe, and one read back.
+void SayLine(int fd, const std::string& line) { (void)!::write(fd, (line + "\n").data(), line.size() + 1); }
+std::string ReadLine(int fd) {
+    std::string line;
+    char c;
+    while (::read(fd, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+}
+
+// The listeners' side of the load, in a process of its own (its own limit of open files): opens them, says how
+// many opened and in how long, then for each text it is told waits until every listener has it and says how
+// many did.
+[[noreturn]] void ListenerProcess(const BenchServer& server, int n, const std::vector<Player>& players, int in, int out) {
+    RaiseOpenFiles(std::size_t(n) + 256);
+    Listeners listeners;
+    auto start = Clock::now();
+    // 250 streams an address and 16 a player: inside the limits of a public server.
+    bool connected = listeners.Open(server, "Chat/bench", n, 250, 16, players);
+    int opened = connected ? listeners.Until("event: value", 60000) : 0;
+    SayLine(out, fmt::format("{} {}", opened, std::chrono::duration<double>(Clock::now() - start).count()));
+    for (std::string mark; !(mark = ReadLine(in)).empty();) {
+        SayLine(out, "ready");
+        SayLine(out, std::to_string(listeners.Until(mark, 10000)));
+    }
+    _exit(0);
+}
+
 // 10,000 listeners of one chat room open on one server, and messages written to the room: the time from each
-// write to the moment the last listener has it. Target: within 1 s.
+// write to the moment the last listener has it. Target: within 1 s. The listeners are another process, so that
+// each side holds its own 10,000 sockets.
 void BM_ServerListeners10k(benchmark::State& state) {
     constexpr int kListeners = 10000, kWrites = 5;
     BenchServer& server = PublicServer();
     if (!server.db) return state.SkipWithError("the write is made in this process: not with REDOUBT_BENCH_SERVER");
-    std::size_t files = RaiseOpenFiles(2 * kListeners + 1024);
-    if (files < 2 * kListeners + 256)
-        return state.SkipWithError(fmt::format("{} open files allowed; both ends of 10,000 streams need more", files).c_str());
+    std::size_t files = RaiseOpenFiles(kListeners + 1024);
+    if (files < kListeners + 256)
+        return state.SkipWithError(fmt::format("{} open files allowed; 10,000 streams need more", files).c_str());
     auto op = database::Auth::Operator();
     auto message = [](const std::string& text) { return database::Value{{"message", text}, {"sender", "bench"}}; };
     if (server.db->Set(op, "Chat/bench", {{"m0", message("first")}})) return state.SkipWithError("cannot seed the room");
+    std::vector<Player> players;
+    for (int i = 0; i < kListeners / 16 + 1; ++i) players.push_back(MakePlayer(1000 + i));
     double openSeconds = 0, worst = 0, median = 0, threads = 0, rss = 0;
     int opened = 0, reachedAll = 0;
     for (auto _ : state) {
-        Listeners listeners;
-        auto start = Clock::now();
-        // 250 streams an address and 16 a player: inside the limits of a public server.
-        if (!listeners.Open(server, "Chat/bench", kListeners, 250, 16)) return state.SkipWithError("a listener did not connect");
-        opened = listeners.Until("event: value", 60000);
-        openSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        int toChild[2], fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0) return state.SkipWithError("no pipe");
+        pid_t child = fork();
+        if (child == 0) {
+            ::close(toChild[1]);
+            ::close(fromChild[0]);
+            ListenerProcess(server, kListeners, players, toChild[0], fromChild[1]);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        std::string first = ReadLine(fromChild[0]);
+        opened = std::atoi(first.c_str());
+        openSeconds = std::atof(first.c_str() + first.find(' ') + 1);
         std::vector<double> took;
-        for (int w = 1; w <= kWrites; ++w) {
+        for (int w = 1; w <= kWrites && opened > 0; ++w) {
             std::string mark = fmt::format("mark-{}-{}", w, std::time(nullptr));
+            SayLine(toChild[1], mark);
+            ReadLine(fromChild[0]);  // the listeners look for it
             auto t0 = Clock::now();
-            if (server.db->Set(op, fmt::format("Chat/bench/m{}", w), message(mark))) return state.SkipWithError("a write failed");
-            int reached = listeners.Until(mark, 10000);
+            if (server.db->Set(op, fmt::format("Chat/bench/m{}", w), message(mark))) break;
+            int reached = std::atoi(ReadLine(fromChild[0]).c_str());
             took.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
             if (reached == kListeners) ++reachedAll;
         }
+        threads = ProcStatus("Threads");
+        rss = ProcStatus("VmRSS") / 1024;
+        ::close(toChild[1]);
+        waitpid(child, nullptr, 0);
+        ::close(fromChild[0]);
+        if (took.empty()) return state.SkipWithError("no write reached the listeners");
         std::sort(took.begin(), took.end());
         worst = took.back();
         median = took[took.size() / 2];
-        threads = ProcStatus("Threads");
-        rss = ProcStatus("VmRSS") / 1024;
     }
     state.counters["listeners"] = opened;
     state.counters["openS"] = openSeconds;
     state.counters["reachAllMsP50"] = median;
     state.counters["reachAllMsMax"] = worst;
     state.counters["writesReachingAll"] = reachedAll;
-    state.counters["threads"] = threads;
-    state.counters["rssMB"] = rss;
+    state.counters["serverThreads"] = threads;
+    state.counters["serverRssMB"] = rss;
     fmt::print("listeners: {} of {} open in {:.1f} s; a write reached all of them in {:.0f} ms (worst {:.0f} ms, "
-               "target 1000 ms), {} of {} writes reached every one; {} threads, {:.0f} MB in this process (load and "
-               "server)\n",
+               "target 1000 ms), {} of {} writes reached every one; the server's process: {} threads, {:.0f} MB\n",
                opened, kListeners, openSeconds, median, worst, reachedAll, kWrites, threads, rss);
 }
 BENCHMARK(BM_ServerListeners10k)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
@@ -409,8 +452,9 @@ BENCHMARK(BM_ServerListeners10k)->Iterations(1)->UseRealTime()->Unit(benchmark::
 // ---- hostile requests ----
 
 // 10,000 hostile requests of every kind against a public server, with 100 clients that never finish a request
-// beside them: each must meet its own refusal, none is allowed, the server still answers after, and its memory
-// does not grow with them.
+// beside them: each must meet its own refusal, none is allowed, and the server still answers after. The load runs
+// three times: the first rounds settle what the server keeps (its allocator's free memory among it, a share of
+// each 10 MB body for each thread that read one); the last must not grow it.
 void BM_ServerHostile10k(benchmark::State& state) {
     BenchServer& server = PublicServer();
     if (!server.db) return state.SkipWithError("the ban is written in this process: not with REDOUBT_BENCH_SERVER");
@@ -418,40 +462,49 @@ void BM_ServerHostile10k(benchmark::State& state) {
     auto cast = hostile::Cast::Make(std::filesystem::temp_directory_path() / "redoubt-bench-hostile", 100);
     if (server.db->Set(database::Auth::Operator(), "PlayerBanned/" + cast.bannedUid, true))
         return state.SkipWithError("cannot ban");
-    auto cases = hostile::Catalogue(cast, 515, 20, 300);
+    auto cases = hostile::Catalogue(cast, 500, 20, 300);
     int sent = 0, right = 0, allowed = 0, otherwise = 0, slowCut = 0;
-    double seconds = 0, rssBefore = ProcStatus("VmRSS") / 1024, rssAfter = 0;
+    double seconds = 0;
+    std::vector<double> rss{ProcStatus("VmRSS") / 1024};
     hostile::Flood flood, playerFlood;
     int listenersOpen = 0, listenersRefused = 0;
-    bool alive = false;
+    bool alive = true;
     std::map<std::string, hostile::Tally> tallies;
     for (auto _ : state) {
-        auto start = Clock::now();
-        std::vector<std::unique_ptr<hostile::Raw>> slow;
-        for (int i = 0; i < 100; ++i) {
-            slow.push_back(std::make_unique<hostile::Raw>(server.host, server.port, fmt::format("127.4.0.{}", 1 + i)));
-            slow.back()->Send("GET /db/Version.json HTTP/1.1\r\nHost: x\r\nX-Never: ");
+        for (int round = 0; round < 3; ++round) {
+            auto start = Clock::now();
+            std::vector<std::unique_ptr<hostile::Raw>> slow;
+            for (int i = 0; i < 100; ++i) {
+                slow.push_back(std::make_unique<hostile::Raw>(server.host, server.port, fmt::format("127.4.{}.{}", round, 1 + i)));
+                slow.back()->Send("GET /db/Version.json HTTP/1.1\r\nHost: x\r\nX-Never: ");
+            }
+            // Each round from addresses of its own, so that the first round's floods leave the second's rates whole.
+            for (auto& c : cases) c.from[4] = char('1' + round);  // 127.1x..., 127.2x..., 127.3x...
+            tallies = hostile::Run(server.host, server.port, cases, 8);
+            std::string at = fmt::format("127.5.{}.", round);
+            flood = hostile::FloodFrom(server.host, server.port, at + "1", "", 600);
+            playerFlood = hostile::FloodFrom(server.host, server.port, at + "2", cast.players[1 + round].second, 300);
+            listenersOpen = listenersRefused = slowCut = 0;
+            {
+                std::vector<std::unique_ptr<hostile::Raw>> streams;
+                for (int i = 0; i < 40; ++i) {
+                    streams.push_back(std::make_unique<hostile::Raw>(server.host, server.port, at + "3"));
+                    streams.back()->Send(hostile::Get("/db/Version.json", cast.players[10 + round].second, "Accept: text/event-stream\r\n"));
+                    hostile::Answer a = streams.back()->Read(3000);
+                    if (a.status == 200) ++listenersOpen;
+                    else if (a.status == 429 && a.code == "too_many_listeners") ++listenersRefused;
+                }
+            }
+            for (auto& c : slow)
+                if (hostile::Answer a = c->Read(15000); a.status == 408 && a.code == "timeout") ++slowCut;
+            seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            hostile::Raw check(server.host, server.port, at + "9");
+            check.Send(hostile::Get("/"));
+            alive = alive && check.Read(5000).status == 200;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the streams above have closed
+            rss.push_back(ProcStatus("VmRSS") / 1024);
         }
-        tallies = hostile::Run(server.host, server.port, cases, 8);
-        flood = hostile::FloodFrom(server.host, server.port, "127.5.0.1", "", 600);
-        playerFlood = hostile::FloodFrom(server.host, server.port, "127.5.0.2", cast.players[1].second, 300);
-        std::vector<std::unique_ptr<hostile::Raw>> streams;
-        for (int i = 0; i < 40; ++i) {
-            streams.push_back(std::make_unique<hostile::Raw>(server.host, server.port, "127.5.0.3"));
-            streams.back()->Send(hostile::Get("/db/Version.json", cast.players[2].second, "Accept: text/event-stream\r\n"));
-            hostile::Answer a = streams.back()->Read(3000);
-            if (a.status == 200) ++listenersOpen;
-            else if (a.status == 429 && a.code == "too_many_listeners") ++listenersRefused;
-        }
-        for (auto& c : slow)
-            if (hostile::Answer a = c->Read(15000); a.status == 408 && a.code == "timeout") ++slowCut;
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        hostile::Raw check(server.host, server.port, "127.5.0.9");
-        check.Send(hostile::Get("/"));
-        alive = check.Read(5000).status == 200;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the streams above have closed
-    rssAfter = ProcStatus("VmRSS") / 1024;
     for (auto& [kind, t] : tallies) {
         sent += t.sent;
         right += t.refusedRight;
@@ -468,13 +521,14 @@ void BM_ServerHostile10k(benchmark::State& state) {
     state.counters["floodLimited"] = flood.limited + playerFlood.limited;
     state.counters["slowCut"] = slowCut;
     state.counters["alive"] = alive;
-    state.counters["rssGrowthMB"] = rssAfter - rssBefore;
-    fmt::print("hostile: {} requests in {:.1f} s; {} of {} single ones refused with their code (target all), {} allowed "
-               "(target 0); floods: an address served {} of 600 and refused {} as rate_limited, a player served {} of "
-               "300 and refused {}; listeners of one player: {} open, {} refused (cap 32); slow clients cut: {} of 100; "
-               "server answers after: {}; memory {:.0f} MB before, {:.0f} MB after\n",
+    state.counters["rssGrowthMB"] = rss[3] - rss[2];
+    fmt::print("hostile, each round: {} requests in {:.1f} s; {} of {} single ones refused with their code (target all), "
+               "{} allowed (target 0); floods: an address served {} of 600 and refused {} as rate_limited, a player "
+               "served {} of 300 and refused {}; listeners of one player: {} open, {} refused (cap 32); slow clients "
+               "cut: {} of 100; the server answers after: {}; this process's memory {:.0f} MB before, {:.0f}, {:.0f} and "
+               "{:.0f} MB after each round (target: no growth in the last)\n",
                total, seconds, right, sent, allowed, flood.served, flood.limited, playerFlood.served, playerFlood.limited,
-               listenersOpen, listenersRefused, slowCut, alive ? "yes" : "NO", rssBefore, rssAfter);
+               listenersOpen, listenersRefused, slowCut, alive ? "yes" : "NO", rss[0], rss[1], rss[2], rss[3]);
 }
 BENCHMARK(BM_ServerHostile10k)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
