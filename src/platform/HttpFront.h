@@ -31,7 +31,7 @@ struct ServerLimits {
     double addressRate = 200;
     double addressBurst = 400;
     /// Threads that read and write connections; threads that run the routes.
-    int ioThreads = 2;
+    int ioThreads = 4;
     int workers = 16;
     /// Requests one connection serves before it is closed.
     int requestsPerConnection = 100;
