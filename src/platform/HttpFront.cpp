@@ -336,7 +336,7 @@ private:
                 otherMethod = true;
             }
         if (!route) {
-            if (otherMethod) return Refuse(405, "method_not_allowed", "this path takes no " + request_.method, {}, false);
+            if (otherMethod) return Refuse(405, "method_not_allowed", "this path does not take this method", {}, false);
             return Refuse(404, "not_found", "nothing is served at this path", {}, false);
         }
         asio::post(server_->workers, [self = shared_from_this(), route] {

@@ -822,4 +822,7 @@ TEST(ServerLimits, HostileRequestsMeetTheirOwnRefusals) {
     auto res = httplib::Client(server.url()).Get("/db/Version.json");
     ASSERT_TRUE(res) << "the server stopped answering";
     EXPECT_EQ(res->status, 200);
+    // Every connection of the load has gone: none is kept after its client left.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LE(server.http.Connections(), 2u);  // the stream still open and the read's connection, if not yet closed
 }

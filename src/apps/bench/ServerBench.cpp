@@ -401,6 +401,7 @@ void BM_ServerListeners10k(benchmark::State& state) {
     for (int i = 0; i < kListeners / 16 + 1; ++i) players.push_back(MakePlayer(1000 + i));
     double openSeconds = 0, worst = 0, median = 0, threads = 0, rss = 0;
     int opened = 0, reachedAll = 0;
+    std::size_t streams = 0;
     for (auto _ : state) {
         int toChild[2], fromChild[2];
         if (pipe(toChild) != 0 || pipe(fromChild) != 0) return state.SkipWithError("no pipe");
@@ -428,6 +429,7 @@ void BM_ServerListeners10k(benchmark::State& state) {
         }
         threads = ProcStatus("Threads");
         rss = ProcStatus("VmRSS") / 1024;
+        streams = server.http->Streams();
         ::close(toChild[1]);
         waitpid(child, nullptr, 0);
         ::close(fromChild[0]);
@@ -441,11 +443,12 @@ void BM_ServerListeners10k(benchmark::State& state) {
     state.counters["reachAllMsP50"] = median;
     state.counters["reachAllMsMax"] = worst;
     state.counters["writesReachingAll"] = reachedAll;
+    state.counters["serverStreams"] = double(streams);
     state.counters["serverThreads"] = threads;
     state.counters["serverRssMB"] = rss;
     fmt::print("listeners: {} of {} open in {:.1f} s; a write reached all of them in {:.0f} ms (worst {:.0f} ms, "
-               "target 1000 ms), {} of {} writes reached every one; the server's process: {} threads, {:.0f} MB\n",
-               opened, kListeners, openSeconds, median, worst, reachedAll, kWrites, threads, rss);
+               "target 1000 ms), {} of {} writes reached every one; the server's process: {} streams, {} threads, {:.0f} MB\n",
+               opened, kListeners, openSeconds, median, worst, reachedAll, kWrites, streams, threads, rss);
 }
 BENCHMARK(BM_ServerListeners10k)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
