@@ -551,6 +551,10 @@ bool FrontServer::Run() {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     s.ioc.stop();
     for (auto& t : threads) t.join();
+    // What was cut short ends here, on closed sockets: its handlers let their connections go.
+    s.ioc.restart();
+    for (int i = 0; i < 100 && s.ioc.poll() > 0; ++i) {
+    }
     {
         std::lock_guard lock(s.m);
         s.running = false;

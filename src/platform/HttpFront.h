@@ -3,7 +3,7 @@
 // read, checked against ServerLimits, handed to their route on a pool of workers (a route may wait on the store)
 // and answered; an answer may instead open an event stream (server-sent events) that stays open and costs no
 // thread while it waits, so one process holds thousands of listeners. Every client is held to the limits of
-// docs/server.md ("Limits"), and each refusal answers its own error code.
+// docs/server.md ("The front and its limits"), and each refusal answers its own error code.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -15,7 +15,7 @@
 
 namespace platform {
 
-/// What one client may take of a server (docs/server.md, "Limits"). A rate of 0 is no limit.
+/// What one client may take of a server (docs/server.md, "The front and its limits"). A rate of 0 is no limit.
 struct ServerLimits {
     /// From the moment the server waits for a request to the end of its header, idle time included.
     std::chrono::milliseconds header{10000};
