@@ -135,7 +135,15 @@ bool Camera_Movement::FrameField() {
         canvas = c->size();
     }
     if (canvas.x <= 0) return false;
-    framed = redoubt::FrameField(marks, HudRects(scene()), canvas, cameraView->orthoSize, frameMaxSize);
+    // The map's picture, where it has one: a view that keeps inside it shows no bare edge.
+    engine::Rect art{};
+    if (engine::GameObject* bg = map->gameObject().Find("Background"))
+        if (auto* sprite = bg->Get<engine::Sprite>()) {
+            Vec2 size = sprite->WorldSize();
+            Vec3 at = bg->transform.position();
+            art = {at.x - size.x / 2, at.y - size.y / 2, size.x, size.y};
+        }
+    framed = redoubt::FrameField(marks, HudRects(scene()), canvas, cameraView->orthoSize, frameMaxSize, 4, art);
     if (!framed.clear)
         for (const FieldMark* m : HiddenMarks(marks, HudRects(scene()), canvas, framed))
             spdlog::warn("The battle's view cannot keep {} at ({}, {}) clear of the interface", m->what, m->at.x, m->at.y);

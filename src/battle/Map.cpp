@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include "battle/GameSetup.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/Scene.h"
 #include "proof/Proof.h"
 
@@ -289,6 +290,30 @@ engine::Vec3 Map::GetHeroPointStart() {
     if (m)
         if (GameObject* o = m->gameObject().Find(m->heroPointStart)) return o->transform.position();
     return {-20, 5, -5};
+}
+
+void MapArt::Awake() {
+    GameObject* bg = gameObject().Find("Background");
+    auto* picture = bg ? bg->Get<engine::Sprite>() : nullptr;
+    if (!picture) return;
+    Vec2 size = picture->WorldSize();
+    if (size.x <= 0 || size.y <= 0) return;
+    Vec2 scale = bg->transform.localScale;
+    for (int ix = -1; ix <= 1; ++ix)
+        for (int iy = -1; iy <= 1; ++iy) {
+            if (ix == 0 && iy == 0) continue;
+            GameObject* o = scene().CreateObject("Mirror", bg);
+            // Each neighbour is flipped across the edge it shares, so the ground meets itself at the seam.
+            o->transform.localPosition = {ix * size.x / scale.x, iy * size.y / scale.y, 0};
+            auto* s = o->Add<engine::Sprite>();
+            s->image = picture->image;
+            s->sortingLayer = picture->sortingLayer;
+            s->order = picture->order - 1;
+            s->blend = picture->blend;
+            s->color = picture->color;
+            s->flipX = picture->flipX != (ix != 0);
+            s->flipY = picture->flipY != (iy != 0);
+        }
 }
 
 GameObject* Map::GetBackground() {

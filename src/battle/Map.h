@@ -65,12 +65,17 @@ private:
     bool lanesMade_ = false;
 };
 
-/// Marks the map template for the build's map painter: which world's ground and rocks to draw.
+/// Marks the map template for the build's map painter: which world's ground and rocks to draw. In play it
+/// rings the painted picture (its child "Background") with eight mirror images of it, so a view that
+/// reaches past the picture's edge on a screen of another shape shows the same ground running on, never a
+/// bare edge; the mirrors share the picture's page and cost no memory.
 class MapArt : public engine::Component {
 public:
     std::string world = "desert";
     int seed = 1;
     FIELDS(world, seed)
+
+    void Awake() override;
 };
 
 /// Marks a point where a hero may stand.

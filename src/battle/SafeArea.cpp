@@ -150,8 +150,16 @@ std::vector<const FieldMark*> HiddenMarks(const std::vector<FieldMark>& marks, c
     return out;
 }
 
+float Overhang(const FieldView& view, Vec2 canvas, const Rect& box) {
+    if (box.w <= 0 || box.h <= 0 || view.size <= 0 || canvas.y <= 0) return 0;
+    Vec2 half{view.size * canvas.x / canvas.y, view.size};
+    Vec2 lo = view.center - half, hi = view.center + half;
+    return std::max(0.f, box.x - lo.x) + std::max(0.f, hi.x - (box.x + box.w)) + std::max(0.f, box.y - lo.y) +
+           std::max(0.f, hi.y - (box.y + box.h));
+}
+
 FieldView FrameField(const std::vector<FieldMark>& marks, const std::vector<Rect>& hud, Vec2 canvas, float minSize,
-                     float maxSize, float margin) {
+                     float maxSize, float margin, Rect art) {
     FieldView best{{0, 0}, maxSize, false};
     if (marks.empty() || canvas.x <= 0 || canvas.y <= 0 || minSize <= 0) return best;
     Vec2 lo = marks[0].at, hi = marks[0].at;
@@ -174,8 +182,13 @@ FieldView FrameField(const std::vector<FieldMark>& marks, const std::vector<Rect
                         cmin.y <= cmax.y ? cmin.y + (cmax.y - cmin.y) * t.y : mid.y};
                 centres.push_back(cc);
             }
-        std::stable_sort(centres.begin(), centres.end(),
-                         [&](Vec2 a, Vec2 b) { return glm::length(a - mid) < glm::length(b - mid); });
+        // Views inside the picture first (by how little they show past it), then nearest the middle.
+        auto overhang = [&](Vec2 c) { return Overhang({c, size}, canvas, art); };
+        std::stable_sort(centres.begin(), centres.end(), [&](Vec2 a, Vec2 b) {
+            float oa = overhang(a), ob = overhang(b);
+            if (oa != ob) return oa < ob;
+            return glm::length(a - mid) < glm::length(b - mid);
+        });
         for (Vec2 cc : centres) {
             int n = CountHidden(marks, hud, canvas, cc, size, margin, fewest);
             if (n == 0) return {cc, size, true};

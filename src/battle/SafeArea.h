@@ -62,9 +62,14 @@ struct FieldView {
 
 /// The closest view, no closer than `minSize` and no farther than `maxSize`, that shows every mark on a
 /// canvas of that size and clear of every rectangle, with `margin` canvas units to spare; the view at
-/// `maxSize` that hides the fewest marks when there is none.
+/// `maxSize` that hides the fewest marks when there is none. Given the world box the map's picture covers
+/// (`art`, empty: no preference), a clear view inside the picture wins over a clear one of the same size
+/// that shows past its edge.
 FieldView FrameField(const std::vector<FieldMark>& marks, const std::vector<engine::Rect>& hud, engine::Vec2 canvas,
-                     float minSize, float maxSize, float margin = 4);
+                     float minSize, float maxSize, float margin = 4, engine::Rect art = {});
+
+/// How far, in world units, a view shows past the edges of a box (0: it stays inside, or the box is empty).
+float Overhang(const FieldView& view, engine::Vec2 canvas, const engine::Rect& box);
 
 /// The marks a view hides: off the canvas or under a rectangle.
 std::vector<const FieldMark*> HiddenMarks(const std::vector<FieldMark>& marks, const std::vector<engine::Rect>& hud,

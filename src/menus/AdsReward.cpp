@@ -234,7 +234,7 @@ engine::Routine AdsRewardBoxReserve::IECountTime() {
     DateTime end = GameDatas::timeLifeBoxReserve();
     DateTime kept = DateTime::Now();
     while (kept < end) {
-        SetText(gameObject(), timeResetText, Text("adsReward_resetAfter") + " " + CountdownText(end - kept, true));
+        SetText(gameObject(), timeResetText, Text("adsReward_resetAfter") + " " + CountdownText(end - kept, true, true));
         kept = kept + kSecond;
         co_await engine::Seconds(1);
     }

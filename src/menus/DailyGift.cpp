@@ -10,6 +10,7 @@
 #include "foundation/Events.h"
 #include "foundation/GameDatas.h"
 #include "foundation/GiftScreens.h"
+#include "foundation/Language.h"
 #include "foundation/Notices.h"
 #include "foundation/SavePrefs.h"
 #include "foundation/TimeOnline.h"
@@ -159,7 +160,7 @@ void DailyGiftItem::Setup(std::unique_ptr<Gift> g, int dayClaim) {
     gift = std::move(g);
     if (gift && VipBenefit::current().x2ValueDailyGift) gift->count *= 2;
     int d = day();
-    SetText(gameObject(), dayText, fmt::format("{} {}", Text("dailyGift_day"), d));
+    SetText(gameObject(), dayText, language::Format(Text("dailyGift_day"), {std::to_string(d)}));
     auto* preview = gameObject().GetInChildren<GiftPreview>(true);
     if (preview) {
         preview->gameObject().SetActive(UsePreview && gift);

@@ -74,8 +74,10 @@ void CloseBoard(const GameObject& board) {
 
 }  // namespace
 
-std::string CountdownText(TimeSpan left, bool days) {
+std::string CountdownText(TimeSpan left, bool days, bool twoDigitDays) {
     if (left.ticks < 0) left = {};
+    if (days && twoDigitDays)
+        return fmt::format("{:02}. {:02}:{:02}:{:02}", left.Days(), left.Hours(), left.Minutes(), left.Seconds());
     if (days) return fmt::format("{}. {:02}:{:02}:{:02}", left.Days(), left.Hours(), left.Minutes(), left.Seconds());
     return fmt::format("{:02}:{:02}:{:02}", left.Hours(), left.Minutes(), left.Seconds());
 }
@@ -149,6 +151,11 @@ void FlyBoardInto(GameObject& board, const std::string& posHint) {
 DateTime BeginerPackageTimer::timeLife() { return GameDatas::timeLifeBeginerPack(); }
 void BeginerPackageTimer::SetTimeLife(DateTime value) { GameDatas::SetTimeLifeBeginerPack(value); }
 
+bool BeginerPackageTimer::running() {
+    DateTime end = timeLife();
+    return end.IsZero() || !(end < DateTime::Now());
+}
+
 void BeginerPackageTimer::Start() {
     Bus::AddEvent(EventID::TimeLifeBeginerChanged, {this, &BeginerPackageTimer::OnTimeLifeBeginerChanged});
 }
@@ -221,7 +228,7 @@ void RaptorBeginer::Setup() {
 }
 
 void RaptorBeginer::Buy() {
-    if (Owned(heroID)) return;
+    if (Owned(heroID) || !BeginerPackageTimer::running()) return;
     GameObject* from = OptionalPart(gameObject(), buyButton);
     Purchase::Buy(price, [&] {
         if (const HeroDatabase* h = ResourcesData::Instance().GetHeroDatabase(heroID)) h->Unlock();
@@ -251,7 +258,7 @@ void SattBeginer::Setup() {
 }
 
 void SattBeginer::Buy() {
-    if (Owned(heroID) || !Owned(HeroID::raptor)) return;
+    if (Owned(heroID) || !Owned(HeroID::raptor) || !BeginerPackageTimer::running()) return;
     GameObject* from = OptionalPart(gameObject(), buyButton);
     Purchase::Buy(price, [&] {
         if (const HeroDatabase* h = ResourcesData::Instance().GetHeroDatabase(heroID)) h->Unlock();
@@ -440,11 +447,9 @@ void ButtonBeginerPackage::Start() {
 }
 
 void ButtonBeginerPackage::Setup() {
-    DateTime end = GameDatas::timeLifeBeginerPack();
-    bool running = end.IsZero() || !(end < DateTime::Now());
     bool raptor = Owned(HeroID::raptor);
     SetImage(gameObject(), image, raptor ? iconSatt : iconRaptor);
-    gameObject().SetActive(running && !(raptor && Owned(HeroID::satt)));
+    gameObject().SetActive(BeginerPackageTimer::running() && !(raptor && Owned(HeroID::satt)));
 }
 
 void FreeNewHeroButton::Awake() {

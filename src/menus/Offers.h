@@ -64,6 +64,8 @@ public:
 
     static DateTime timeLife();
     static void SetTimeLife(DateTime value);
+    /// The offer runs while its end is unset (its timer has not shown yet) or not yet reached.
+    static bool running();
 
     void Start() override;
     void OnEnable() override;
@@ -295,8 +297,9 @@ private:
     engine::Routine IECount();
 };
 
-/// A countdown text: "{d}. hh:mm:ss" with days, else "hh:mm:ss" of the hours, minutes and seconds fields.
-std::string CountdownText(TimeSpan left, bool days);
+/// A countdown text: "{d}. hh:mm:ss" with days ("dd. hh:mm:ss" with `twoDigitDays`), else "hh:mm:ss" of the
+/// hours, minutes and seconds fields.
+std::string CountdownText(TimeSpan left, bool days, bool twoDigitDays = false);
 
 }  // namespace redoubt
 

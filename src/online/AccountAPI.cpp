@@ -25,7 +25,11 @@ void AccountAPI::Ban(const std::string& id) {
         return;
     }
     onlineui::Busy(true);
-    RealtimeDatabaseManager::UploadDatabase(std::string(path) + id, true, [](bool) { onlineui::Busy(false); });
+    RealtimeDatabaseManager::UploadDatabase(std::string(path) + id, true, [id](bool ok) {
+        onlineui::Busy(false);
+        // Only the store's operator writes the list: a player's ban is refused and says so in the log.
+        if (!ok) spdlog::warn("Ban list: banning {} was refused: {}", id, RealtimeDatabaseManager::lastError());
+    });
 }
 
 void AccountAPI::IsBanned(const std::string& id, std::function<void(bool)> callback) {

@@ -4,13 +4,13 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
-#include "engine/content/Content.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 #include "foundation/GameDatas.h"
 #include "foundation/Language.h"
 #include "foundation/Notices.h"
+#include "menus/MenuParts.h"
 #include "online/Links.h"
 
 namespace redoubt {
@@ -109,20 +109,10 @@ void MessageCatcher::Show(std::vector<Message> messages) {
     for (GameObject* o : messageBoxesObj) o->SetActive(false);
     messagesBoxes.clear();
     for (const Message& m : messages) {
-        GameObject* box = nullptr;
-        for (GameObject* o : messageBoxesObj)
-            if (!o->activeSelf()) {
-                box = o;
-                break;
-            }
-        if (!box) {
-            box = engine::Content::Get().Instantiate(scene(), messageBoxSource.name, parent);
-            if (!box) return;
-            messageBoxesObj.push_back(box);
-        }
+        GameObject* box = menus::TakeRow(messageBoxesObj, messageBoxSource, *parent);
+        if (!box) return;
         box->SetParent(parent, false);
         box->transform.localScale = {1, 1};
-        box->SetActive(true);
         if (auto* b = box->Get<MessageBox>()) {
             messagesBoxes.push_back(b);
             b->Setup(m);

@@ -24,10 +24,15 @@ void Busy(bool active, std::optional<std::string> title) {
 bool BusyShown() { return Proccessing::Instance ? Proccessing::IsShown() : Recorded().busy; }
 
 void Notice(const std::string& key) {
+    NoticeText(Text(key));
+    Recorded().lastNotice = key;
+}
+
+void NoticeText(const std::string& text) {
     auto& r = Recorded();
-    r.lastNotice = key;
+    r.lastNotice = text;
     ++r.notices;
-    GameNoticePopup::PushNotice(Text(key));
+    GameNoticePopup::PushNotice(text);
 }
 
 void Confirm(std::string_view text, std::function<void()> onOK, std::function<void()> onCancel, bool mustFollow) {

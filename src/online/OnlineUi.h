@@ -16,6 +16,8 @@ void Busy(bool active, std::optional<std::string> title = std::nullopt);
 bool BusyShown();
 /// The notice of a language key.
 void Notice(const std::string& key);
+/// A notice of a fixed text, shown as it stands in every language.
+void NoticeText(const std::string& text);
 /// A confirmation of a text; `mustFollow` leaves only its OK button.
 void Confirm(std::string_view text, std::function<void()> onOK, std::function<void()> onCancel, bool mustFollow);
 /// The text of a language key in the current language.
@@ -25,7 +27,7 @@ std::string Text(const std::string& key);
 struct Record {
     int busyShows = 0;
     bool busy = false;
-    std::string lastNotice;     ///< the key
+    std::string lastNotice;     ///< the key, or the fixed text
     std::string lastConfirm;    ///< the text
     bool lastMustFollow = false;
     std::function<void()> confirmOK, confirmCancel;

@@ -1,9 +1,9 @@
 #pragma once
-// Another player's public profile over the board that lists them (the arena's rows): flag, name and id,
-// level, stars per level, gold and energy, and the heroes and guns they own (owned first, the others
-// locked). A player without a readable profile gets the notice "notice_noDataProfile".
+// Another player's public profile over the board that lists them (arena, tournament and leaderboard rows):
+// the same profile view as the own board (flag, name and id, level, stars per level, gold and energy, the
+// heroes, guns and levels, owned ones first), without the own board's editing. A player without a readable
+// profile gets the notice "notice_noDataProfile".
 #include <string>
-#include <vector>
 
 #include "engine/scene/Registry.h"
 #include "foundation/Boards.h"
@@ -13,12 +13,9 @@ namespace redoubt {
 
 class BoardProfilePlayer : public engine::Component, public IPopup {
 public:
-    engine::TemplateRef heroItemSource;
-    engine::TemplateRef gunItemSource;
-    std::string heroItemParent = "Frame/Heroes";
-    std::string gunItemParent = "Frame/Guns";
+    std::string profileTable = "Frame";  ///< The child that carries the profile view.
     std::string buttonClose = "Frame/Close";
-    FIELDS(heroItemSource, gunItemSource, heroItemParent, gunItemParent, buttonClose)
+    FIELDS(profileTable, buttonClose)
 
     std::string id;  ///< The player shown.
 
@@ -27,9 +24,6 @@ public:
     /// Reads the profile and shows it, or hides itself with a notice.
     void Setup(const std::string& playerId);
     void Show(const Profile& profile);
-
-private:
-    std::vector<engine::GameObject*> heroRows_, gunRows_;
 };
 
 }  // namespace redoubt

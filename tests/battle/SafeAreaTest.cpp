@@ -39,6 +39,15 @@ TEST(FrameField, TakesTheClosestViewThatClearsTheInterfaceAndSaysSoWhenNoneDoes)
     EXPECT_FALSE(far.clear);
     EXPECT_FLOAT_EQ(far.size, 12);
     EXPECT_EQ(HiddenMarks(wide, {}, canvas, far).size(), 2u);
+
+    // A picture whose left edge falls inside the marks' middle view: the clear view that keeps inside it wins
+    // over the one nearest the middle, which shows past its edge.
+    Rect art{-9, -8, 30, 16};
+    ASSERT_GT(Overhang(open, canvas, art), 0.f);
+    FieldView inside = FrameField(marks, {}, canvas, 5.76f, 12, 4, art);
+    EXPECT_TRUE(inside.clear);
+    EXPECT_FLOAT_EQ(inside.size, 5.76f);
+    EXPECT_FLOAT_EQ(Overhang(inside, canvas, art), 0.f);
 }
 
 struct ScreenSize {
@@ -75,6 +84,20 @@ TEST_P(SafeArea, EveryMapOpensWithItsRoadsPointsAndBaseClearOfTheInterface) {
         ASSERT_GT(marks.size(), 40u);
         auto hidden = HiddenMarks(marks, hud, canvas, now);
         EXPECT_TRUE(hidden.empty()) << "hidden:" << Describe(hidden);
+        // No bare edge: the view keeps inside the ground the map's picture and its mirrors paint.
+        if (GameObject* bg = map->gameObject().Find("Background")) {
+            std::vector<engine::Sprite*> ground;
+            bg->GetAllInChildren(ground, false);
+            ASSERT_EQ(ground.size(), 9u) << "the picture and its eight mirrors";
+            engine::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+            for (engine::Sprite* g : ground) {
+                engine::Vec2 half = g->WorldSize() / 2.f;
+                Vec3 c = g->gameObject().transform.position();
+                lo = glm::min(lo, engine::Vec2{c.x, c.y} - half), hi = glm::max(hi, engine::Vec2{c.x, c.y} + half);
+            }
+            EXPECT_LT(Overhang(now, canvas, {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}), 0.01f)
+                << "the view shows past the map's ground";
+        }
         // The framing gives up no more of the map than it must: a gun point stays at least 27 canvas units wide.
         EXPECT_GE(cam->PixelsPerUnit(), 30.f * options_.height / 720.f);
     }

@@ -49,10 +49,6 @@ std::string Stack() {
     return s;
 }
 
-void WinNormal(int upTo, int stars = 3) {
-    for (int s = 1; s <= upTo; ++s) GameDatas::SetStarsStage(s, GameLevel::normal, stars);
-}
-
 TEST(WorldMapTest, StarRequirementFollowsTheRule) {
     struct Case { int stage, need; };
     for (Case c : {Case{1, 0}, {2, 1}, {4, 3}, {5, 8}, {10, 27}, {39, 38 * 8}, {40, 39 * 9}, {80, 79 * 9}})

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "../foundation/FoundationDriver.h"
@@ -49,22 +50,7 @@ T* Board(const char* name) {
     return Board_UIs::Instance ? Board_UIs::Instance->GetBoard<T>(name) : nullptr;
 }
 
-void WinNormal(int upTo) {
-    for (int s = 1; s <= upTo; ++s) GameDatas::SetStarsStage(s, GameLevel::normal, 3);
-}
-
 bool Owned(HeroID h) { return ResourcesData::Instance().GetHeroDatabase(h)->unlocked(); }
-
-/// Taps a control of the menu by the end of its path; false when no tap reaches it now.
-bool Tap(Driver& d, const std::string& suffix) {
-    json buttons = Send(d, "buttons")["buttons"];
-    for (auto& b : buttons)
-        if (b["path"].get<std::string>().ends_with(suffix)) {
-            Send(d, "tap " + std::to_string(b["screen"][0].get<float>()) + " " + std::to_string(b["screen"][1].get<float>()));
-            return true;
-        }
-    return false;
-}
 
 /// An advertising service that records each request and lets the test answer it.
 struct FakeAds final : IAdvertising {
@@ -115,6 +101,44 @@ TEST(BeginnerOfferTest, TheTimerStartsAtFortyEightHoursAndATimeYearsAheadComesBa
     Send(d, "step 3");
     EXPECT_FALSE(Board_UIs::Instance->IsBoardOpening("BoardBeginer"));
     EXPECT_FALSE(Shown(d, "Offers/Left/Beginer"));
+}
+
+TEST(BeginnerOfferTest, TheOfferKeepsCountingAcrossARestart) {
+    GameOptions o = OnClock("beginner-restart");
+    {
+        Driver d(o);
+        QuietMenu(d, 0.2);
+        EXPECT_EQ(TextAt(d, "Offers/Left/Beginer/Time/Text"), "2. 00:00:00");
+    }
+    Driver d(o);
+    Send(d, "clock 2030-01-08T19:00:00Z");
+    QuietMenu(d, 0.2);
+    EXPECT_EQ(TextAt(d, "Offers/Left/Beginer/Time/Text"), "0. 12:00:00");
+}
+
+TEST(BeginnerOfferTest, AnOfferEndedBeforeTheMenuOpenedNeitherPopsNorShowsNorSells) {
+    Driver d(OnClock("beginner-ended"));
+    WinNormal(5);
+    GameDatas::SetStageUnlockCurrent(6);
+    GameDatas::SetTimeLifeBeginerPack(DateTime::Now() - TimeSpan::FromHours(1));
+    GameDatas::SetTimeLifeDefeatBossPack(DateTime::Now() - TimeSpan::FromHours(1));
+    QuietMenu(d, 0.5, false);
+    EXPECT_FALSE(Shown(d, "Offers/Left/DefeatBoss"));
+    Board_UIs::Instance->OpenBoard("BoardDefeatBoss");
+    Send(d, "step 0.5");
+    EXPECT_FALSE(Board_UIs::Instance->IsBoardOpening("BoardDefeatBoss")) << "an ended boss package closes at once";
+
+    EXPECT_FALSE(Board_UIs::Instance->IsBoardOpening("BoardBeginer"));
+    EXPECT_FALSE(Shown(d, "Offers/Left/Beginer"));
+    // Opened all the same, the board closes at once.
+    Board_UIs::Instance->OpenBoard("BoardBeginer");
+    Send(d, "step 0.5");
+    EXPECT_FALSE(Board_UIs::Instance->IsBoardOpening("BoardBeginer"));
+    EXPECT_LT(GameDatas::timeLifeBeginerPack(), DateTime::Now()) << "an ended offer does not start again";
+    GameDatas::SetGold(100000);
+    SceneOf(d).Find("Boards/BoardBeginer/Frame/Body/Raptor")->Get<RaptorBeginer>()->Buy();
+    EXPECT_EQ(GameDatas::Gold(), 100000);
+    EXPECT_FALSE(Owned(HeroID::raptor)) << "nor is it sold";
 }
 
 TEST(BeginnerOfferTest, EachHerosPackageIsPaidOnceAndTooLittleGoldChangesNothing) {
@@ -280,6 +304,40 @@ TEST(OfferButtonTest, TheDailyDealsButtonOpensTheSpecialPackage) {
     EXPECT_TRUE(Board_UIs::Instance->IsBoardActive("BoardSpecialPackage"));
 }
 
+TEST(OfferPopTest, TheFairAndSpecialPackagesPopAtTheirStagesAndTheSpecialOneSevenTimesAtMost) {
+    struct Case { int stage; bool fair, special; };
+    for (Case c : {Case{9, false, false}, {10, true, false}, {15, true, false}, {30, true, true},
+                   {32, false, true}}) {
+        Driver d(OnClock("pops-" + std::to_string(c.stage)));
+        WinNormal(c.stage - 1);
+        GameDatas::SetStageCurrent(c.stage);
+        GameDatas::SetStageUnlockCurrent(c.stage);
+        QuietMenu(d, 0.2, false);
+        EXPECT_EQ(Board_UIs::Instance->IsBoardOpening("BoardMyrdexPackage"), c.fair) << "stage " << c.stage;
+        EXPECT_EQ(Board_UIs::Instance->IsBoardOpening("BoardSpecialPackage"), c.special) << "stage " << c.stage;
+    }
+
+    // Three pops at once, then one a day until the seventh.
+    Driver d(OnClock("pops-special"));
+    WinNormal(31);
+    GameDatas::SetStageCurrent(32);
+    GameDatas::SetStageUnlockCurrent(32);
+    QuietMenu(d, 0.2, false);
+    std::vector<bool> popped;
+    for (int menu = 0; menu < 10; ++menu) {
+        if (menu >= 4) {
+            DateTime t = DateTime::Now() + TimeSpan::FromDays(1) + TimeSpan::FromSeconds(1);
+            Send(d, fmt::format("clock {:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", t.Year(), t.Month(), t.Day(), t.Hour(), t.Minute(),
+                                t.Second()));
+        }
+        Send(d, "scene GameMenu");
+        Send(d, "step 0.2");
+        popped.push_back(Board_UIs::Instance->IsBoardOpening("BoardSpecialPackage"));
+    }
+    // The first menu popped it before the loop; these are the second to the eleventh.
+    EXPECT_EQ(popped, (std::vector<bool>{true, true, true, false, true, true, true, false, false, false}));
+}
+
 // ---- the daily gift
 
 TEST(DailyGiftTest, OneClaimADayUntilEightTheNextMorningAndTheCycleStartsAgain) {
@@ -292,6 +350,7 @@ TEST(DailyGiftTest, OneClaimADayUntilEightTheNextMorningAndTheCycleStartsAgain) 
         auto* board = Board<BoardDailyGift>("BoardDailyGift");
         ASSERT_TRUE(board && Board_UIs::Instance->IsBoardActive("BoardDailyGift"));
         ASSERT_EQ(board->dayCount(), 7);
+        EXPECT_EQ(TextAt(d, "Boards/BoardDailyGift/Frame/Body/Days/Day7/Day"), "Day 7");
         EXPECT_TRUE(board->canClaim());
         const DateTime claimedAt = board->timeNow;
         int gold = GameDatas::Gold();
@@ -440,7 +499,7 @@ TEST(AdsRewardTest, TheReserveBoxFillsInThreeVideosLivesTwoDaysAndEmptiesIntoThe
         box->Setup();
         EXPECT_EQ(GameDatas::timeLifeBoxReserve(), DateTime::Now() + TimeSpan::FromDays(2)) << "a life years ahead comes back";
         Send(d, "step 1.05");
-        EXPECT_EQ(TextAt(d, "Boards/BoardAdsReward/Frame/Body/Box/Full/Time"), "Reset after: 1. 23:59:59");
+        EXPECT_EQ(TextAt(d, "Boards/BoardAdsReward/Frame/Body/Box/Full/Time"), "Reset after: 01. 23:59:59");
         Send(d, "step 1");  // the bar climbs after a second's pause
         EXPECT_EQ(TextAt(d, "Boards/BoardAdsReward/Frame/Body/Box/EnergyBar/Count"), "6000/6000");
         OnlineServices::Get().Reset();
@@ -578,6 +637,26 @@ TEST(MessageRecordTest, MissingFieldsTakeTheFolderAndTheKeyGivesTheSeenPath) {
 
 namespace redoubt::testing {
 namespace {
+
+TEST(OfferLayoutTest, EveryPlaceAnOfferFliesToIsInTheMenu) {
+    Driver d(OnClock("offer-paths"));
+    QuietMenu(d, 0.2);
+    auto* ads = Board<BoardAdsReward>("BoardAdsReward");
+    ASSERT_TRUE(ads);
+    std::vector<std::pair<const char*, std::string>> paths = {
+        {"beginner", Board<BoardBeginer>("BoardBeginer")->posHint},
+        {"defeat boss", Board<BoardDefeatBoss>("BoardDefeatBoss")->posHint},
+        {"dream team", Board<BoardDreamTeam>("BoardDreamTeam")->posHint},
+        {"special", Board<BoardSpecialPackage>("BoardSpecialPackage")->buttonShop},
+        {"fair pack", Board<BoardMyrdexPackage>("BoardMyrdexPackage")->buttonMyrdexPackage},
+        {"fair pack's shop", Board<BoardMyrdexPackage>("BoardMyrdexPackage")->buttonShop},
+        {"daily gift", Board<BoardDailyGift>("BoardDailyGift")->posHint},
+        {"videos", ads->posHint},
+    };
+    for (AdsRewardItem* step : ads->adsRewardItems)
+        for (const std::string* p : {&step->goldStore, &step->energyStore, &step->boxReserve}) paths.push_back({"video step", *p});
+    for (auto& [who, path] : paths) EXPECT_TRUE(!path.empty() && SceneOf(d).Find(path)) << who << ": " << path;
+}
 
 TEST(OfferLayoutTest, EveryOfferBoardFitsEachShapeWithLargeEnoughControls) {
     const char* boards[] = {"BoardBeginer", "BoardDefeatBoss", "BoardDreamTeam", "BoardSpecialPackage",

@@ -42,17 +42,6 @@ int VipPoints() {
 
 engine::GameObject* Find(Driver& d, const std::string& path) { return d.game().engine().scene().Find(path); }
 
-/// Taps the control whose path ends with `suffix`, by pointer; false when no such control is tappable.
-bool Tap(Driver& d, const std::string& suffix) {
-    nlohmann::json buttons = Send(d, "buttons")["buttons"];
-    for (auto& b : buttons)
-        if (b["path"].get<std::string>().ends_with(suffix)) {
-            Send(d, "tap " + std::to_string(b["screen"][0].get<float>()) + " " + std::to_string(b["screen"][1].get<float>()));
-            return true;
-        }
-    return false;
-}
-
 QuestItem* RowOf(Driver& d, const std::string& page, const QuestData* quest) {
     auto* tab = Find(d, "Boards/BoardQuest/Frame/Body/Pages/" + page);
     if (!tab) return nullptr;

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/Boards.h"
 #include "foundation/DateTime.h"
+#include "foundation/GiftScreens.h"
 #include "foundation/GameDatas.h"
 #include "foundation/JsonParse.h"
 #include "online/arena/ArenaAPI.h"
@@ -360,6 +361,49 @@ TEST_F(ArenaBoardTest, AClosedRoomsRewardIsPaidOnceAndThePlayerMovesOn) {
     EXPECT_EQ(board->reached, "room");
     EXPECT_EQ(redoubt::GameDatas::Gold(), gold + prize) << "paid once";
     EXPECT_FALSE(panel->activeSelf());
+}
+
+// The rules panel: six rules with the league's numbers, the fixed list of the best rewards, and every rank's
+// place bands with that rank's gifts.
+TEST_F(ArenaBoardTest, TheRulesPanelShowsTheLeaguesNumbersAndEveryRanksRewards) {
+    BoardArena* board = Open();
+    ASSERT_TRUE(board);
+    auto buttons = Ask("buttons")["buttons"];
+    auto rules = std::find_if(buttons.begin(), buttons.end(), [](auto& b) { return b["path"].template get<std::string>().ends_with("Side/Rules"); });
+    ASSERT_NE(rules, buttons.end());
+    Ask("tap " + std::to_string(int((*rules)["screen"][0])) + " " + std::to_string(int((*rules)["screen"][1])));
+    Frames(3);
+    engine::GameObject* panel = board->gameObject().Find("InfoPanel");
+    ASSERT_TRUE(panel && panel->activeSelf());
+
+    const std::string text = panel->Find("Frame/List/Content/Rules")->Get<engine::Text>()->text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);
+    for (int n : {ArenaLeague::limit, ArenaLeague::timeDelay * 60, ArenaLeague::minCountOnRoom})
+        EXPECT_NE(text.find(">" + std::to_string(n) + "<"), std::string::npos) << n << " in " << text;
+
+    auto counts = [](engine::GameObject* gifts) {
+        std::vector<std::string> out;
+        for (auto* cell : gifts->children())
+            if (cell->activeSelf()) out.push_back(cell->Get<redoubt::GiftPreview>()->countText());
+        return out;
+    };
+    auto* best = panel->Find("Frame/List/Content/Best")->Get<redoubt::RewardMaxInfomationItem>();
+    ASSERT_TRUE(best);
+    ASSERT_EQ(best->gifts().size(), best->giftPacks.size());
+    std::vector<std::string> packs;
+    for (const redoubt::GiftPack& p : best->giftPacks) packs.push_back("+" + std::to_string(p.count));
+    EXPECT_EQ(counts(best->gameObject().Find("Gifts")), packs);
+
+    const redoubt::ArenaReward* reward = redoubt::ArenaReward::Get();
+    for (int rank : {1, 7, 10})
+        for (auto [band, top] : {std::pair{"Top1", 1}, {"Top4", 4}, {"Top40", 40}}) {
+            engine::GameObject* item = panel->Find("Frame/List/Content/Ranks/Rank" + std::to_string(rank) + "/Bands/" + band);
+            ASSERT_TRUE(item) << rank << " " << band;
+            std::vector<std::string> want;
+            for (auto& g : reward->GetGift(rank, top)) want.push_back("+" + std::to_string(g->count));
+            EXPECT_EQ(counts(item->Find("Gifts")), want) << "rank " << rank << ", " << band;
+        }
+    EXPECT_EQ(panel->Find("Frame/List/Content/Ranks/Rank1/Bands/Top4/Title")->Get<engine::Text>()->text, "Top 4-10");
 }
 
 TEST_F(ArenaBoardTest, MaintenanceAndALostConnectionEachSayWhatHappened) {

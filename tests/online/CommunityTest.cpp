@@ -17,6 +17,7 @@
 #include "online/community/GiftCode.h"
 #include "online/community/Leaderboard.h"
 #include "online/community/ProfileBoard.h"
+#include "online/ProfilePlayer.h"
 
 using namespace onlinetest;
 using redoubt::GameDatas;
@@ -127,11 +128,20 @@ TEST_F(CommunityTest, TheFlagPickerMarksTheChosenFlagEverywhere) {
         return on;
     };
     EXPECT_EQ(marked(), std::vector<int>{0});
+    Put("Profile/rival", ProfileJson("rival", 10));
+    auto* other = redoubt::PopupManager::OpenPopup<redoubt::BoardProfilePlayer>("BoardProfilePlayer");
+    ASSERT_TRUE(other);
+    other->Setup("rival");
+    Settle();
+    auto* theirs = other->gameObject().Find("Frame/Avatar")->Get<redoubt::ProfileAvatar>();
+    ASSERT_EQ(theirs->shown, 5);
     list->children()[77]->Get<redoubt::FlagItem>()->Select();
     EXPECT_EQ(marked(), std::vector<int>{77});
     EXPECT_EQ(GameDatas::playerAvartarIndex(), 77);
     auto* avatar = profile->gameObject().Find("Frame/Body/Avatar")->Get<redoubt::ProfileAvatar>();
     EXPECT_EQ(avatar->shown, 77) << "the open profile follows at once";
+    EXPECT_EQ(theirs->shown, 5) << "another player's profile keeps their flag";
+    other->gameObject().SetActive(false);
 
     redoubt::Board_UIs::Instance->CloseBoard("BoardNationalFlag");
     Open<redoubt::BoardNationalFlag>("BoardNationalFlag", 10);
@@ -315,6 +325,13 @@ TEST_F(GiftCodeTest, EachCodeGrantsOncePerPlayerAndNoMoreThanItsLimit) {
         {"USEDUP", redoubt::BoardGiftCode::kExpired},
     };
     for (const Case& c : refused) EXPECT_EQ(Redeem(c.code), c.answer) << c.code;
+    // The answers are fixed texts, shown as they stand.
+    std::string shown;
+    Frames(2);
+    const json texts = Ask("texts");
+    for (auto& t : texts["texts"]) shown += t["text"].get<std::string>() + "\n";
+    EXPECT_NE(shown.find(std::string(redoubt::BoardGiftCode::kExpired) + "\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Have no key"), std::string::npos) << shown;
     EXPECT_EQ(board->granted, 0);
     EXPECT_TRUE(Read("GiftCode/ODD/received").empty());
 
@@ -494,6 +511,19 @@ TEST(CommunityLook, EveryBoardIsTidyAtEveryScreenShape) {
         chat->Send();
         ask("step 1");
         tidy("BoardChatRoom");
+        chat->gameObject().SetActive(false);
+        // Another player's profile, with a long name and every hero, gun and level owned.
+        json rich = ProfileJson("rich", 1234567, 999);
+        rich["playerName"] = std::string(64, 'W');
+        rich["vipLevel"] = 14;
+        for (int i = 0; i < 8; ++i) rich["heroesPack"][i] = {{"Item1", i}, {"Item2", 20}};
+        for (int i = 0; i < 13; ++i) rich["gunsPack"][i] = {{"Item1", i}, {"Item2", 5}};
+        ask("db put Profile/rich " + rich.dump());
+        auto* other = redoubt::PopupManager::OpenPopup<redoubt::BoardProfilePlayer>("BoardProfilePlayer");
+        ASSERT_TRUE(other);
+        other->Setup("rich");
+        ask("step 1");
+        tidy("BoardProfilePlayer");
         EXPECT_EQ(ask("state")["errors"], json::array());
     }
     redoubt::OnlinePlatform::Reset();

@@ -51,6 +51,7 @@ REGISTER_COMPONENT(BoardRewardArena)
 REGISTER_COMPONENT(BoardInformationArena)
 REGISTER_COMPONENT(ArenaRankTitle)
 REGISTER_COMPONENT(RewardInfomationItem)
+REGISTER_COMPONENT(RewardMaxInfomationItem)
 REGISTER_COMPONENT(BoardArena)
 
 using engine::GameObject;
@@ -308,6 +309,13 @@ void RewardInfomationItem::Setup() {
     const ArenaReward* reward = ArenaReward::Get();
     GiftList gifts = reward ? reward->GetGift(rank, topX) : GiftList{};
     rows::FillGifts(pools_, giftItemSource, gameObject().Find(giftItemParent), gifts);
+}
+
+void RewardMaxInfomationItem::Setup() {
+    gifts_.clear();
+    for (const GiftPack& pack : giftPacks)
+        if (auto gift = pack.GetGift()) gifts_.push_back(std::move(gift));
+    rows::FillGifts(pools_, giftItemSource, gameObject().Find(giftItemParent), gifts_);
 }
 
 // ---- the board

@@ -167,6 +167,22 @@ private:
     std::vector<engine::GameObject*> pools_;
 };
 
+/// A fixed list of gifts in the rules panel: the best the league pays, shown above the ranks.
+class RewardMaxInfomationItem : public engine::Component {
+public:
+    engine::TemplateRef giftItemSource;
+    std::string giftItemParent = "Gifts";
+    std::vector<GiftPack> giftPacks;
+    FIELDS(giftItemSource, giftItemParent, giftPacks)
+    void Start() override { Setup(); }
+    void Setup();
+    const GiftList& gifts() const { return gifts_; }
+
+private:
+    std::vector<engine::GameObject*> pools_;
+    GiftList gifts_;
+};
+
 class BoardArena : public engine::Component, public IBoard {
 public:
     engine::TemplateRef playerItemSource;

@@ -99,7 +99,7 @@ void BoardGiftCode::OnBegin() {
 
 void BoardGiftCode::Answer(const std::string& text) {
     lastAnswer = text;
-    onlineui::Notice(text);
+    onlineui::NoticeText(text);  // the board's answers are fixed texts, not language keys
 }
 
 void BoardGiftCode::GetCode() {

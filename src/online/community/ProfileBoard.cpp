@@ -44,8 +44,8 @@ int IndexOf(const std::any& payload, int fallback) {
     return fallback;
 }
 
-/// One cell of a list: its picture, its number (level or rank), locked or not.
-void Cell(GameObject& cell, const engine::SpriteRef& icon, const std::string& number, bool owned) {
+/// One cell of a list: its picture, its number (level or rank; a hero's level only when owned), locked or not.
+void Cell(GameObject& cell, const engine::SpriteRef& icon, const std::string& number, bool owned, bool numberWhenLocked = true) {
     if (GameObject* i = cell.Find("Icon"))
         if (auto* img = i->Get<engine::Image>()) {
             img->image = icon;
@@ -53,6 +53,7 @@ void Cell(GameObject& cell, const engine::SpriteRef& icon, const std::string& nu
             i->SetActive(!icon.empty());
         }
     menus::SetText(cell, "Number", number);
+    if (GameObject* n = cell.Find("Number")) n->SetActive(owned || numberWhenLocked);
     if (GameObject* lock = cell.Find("Lock")) lock->SetActive(!owned);
 }
 
@@ -93,6 +94,7 @@ void ProfileTable::Start() {
             input->onSubmit.push_back([this](const std::string& text) { Rename(text); });
         }
     EventDispatcher<>::AddEvent(EventID::AvatarChanged, Listener(this, "ProfileTable.avatar", [this](const std::any& p) {
+        if (id != GameDatas::playerID()) return;  // another player's profile keeps their flag
         if (GameObject* a = gameObject().Find(avatar))
             if (auto* view = a->Get<ProfileAvatar>()) view->SetNational(IndexOf(p, GameDatas::playerAvartarIndex()));
     }));
@@ -123,8 +125,12 @@ void ProfileTable::Setup(const Profile& profile) {
     if (GameObject* a = g.Find(avatar))
         if (auto* view = a->Get<ProfileAvatar>()) view->SetNational(profile.playerAvtIndex);
     menus::SetText(g, idText, "ID: " + profile.id);
-    if (GameObject* f = g.Find(playerNameInputField))
+    // The own board's name is a field to edit; another player's is a plain text.
+    if (GameObject* f = g.Find(playerNameInputField)) {
         if (auto* input = f->Get<engine::TextInput>()) input->text = profile.playerName;
+        else if (auto* text = f->Get<engine::Text>())  // cut as the rows of the lists cut it
+            text->text = Extensions::GetDisplay(profile.playerName.empty() ? std::string("-") : profile.playerName, 20);
+    }
 
     const ResourcesData& catalog = ResourcesData::Instance();
     const int level = std::max(0, profile.vipLevel);
@@ -154,7 +160,7 @@ void ProfileTable::Setup(const Profile& profile) {
                 const bool has = owned != profile.heroesPack.end();
                 if (has != (pass == 0)) continue;
                 if (GameObject* cell = FreshRow(heroRows_, heroItemSource, *parent))
-                    Cell(*cell, h->icon, has ? std::to_string(owned->second) : "1", has);
+                    Cell(*cell, h->icon, has ? std::to_string(owned->second) : "1", has, false);
             }
     if (GameObject* parent = g.Find(gunItemParent))
         for (int pass = 0; pass < 2; ++pass)
