@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake pkg-config ccache mold python3
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libegl1 libgl1-mesa-dri
   libglm-dev libbox2d-dev libyaml-cpp-dev nlohmann-json3-dev libfmt-dev libcli11-dev libspdlog-dev libtweeny-dev
-  libsqlite3-dev libsodium-dev libpq-dev postgresql libcpp-httplib-dev libssl-dev
+  libsqlite3-dev libsodium-dev libpq-dev postgresql libcpp-httplib-dev libboost-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin sox libsox-fmt-all abcmidi fluidsynth fluid-soundfont-gm
   fonts-play fonts-dejavu-core fonts-droid-fallback iso-flags-png-320x240

@@ -6,10 +6,10 @@
 // store at once, beside its one writer.
 // With --clear-banned it instead removes the records of banned players from the store and exits.
 #include <CLI/CLI.hpp>
-#include <httplib.h>
 #include <spdlog/spdlog.h>
 
 #include <csignal>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -22,16 +22,15 @@
 #include "engine/core/Version.h"
 #include "online/community/BannedTool.h"
 
-namespace {
-platform::LimitedServer* g_server = nullptr;
-std::shared_ptr<std::atomic<bool>> g_closing = std::make_shared<std::atomic<bool>>(false);
-void Stop(int) {
-    g_closing->store(true);
-    if (g_server) g_server->stop();
-}
-}  // namespace
-
 int main(int argc, char** argv) {
+    // SIGINT and SIGTERM are taken by a thread of their own (below), never by a handler: every thread started
+    // from here on leaves them to it.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
     CLI::App app{"Redoubt's game server"};
     std::string data = "redoubt-server-data", host = "127.0.0.1";
     int port = 8080, readers = 8;
@@ -94,18 +93,20 @@ int main(int argc, char** argv) {
         analytics.flush();
     };
 
-    platform::LimitedServer server;
-    so.closing = g_closing;
+    platform::FrontServer server;
     platform::MountDatabaseService(server, tree, so);
-    g_server = &server;
-    std::signal(SIGINT, Stop);
-    std::signal(SIGTERM, Stop);
-    if (!server.bind_to_port(host, port)) {
+    if (!server.Bind(host, port)) {
         std::cerr << "Cannot listen on " << host << ":" << port << ": the address is in use or not this machine's\n";
         return 1;
     }
+    std::thread stopper([&] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        server.Stop();
+    });
     spdlog::info("Serving {} on http://{}:{}", store.empty() ? o.file.string() : "the PostgreSQL database", host,
                  port);
-    server.listen_after_bind();
+    server.Run();  // until the signal's Stop
+    stopper.join();
     return 0;
 }

@@ -203,12 +203,13 @@ struct Watches {
     std::vector<Event> queue;
 };
 
-// One listener on a server: reads the node once for its starting state, then asks again and again with the tag
-// it holds; the server answers when the node changes (or after a while, unchanged), and the children that
-// differ are queued. While the connection is cut or the server is away it waits and asks again; what changed
-// meanwhile is reported on the first answer after.
+// One listener on a server: an event stream of the node (docs/server.md, "Listeners"). The server sends the
+// node's whole value as the stream opens and then every child that changes; the watch keeps the children it knows
+// and queues those that differ, as its kind of event. While the connection is cut or the server is away it waits
+// and connects again, and the first value after tells what changed meanwhile (one change per child, not each
+// step between).
 struct Watch {
-    static constexpr int kWaitSeconds = 10;
+    using Children = std::map<std::string, Value>;
 
     std::uint64_t id = 0;
     std::string path, url;
@@ -216,48 +217,80 @@ struct Watch {
     std::atomic<bool> stop{false};
 
     static void Run(Watch& w, Watches& shared) {
-        std::optional<Value> last;
-        std::string tag;
+        std::optional<Children> known;
         int failures = 0;
-        while (!w.stop) {
+        bool refused = false;
+        while (!w.stop && !refused) {
             if (!Network::Reachable()) {
                 Pause(w, 250);
                 continue;
             }
             HttpRequest r;
             r.url = w.url;
-            if (last) {
-                r.url += "?wait=" + std::to_string(kWaitSeconds);
-                r.headers.emplace_back("If-None-Match", tag);
-                r.timeoutSeconds = kWaitSeconds + 10;
-            }
+            r.headers.emplace_back("Accept", "text/event-stream");
             if (std::string t = shared.Token(); !t.empty())
                 r.headers.emplace_back("Authorization", "Bearer " + t);
+            r.timeoutSeconds = 40;  // the server says something at least every 15 s
+            std::string pending;    // what has arrived of an event not yet whole
+            bool heard = false;
             HttpResponse res;
             std::string error;
-            bool answered = Http::Fetch(r, res, error);
-            if (answered && (res.status == 400 || res.status == 401 || res.status == 403)) {
+            bool answered = Http::Stream(r, res, error, [&](std::string_view data) {
+                if (w.stop) return false;
+                pending.append(data);
+                for (std::size_t end; (end = pending.find("\n\n")) != std::string::npos;) {
+                    std::string event = pending.substr(0, end);
+                    pending.erase(0, end + 2);
+                    if (!Take(w, shared, event, known, refused)) return false;
+                    heard = true;
+                }
+                return pending.size() < (64u << 20);
+            });
+            if (w.stop || refused) return;
+            if (answered && (res.status == 400 || res.status == 401 || res.status == 403 || res.status == 404)) {
                 // Asking again would be refused again.
                 spdlog::warn("Database: cannot listen to {}: {}", w.path, ErrorOf(res));
                 return;
             }
-            if (!answered || (res.status != 304 && !res.ok())) {
-                if (++failures == 1)
-                    spdlog::info("Database: listening to {}: {}", w.path, error.empty() ? ErrorOf(res) : error);
-                Pause(w, std::min(5000, 250 * failures));
-                continue;
-            }
-            failures = 0;
-            if (res.status == 304) continue;
-            auto value = database::ParseJson(res.body);
-            if (!value) {
-                Pause(w, 1000);
-                continue;
-            }
-            tag = res.Header("etag");
-            if (last && !w.stop) Queue(w, shared, *last, *value);
-            last = std::move(*value);
+            if (heard) failures = 0;
+            if (++failures == 1 && !heard)
+                spdlog::info("Database: listening to {}: {}", w.path, error.empty() ? ErrorOf(res) : error);
+            Pause(w, std::min(5000, 250 * failures));
         }
+    }
+
+    // One event of the stream; false when the stream should end.
+    static bool Take(Watch& w, Watches& shared, const std::string& event, std::optional<Children>& known, bool& refused) {
+        std::string kind, data;
+        std::stringstream in(event);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("event:", 0) == 0) kind = line.substr(line.find_first_not_of(' ', 6));
+            else if (line.rfind("data:", 0) == 0) data += line.substr(std::min(line.size(), line.find_first_not_of(' ', 5)));
+        }
+        if (kind.empty()) return true;  // a comment that keeps the stream open
+        auto value = database::ParseJson(data);
+        if (!value) return false;
+        if (kind == "error") {
+            spdlog::warn("Database: cannot listen to {}: {}: {}", w.path, value->value("error", std::string("error")),
+                         value->value("message", std::string()));
+            refused = true;
+            return false;
+        }
+        if (kind == "value") {
+            Children now = ChildrenOf(*value);
+            if (known) Queue(w, shared, *known, now);
+            known = std::move(now);
+        } else if (kind == "child" && known && value->is_object() && value->contains("key")) {
+            std::string key = value->value("key", std::string());
+            Value child = value->value("value", Value());
+            Children before{}, after{};
+            if (auto it = known->find(key); it != known->end()) before.emplace(key, it->second);
+            if (!child.is_null()) after.emplace(key, child);
+            Queue(w, shared, before, after);
+            if (child.is_null()) known->erase(key);
+            else (*known)[key] = std::move(child);
+        }
+        return true;
     }
 
     static void Pause(const Watch& w, int ms) {
@@ -265,35 +298,31 @@ struct Watch {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 
-    static std::vector<std::pair<std::string, Value>> Children(const Value& v) {
-        std::vector<std::pair<std::string, Value>> out;
+    static Children ChildrenOf(const Value& v) {
+        Children out;
         if (v.is_object())
-            for (auto it = v.begin(); it != v.end(); ++it) out.emplace_back(it.key(), *it);
+            for (auto it = v.begin(); it != v.end(); ++it) out.emplace(it.key(), *it);
         else if (v.is_array())
             for (std::size_t i = 0; i < v.size(); ++i)
-                if (!v[i].is_null()) out.emplace_back(std::to_string(i), v[i]);
+                if (!v[i].is_null()) out.emplace(std::to_string(i), v[i]);
         return out;
     }
 
     // The children that differ between two states of the node, as this watch's kind of event.
-    static void Queue(const Watch& w, Watches& shared, const Value& before, const Value& after) {
-        auto old = Children(before), now = Children(after);
-        std::map<std::string, const Value*> oldByKey, nowByKey;
-        for (auto& [k, v] : old) oldByKey[k] = &v;
-        for (auto& [k, v] : now) nowByKey[k] = &v;
+    static void Queue(const Watch& w, Watches& shared, const Children& before, const Children& after) {
         std::vector<Watches::Event> events;
         if (w.kind == database::ChildEvent::removed) {
-            for (auto& [k, v] : old)
-                if (!nowByKey.count(k)) events.push_back({w.id, k, v});
+            for (auto& [k, v] : before)
+                if (!after.count(k)) events.push_back({w.id, k, v});
         } else {
-            for (auto& [k, v] : now) {
-                auto it = oldByKey.find(k);
-                bool added = it == oldByKey.end();
-                if (w.kind == database::ChildEvent::added ? added : !added && !database::SameValue(*it->second, v))
+            for (auto& [k, v] : after) {
+                auto it = before.find(k);
+                bool added = it == before.end();
+                if (w.kind == database::ChildEvent::added ? added : !added && !database::SameValue(it->second, v))
                     events.push_back({w.id, k, v});
             }
         }
-        if (events.empty()) return;
+        if (events.empty() || w.stop) return;
         std::lock_guard lock(shared.m);
         for (auto& e : events) shared.queue.push_back(std::move(e));
     }

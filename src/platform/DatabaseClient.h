@@ -78,7 +78,7 @@ public:
     using ChildCallback = std::function<void(const std::string& key, const Value& value)>;
     /// Calls back, from Pump, for each direct child of `path` added (changed, removed: with the value it had)
     /// from now on; children already there are not reported. 0 when it cannot listen. A server is watched by
-    /// long polls on a thread of the listener's own, so its changes arrive within a moment of their commit.
+    /// an event stream on a thread of the listener's own, so its changes arrive within a moment of their commit.
     virtual std::uint64_t Listen(std::string path, database::ChildEvent kind, ChildCallback callback) = 0;
     std::uint64_t OnChildAdded(std::string path, ChildCallback callback) {
         return Listen(std::move(path), database::ChildEvent::added, std::move(callback));

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <optional>
+#include <tuple>
 #include <thread>
 
 namespace platform {
@@ -91,25 +93,43 @@ std::string Http::Escape(std::string_view text) {
     return out;
 }
 
-bool Http::Fetch(const HttpRequest& request, HttpResponse& out, std::string& error,
-                 const std::function<void(float)>& onProgress) {
+namespace {
+
+// A client for the request's host with its time limits, and the path to ask; nullopt with `error` when the
+// connection is cut or the URL is malformed.
+std::optional<std::pair<httplib::Client, std::string>> ClientFor(const HttpRequest& request, std::string& error) {
     if (!Network::Reachable()) {
         error = kConnectionLost;
-        return false;
+        return std::nullopt;
     }
-    auto [host, path] = SplitUrl(request.url);
+    auto [host, path] = Http::SplitUrl(request.url);
     if (host.find("://") == std::string::npos) {
         error = "invalid url: " + request.url.substr(0, 200);
-        return false;
+        return std::nullopt;
     }
-    if (path.empty()) path = "/";
-    httplib::Client client(host);
-    auto secs = std::chrono::duration<double>(request.timeoutSeconds);
-    client.set_connection_timeout(std::chrono::duration_cast<std::chrono::microseconds>(secs));
-    client.set_read_timeout(std::chrono::duration_cast<std::chrono::microseconds>(secs));
-    client.set_write_timeout(std::chrono::duration_cast<std::chrono::microseconds>(secs));
+    std::optional<std::pair<httplib::Client, std::string>> out;
+    out.emplace(std::piecewise_construct, std::forward_as_tuple(host), std::forward_as_tuple(path.empty() ? "/" : path));
+    auto secs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double>(request.timeoutSeconds));
+    out->first.set_connection_timeout(secs);
+    out->first.set_read_timeout(secs);
+    out->first.set_write_timeout(secs);
+    return out;
+}
+
+httplib::Headers HeadersOf(const HttpRequest& request) {
     httplib::Headers headers;
     for (auto& [k, v] : request.headers) headers.emplace(k, v);
+    return headers;
+}
+
+}  // namespace
+
+bool Http::Fetch(const HttpRequest& request, HttpResponse& out, std::string& error,
+                 const std::function<void(float)>& onProgress) {
+    auto made = ClientFor(request, error);
+    if (!made) return false;
+    auto& [client, path] = *made;
+    httplib::Headers headers = HeadersOf(request);
     auto progress = [&](uint64_t got, uint64_t total) {
         if (total > 0 && onProgress) onProgress(float(double(got) / double(total)));
         // A connection cut while a download runs ends it as a lost connection would.
@@ -157,6 +177,46 @@ bool Http::Fetch(const HttpRequest& request, HttpResponse& out, std::string& err
         out.headers[key] = v;
     }
     return true;
+}
+
+bool Http::Stream(const HttpRequest& request, HttpResponse& out, std::string& error,
+                  const std::function<bool(std::string_view)>& onData) {
+    auto made = ClientFor(request, error);
+    if (!made) return false;
+    auto& [client, path] = *made;
+    httplib::Headers headers = HeadersOf(request);
+    out = HttpResponse();
+    bool ended = false;  // by onData, not by the connection
+    auto res = client.Get(
+        path, headers,
+        [&](const httplib::Response& r) {
+            out.status = r.status;
+            for (auto& [k, v] : r.headers) {
+                std::string key = k;
+                std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+                out.headers[key] = v;
+            }
+            return true;
+        },
+        [&](const char* data, size_t n) {
+            if (!out.ok()) {
+                if (out.body.size() + n > request.maxBytes) return false;
+                out.body.append(data, n);
+                return true;
+            }
+            if (!Network::Reachable() || !onData(std::string_view(data, n))) {
+                ended = true;
+                return false;
+            }
+            return true;
+        });
+    if (!Network::Reachable()) {
+        error = kConnectionLost;
+        return false;
+    }
+    if (ended || (res && out.status != 0)) return true;
+    error = "unavailable: " + httplib::to_string(res.error());
+    return false;
 }
 
 Task<HttpResponse> Http::Send(HttpRequest request) {

@@ -3,8 +3,10 @@
 // through a Task. Responses carry their status, headers (names in lower case) and body; a GET reports
 // its download progress. While the connection is cut (Network::SetCut, the driver's `network off`) every
 // request faults at once with kConnectionLost, as a lost connection would.
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -51,6 +53,11 @@ public:
     /// `progress` (may be null) receives 0..1 while a GET downloads.
     static bool Fetch(const HttpRequest& request, HttpResponse& out, std::string& error,
                       const std::function<void(float)>& progress = nullptr);
+    /// A GET whose answer is a stream, on the calling thread: while the status is 2xx `onData` receives the body
+    /// as it arrives, and ends the stream by answering false. `out` gets the status and headers (and the body of
+    /// any other status). False with `error` when nothing was answered or the connection broke.
+    static bool Stream(const HttpRequest& request, HttpResponse& out, std::string& error,
+                       const std::function<bool(std::string_view)>& onData);
     static Task<HttpResponse> Get(std::string url) {
         HttpRequest r;
         r.url = std::move(url);

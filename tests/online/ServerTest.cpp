@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "OnlineFixture.h"
+#include "apps/bench/HostileLoad.h"
 #include "database/SqliteStore.h"
 #include "foundation/Events.h"
 #include "foundation/GameDatas.h"
@@ -38,11 +39,10 @@ namespace {
 struct TestServer {
     TempFolder dir;
     std::unique_ptr<database::Database> db;
-    platform::LimitedServer http;
+    platform::FrontServer http;
     std::thread thread;
     int port = 0;
     std::atomic<bool> refuse{false};
-    std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>>(false);
     std::mutex m;
     std::vector<json> batches;
 
@@ -60,22 +60,22 @@ struct TestServer {
             std::lock_guard lock(m);
             batches.push_back(b);
         };
-        so.closing = closing;
         platform::MountDatabaseService(http, *db, so);
         // Two files beside the tree, for the downloader.
-        http.Get("/flag.png", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(std::string(200000, 'x'), "image/png");
+        http.Route("GET", "/flag.png", [](const platform::FrontRequest&, platform::FrontResponse& res) {
+            res.body = std::string(200000, 'x');
+            res.contentType = "image/png";
         });
-        http.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("<html><!DOCTYPE html>gone</html>", "text/html");
+        http.Route("GET", "/moved", [](const platform::FrontRequest&, platform::FrontResponse& res) {
+            res.body = "<html><!DOCTYPE html>gone</html>";
+            res.contentType = "text/html";
         });
-        port = http.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { http.listen_after_bind(); });
-        while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        port = http.BindAnyPort("127.0.0.1");
+        thread = std::thread([this] { http.Run(); });
+        while (!http.Running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~TestServer() {
-        closing->store(true);
-        http.stop();
+        http.Stop();
         thread.join();
     }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port); }
@@ -486,21 +486,20 @@ TEST(ServerProtocol, BadBodiesAndAnalyticsAreRefusedWithTheirReason) {
     EXPECT_EQ(raw.Post("/analytics", as, batch, "application/json")->status, 200);
     EXPECT_EQ(server.batchCount(), 1u);
 
-    platform::LimitedServer second;
-    EXPECT_FALSE(second.bind_to_port("127.0.0.1", server.port)) << "a port in use is not shared";
+    platform::FrontServer second;
+    EXPECT_FALSE(second.Bind("127.0.0.1", server.port)) << "a port in use is not shared";
 }
 
-// Clients that trickle a header or a body, send too much, hold too many connections or too many waiting polls
-// are cut off at the limits, and the server keeps answering everyone else.
+// Clients that trickle a header or a body, send too much, hold too many connections or too many listeners are
+// cut off at the limits, and the server keeps answering everyone else.
 TEST(ServerLimits, SlowAndGreedyClientsAreCutOffAtTheLimits) {
     platform::ServerLimits limits;
     limits.header = std::chrono::milliseconds(500);
     limits.body = std::chrono::milliseconds(500);
     limits.bodyBytes = 64 * 1024;
     limits.connectionsPerAddress = 4;
-    limits.threads = 8;
     platform::DatabaseServiceOptions so;
-    so.heldPerAddress = 2;
+    so.listenersPerAddress = 2;
     TestServer server(limits, so);
 
     RawConnection header(server.port);
@@ -556,25 +555,27 @@ TEST(ServerLimits, SlowAndGreedyClientsAreCutOffAtTheLimits) {
         EXPECT_EQ(res->status, 200);
     }
 
-    // Two polls of one address wait for a change; a third is answered at once with 429.
-    std::string tag = httplib::Client(server.url()).Get("/db/Version.json")->get_header_value("ETag");
-    std::vector<std::thread> polls;
-    std::atomic<int> waited{0};
-    for (int i = 0; i < 2; ++i)
-        polls.emplace_back([&] {
-            httplib::Client c(server.url());
-            c.set_read_timeout(std::chrono::seconds(5));
-            auto r = c.Get("/db/Version.json?wait=2", httplib::Headers{{"If-None-Match", tag}});
-            if (r && r->status == 304) ++waited;
-        });
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // both polls are held by now
-    httplib::Client third(server.url());
-    auto refused = third.Get("/db/Version.json?wait=1", httplib::Headers{{"If-None-Match", tag}});
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->status, 429) << refused->body;
-    EXPECT_EQ(third.Get("/db/Version.json")->status, 200) << "a plain read is not held";
-    for (auto& t : polls) t.join();
-    EXPECT_EQ(waited.load(), 2);
+    // Two listeners of one address stay open; a third is answered at once with 429, and a plain read is served.
+    {
+        const std::string listen = "GET /db/Version.json HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\n\r\n";
+        RawConnection a(server.port, "127.0.0.3"), b(server.port, "127.0.0.3");
+        ASSERT_TRUE(a.Send(listen) && b.Send(listen));
+        for (RawConnection* s : {&a, &b}) {
+            bool closed = true;
+            std::string got = s->Read(500, &closed);
+            EXPECT_EQ(Status(got), "HTTP/1.1 200 OK");
+            EXPECT_NE(got.find("event: value"), std::string::npos) << got;
+            EXPECT_FALSE(closed) << "a listener's stream stays open";
+        }
+        RawConnection c(server.port, "127.0.0.3");
+        ASSERT_TRUE(c.Send(listen));
+        std::string third = c.Read(500);
+        EXPECT_EQ(Status(third), "HTTP/1.1 429 Too Many Requests");
+        EXPECT_NE(third.find("too_many_listeners"), std::string::npos) << third;
+        RawConnection d(server.port, "127.0.0.3");
+        ASSERT_TRUE(d.Send("GET /db/Version.json HTTP/1.1\r\nHost: x\r\n\r\n"));
+        EXPECT_EQ(Status(d.Read(300)), "HTTP/1.1 200 OK") << "a plain read is not a listener";
+    }
 }
 
 // Two games on one server: a message that a second game (another program, another player) writes into a
@@ -766,4 +767,62 @@ TEST(ServerLimits, KeptAliveConnectionsSendWithoutDelayAndReadTheirWrites) {
         ++found;
     }
     EXPECT_EQ(found, 1);
+}
+
+// Hostile requests of every kind, a few of each: every one meets its own refusal and none is allowed; a flood of
+// one address or one player is cut to its rate, a player's listeners to their cap, a client that never finishes
+// its header to the header's time; and the server answers everyone after.
+TEST(ServerLimits, HostileRequestsMeetTheirOwnRefusals) {
+    platform::ServerLimits limits;
+    limits.header = std::chrono::milliseconds(300);
+    limits.addressRate = 20;
+    limits.addressBurst = 20;
+    platform::DatabaseServiceOptions so;
+    so.playerRate = 10;
+    so.playerBurst = 10;
+    so.listenersPerPlayer = 3;
+    TestServer server(limits, so);
+    auto cast = hostile::Cast::Make(server.dir / "cast", 8);
+    ASSERT_FALSE(server.db->Set(database::Auth::Operator(), "PlayerBanned/" + cast.bannedUid, true));
+
+    hostile::Raw slow("127.0.0.1", server.port, "127.9.0.1");
+    ASSERT_TRUE(slow.Send("GET /db/Version.json HTTP/1.1\r\nHost: x\r\nX-Never: "));
+    auto tallies = hostile::Run("127.0.0.1", server.port, hostile::Catalogue(cast, 3, 1, 10), 4);
+    EXPECT_EQ(tallies.size(), 19u);
+    for (auto& [kind, t] : tallies) {
+        EXPECT_EQ(t.refusedRight, t.sent) << kind << ": " << t.sample;
+        EXPECT_EQ(t.allowed, 0) << kind;
+    }
+    hostile::Answer cut = slow.Read(2000);
+    EXPECT_EQ(cut.status, 408);
+    EXPECT_EQ(cut.code, "timeout");
+
+    for (const std::string token : {std::string(), cast.players[0].second}) {
+        auto flood = hostile::FloodFrom("127.0.0.1", server.port, token.empty() ? "127.9.0.2" : "127.9.0.3", token, 60);
+        EXPECT_EQ(flood.otherwise, 0);
+        EXPECT_GE(flood.limited, 20) << (token.empty() ? "an address" : "a player");
+        EXPECT_LE(flood.served, 20 + int(20 * flood.seconds) + 1) << "served past the burst and the rate";
+    }
+
+    std::vector<std::unique_ptr<hostile::Raw>> streams;
+    std::vector<int> statuses;
+    for (int i = 0; i < 5; ++i) {
+        streams.push_back(std::make_unique<hostile::Raw>("127.0.0.1", server.port, "127.9.0.4"));
+        streams.back()->Send(hostile::Get("/db/Version.json", cast.players[1].second, "Accept: text/event-stream\r\n"));
+        hostile::Answer a = streams.back()->Read(1000);
+        statuses.push_back(a.status == 429 && a.code != "too_many_listeners" ? -429 : a.status);
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429, 429}));
+    streams.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // closed streams no longer count
+    hostile::Raw again("127.0.0.1", server.port, "127.9.0.5");
+    again.Send(hostile::Get("/db/Version.json", cast.players[1].second, "Accept: text/event-stream\r\n"));
+    EXPECT_EQ(again.Read(1000).status, 200) << "a closed listener leaves the player's count";
+
+    auto res = httplib::Client(server.url()).Get("/db/Version.json");
+    ASSERT_TRUE(res) << "the server stopped answering";
+    EXPECT_EQ(res->status, 200);
+    // Every connection of the load has gone: none is kept after its client left.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LE(server.http.Connections(), 2u);  // the stream still open and the read's connection, if not yet closed
 }

@@ -1,8 +1,10 @@
 // The game server's figures: a player's 1 KB profile read and rewritten over HTTP on 1, 8 and 64 kept-alive
 // connections at once, each connection a player of its own sending its next request as soon as the last is
-// answered. The load comes from this process; the server is one in this process, set up as redoubt-server
-// sets one up, or the one REDOUBT_BENCH_SERVER names (http://HOST:PORT), to compare with another build. The
-// same load against two redoubt-server processes on one PostgreSQL database is measured beside the goals
+// answered; 10,000 listeners open at once and a write reaching all of them; and 10,000 hostile requests, each
+// of which must meet its refusal. The load comes from this process; the server is one in this process, set up
+// as redoubt-server sets one up (for the profile figures without the request rates, which the load exceeds by
+// design), or the one REDOUBT_BENCH_SERVER names (http://HOST:PORT), to compare with another build. The same
+// profile load against two redoubt-server processes on one PostgreSQL database is measured beside the goals
 // those servers are held to.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -22,9 +24,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <sys/epoll.h>
+#include <sys/wait.h>
 #include <thread>
 
 #include "apps/bench/BenchProfile.h"
+#include "apps/bench/HostileLoad.h"
 #include "database/Database.h"
 #include "engine/core/Version.h"
 #include "platform/DatabaseService.h"
@@ -40,13 +46,13 @@ struct BenchServer {
     std::string host = "127.0.0.1";
     int port = 0;
     std::unique_ptr<database::Database> db;
-    std::unique_ptr<platform::LimitedServer> http;
-    std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>>(false);
+    std::unique_ptr<platform::FrontServer> http;
     std::thread thread;
 
     // Only an address: a server that runs elsewhere.
     BenchServer(std::string h, int p) : host(std::move(h)), port(p) {}
-    BenchServer() {
+    // `rates`: the request rates of a public server; without them, the rest of its limits.
+    explicit BenchServer(bool rates, const char* name) {
         if (const char* url = std::getenv("REDOUBT_BENCH_SERVER")) {
             std::string u = url;
             if (u.rfind("http://", 0) == 0) u = u.substr(7);
@@ -55,7 +61,7 @@ struct BenchServer {
             port = colon == std::string::npos ? 80 : std::atoi(u.c_str() + colon + 1);
             return;
         }
-        std::filesystem::path dir = std::filesystem::temp_directory_path() / "redoubt-bench-server";
+        std::filesystem::path dir = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(dir);
         std::filesystem::path content = engine::BuiltContentDir() / "database";
         database::Database::Options o{dir / "db.sqlite", content / "rules.yaml", content / "seed.json"};
@@ -66,36 +72,45 @@ struct BenchServer {
             std::abort();
         }
         db = std::move(*opened);
-        http = std::make_unique<platform::LimitedServer>();
+        platform::ServerLimits limits;
         platform::DatabaseServiceOptions so;
+        if (!rates) {
+            limits.addressRate = 0;
+            so.playerRate = 0;
+        }
+        http = std::make_unique<platform::FrontServer>(limits);
         so.allowPlayer = platform::BanListAllows(*db);
-        so.closing = closing;
         platform::MountDatabaseService(*http, *db, so);
-        port = http->bind_to_any_port(host);
-        thread = std::thread([this] { http->listen_after_bind(); });
-        while (!http->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        port = http->BindAnyPort(host);
+        thread = std::thread([this] { http->Run(); });
+        while (!http->Running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~BenchServer() {
         if (!http) return;
-        closing->store(true);
-        http->stop();
+        http->Stop();
         thread.join();
     }
 };
 
 BenchServer& Server() {
-    static BenchServer server;
+    static BenchServer server(false, "redoubt-bench-server");
+    return server;
+}
+
+// A server with every limit of a public one, the request rates included.
+BenchServer& PublicServer() {
+    static BenchServer server(true, "redoubt-bench-public");
     return server;
 }
 
 // The loopback, for servers in processes of their own (each connection names its port).
 BenchServer& Probe() {
-    static BenchServer probe("127.0.0.1", 0);
+    static BenchServer probe(std::string("127.0.0.1"), 0);
     return probe;
 }
 
 // One kept-alive connection of one player, speaking plain HTTP/1.1. The server closes a connection after a
-// few answers; the next request then opens a new one. Each connection comes from an address of its own of
+// number of answers; the next request then opens a new one. Each connection comes from an address of its own of
 // the loopback, since the server holds one address to a few connections.
 class Connection {
 public:
@@ -339,5 +354,280 @@ BENCHMARK(BM_ServerPostgresTwoProcesses)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
+
+// ---- listeners ----
+
+// This process's limit of open files, raised towards `want` as far as it may go; what it is after.
+std::size_t RaiseOpenFiles(std::size_t want) {
+    rlimit r{};
+    getrlimit(RLIMIT_NOFILE, &r);
+    if (r.rlim_cur < want) {
+        rlimit more{want, std::max<rlim_t>(r.rlim_max, want)};
+        if (setrlimit(RLIMIT_NOFILE, &more) != 0) {
+            more = {r.rlim_max, r.rlim_max};
+            setrlimit(RLIMIT_NOFILE, &more);
+        }
+        getrlimit(RLIMIT_NOFILE, &r);
+    }
+    return std::size_t(r.rlim_cur);
+}
+
+// A figure of /proc/self/status ("VmRSS", "Threads"), in its own unit.
+double ProcStatus(const std::string& field) {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field + ":", 0) == 0) return std::atof(line.c_str() + field.size() + 1);
+    return 0;
+}
+
+// Listeners of one node, each an event stream of its own from an address of the loopback, read on one thread.
+class Listeners {
+public:
+    ~Listeners() {
+        for (auto& l : open_) ::close(l.fd);
+        if (epoll_ >= 0) ::close(epoll_);
+    }
+    // Connects `n` listeners of `path`, `perAddress` from each address and `perPlayer` for each of `players`.
+    bool Open(const BenchServer& server, const std::string& path, int n, int perAddress, int perPlayer,
+              const std::vector<Player>& players) {
+        epoll_ = epoll_create1(0);
+        for (int i = 0; i < n; ++i) {
+            const Player& player = players[std::size_t(i / perPlayer) % players.size()];
+            int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            if (fd < 0) return false;
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            inet_pton(AF_INET, fmt::format("127.3.{}.{}", 1 + i / perAddress / 250, 1 + i / perAddress % 250).c_str(), &a.sin_addr);
+            ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            a.sin_port = htons(std::uint16_t(server.port));
+            inet_pton(AF_INET, server.host.c_str(), &a.sin_addr);
+            std::string request = fmt::format(
+                "GET /db/{}.json HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\nAuthorization: Bearer {}\r\n\r\n", path,
+                player.token);
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+                ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size())) {
+                ::close(fd);
+                return false;
+            }
+            epoll_event e{};
+            e.events = EPOLLIN;
+            e.data.u32 = std::uint32_t(open_.size());
+            epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &e);
+            open_.push_back({fd, {}, false});
+        }
+        return true;
+    }
+    // Reads until every listener has received `text` (after the last call), or `ms` pass; how many have.
+    int Until(const std::string& text, int ms) {
+        int reached = 0;
+        for (auto& l : open_) l.reached = false;
+        auto until = Clock::now() + std::chrono::milliseconds(ms);
+        std::vector<epoll_event> ready(1024);
+        while (reached < int(open_.size()) && Clock::now() < until) {
+            int n = epoll_wait(epoll_, ready.data(), int(ready.size()), 20);
+            for (int i = 0; i < n; ++i) {
+                Listener& l = open_[ready[std::size_t(i)].data.u32];
+                char chunk[65536];
+                ssize_t got = ::recv(l.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+                if (got <= 0) continue;
+                l.tail.append(chunk, std::size_t(got));
+                if (!l.reached && l.tail.find(text) != std::string::npos) {
+                    l.reached = true;
+                    ++reached;
+                }
+                if (l.tail.size() > text.size()) l.tail.erase(0, l.tail.size() - text.size());
+            }
+        }
+        return reached;
+    }
+    std::size_t size() const { return open_.size(); }
+
+private:
+    struct Listener {
+        int fd;
+        std::string tail;  // the last bytes read, enough to find a text split between reads
+        bool reached;
+    };
+    int epoll_ = -1;
+    std::vector<Listener> open_;
+};
+
+// A line through a pipe, and one read back.
+void SayLine(int fd, const std::string& line) { (void)!::write(fd, (line + "\n").data(), line.size() + 1); }
+std::string ReadLine(int fd) {
+    std::string line;
+    char c;
+    while (::read(fd, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+}
+
+// The listeners' side of the load, in a process of its own (its own limit of open files): opens them, says how
+// many opened and in how long, then for each text it is told waits until every listener has it and says how
+// many did.
+[[noreturn]] void ListenerProcess(const BenchServer& server, int n, const std::vector<Player>& players, int in, int out) {
+    RaiseOpenFiles(std::size_t(n) + 256);
+    Listeners listeners;
+    auto start = Clock::now();
+    // 250 streams an address and 16 a player: inside the limits of a public server.
+    bool connected = listeners.Open(server, "Chat/bench", n, 250, 16, players);
+    int opened = connected ? listeners.Until("event: value", 60000) : 0;
+    SayLine(out, fmt::format("{} {}", opened, std::chrono::duration<double>(Clock::now() - start).count()));
+    for (std::string mark; !(mark = ReadLine(in)).empty();) {
+        SayLine(out, "ready");
+        SayLine(out, std::to_string(listeners.Until(mark, 10000)));
+    }
+    _exit(0);
+}
+
+// 10,000 listeners of one chat room open on one server, and messages written to the room: the time from each
+// write to the moment the last listener has it. Target: within 1 s. The listeners are another process, so that
+// each side holds its own 10,000 sockets.
+void BM_ServerListeners10k(benchmark::State& state) {
+    constexpr int kListeners = 10000, kWrites = 5;
+    BenchServer& server = PublicServer();
+    if (!server.db) return state.SkipWithError("the write is made in this process: not with REDOUBT_BENCH_SERVER");
+    std::size_t files = RaiseOpenFiles(kListeners + 1024);
+    if (files < kListeners + 256)
+        return state.SkipWithError(fmt::format("{} open files allowed; 10,000 streams need more", files).c_str());
+    auto op = database::Auth::Operator();
+    auto message = [](const std::string& text) { return database::Value{{"message", text}, {"sender", "bench"}}; };
+    if (server.db->Set(op, "Chat/bench", {{"m0", message("first")}})) return state.SkipWithError("cannot seed the room");
+    std::vector<Player> players;
+    for (int i = 0; i < kListeners / 16 + 1; ++i) players.push_back(MakePlayer(1000 + i));
+    double openSeconds = 0, worst = 0, median = 0, threads = 0, rss = 0;
+    int opened = 0, reachedAll = 0;
+    std::size_t streams = 0;
+    for (auto _ : state) {
+        int toChild[2], fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0) return state.SkipWithError("no pipe");
+        pid_t child = fork();
+        if (child == 0) {
+            ::close(toChild[1]);
+            ::close(fromChild[0]);
+            ListenerProcess(server, kListeners, players, toChild[0], fromChild[1]);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        std::string first = ReadLine(fromChild[0]);
+        opened = std::atoi(first.c_str());
+        openSeconds = std::atof(first.c_str() + first.find(' ') + 1);
+        std::vector<double> took;
+        for (int w = 1; w <= kWrites && opened > 0; ++w) {
+            std::string mark = fmt::format("mark-{}-{}", w, std::time(nullptr));
+            SayLine(toChild[1], mark);
+            ReadLine(fromChild[0]);  // the listeners look for it
+            auto t0 = Clock::now();
+            if (server.db->Set(op, fmt::format("Chat/bench/m{}", w), message(mark))) break;
+            int reached = std::atoi(ReadLine(fromChild[0]).c_str());
+            took.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            if (reached == kListeners) ++reachedAll;
+        }
+        threads = ProcStatus("Threads");
+        rss = ProcStatus("VmRSS") / 1024;
+        streams = server.http->Streams();
+        ::close(toChild[1]);
+        waitpid(child, nullptr, 0);
+        ::close(fromChild[0]);
+        if (took.empty()) return state.SkipWithError("no write reached the listeners");
+        std::sort(took.begin(), took.end());
+        worst = took.back();
+        median = took[took.size() / 2];
+    }
+    state.counters["listeners"] = opened;
+    state.counters["openS"] = openSeconds;
+    state.counters["reachAllMsP50"] = median;
+    state.counters["reachAllMsMax"] = worst;
+    state.counters["writesReachingAll"] = reachedAll;
+    state.counters["serverStreams"] = double(streams);
+    state.counters["serverThreads"] = threads;
+    state.counters["serverRssMB"] = rss;
+    fmt::print("listeners: {} of {} open in {:.1f} s; a write reached all of them in {:.0f} ms (worst {:.0f} ms, "
+               "target 1000 ms), {} of {} writes reached every one; the server's process: {} streams, {} threads, {:.0f} MB\n",
+               opened, kListeners, openSeconds, median, worst, reachedAll, kWrites, streams, threads, rss);
+}
+BENCHMARK(BM_ServerListeners10k)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// ---- hostile requests ----
+
+// 10,000 hostile requests of every kind against a public server, with 100 clients that never finish a request
+// beside them: each must meet its own refusal, none is allowed, and the server still answers after. The load runs
+// three times: the first rounds settle what the server keeps (its allocator's free memory among it, a share of
+// each 10 MB body for each thread that read one); the last must not grow it.
+void BM_ServerHostile10k(benchmark::State& state) {
+    BenchServer& server = PublicServer();
+    if (!server.db) return state.SkipWithError("the ban is written in this process: not with REDOUBT_BENCH_SERVER");
+    RaiseOpenFiles(4096);
+    auto cast = hostile::Cast::Make(std::filesystem::temp_directory_path() / "redoubt-bench-hostile", 100);
+    if (server.db->Set(database::Auth::Operator(), "PlayerBanned/" + cast.bannedUid, true))
+        return state.SkipWithError("cannot ban");
+    auto cases = hostile::Catalogue(cast, 500, 20, 300);
+    int sent = 0, right = 0, allowed = 0, otherwise = 0, slowCut = 0;
+    double seconds = 0;
+    std::vector<double> rss{ProcStatus("VmRSS") / 1024};
+    hostile::Flood flood, playerFlood;
+    int listenersOpen = 0, listenersRefused = 0;
+    bool alive = true;
+    std::map<std::string, hostile::Tally> tallies;
+    for (auto _ : state) {
+        for (int round = 0; round < 3; ++round) {
+            auto start = Clock::now();
+            std::vector<std::unique_ptr<hostile::Raw>> slow;
+            for (int i = 0; i < 100; ++i) {
+                slow.push_back(std::make_unique<hostile::Raw>(server.host, server.port, fmt::format("127.4.{}.{}", round, 1 + i)));
+                slow.back()->Send("GET /db/Version.json HTTP/1.1\r\nHost: x\r\nX-Never: ");
+            }
+            // Each round from addresses of its own, so that the first round's floods leave the second's rates whole.
+            for (auto& c : cases) c.from[4] = char('1' + round);  // 127.1x..., 127.2x..., 127.3x...
+            tallies = hostile::Run(server.host, server.port, cases, 8);
+            std::string at = fmt::format("127.5.{}.", round);
+            flood = hostile::FloodFrom(server.host, server.port, at + "1", "", 600);
+            playerFlood = hostile::FloodFrom(server.host, server.port, at + "2", cast.players[1 + round].second, 300);
+            listenersOpen = listenersRefused = slowCut = 0;
+            {
+                std::vector<std::unique_ptr<hostile::Raw>> streams;
+                for (int i = 0; i < 40; ++i) {
+                    streams.push_back(std::make_unique<hostile::Raw>(server.host, server.port, at + "3"));
+                    streams.back()->Send(hostile::Get("/db/Version.json", cast.players[10 + round].second, "Accept: text/event-stream\r\n"));
+                    hostile::Answer a = streams.back()->Read(3000);
+                    if (a.status == 200) ++listenersOpen;
+                    else if (a.status == 429 && a.code == "too_many_listeners") ++listenersRefused;
+                }
+            }
+            for (auto& c : slow)
+                if (hostile::Answer a = c->Read(15000); a.status == 408 && a.code == "timeout") ++slowCut;
+            seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            hostile::Raw check(server.host, server.port, at + "9");
+            check.Send(hostile::Get("/"));
+            alive = alive && check.Read(5000).status == 200;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the streams above have closed
+            rss.push_back(ProcStatus("VmRSS") / 1024);
+        }
+    }
+    for (auto& [kind, t] : tallies) {
+        sent += t.sent;
+        right += t.refusedRight;
+        allowed += t.allowed;
+        otherwise += t.otherwise;
+        if (t.refusedRight != t.sent) fmt::print("  {}: {} of {} refused as they should be; first otherwise: {}\n", kind,
+                                                 t.refusedRight, t.sent, t.sample);
+    }
+    int total = sent + 600 + 300 + 40 + 100;
+    state.counters["requests"] = total;
+    state.counters["refusedRight"] = right;
+    state.counters["allowed"] = allowed;
+    state.counters["otherwise"] = otherwise;
+    state.counters["floodLimited"] = flood.limited + playerFlood.limited;
+    state.counters["slowCut"] = slowCut;
+    state.counters["alive"] = alive;
+    state.counters["rssGrowthMB"] = rss[3] - rss[2];
+    fmt::print("hostile, each round: {} requests in {:.1f} s; {} of {} single ones refused with their code (target all), "
+               "{} allowed (target 0); floods: an address served {} of 600 and refused {} as rate_limited, a player "
+               "served {} of 300 and refused {}; listeners of one player: {} open, {} refused (cap 32); slow clients "
+               "cut: {} of 100; the server answers after: {}; this process's memory {:.0f} MB before, {:.0f}, {:.0f} and "
+               "{:.0f} MB after each round (target: no growth in the last)\n",
+               total, seconds, right, sent, allowed, flood.served, flood.limited, playerFlood.served, playerFlood.limited,
+               listenersOpen, listenersRefused, slowCut, alive ? "yes" : "NO", rss[0], rss[1], rss[2], rss[3]);
+}
+BENCHMARK(BM_ServerHostile10k)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
