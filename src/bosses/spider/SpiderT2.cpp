@@ -317,7 +317,7 @@ engine::Routine SpiderT2_Action::IEAction1() {
     isAction1 = true;
     while (true) {
         if ((base_Healthy && base_Healthy->currentHp() <= 0.5f * base_Healthy->maxHp()) ||
-            GamePlay_Data::WaveCurrent() >= 6) {
+            GamePlay_Data::WaveCurrent() >= kWaveEndsPhase1) {
             isAction1 = false;
             co_return;
         }

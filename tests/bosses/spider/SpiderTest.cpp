@@ -182,6 +182,18 @@ TEST_F(SpiderTest, TheKingHaltsPastEightOnlyBeforeWaveSixAndAboveHalfHealth) {
     ASSERT_TRUE(RunUntil([&] { return !action->isAction1; }, 30)) << "half its health ends the halt";
     Run(3);
     EXPECT_LT(s->transform.position().x, x - 0.3f);
+    Kill(s);
+
+    // Untouched, a king that halted in wave 5 moves on once wave 6 is called, and only then.
+    GamePlay_Data::SetWaveCurrent(5);
+    GameObject* unhurt = Spider("spider_t2", 4);
+    auto* unhurtAction = unhurt->Get<SpiderT2_Action>();
+    ASSERT_TRUE(RunUntil([&] { return unhurtAction->isAction1; }, 20));
+    Run(120);
+    EXPECT_TRUE(unhurtAction->isAction1) << "nothing else ends the halt";
+    GamePlay_Data::SetWaveCurrent(6);
+    ASSERT_TRUE(RunUntil([&] { return !unhurtAction->isAction1; }, 30)) << "the sixth wave ends the halt";
+    EXPECT_EQ(Hp(unhurt), Max(unhurt));
 }
 
 TEST_F(SpiderTest, TheKingFightsPastTheMiddleUntilItIsAloneThenTakesEveryLife) {
@@ -297,6 +309,19 @@ TEST_F(SpiderLairCheckTest, ALairWithoutTheSpidersRoadOrRocketPointsFailsWithIts
     EXPECT_TRUE(Has(errors, map20, queenChildren, "no road path of the special way for Spider Queen")) << all;
     EXPECT_TRUE(Has(errors, map45, kingInviroment, "no rocket points for Spider King")) << all;
     EXPECT_FALSE(Has(errors, map45, kingInviroment, "special way")) << all;
+}
+
+TEST_F(SpiderLairCheckTest, AKingBroughtBeforeTheWaveThatEndsItsFirstHaltNeedsThatWave) {
+    const std::string table = "data/Normal/DataSpawnMap45.yaml";
+    std::string waves = Read(table);
+    const size_t sixth = waves.find("  - groups:  # wave 6");
+    ASSERT_NE(sixth, std::string::npos);
+    waves.erase(sixth);
+    copy_.Write(table, waves);
+    auto errors = Check();
+    // The error names the line of the wave that brings the king.
+    const int line = 1 + int(std::count(waves.begin(), waves.begin() + long(waves.find("# wave 5")), '\n'));
+    EXPECT_TRUE(Has(errors, table, line, "Spider King comes in wave 5 of 5")) << All(errors);
 }
 
 }  // namespace
