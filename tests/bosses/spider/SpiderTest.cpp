@@ -216,11 +216,16 @@ TEST_F(SpiderTest, TheKingFightsPastTheMiddleUntilItIsAloneThenTakesEveryLife) {
 
 TEST_F(SpiderTest, TheKingsDeathFiresItsRacksAndLeavesAWreckThatCountsOnce) {
     BeginLair();
+    Target(Vec2{-4, -3});  // the gun its entrance shot is aimed at
     GameObject* s = Spider("spider_t2", 2);
     Run(0.5);
+    auto* entrance = s->Get<SpiderLaserAction>();
+    ASSERT_TRUE(entrance->isAction) << "killed during its entrance shot";
     const int counted = GamePlay_Data::CountEnemies();
     Kill(s);
     Kill(s);  // a second blow at a dead spider changes nothing
+    EXPECT_FALSE(entrance->isAction);
+    EXPECT_EQ(s->Find("Body/Top")->transform.localRotation, 0.f);
     EXPECT_TRUE(s->Find("Body/Rocket0/Pod")->Get<SpiderRocketAction>()->IsVisible()) << "a last salvo";
     EXPECT_TRUE(s->Find("Body/Rocket1/Pod")->Get<SpiderRocketAction>()->IsVisible());
     EXPECT_TRUE(Plays(s, "die"));
@@ -234,6 +239,44 @@ TEST_F(SpiderTest, TheKingsDeathFiresItsRacksAndLeavesAWreckThatCountsOnce) {
     Run(5);
     EXPECT_EQ(GamePlay_Data::CountEnemies(), counted - 1);
     EXPECT_TRUE(s->activeSelf()) << "the wreck stays on the field";
+    EXPECT_EQ(ActiveWith<SpiderBeam>(), 0) << "no beam burns on after the death";
+    EXPECT_EQ(ActiveWith<RocketBezier>(), 0) << "the last salvo has landed and gone back to the pool";
+}
+
+TEST_F(SpiderTest, APausedOrEndedBattleHoldsTheSalvoCountdownAndAnEarlyWaveLetsTheActUnderWayFinish) {
+    BeginLair();
+    GamePlay_Data::SetWaveCurrent(2);
+    GameObject* s = Spider("spider_t2", 4);
+    auto* action = s->Get<SpiderT2_Action>();
+    ASSERT_TRUE(RunUntil([&] { return action->isAction1; }, 20));
+    auto* rack = s->Find("Body/Rocket0/Pod")->Get<SpiderRocketAction>();
+    auto* state = GamePlay_State::Instance();
+
+    // Paused a second into the countdown, nothing flies until the battle goes on.
+    rack->Fire();
+    Run(1);
+    state->SetIsPauseGame(true);
+    Run(30);
+    EXPECT_EQ(ActiveWith<RocketBezier>(), 0) << "the countdown is battle time";
+    state->SetIsPauseGame(false);
+    ASSERT_TRUE(RunUntil([&] { return ActiveWith<RocketBezier>() > 0; }, 3));
+
+    // Wave 6 called early in the middle of an act: the king finishes it and its rest, then walks on.
+    ASSERT_TRUE(RunUntil([&] { return action->acting(); }, 30));
+    GamePlay_Data::SetWaveCurrent(6);
+    Run(0.5);
+    EXPECT_TRUE(action->isAction1) << "the act under way and its rest are not cut short";
+    ASSERT_TRUE(RunUntil([&] { return !action->isAction1; }, 3 * action->timeIdle + 20));
+
+    // Ended during the countdown: the battle stops three seconds on, before the salvo, and stays stopped.
+    Run(20);
+    rack->Fire();
+    Run(0.2);
+    GamePlay_Controller::Instance()->CallEndGame(false);
+    Run(30);
+    EXPECT_EQ(ActiveWith<RocketBezier>(), 0);
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 1);
+    EXPECT_TRUE(s->Get<Base_Healthy>()->IsLife());
 }
 
 TEST_F(SpiderTest, QuakeRollAndTrackingLaserReachTheDefence) {
