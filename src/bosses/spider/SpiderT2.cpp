@@ -75,7 +75,9 @@ engine::Routine SpiderLaserAction2::IEAction(engine::ObjectId target) {
         }
         co_await engine::NextFrame();
     }
-    while (top && SpiderAngleBetween(top->transform.localRotation, 0) > 0.1f) {
+    // Back at rest once the rotations' dot product passes 0.999999, i.e. within 2 acos(0.999999) degrees.
+    static const float kAtRest = 2 * std::acos(0.999999f) / engine::kDeg2Rad;
+    while (top && SpiderAngleBetween(top->transform.localRotation, 0) > kAtRest) {
         top->transform.localRotation = SpiderTurnToward(top->transform.localRotation, 0, speedRotate * engine::Time::deltaTime);
         co_await engine::NextFrame();
     }
