@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../../playthroughs/Play.h"
 #include "battle/Waves.h"
 #include "units/Projectiles.h"
 #include "units/RocketBezier.h"
@@ -365,6 +366,23 @@ TEST_F(SpiderLairCheckTest, AKingBroughtBeforeTheWaveThatEndsItsFirstHaltNeedsTh
     // The error names the line of the wave that brings the king.
     const int line = 1 + int(std::count(waves.begin(), waves.begin() + long(waves.find("# wave 5")), '\n'));
     EXPECT_TRUE(Has(errors, table, line, "Spider King comes in wave 5 of 5")) << All(errors);
+}
+
+TEST(SpiderKingStage, AModestDefenceThatNeverWoundsTheKingOnTheFirstStepStillSeesTheBattleEnd) {
+    // The bot's guns of ranks 2 and 3 stand where they do not reach the king's first halt: only the call of
+    // the sixth wave sends him on, and then the battle ends one way or the other.
+    auto options = play::FreshPlayer("spider-king-stage");
+    redoubt::Driver d(options);
+    play::Send(d, "pref text GunsUsed [0, 3, 2, 4, 9]");
+    for (auto [gun, rank] : {std::pair{"miniGun", 3}, {"rocketGun", 3}, {"laserGun", 2}, {"lightningGun", 2}, {"lightBombGun", 2}})
+        play::Send(d, std::string("pref int RankGun") + gun + " " + std::to_string(rank));
+    play::Send(d, "battle normal 45 normal");
+    auto end = play::Send(d, "autoplay");
+    EXPECT_TRUE(end["won"].is_boolean()) << end.dump();
+    EXPECT_LT(end["seconds"].get<double>(), 900) << end.dump();
+    auto state = play::Send(d, "state");
+    EXPECT_TRUE(state["ended"].get<bool>()) << state.dump();
+    EXPECT_TRUE(state["errors"].empty()) << state.dump();
 }
 
 }  // namespace
