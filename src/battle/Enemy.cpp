@@ -230,14 +230,17 @@ void Enemy_EndRoad::Start() {
         }
     };
     pathMovement_->end += [this] {
-        if (!base_Healthy_ || !base_Healthy_->IsLife()) return;
-        GamePlay_Data::SetHealthy(GamePlay_Data::Healthy() - 1);
-        if (auto* d = Get<Enemy_Data>(); !d || d->counted) GamePlay_Data::SetCountEnemies(GamePlay_Data::CountEnemies() - 1);
-        base_Healthy_->SetCurrentHp(0);
-        // Cleaned up like any removal, so that no effect or mark stays on it in the pool.
-        if (auto* init = Get<ObjectInit>()) init->DestroyObject();
-        else PoolingObject::DestroyObject(gameObject());
+        if (base_Healthy_ && base_Healthy_->IsLife()) OnEnd();
     };
+}
+
+void Enemy_EndRoad::OnEnd() {
+    GamePlay_Data::SetHealthy(GamePlay_Data::Healthy() - 1);
+    if (auto* d = Get<Enemy_Data>(); !d || d->counted) GamePlay_Data::SetCountEnemies(GamePlay_Data::CountEnemies() - 1);
+    base_Healthy_->SetCurrentHp(0);
+    // Cleaned up like any removal, so that no effect or mark stays on it in the pool.
+    if (auto* init = Get<ObjectInit>()) init->DestroyObject();
+    else PoolingObject::DestroyObject(gameObject());
 }
 
 // ---- Enemy_Destroy

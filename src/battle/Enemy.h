@@ -123,7 +123,9 @@ public:
     void Awake() override;
     void Start() override;
 
-private:
+protected:
+    /// What reaching the end does to an enemy still alive.
+    virtual void OnEnd();
     Base_Healthy* base_Healthy_ = nullptr;
     PathMovement* pathMovement_ = nullptr;
 };

@@ -2,7 +2,8 @@
 // The stages the spiders fight on and what their maps must give them: the road each spider walks (for the
 // first spider, a road of the special way that ends where it fights) and the points its rocket salvos
 // fall on, the children of the map object "FlagSpiderRocket". The content check holds every lair to it,
-// so a map that lacks either fails with the map's file and line.
+// so a map that lacks either fails with the map's file and line, and it holds the second spider's wave
+// table to bring a wave that ends its first halt.
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "foundation/Ids.h"
 
 namespace redoubt {
+
+class EnemyDatabase;
 
 class SpiderLairs : public engine::DataAsset {
 public:
@@ -22,6 +25,9 @@ public:
     FIELDS(lairs)
 
     void Check(engine::DataCheck& check) const override;
+
+private:
+    void CheckFirstHalt(engine::DataCheck& check, const Lair& lair, const EnemyDatabase& boss) const;
 };
 
 }  // namespace redoubt

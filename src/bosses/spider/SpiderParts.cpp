@@ -35,12 +35,6 @@ int RandomIndex(size_t n) {
     return engine::Services::random ? engine::Services::random->Range(0, int(n)) : 0;
 }
 
-/// The spider's own health, above the part that asks.
-Base_Healthy* SpiderHealth(engine::Component& c) {
-    GameObject* p = c.gameObject().parent();
-    return p ? p->GetInParent<Base_Healthy>() : c.Get<Base_Healthy>();
-}
-
 }  // namespace
 
 // ---- Spider_Element
@@ -133,25 +127,10 @@ engine::Routine Spider_Destroy::IEDestroy() {
 
 // ---- Spider_EndRoad
 
-void Spider_EndRoad::Awake() {
-    base_Healthy = Get<Base_Healthy>();
-    pathMovement = Get<PathMovement>();
-}
-
-void Spider_EndRoad::Start() {
-    if (!pathMovement) return;
-    pathMovement->moveNext += [this](Vec3) {
-        if (pathMovement->distanceToEnd() < 5 && !callSos) {
-            if (auto* c = GamePlay_Controller::Instance()) c->CallSos();
-            callSos = true;
-        }
-    };
-    pathMovement->end += [this] {
-        if (!base_Healthy || !base_Healthy->IsLife()) return;
-        GamePlay_Data::SetHealthy(0);
-        GamePlay_Data::SetCountEnemies(GamePlay_Data::CountEnemies() - 1);
-        base_Healthy->SetCurrentHp(0);
-    };
+void Spider_EndRoad::OnEnd() {
+    GamePlay_Data::SetHealthy(0);
+    GamePlay_Data::SetCountEnemies(GamePlay_Data::CountEnemies() - 1);
+    base_Healthy_->SetCurrentHp(0);
 }
 
 // ---- SpiderAnimationEvent

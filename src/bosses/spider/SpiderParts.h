@@ -66,19 +66,11 @@ private:
     ClipAnimation* clipAnimation = nullptr;
 };
 
-/// A spider at the end of its road takes every life the base has left; near the end it sounds the alarm.
-class Spider_EndRoad : public engine::Component, public IObjectInit {
-public:
-    bool callSos = false;
-    FIELDS(callSos)
-
-    void Init() override { callSos = false; }
-    void Awake() override;
-    void Start() override;
-
-private:
-    Base_Healthy* base_Healthy = nullptr;
-    PathMovement* pathMovement = nullptr;
+/// A spider at the end of its road takes every life the base has left and stays where it stands; near the
+/// end it sounds the alarm as any enemy does.
+class Spider_EndRoad : public Enemy_EndRoad {
+protected:
+    void OnEnd() override;
 };
 
 /// What the spider's animation events do: "Vibrate <intensity>" shakes the battle camera for half a second,

@@ -75,7 +75,9 @@ engine::Routine SpiderLaserAction2::IEAction(engine::ObjectId target) {
         }
         co_await engine::NextFrame();
     }
-    while (top && SpiderAngleBetween(top->transform.localRotation, 0) > 0.1f) {
+    // Back at rest once the rotations' dot product passes 0.999999, i.e. within 2 acos(0.999999) degrees.
+    static const float kAtRest = 2 * std::acos(0.999999f) / engine::kDeg2Rad;
+    while (top && SpiderAngleBetween(top->transform.localRotation, 0) > kAtRest) {
         top->transform.localRotation = SpiderTurnToward(top->transform.localRotation, 0, speedRotate * engine::Time::deltaTime);
         co_await engine::NextFrame();
     }
@@ -317,7 +319,7 @@ engine::Routine SpiderT2_Action::IEAction1() {
     isAction1 = true;
     while (true) {
         if ((base_Healthy && base_Healthy->currentHp() <= 0.5f * base_Healthy->maxHp()) ||
-            GamePlay_Data::WaveCurrent() >= 6) {
+            GamePlay_Data::WaveCurrent() >= kWaveEndsPhase1) {
             isAction1 = false;
             co_return;
         }

@@ -111,6 +111,8 @@ public:
            stateEarthQuakeFrontRight, stateEarthQuakeBehideLeft, stateEarthQuakeBehideRight, guns, rockets,
            isAction1, isAction2, timeIdle, phase1X, phase2X)
 
+    /// The wave whose call ends the first halt however much health the spider keeps.
+    static constexpr int kWaveEndsPhase1 = 6;
     static const std::vector<std::string>& Phase1();
     static const std::vector<std::string>& Phase2();
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../../playthroughs/Play.h"
 #include "battle/Waves.h"
 #include "units/Projectiles.h"
 #include "units/RocketBezier.h"
@@ -182,6 +183,18 @@ TEST_F(SpiderTest, TheKingHaltsPastEightOnlyBeforeWaveSixAndAboveHalfHealth) {
     ASSERT_TRUE(RunUntil([&] { return !action->isAction1; }, 30)) << "half its health ends the halt";
     Run(3);
     EXPECT_LT(s->transform.position().x, x - 0.3f);
+    Kill(s);
+
+    // Untouched, a king that halted in wave 5 moves on once wave 6 is called, and only then.
+    GamePlay_Data::SetWaveCurrent(5);
+    GameObject* unhurt = Spider("spider_t2", 4);
+    auto* unhurtAction = unhurt->Get<SpiderT2_Action>();
+    ASSERT_TRUE(RunUntil([&] { return unhurtAction->isAction1; }, 20));
+    Run(120);
+    EXPECT_TRUE(unhurtAction->isAction1) << "nothing else ends the halt";
+    GamePlay_Data::SetWaveCurrent(6);
+    ASSERT_TRUE(RunUntil([&] { return !unhurtAction->isAction1; }, 30)) << "the sixth wave ends the halt";
+    EXPECT_EQ(Hp(unhurt), Max(unhurt));
 }
 
 TEST_F(SpiderTest, TheKingFightsPastTheMiddleUntilItIsAloneThenTakesEveryLife) {
@@ -204,11 +217,16 @@ TEST_F(SpiderTest, TheKingFightsPastTheMiddleUntilItIsAloneThenTakesEveryLife) {
 
 TEST_F(SpiderTest, TheKingsDeathFiresItsRacksAndLeavesAWreckThatCountsOnce) {
     BeginLair();
+    Target(Vec2{-4, -3});  // the gun its entrance shot is aimed at
     GameObject* s = Spider("spider_t2", 2);
     Run(0.5);
+    auto* entrance = s->Get<SpiderLaserAction>();
+    ASSERT_TRUE(entrance->isAction) << "killed during its entrance shot";
     const int counted = GamePlay_Data::CountEnemies();
     Kill(s);
     Kill(s);  // a second blow at a dead spider changes nothing
+    EXPECT_FALSE(entrance->isAction);
+    EXPECT_EQ(s->Find("Body/Top")->transform.localRotation, 0.f);
     EXPECT_TRUE(s->Find("Body/Rocket0/Pod")->Get<SpiderRocketAction>()->IsVisible()) << "a last salvo";
     EXPECT_TRUE(s->Find("Body/Rocket1/Pod")->Get<SpiderRocketAction>()->IsVisible());
     EXPECT_TRUE(Plays(s, "die"));
@@ -222,6 +240,44 @@ TEST_F(SpiderTest, TheKingsDeathFiresItsRacksAndLeavesAWreckThatCountsOnce) {
     Run(5);
     EXPECT_EQ(GamePlay_Data::CountEnemies(), counted - 1);
     EXPECT_TRUE(s->activeSelf()) << "the wreck stays on the field";
+    EXPECT_EQ(ActiveWith<SpiderBeam>(), 0) << "no beam burns on after the death";
+    EXPECT_EQ(ActiveWith<RocketBezier>(), 0) << "the last salvo has landed and gone back to the pool";
+}
+
+TEST_F(SpiderTest, APausedOrEndedBattleHoldsTheSalvoCountdownAndAnEarlyWaveLetsTheActUnderWayFinish) {
+    BeginLair();
+    GamePlay_Data::SetWaveCurrent(2);
+    GameObject* s = Spider("spider_t2", 4);
+    auto* action = s->Get<SpiderT2_Action>();
+    ASSERT_TRUE(RunUntil([&] { return action->isAction1; }, 20));
+    auto* rack = s->Find("Body/Rocket0/Pod")->Get<SpiderRocketAction>();
+    auto* state = GamePlay_State::Instance();
+
+    // Paused a second into the countdown, nothing flies until the battle goes on.
+    rack->Fire();
+    Run(1);
+    state->SetIsPauseGame(true);
+    Run(30);
+    EXPECT_EQ(ActiveWith<RocketBezier>(), 0) << "the countdown is battle time";
+    state->SetIsPauseGame(false);
+    ASSERT_TRUE(RunUntil([&] { return ActiveWith<RocketBezier>() > 0; }, 3));
+
+    // Wave 6 called early in the middle of an act: the king finishes it and its rest, then walks on.
+    ASSERT_TRUE(RunUntil([&] { return action->acting(); }, 30));
+    GamePlay_Data::SetWaveCurrent(6);
+    Run(0.5);
+    EXPECT_TRUE(action->isAction1) << "the act under way and its rest are not cut short";
+    ASSERT_TRUE(RunUntil([&] { return !action->isAction1; }, 3 * action->timeIdle + 20));
+
+    // Ended during the countdown: the battle stops three seconds on, before the salvo, and stays stopped.
+    Run(20);
+    rack->Fire();
+    Run(0.2);
+    GamePlay_Controller::Instance()->CallEndGame(false);
+    Run(30);
+    EXPECT_EQ(ActiveWith<RocketBezier>(), 0);
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 1);
+    EXPECT_TRUE(s->Get<Base_Healthy>()->IsLife());
 }
 
 TEST_F(SpiderTest, QuakeRollAndTrackingLaserReachTheDefence) {
@@ -297,6 +353,36 @@ TEST_F(SpiderLairCheckTest, ALairWithoutTheSpidersRoadOrRocketPointsFailsWithIts
     EXPECT_TRUE(Has(errors, map20, queenChildren, "no road path of the special way for Spider Queen")) << all;
     EXPECT_TRUE(Has(errors, map45, kingInviroment, "no rocket points for Spider King")) << all;
     EXPECT_FALSE(Has(errors, map45, kingInviroment, "special way")) << all;
+}
+
+TEST_F(SpiderLairCheckTest, AKingBroughtBeforeTheWaveThatEndsItsFirstHaltNeedsThatWave) {
+    const std::string table = "data/Normal/DataSpawnMap45.yaml";
+    std::string waves = Read(table);
+    const size_t sixth = waves.find("  - groups:  # wave 6");
+    ASSERT_NE(sixth, std::string::npos);
+    waves.erase(sixth);
+    copy_.Write(table, waves);
+    auto errors = Check();
+    // The error names the line of the wave that brings the king.
+    const int line = 1 + int(std::count(waves.begin(), waves.begin() + long(waves.find("# wave 5")), '\n'));
+    EXPECT_TRUE(Has(errors, table, line, "Spider King comes in wave 5 of 5")) << All(errors);
+}
+
+TEST(SpiderKingStage, AModestDefenceThatNeverWoundsTheKingOnTheFirstStepStillSeesTheBattleEnd) {
+    // The bot's guns of ranks 2 and 3 stand where they do not reach the king's first halt: only the call of
+    // the sixth wave sends him on, and then the battle ends one way or the other.
+    auto options = play::FreshPlayer("spider-king-stage");
+    redoubt::Driver d(options);
+    play::Send(d, "pref text GunsUsed [0, 3, 2, 4, 9]");
+    for (auto [gun, rank] : {std::pair{"miniGun", 3}, {"rocketGun", 3}, {"laserGun", 2}, {"lightningGun", 2}, {"lightBombGun", 2}})
+        play::Send(d, std::string("pref int RankGun") + gun + " " + std::to_string(rank));
+    play::Send(d, "battle normal 45 normal");
+    auto end = play::Send(d, "autoplay");
+    EXPECT_TRUE(end["won"].is_boolean()) << end.dump();
+    EXPECT_LT(end["seconds"].get<double>(), 900) << end.dump();
+    auto state = play::Send(d, "state");
+    EXPECT_TRUE(state["ended"].get<bool>()) << state.dump();
+    EXPECT_TRUE(state["errors"].empty()) << state.dump();
 }
 
 }  // namespace
