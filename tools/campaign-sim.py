@@ -280,7 +280,7 @@ def fight(folder, stage, level, seed, drive, keep=True):
 
 # The stages whose upgrades are kept with the report: those the check fights again, and stage 10 for the
 # fights with upgrades frozen there.
-KEPT = [1, 10, 11, 25, 40, 60, 80]
+KEPT = [1, 10, 11, 25, 40, 60, 70, 80]
 PREFS = ["prefs.db", "prefs.db-wal"]
 
 
