@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "battle/ScrollingTexture.h"
 #include "engine/app/Engine.h"
@@ -100,15 +101,27 @@ struct Shot {
     }
 };
 
+/// An engine drawing from the pictures of `art`; null when it cannot start.
+std::unique_ptr<Engine> ArtEngine(const fs::path& art) {
+    EngineOptions o;
+    o.genDir = art;
+    auto e = std::make_unique<Engine>(o);
+    std::string error;
+    if (!e->Init(&error)) {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
+    return e;
+}
+
 }  // namespace
 
 TEST(SpriteScroll, TheOffscreenRendererDrawsTheOffsetWrappingRound) {
     fs::path art = MakeArt();
-    EngineOptions o;
-    o.genDir = art;
-    Engine e(o);
+    auto engine = ArtEngine(art);
+    ASSERT_TRUE(engine);
+    Engine& e = *engine;
     std::string error;
-    ASSERT_TRUE(e.Init(&error)) << error;
     // Without a camera the world is 100 pixels to a unit about the screen's centre; each sprite is drawn
     // 200 pixels square, 240 apart.
     auto sprite = [&](float x, Vec2 offset, bool flipX = false) {
@@ -153,11 +166,10 @@ TEST(SpriteScroll, TheOffscreenRendererDrawsTheOffsetWrappingRound) {
 
 TEST(SpriteBatches, ASpriteJoinsAnEarlierBatchOfItsBlendOnlyPastSpritesItDoesNotTouch) {
     fs::path art = MakeArt();
-    EngineOptions o;
-    o.genDir = art;
-    Engine e(o);
+    auto engine = ArtEngine(art);
+    ASSERT_TRUE(engine);
+    Engine& e = *engine;
     std::string error;
-    ASSERT_TRUE(e.Init(&error)) << error;
     // Four sprites of one layer and order, each nearer than the last, alpha and additive by turns: `step`
     // apart (each is 0.8 wide).
     std::vector<GameObject*> row;
@@ -179,4 +191,5 @@ TEST(SpriteBatches, ASpriteJoinsAnEarlierBatchOfItsBlendOnlyPastSpritesItDoesNot
     };
     EXPECT_EQ(lay(2), 2) << "apart, each blend draws in one call";
     EXPECT_EQ(lay(0.5f), 4) << "each touching the next, the order of depth holds";
+    fs::remove_all(art);
 }

@@ -32,6 +32,16 @@ protected:
     void KillAll(std::initializer_list<const char*> parts) {
         for (const char* p : parts) Kill(Part(p));
     }
+    /// Every weak point as it comes up, then both doors once the alien spawner has joined: the core is next.
+    void DestroySpawners() {
+        for (const char* w : {"BubbleSpawner/Weak1", "BubbleSpawner/Weak2", "BubbleSpawner/Weak3"}) {
+            Kill(Part(w));
+            Run(1);
+        }
+        Run(181);
+        KillAll({"AlienSpawner/Door1", "AlienSpawner/Door2"});
+        Run(2);
+    }
     GameObject* level = nullptr;
     GameObject* ship = nullptr;
 };
@@ -115,13 +125,7 @@ TEST_F(AlienShipTest, ACoreLeftAliveBecomesUntouchableDetonatesAndReleasesTheShi
     Run(14);
     KillAll({"Plate1", "Plate2", "Plate3", "Plate4", "Pod1", "Pod2", "Pod3", "Pod4"});
     Run(2);
-    for (const char* w : {"BubbleSpawner/Weak1", "BubbleSpawner/Weak2", "BubbleSpawner/Weak3"}) {
-        Kill(Part(w));
-        Run(1);
-    }
-    Run(181);
-    KillAll({"AlienSpawner/Door1", "AlienSpawner/Door2"});
-    Run(2);
+    DestroySpawners();
     ASSERT_EQ(s->phase, AlienShip::Phase::nuclear);
     GameObject* core = Part("Nuclear");
     auto* nuclear = core->Get<AlienShipNuclear>();
@@ -165,13 +169,7 @@ TEST_F(AlienShipTest, PartsKilledEarlyOrTwiceALateWaveAPauseAndTheBattlesEndLeav
     Run(2);
     ASSERT_EQ(s->phase, AlienShip::Phase::bubbles);
     EXPECT_EQ(MadeCountOf("fx/explosion_big"), 4u) << "one blast a pod";
-    for (const char* w : {"BubbleSpawner/Weak1", "BubbleSpawner/Weak2", "BubbleSpawner/Weak3"}) {
-        Kill(Part(w));
-        Run(1);
-    }
-    Run(181);
-    KillAll({"AlienSpawner/Door1", "AlienSpawner/Door2"});
-    Run(2);
+    DestroySpawners();
     ASSERT_EQ(s->phase, AlienShip::Phase::nuclear);
     auto* gauge = Part("Nuclear/Gauge")->Get<AlienShipWeaponLoader>();
     Run(5 + 6);
