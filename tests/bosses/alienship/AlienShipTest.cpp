@@ -75,6 +75,18 @@ TEST_F(AlienShipTest, ThePhasesComeInOrderAndTheShipCountsUntilItsCoreIsGone) {
     EXPECT_TRUE(Part("BubbleSpawner")->activeSelf());
     EXPECT_TRUE(Part("BubbleSpawner/Weak1")->activeSelf());
     EXPECT_FALSE(Part("BubbleSpawner/Weak2")->activeSelf()) << "one weak point at a time";
+    // The shield open 13 s from its first frame, then shut for 8 to 15 s: a weak point is hit only while open.
+    auto* bubbler = Part("BubbleSpawner")->Get<AlienShipBubbleSpawner>();
+    GameObject* weak = Part("BubbleSpawner/Weak1");
+    EXPECT_TRUE(bubbler->action);
+    const float full = Hp(weak);
+    weak->Get<IDamageable>()->TakeDamage(nullptr, 50);
+    const float opened = Hp(weak);
+    EXPECT_LT(opened, full);
+    Run(10);
+    ASSERT_FALSE(bubbler->action);
+    weak->Get<IDamageable>()->TakeDamage(nullptr, 50);
+    EXPECT_EQ(Hp(weak), opened);
 
     // Every weak point down within the 180 s: the alien spawner still waits its time.
     for (const char* w : {"BubbleSpawner/Weak1", "BubbleSpawner/Weak2", "BubbleSpawner/Weak3"}) {
@@ -194,6 +206,36 @@ TEST_F(AlienShipTest, PartsKilledEarlyOrTwiceALateWaveAPauseAndTheBattlesEndLeav
     EXPECT_EQ(MadeCountOf("bosses/alienship/core_blast"), 1u);
     Run(30);
     EXPECT_EQ(GamePlay_Data::CountEnemies(), 0);
+}
+
+TEST_F(AlienShipTest, TheKeelCrushesOnlyWhatLiesDeeperAndALoneBubbleDriftsOutAndVanishes) {
+    Begin();
+    Build("Keel", [](GameObject& o) {
+        o.transform.localPosition = {0, 0, -2};
+        o.layer = engine::Layers::Physics("Item");
+        auto* c = o.Add<engine::CircleCollider>();
+        c->radius = 1;
+        c->isTrigger = true;
+        o.Add<AlienShipCollision>()->layerTarget = {"Gun"};
+    });
+    // Guns under it deeper than the keel, level with it and in front of it.
+    std::vector<GameObject*> guns;
+    for (float z : {0.f, -2.f, -3.f}) {
+        guns.push_back(Target({0, 0}, 5000));
+        guns.back()->transform.localPosition.z = z;
+    }
+    Frames(2);
+    EXPECT_LE(Hp(guns[0]), 5000 - 999);
+    EXPECT_EQ(Hp(guns[1]), 5000);
+    EXPECT_EQ(Hp(guns[2]), 5000);
+
+    GameObject* b = PoolingManager::GetObjectPooled(engine::TemplateRef{"bosses/alienship/bubble"}, Vec3{0, 8, 0});
+    ASSERT_NE(b, nullptr);
+    b->Get<Bubble>()->to = {0, 10, 0};
+    Run(2);
+    EXPECT_NEAR(b->transform.position().y, 9, 0.05f) << "half a unit a second";
+    Run(2.2);
+    EXPECT_FALSE(b->activeSelf()) << "gone once there";
 }
 
 TEST_F(AlienShipTest, TheGaugeLightsItsNodesInOrderAndACarpetSweepsSevenPoints) {
