@@ -278,9 +278,9 @@ def fight(folder, stage, level, seed, drive, keep=True):
             shutil.rmtree(work, ignore_errors=True)
 
 
-# The stages whose upgrades are kept with the report: those the check fights again, the two spiders' stages,
-# and stage 10 for the fights with upgrades frozen there.
-KEPT = [1, 10, 11, 20, 25, 40, 45, 60, 80]
+# The stages whose upgrades are kept with the report: those the check fights again, the boss stages, and
+# stage 10 for the fights with upgrades frozen there.
+KEPT = [1, 10, 11, 20, 25, 30, 40, 45, 55, 60, 70, 80]
 PREFS = ["prefs.db", "prefs.db-wal"]
 
 

@@ -92,7 +92,7 @@ void Object_Destroy::PlayRandomSound() {
     PlaySound(sounds[size_t(i)]);
 }
 
-engine::Routine Object_Destroy::IEDestroy() {
+engine::Routine Object_Destroy::IEBlasts() {
     std::vector<engine::ObjectId> blasts;
     for (size_t i = 0; i < posExplosives.size(); ++i) {
         GameObject* point = gameObject().Find(posExplosives[i]);
@@ -113,8 +113,16 @@ engine::Routine Object_Destroy::IEDestroy() {
         PlayRandomSound();
         if (auto* shake = FindScreenPart<ICameraShake>()) shake->Vibrate(1, -1);
     }
+}
+
+void Object_Destroy::DestroySelf() {
     if (auto* init = Get<ObjectInit>()) init->DestroyObject();
     else PoolingObject::DestroyObject(gameObject());
+}
+
+engine::Routine Object_Destroy::IEDestroy() {
+    co_await IEBlasts();
+    DestroySelf();
 }
 
 // ---- BossInit

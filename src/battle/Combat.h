@@ -209,6 +209,10 @@ public:
 protected:
     virtual void OnKnockedDown();
     engine::Routine IEDestroy();
+    /// The chain of blasts over `posExplosives`, 0.5 s apart, then the final blast with its shake.
+    engine::Routine IEBlasts();
+    /// Cleans the object up and switches it off.
+    void DestroySelf();
     void PlayRandomSound();
     class Base_Healthy* base_Healthy = nullptr;
     Body* body = nullptr;

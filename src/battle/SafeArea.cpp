@@ -189,10 +189,12 @@ FieldView FrameField(const std::vector<FieldMark>& marks, const std::vector<Rect
             if (oa != ob) return oa < ob;
             return glm::length(a - mid) < glm::length(b - mid);
         });
+        // Below the largest size only a clear view counts, so the first hidden mark settles a centre.
+        const bool largest = size >= maxSize * 0.9999f;
         for (Vec2 cc : centres) {
-            int n = CountHidden(marks, hud, canvas, cc, size, margin, fewest);
+            int n = CountHidden(marks, hud, canvas, cc, size, margin, largest ? fewest : 1);
             if (n == 0) return {cc, size, true};
-            if (n < fewest && size >= maxSize * 0.9999f) fewest = n, best = {cc, size, false};
+            if (n < fewest && largest) fewest = n, best = {cc, size, false};
         }
         if (size >= maxSize) break;
     }

@@ -1,4 +1,5 @@
-// A sprite's texture offset: how a side splits at the wrap seam, and what the offscreen renderer draws.
+// A sprite's texture offset: how a side splits at the wrap seam, and what the offscreen renderer draws and in
+// how many calls.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "battle/ScrollingTexture.h"
 #include "engine/app/Engine.h"
@@ -99,15 +101,27 @@ struct Shot {
     }
 };
 
+/// An engine drawing from the pictures of `art`; null when it cannot start.
+std::unique_ptr<Engine> ArtEngine(const fs::path& art) {
+    EngineOptions o;
+    o.genDir = art;
+    auto e = std::make_unique<Engine>(o);
+    std::string error;
+    if (!e->Init(&error)) {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
+    return e;
+}
+
 }  // namespace
 
 TEST(SpriteScroll, TheOffscreenRendererDrawsTheOffsetWrappingRound) {
     fs::path art = MakeArt();
-    EngineOptions o;
-    o.genDir = art;
-    Engine e(o);
+    auto engine = ArtEngine(art);
+    ASSERT_TRUE(engine);
+    Engine& e = *engine;
     std::string error;
-    ASSERT_TRUE(e.Init(&error)) << error;
     // Without a camera the world is 100 pixels to a unit about the screen's centre; each sprite is drawn
     // 200 pixels square, 240 apart.
     auto sprite = [&](float x, Vec2 offset, bool flipX = false) {
@@ -147,5 +161,35 @@ TEST(SpriteScroll, TheOffscreenRendererDrawsTheOffsetWrappingRound) {
     // Flipped, the scrolled picture is mirrored: green | red, read right to left.
     EXPECT_EQ(at(4.8f, 0.25f, 0.25f), red);
     EXPECT_EQ(at(4.8f, 0.75f, 0.25f), green);
+    fs::remove_all(art);
+}
+
+TEST(SpriteBatches, ASpriteJoinsAnEarlierBatchOfItsBlendOnlyPastSpritesItDoesNotTouch) {
+    fs::path art = MakeArt();
+    auto engine = ArtEngine(art);
+    ASSERT_TRUE(engine);
+    Engine& e = *engine;
+    std::string error;
+    // Four sprites of one layer and order, each nearer than the last, alpha and additive by turns: `step`
+    // apart (each is 0.8 wide).
+    std::vector<GameObject*> row;
+    auto lay = [&](float step) {
+        for (GameObject* g : row) g->SetActive(false);
+        row.clear();
+        for (int i = 0; i < 4; ++i) {
+            GameObject* g = e.scene().CreateObject("Quad");
+            g->transform.localPosition = {-3 + i * step, 0, -float(i)};
+            g->transform.localScale = {2, 2};
+            auto* s = g->Add<Sprite>();
+            s->image = {"test/quads"};
+            s->blend = i % 2 ? Blend::Additive : Blend::Alpha;
+            row.push_back(g);
+        }
+        e.Frame();
+        EXPECT_TRUE(e.Shot(art / "batches.png", &error)) << error;
+        return e.renderer().stats().drawCalls;
+    };
+    EXPECT_EQ(lay(2), 2) << "apart, each blend draws in one call";
+    EXPECT_EQ(lay(0.5f), 4) << "each touching the next, the order of depth holds";
     fs::remove_all(art);
 }

@@ -469,44 +469,78 @@ void BM_CrawlerBusiestFrame(benchmark::State& state) {
 BENCHMARK(BM_CrawlerBusiestFrame)->Unit(benchmark::kMillisecond)->Iterations(30)->UseManualTime();
 // ---- the alien ship
 
-/// Stage 70 played whole by the bot headless with a loadout of its stage (five guns at rank 4, two heroes at
-/// level 40): battle seconds per CPU second of the game's thread, and the draw calls of a frame at 1280x720
-/// 20 s into the fourth wave, the ship in with its pods, gauges and carpets.
+/// A player of stage 70: five guns at rank 4 and two heroes at level 40, in a new player's folder.
+std::unique_ptr<Driver> AlienShipStage(const char* name) {
+    auto d = std::make_unique<Driver>(Options(name));
+    for (const char* line : {"pref int UnlockGunsMiniGun 1", "pref int UnlockGunlaserGun 1", "pref int UnlockGunsRocketGun 1",
+                             "pref int UnlockGunlightningGun 1", "pref int UnlockGunsLightGun 1", "pref int RankGunsMiniGun 4",
+                             "pref int RankGunlaserGun 4", "pref int RankGunsRocketGun 4", "pref int RankGunlightningGun 4",
+                             "pref int RankGunsLightGun 4", "pref text GunsUsed [1, 2, 8, 4, 10]", "pref int UnlockHerodrLancer 1",
+                             "pref int LevelHeroscarlett 40", "pref int LevelHerodrLancer 40", "pref text HeroesUsed [0, 1]"})
+        Run(*d, line);
+    Run(*d, "battle normal 70 normal");
+    return d;
+}
+
+/// Stage 70 played whole by the bot headless, the ship's every phase included: battle seconds per CPU
+/// second of the game's thread.
 void BM_AlienShipBattle(benchmark::State& state) {
-    double cpuFactor = 0, seconds = 0, draws = 0, objects = 0;
+    double cpu = 0, seconds = 0, won = 0;
     for (auto _ : state) {
-        Driver d(Options("redoubt-bench-alienship"));
-        for (const char* line : {"pref int UnlockGunsMiniGun 1", "pref int UnlockGunlaserGun 1", "pref int UnlockGunsRocketGun 1",
-                                 "pref int UnlockGunlightningGun 1", "pref int UnlockGunsLightGun 1", "pref int RankGunsMiniGun 4",
-                                 "pref int RankGunlaserGun 4", "pref int RankGunsRocketGun 4", "pref int RankGunlightningGun 4",
-                                 "pref int RankGunsLightGun 4", "pref text GunsUsed [1, 2, 8, 4, 10]", "pref int UnlockHerodrLancer 1",
-                                 "pref int LevelHeroscarlett 40", "pref int LevelHerodrLancer 40", "pref text HeroesUsed [0, 1]"})
-            Run(d, line);
-        Run(d, "battle normal 70 normal");
+        auto d = AlienShipStage("redoubt-bench-alienship");
         double c0 = ThreadCpuSeconds();
-        double t0 = Run(d, "state").value("time", 0.0);
-        Run(d, "autoplay wave 4");
-        Run(d, "step 20");
-        double cpu = ThreadCpuSeconds() - c0;
-        auto& eng = d.game().engine();
-        std::string err;
-        eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-alienship.png", &err);
-        draws = eng.renderer().stats().drawCalls;
-        objects = 0;
-        eng.scene().ForEachObject([&](engine::GameObject& o) { objects += o.activeInHierarchy(); });
-        double c1 = ThreadCpuSeconds();
-        Run(d, "autoplay");
-        cpu += ThreadCpuSeconds() - c1;
-        seconds = Run(d, "state").value("time", 0.0) - t0;
-        cpuFactor = cpu > 0 ? seconds / cpu : 0;
+        json r = Run(*d, "autoplay");
+        cpu = ThreadCpuSeconds() - c0;
+        seconds = r.value("seconds", 0.0);
+        won = r["won"].is_boolean() && r["won"].get<bool>() ? 1 : 0;
     }
     state.counters["battleSeconds"] = seconds;
-    state.counters["timesRealTimeCpu"] = cpuFactor;
-    state.counters["drawCalls"] = draws;
-    state.counters["activeObjects"] = objects;
-    state.SetLabel("goal: timesRealTimeCpu > 300, drawCalls within the busiest ordinary battle's");
+    state.counters["cpuSeconds"] = cpu;
+    state.counters["timesRealTimeCpu"] = cpu > 0 ? seconds / cpu : 0;
+    state.counters["won"] = won;
+    state.SetLabel("goal: timesRealTimeCpu >= 300");
 }
 BENCHMARK(BM_AlienShipBattle)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+/// The busiest frame of the ship's fight at 1280x720 offscreen: a first run finds, over the four minutes
+/// after the ship is called (its flight, the pods' carpets, the bubbles and the first aliens), the frame with
+/// the most active objects; a second stops there and draws it. Its draw calls keep to those of the busiest
+/// ordinary battle (BM_BattleBusiestFrame).
+void BM_AlienShipBusiestFrame(benchmark::State& state) {
+    constexpr int kFrames = 4 * 60 * 60;
+    auto toFight = [](const char* name) {
+        auto d = AlienShipStage(name);
+        Run(*d, "autoplay wave 4");
+        return d;
+    };
+    auto objects = [](engine::Engine& eng) {
+        size_t n = 0;
+        eng.scene().ForEachObject([&](engine::GameObject& o) { n += o.activeInHierarchy(); });
+        return n;
+    };
+    int busiest = 0;
+    size_t most = 0;
+    {
+        auto scout = toFight("redoubt-bench-alienship-frame");
+        auto& eng = scout->game().engine();
+        for (int i = 0; i < kFrames; ++i) {
+            eng.Frame();
+            size_t n = objects(eng);
+            if (n > most) most = n, busiest = i;
+            if (GamePlay_Controller::Instance() && GamePlay_Controller::Instance()->callEndGame) break;
+        }
+    }
+    auto run = toFight("redoubt-bench-alienship-frame");
+    auto& eng = run->game().engine();
+    for (int i = 0; i <= busiest; ++i) eng.Frame();
+    std::string err;
+    eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-alienship-frame.png", &err);
+    DrawTimed(state, eng);
+    state.counters["secondsIntoFight"] = double(busiest) / 60;
+    state.counters["activeObjects"] = double(objects(eng));
+    state.SetLabel("goal: drawCalls no more than BM_BattleBusiestFrame's");
+}
+BENCHMARK(BM_AlienShipBusiestFrame)->Unit(benchmark::kMillisecond)->Iterations(30)->UseManualTime();
 
 }  // namespace
 

@@ -30,6 +30,7 @@ REGISTER_COMPONENT(AlienShip)
 REGISTER_COMPONENT(AlienShipElement_Data)
 REGISTER_COMPONENT(AlienShipElementBroken)
 REGISTER_COMPONENT(AlienShipCollision)
+REGISTER_COMPONENT(AlienShipHitSound)
 REGISTER_COMPONENT(FallingWreck)
 
 using engine::GameObject;
@@ -246,6 +247,22 @@ void AlienShipElementBroken::Show(bool intact) {
 
 void AlienShipElementBroken::Init() { Show(true); }
 void AlienShipElementBroken::OnDestroyObject() { Show(false); }
+
+// ---- AlienShipHitSound
+
+void AlienShipHitSound::Awake() { ship_ = gameObject().GetInParent<AlienShip>(); }
+
+void AlienShipHitSound::Start() {
+    auto* health = Get<Base_Healthy>();
+    if (!health) return;
+    health->onTakeDamage += [this] {
+        const double now = engine::Time::time;
+        double& last = ship_ ? ship_->lastHitSound : lastOwn_;
+        if (sound.empty() || (now >= last && now - last < gap)) return;
+        last = now;
+        PlaySound(sound);
+    };
+}
 
 // ---- AlienShipCollision
 

@@ -80,6 +80,8 @@ public:
     /// Takes the ship off the field's count, once per initialisation.
     void Release();
     bool released() const { return released_; }
+    /// Battle time of the last hit sound of any of its parts.
+    double lastHitSound = -1e9;
 
     void Awake() override;
     void Start() override;
@@ -114,6 +116,21 @@ public:
 
 private:
     void Show(bool intact);
+};
+
+/// A ringing thud when a part of the ship is hit, at most one every `gap` seconds for the whole ship.
+class AlienShipHitSound : public engine::Component {
+public:
+    std::string sound = "alienship_hit";
+    float gap = 0.25f;
+    FIELDS(sound, gap)
+
+    void Awake() override;
+    void Start() override;
+
+private:
+    AlienShip* ship_ = nullptr;
+    double lastOwn_ = -1e9;  ///< For a part without a ship above it.
 };
 
 /// The ship's keel: whatever lies under it on `layerTarget` (deeper than the keel) takes 999 damage in every

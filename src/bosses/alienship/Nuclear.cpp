@@ -131,32 +131,16 @@ void AlienShipNuclearWave::OnTriggerEnter(engine::Collider& other) {
 
 // ---- AlienShipNuclearDestroy
 
-void AlienShipNuclearDestroy::Awake() { Object_Destroy::Awake(); }
-
 void AlienShipNuclearDestroy::OnKnockedDown() { StartRoutine(IEDestroyCore()); }
 
 engine::Routine AlienShipNuclearDestroy::IEDestroyCore() {
-    if (auto* core = Get<AlienShipNuclear>()) core->StopAllRoutines();
-    std::vector<engine::ObjectId> blasts;
-    for (size_t i = 0; i < posExplosives.size(); ++i) {
-        if (GameObject* point = gameObject().Find(posExplosives[i]))
-            if (GameObject* e = PoolingManager::GetObjectPooled(effSouce, *point)) {
-                e->transform.localPosition = {0, 0, -1};
-                blasts.push_back(e->id());
-            }
-        PlayRandomSound();
-        if (i + 1 < posExplosives.size()) co_await engine::Seconds(0.5);
-    }
-    for (engine::ObjectId id : blasts)
-        if (GameObject* e = engine::Scene::Get(id)) e->SetParent(gameObject().parent(), true);
-    Vec3 at = Body::Anchor(gameObject()).position();
-    PoolingManager::GetObjectPooled(effSouceEnd, Vec3{at.x, at.y, at.z - 1});
-    PlayRandomSound();
-    Shake(1);
+    // The countdown ends with the knock-down, so the detonation can never follow.
+    auto* core = Get<AlienShipNuclear>();
+    if (core) core->StopAllRoutines();
+    co_await IEBlasts();
     co_await engine::Seconds(2);
-    if (auto* core = Get<AlienShipNuclear>()) core->Release();
-    if (auto* init = Get<ObjectInit>()) init->DestroyObject();
-    else PoolingObject::DestroyObject(gameObject());
+    if (core) core->Release();
+    DestroySelf();
 }
 
 }  // namespace redoubt

@@ -22,7 +22,7 @@ public:
     std::string loader = "Loader";
     std::string shieldObj = "CoreShield";  ///< Found from the core upwards: it covers the core until the phase.
     float timeDestroy = 30;
-    std::string soundArm = "alienship_core_arm";
+    std::string soundArm = "spider_rocket_setup";
     bool action = false;  ///< The countdown has ended: the core can no longer be hit.
     FIELDS(loader, shieldObj, timeDestroy, soundArm, action)
 
@@ -44,9 +44,9 @@ private:
 class AlienShipNuclearElement : public engine::Component {
 public:
     engine::TemplateRef explosive;
-    std::string soundActivate = "alienship_core_activate";
-    std::string soundAbsorb = "alienship_core_absorb";
-    std::string soundExplosive = "alienship_core_blast";
+    std::string soundActivate = "spider_gun_setup";
+    std::string soundAbsorb = "explosive_absorb";
+    std::string soundExplosive = "enemies_explosive_boss_2";
     FIELDS(explosive, soundActivate, soundAbsorb, soundExplosive)
 
     void SoundActivate();
@@ -76,9 +76,6 @@ public:
 /// The core destroyed in time: a chain of explosions over its points, 0.5 s apart, the final blast, and
 /// 2 s later the core is gone.
 class AlienShipNuclearDestroy : public Object_Destroy {
-public:
-    void Awake() override;
-
 protected:
     void OnKnockedDown() override;
 

@@ -80,8 +80,8 @@ public:
     std::string alienSpawner = "AlienSpawner";  ///< Path from the spawner's parent.
     std::vector<std::string> layerTarget;
     float damage = 1000;
-    std::string soundOpen = "alienship_shield_open";
-    std::string soundBubble = "alienship_bubble";
+    std::string soundOpen = "spider_rocket_setup";
+    std::string soundBubble = "bubble";
     bool action = false;
     FIELDS(anim, elements, bubbleSource, posAttack, alienSpawner, layerTarget, damage, soundOpen, soundBubble, action)
 
@@ -143,7 +143,7 @@ public:
     std::vector<std::string> layerTarget;
     float damage = 0;
     engine::Vec3 to{0, 0, 0};
-    std::string soundBurst = "alienship_bubble_burst";
+    std::string soundBurst = "enemies_explosive_3";
     FIELDS(explosiveSource, layerTarget, damage, to, soundBurst)
 
     engine::ObjectId target;

@@ -158,6 +158,55 @@ void Renderer::Queue(bool ui, int texture, Blend blend, const SortKey& key, cons
     q.items.push_back(it);
 }
 
+// Within one layer and order (the interface: one canvas) items are drawn by depth and then as queued, and
+// every change of texture or blend between two of them ends a batch. An item joins an earlier batch of its
+// own texture and blend when it overlaps none of the items it then passes, so the picture is the same with
+// fewer draw calls. Each batch looks past at most kPassed items of another state.
+void Renderer::Regroup(QueueData& q, bool sort) {
+    constexpr size_t kPassed = 64;
+    const size_t n = q.items.size();
+    if (n < 3) return;
+    boxes_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Item& it = q.items[i];
+        Box b{1e30f, 1e30f, -1e30f, -1e30f};
+        for (uint32_t k = 0; k < it.vertexCount; ++k) {
+            const Vertex& v = q.vertices[it.firstVertex + k];
+            b.x0 = std::min(b.x0, v.x), b.y0 = std::min(b.y0, v.y);
+            b.x1 = std::max(b.x1, v.x), b.y1 = std::max(b.y1, v.y);
+        }
+        boxes_[i] = b;
+    }
+    auto together = [sort](const Item& a, const Item& b) {
+        return a.key.layer == b.key.layer && (!sort || a.key.order == b.key.order);
+    };
+    auto touch = [](const Box& a, const Box& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; };
+    taken_.assign(n, 0);
+    regrouped_.clear();
+    for (size_t start = 0, end = 0; start < n; start = end) {
+        for (end = start + 1; end < n && together(q.items[end], q.items[start]); ++end) {
+        }
+        for (size_t i = start; i < end; ++i) {
+            if (taken_[i]) continue;
+            taken_[i] = 1;
+            regrouped_.push_back(q.items[i]);
+            passed_.clear();
+            for (size_t k = i + 1; k < end && passed_.size() <= kPassed; ++k) {
+                if (taken_[k]) continue;
+                const Item& it = q.items[k];
+                bool same = it.texture == q.items[i].texture && it.blend == q.items[i].blend;
+                if (same && std::none_of(passed_.begin(), passed_.end(), [&](const Box& p) { return touch(p, boxes_[k]); })) {
+                    taken_[k] = 1;
+                    regrouped_.push_back(it);
+                } else {
+                    passed_.push_back(boxes_[k]);
+                }
+            }
+        }
+    }
+    q.items.swap(regrouped_);
+}
+
 void Renderer::Draw(QueueData& q, bool sort) {
     if (sort)
         std::sort(q.items.begin(), q.items.end(), [](const Item& a, const Item& b) {
@@ -169,6 +218,7 @@ void Renderer::Draw(QueueData& q, bool sort) {
     else  // the interface: by layer (a canvas's sort order), each in the order it was queued
         std::stable_sort(q.items.begin(), q.items.end(),
                          [](const Item& a, const Item& b) { return a.key.layer < b.key.layer; });
+    Regroup(q, sort);
     size_t i = 0;
     while (i < q.items.size()) {
         const Item& first = q.items[i];

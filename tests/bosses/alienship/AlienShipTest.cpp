@@ -32,6 +32,16 @@ protected:
     void KillAll(std::initializer_list<const char*> parts) {
         for (const char* p : parts) Kill(Part(p));
     }
+    /// Every weak point as it comes up, then both doors once the alien spawner has joined: the core is next.
+    void DestroySpawners() {
+        for (const char* w : {"BubbleSpawner/Weak1", "BubbleSpawner/Weak2", "BubbleSpawner/Weak3"}) {
+            Kill(Part(w));
+            Run(1);
+        }
+        Run(181);
+        KillAll({"AlienSpawner/Door1", "AlienSpawner/Door2"});
+        Run(2);
+    }
     GameObject* level = nullptr;
     GameObject* ship = nullptr;
 };
@@ -65,6 +75,18 @@ TEST_F(AlienShipTest, ThePhasesComeInOrderAndTheShipCountsUntilItsCoreIsGone) {
     EXPECT_TRUE(Part("BubbleSpawner")->activeSelf());
     EXPECT_TRUE(Part("BubbleSpawner/Weak1")->activeSelf());
     EXPECT_FALSE(Part("BubbleSpawner/Weak2")->activeSelf()) << "one weak point at a time";
+    // The shield open 13 s from its first frame, then shut for 8 to 15 s: a weak point is hit only while open.
+    auto* bubbler = Part("BubbleSpawner")->Get<AlienShipBubbleSpawner>();
+    GameObject* weak = Part("BubbleSpawner/Weak1");
+    EXPECT_TRUE(bubbler->action);
+    const float full = Hp(weak);
+    weak->Get<IDamageable>()->TakeDamage(nullptr, 50);
+    const float opened = Hp(weak);
+    EXPECT_LT(opened, full);
+    Run(10);
+    ASSERT_FALSE(bubbler->action);
+    weak->Get<IDamageable>()->TakeDamage(nullptr, 50);
+    EXPECT_EQ(Hp(weak), opened);
 
     // Every weak point down within the 180 s: the alien spawner still waits its time.
     for (const char* w : {"BubbleSpawner/Weak1", "BubbleSpawner/Weak2", "BubbleSpawner/Weak3"}) {
@@ -115,13 +137,7 @@ TEST_F(AlienShipTest, ACoreLeftAliveBecomesUntouchableDetonatesAndReleasesTheShi
     Run(14);
     KillAll({"Plate1", "Plate2", "Plate3", "Plate4", "Pod1", "Pod2", "Pod3", "Pod4"});
     Run(2);
-    for (const char* w : {"BubbleSpawner/Weak1", "BubbleSpawner/Weak2", "BubbleSpawner/Weak3"}) {
-        Kill(Part(w));
-        Run(1);
-    }
-    Run(181);
-    KillAll({"AlienSpawner/Door1", "AlienSpawner/Door2"});
-    Run(2);
+    DestroySpawners();
     ASSERT_EQ(s->phase, AlienShip::Phase::nuclear);
     GameObject* core = Part("Nuclear");
     auto* nuclear = core->Get<AlienShipNuclear>();
@@ -141,6 +157,85 @@ TEST_F(AlienShipTest, ACoreLeftAliveBecomesUntouchableDetonatesAndReleasesTheShi
     Kill(core);
     Run(5);
     EXPECT_EQ(GamePlay_Data::CountEnemies(), 0);
+}
+
+TEST_F(AlienShipTest, PartsKilledEarlyOrTwiceALateWaveAPauseAndTheBattlesEndLeaveOneShipAndOneDeath) {
+    CallShip();
+    auto* s = ship->Get<AlienShip>();
+    // The plates can be shot while the ship still flies in; a part knocked down twice dies once.
+    Run(3);
+    ASSERT_EQ(s->phase, AlienShip::Phase::flying);
+    for (const char* plate : {"Plate1", "Plate2", "Plate3", "Plate4"}) {
+        Kill(Part(plate));
+        Kill(Part(plate));
+    }
+    Run(3);
+    EXPECT_EQ(MadeCountOf("bosses/alienship/plate_fall"), 4u) << "one falling plate each";
+    // A wave called early while the ship fights calls no second ship.
+    GamePlay_Data::SetWaveCurrent(5);
+    Run(11);
+    ASSERT_EQ(s->phase, AlienShip::Phase::rockets);
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 1);
+    // Pods killed the frame they come up, twice over: the phase moves on once.
+    KillAll({"Pod1", "Pod2", "Pod3", "Pod4", "Pod1", "Pod2"});
+    Run(2);
+    ASSERT_EQ(s->phase, AlienShip::Phase::bubbles);
+    EXPECT_EQ(MadeCountOf("fx/explosion_big"), 4u) << "one blast a pod";
+    DestroySpawners();
+    ASSERT_EQ(s->phase, AlienShip::Phase::nuclear);
+    auto* gauge = Part("Nuclear/Gauge")->Get<AlienShipWeaponLoader>();
+    Run(5 + 6);
+
+    // Paused, the countdown stands still; the battle lost during it leaves the core to end once.
+    float at = gauge->value();
+    EXPECT_GT(at, 0.1f);
+    GamePlay_State::Instance()->SetIsPauseGame(true);
+    Run(20);
+    EXPECT_EQ(gauge->value(), at);
+    GamePlay_State::Instance()->SetIsPauseGame(false);
+    Run(1);
+    EXPECT_GT(gauge->value(), at);
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 1);
+    Kill(Part("Nuclear"));
+    Kill(Part("Nuclear"));
+    Run(1);
+    GamePlay_Controller::Instance()->CallEndGame(false);
+    Run(2.9);  // the battle pauses itself 3 s after its end
+    EXPECT_FALSE(Part("Nuclear")->activeSelf());
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 0) << "released once";
+    EXPECT_EQ(MadeCountOf("bosses/alienship/core_blast"), 1u);
+    Run(30);
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 0);
+}
+
+TEST_F(AlienShipTest, TheKeelCrushesOnlyWhatLiesDeeperAndALoneBubbleDriftsOutAndVanishes) {
+    Begin();
+    Build("Keel", [](GameObject& o) {
+        o.transform.localPosition = {0, 0, -2};
+        o.layer = engine::Layers::Physics("Item");
+        auto* c = o.Add<engine::CircleCollider>();
+        c->radius = 1;
+        c->isTrigger = true;
+        o.Add<AlienShipCollision>()->layerTarget = {"Gun"};
+    });
+    // Guns under it deeper than the keel, level with it and in front of it.
+    std::vector<GameObject*> guns;
+    for (float z : {0.f, -2.f, -3.f}) {
+        guns.push_back(Target({0, 0}, 5000));
+        guns.back()->transform.localPosition.z = z;
+    }
+    Frames(2);
+    EXPECT_LE(Hp(guns[0]), 5000 - 999);
+    EXPECT_EQ(Hp(guns[1]), 5000);
+    EXPECT_EQ(Hp(guns[2]), 5000);
+
+    GameObject* b = PoolingManager::GetObjectPooled(engine::TemplateRef{"bosses/alienship/bubble"}, Vec3{0, 8, 0});
+    ASSERT_NE(b, nullptr);
+    b->Get<Bubble>()->to = {0, 10, 0};
+    Run(2);
+    EXPECT_NEAR(b->transform.position().y, 9, 0.05f) << "half a unit a second";
+    Run(2.2);
+    EXPECT_FALSE(b->activeSelf()) << "gone once there";
 }
 
 TEST_F(AlienShipTest, TheGaugeLightsItsNodesInOrderAndACarpetSweepsSevenPoints) {
@@ -196,20 +291,26 @@ TEST_F(AlienShipTest, CraftOfTheShipSpawnersStayOffTheCountAndNoMoreThanMaxFly) 
 
 class AlienShipCheckTest : public ContentCheckTest {};
 
-TEST_F(AlienShipCheckTest, AMapWithoutTheSpawnersRoadOrAShipWithoutAPodFailsAtTheLevelsLine) {
-    // The drones' road renamed to one the maps do not have, and a pod that is not on the ship.
+TEST_F(AlienShipCheckTest, AMapWithoutTheSpawnersRoadOrAShipWithoutAPodOrItsLaunchPointFailsAtItsLine) {
+    // The drones' road renamed to one the maps do not have, a pod that is not on the ship, and a pod whose
+    // launch point is not on it.
     copy_.Write("templates/bosses/alienship/level.yaml", R"(AlienShipController: {}
 children:
   Flight: {Path: {movement: air, way: special, countLand: 1, points: [[17, 3.5], [0.6, 3.6]]}}
   ShipSpawners:
     children:
       Drones: {ShipSpawner: {database: enemies/pl_t2, path: Air7}}
-  Ship: {base: bosses/alienship/ship, AlienShip: {rockets: [Pod1, Pod9]}}
+  Ship:
+    base: bosses/alienship/ship
+    AlienShip: {rockets: [Pod1, Pod2, Pod9]}
+    children:
+      Pod2: {AlienShipRocket: {posAttack: Look/Nowhere}}
 )");
     auto errors = Check();
     const std::string file = "templates/bosses/alienship/level.yaml";
     EXPECT_TRUE(Has(errors, file, 6, "has no path 'Air7'")) << All(errors);
-    EXPECT_TRUE(Has(errors, file, 7, "no rocket pod 'Pod9'")) << All(errors);
+    EXPECT_TRUE(Has(errors, file, 9, "no rocket pod 'Pod9'")) << All(errors);
+    EXPECT_TRUE(Has(errors, file, 11, "no launch point 'Look/Nowhere'")) << All(errors);
 }
 
 }  // namespace
