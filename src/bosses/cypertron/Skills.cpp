@@ -65,33 +65,23 @@ Vec3 AheadOf(const engine::Transform& axes, Vec3 from, float distance) {
 // ---- the cannon
 
 void CyperTron_BulletAction::Start() {
-    if (!clipAnimation) return;
-    startToken_ = clipAnimation->Start.Add([this](const std::string& a) {
-        if (a == stateFire && running_) isAction = true;
-    });
-    eventToken_ = clipAnimation->Event.Add([this](const std::string& a, const std::string& e) {
-        if (a != stateFire || e != eventFire || !running_) return;
+    if (clipAnimation)
+        startToken_ = clipAnimation->Start.Add([this](const std::string& a) {
+            if (a == stateFire && running_) isAction = true;
+        });
+    FireAt(stateFire, eventFire, false, [this] {
         isAction = false;
         Fire();
     });
 }
 
 void CyperTron_BulletAction::OnDestroy() {
-    if (clipAnimation && !clipAnimation->destroyed()) {
-        clipAnimation->Start.Remove(startToken_);
-        clipAnimation->Event.Remove(eventToken_);
-    }
-}
-
-engine::RoutineId CyperTron_BulletAction::Action() {
-    StopAllRoutines();
-    running_ = true;
-    return StartRoutine(IEAction());
+    if (clipAnimation && !clipAnimation->destroyed()) clipAnimation->Start.Remove(startToken_);
+    CyperTron_SkillAction::OnDestroy();
 }
 
 void CyperTron_BulletAction::Stop() {
-    StopAllRoutines();
-    running_ = false;
+    CyperTron_SkillAction::Stop();
     isAction = false;
     if (GameObject* b = gameObject().Find(bodyRotate)) b->transform.localRotation = 0;
 }
@@ -133,15 +123,8 @@ void CyperTron_BulletAction::Fire() {
 
 // ---- the switch-off wave
 
-engine::RoutineId CyperTron_DeactivateAction::Action() {
-    StopAllRoutines();
-    running_ = true;
-    return StartRoutine(IEAction());
-}
-
 void CyperTron_DeactivateAction::Stop() {
-    StopAllRoutines();
-    running_ = false;
+    CyperTron_SkillAction::Stop();
     if (GameObject* b = gameObject().Find(bodyRotate)) b->transform.localRotation = 0;
 }
 
@@ -181,34 +164,9 @@ void CyperTronDeactivate::OnCollision(engine::Collider* col) {
 
 // ---- the rocket salvo
 
-void CyperTron_RocketAction::Start() {
-    if (!clipAnimation) return;
-    eventToken_ = clipAnimation->Event.Add([this](const std::string& a, const std::string& e) {
-        if (a == stateFireRocket && e == eventFireRocket) Fire();
-    });
-}
+void CyperTron_RocketAction::Start() { FireAt(stateFireRocket, eventFireRocket, true, [this] { Fire(); }); }
 
-void CyperTron_RocketAction::OnDestroy() {
-    if (clipAnimation && !clipAnimation->destroyed()) clipAnimation->Event.Remove(eventToken_);
-}
-
-engine::RoutineId CyperTron_RocketAction::Action() {
-    StopAllRoutines();
-    running_ = true;
-    return StartRoutine(IEAction());
-}
-
-void CyperTron_RocketAction::Stop() {
-    StopAllRoutines();
-    running_ = false;
-}
-
-engine::Routine CyperTron_RocketAction::IEAction() {
-    if (clipAnimation) clipAnimation->SetAnimation(stateFireRocket, 0.2f);
-    co_await engine::Seconds(1);
-    // The salvo goes at the state's event while the state plays on; the brain's rest starts now.
-    running_ = false;
-}
+engine::Routine CyperTron_RocketAction::IEAction() { return IEPlayAndRelease(stateFireRocket); }
 
 std::vector<SalvoRocket> PlanSalvo(const std::vector<Vec3>& racks, const std::vector<std::vector<Vec3>>& launchPoints,
                                    Vec2 target, engine::Random& random) {
@@ -263,33 +221,9 @@ void CyperTron_RocketAction::Fire() {
 
 // ---- the arm sweep
 
-void CyperTron_SwingArmAction::Start() {
-    if (!clipAnimation) return;
-    eventToken_ = clipAnimation->Event.Add([this](const std::string& a, const std::string& e) {
-        if (a == stateSwingArm && e == eventSwingArm) Fire();
-    });
-}
+void CyperTron_SwingArmAction::Start() { FireAt(stateSwingArm, eventSwingArm, true, [this] { Fire(); }); }
 
-void CyperTron_SwingArmAction::OnDestroy() {
-    if (clipAnimation && !clipAnimation->destroyed()) clipAnimation->Event.Remove(eventToken_);
-}
-
-engine::RoutineId CyperTron_SwingArmAction::Action() {
-    StopAllRoutines();
-    running_ = true;
-    return StartRoutine(IEAction());
-}
-
-void CyperTron_SwingArmAction::Stop() {
-    StopAllRoutines();
-    running_ = false;
-}
-
-engine::Routine CyperTron_SwingArmAction::IEAction() {
-    if (clipAnimation) clipAnimation->SetAnimation(stateSwingArm, 0.2f);
-    co_await engine::Seconds(1);
-    running_ = false;
-}
+engine::Routine CyperTron_SwingArmAction::IEAction() { return IEPlayAndRelease(stateSwingArm); }
 
 void CyperTron_SwingArmAction::Fire() {
     GameObject* arm = gameObject().Find(posAttack);
