@@ -278,9 +278,9 @@ def fight(folder, stage, level, seed, drive, keep=True):
             shutil.rmtree(work, ignore_errors=True)
 
 
-# The stages whose upgrades are kept with the report: those the check fights again, and stage 10 for the
-# fights with upgrades frozen there.
-KEPT = [1, 10, 11, 25, 40, 60, 80]
+# The stages whose upgrades are kept with the report: those the check fights again, the two boss stages of the
+# map (30 and 55) for their balance, and stage 10 for the fights with upgrades frozen there.
+KEPT = [1, 10, 11, 25, 30, 40, 55, 60, 80]
 PREFS = ["prefs.db", "prefs.db-wal"]
 
 
