@@ -32,6 +32,19 @@ void Shake(float seconds) {
     if (auto* shake = FindScreenPart<ICameraShake>()) shake->Vibrate(seconds, -1);
 }
 
+/// A piercing shot from `from`, 20 units along the -y axis of `axes`, and a short shake.
+template <class Layers>
+void FireThrough(const engine::TemplateRef& source, Vec3 from, const engine::Transform& axes, float damage,
+                 const Layers& layerOpponent) {
+    if (GameObject* shot = PoolingManager::GetObjectPooled(source, from))
+        if (auto* b = shot->Get<BulletThrough>()) {
+            b->damage = damage;
+            b->layerTarget = layerOpponent;
+            b->Fire(AheadOf(axes, from, 20));
+        }
+    Shake(0.5f);
+}
+
 /// Where a unit still on the field is aimed at: its Body's centre, or its own position.
 bool AimOf(engine::ObjectId id, Vec2& out) {
     GameObject* t = engine::Scene::Get(id);
@@ -109,16 +122,8 @@ engine::Routine CyperTron_BulletAction::IEAction() {
 }
 
 void CyperTron_BulletAction::Fire() {
-    GameObject* muzzle = gameObject().Find(posAttack);
-    if (!muzzle) return;
-    const Vec3 from = muzzle->transform.position();
-    if (GameObject* shot = PoolingManager::GetObjectPooled(bulletSource, from))
-        if (auto* b = shot->Get<BulletThrough>()) {
-            b->damage = damage();
-            b->layerTarget = layerOpponent;
-            b->Fire(AheadOf(muzzle->transform, from, 20));
-        }
-    Shake(0.5f);
+    if (GameObject* muzzle = gameObject().Find(posAttack))
+        FireThrough(bulletSource, muzzle->transform.position(), muzzle->transform, damage(), layerOpponent);
 }
 
 // ---- the switch-off wave
@@ -226,16 +231,8 @@ void CyperTron_SwingArmAction::Start() { FireAt(stateSwingArm, eventSwingArm, tr
 engine::Routine CyperTron_SwingArmAction::IEAction() { return IEPlayAndRelease(stateSwingArm); }
 
 void CyperTron_SwingArmAction::Fire() {
-    GameObject* arm = gameObject().Find(posAttack);
-    if (!arm) return;
-    const Vec3 from = arm->transform.position();
-    if (GameObject* shot = PoolingManager::GetObjectPooled(bulletSource, from))
-        if (auto* b = shot->Get<BulletThrough>()) {
-            b->damage = damage();
-            b->layerTarget = layerOpponent;
-            b->Fire(AheadOf(transform(), from, 20));
-        }
-    Shake(0.5f);
+    if (GameObject* arm = gameObject().Find(posAttack))
+        FireThrough(bulletSource, arm->transform.position(), transform(), damage(), layerOpponent);
 }
 
 }  // namespace redoubt
