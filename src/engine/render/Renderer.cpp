@@ -169,18 +169,52 @@ void Renderer::Draw(QueueData& q, bool sort) {
     else  // the interface: by layer (a canvas's sort order), each in the order it was queued
         std::stable_sort(q.items.begin(), q.items.end(),
                          [](const Item& a, const Item& b) { return a.key.layer < b.key.layer; });
+    // Each item's box on the screen. A later item of the batch's texture joins it when its box meets none
+    // of the items it would be drawn before; where boxes are apart the order cannot show, so the picture is
+    // the same with fewer calls.
+    const size_t n = q.items.size();
+    boxes_.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const Item& it = q.items[k];
+        Box b{1e30f, 1e30f, -1e30f, -1e30f};
+        for (uint32_t v = 0; v < it.vertexCount; ++v) {
+            const Vertex& p = q.vertices[it.firstVertex + v];
+            b.x0 = std::min(b.x0, p.x), b.y0 = std::min(b.y0, p.y);
+            b.x1 = std::max(b.x1, p.x), b.y1 = std::max(b.y1, p.y);
+        }
+        boxes_[k] = b;
+    }
+    drawn_.assign(n, 0);
+    constexpr size_t kLookAhead = 256, kMostPassed = 48;
     size_t i = 0;
-    while (i < q.items.size()) {
+    while (i < n) {
+        if (drawn_[i]) {
+            ++i;
+            continue;
+        }
         const Item& first = q.items[i];
         batchV_.clear();
         batchIdx_.clear();
-        size_t j = i;
-        for (; j < q.items.size() && q.items[j].texture == first.texture && q.items[j].blend == first.blend; ++j) {
-            const Item& it = q.items[j];
+        passed_.clear();
+        auto add = [&](size_t k) {
+            const Item& it = q.items[k];
             int base = int(batchV_.size());
             batchV_.insert(batchV_.end(), q.vertices.begin() + it.firstVertex,
                            q.vertices.begin() + it.firstVertex + it.vertexCount);
-            for (uint32_t k = 0; k < it.indexCount; ++k) batchIdx_.push_back(base + q.indices[it.firstIndex + k]);
+            for (uint32_t c = 0; c < it.indexCount; ++c) batchIdx_.push_back(base + q.indices[it.firstIndex + c]);
+            drawn_[k] = 1;
+        };
+        add(i);
+        for (size_t j = i + 1; j < n && j < i + kLookAhead && passed_.size() < kMostPassed; ++j) {
+            if (drawn_[j]) continue;
+            const Item& it = q.items[j];
+            const Box& b = boxes_[j];
+            bool joins = it.texture == first.texture && it.blend == first.blend &&
+                         std::none_of(passed_.begin(), passed_.end(), [&](const Box& o) {
+                             return b.x0 < o.x1 && o.x0 < b.x1 && b.y0 < o.y1 && o.y0 < b.y1;
+                         });
+            if (joins) add(j);
+            else passed_.push_back(b);
         }
         SDL_Texture* tex = Resolve(first.texture);
         SDL_BlendMode mode = first.blend == Blend::Additive ? SDL_BLENDMODE_ADD
@@ -193,7 +227,7 @@ void Renderer::Draw(QueueData& q, bool sort) {
                                batchIdx_.data(), int(batchIdx_.size()));
         stats_.drawCalls++;
         stats_.triangles += int(batchIdx_.size() / 3);
-        i = j;
+        ++i;
     }
     q.items.clear();
     q.vertices.clear();
