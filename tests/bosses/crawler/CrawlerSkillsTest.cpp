@@ -158,6 +158,29 @@ TEST_F(CrawlerSkillsTest, ABigEggIncubatesSixSecondsAndPutsItsTwoHatchlingsOnLan
     EXPECT_FALSE(e->IsVisible());
 }
 
+TEST_F(CrawlerSkillsTest, AHatchlingCaughtInABlastAsItHatchesIsNeverLeftDeadOnTheRoad) {
+    // A hatchling made in the middle of a frame has no death handling until its first frame: a blast in
+    // that frame would leave it standing dead, holding the battle's count for ever.
+    Up();
+    const Lanes& lanes = *Map::GetPaths(WayType::normal, MovementType::road)[0];
+    GameObject* egg = PoolingManager::GetObjectPooled(engine::TemplateRef{"bosses/crawler/egg_big"}, lanes[0][6]);
+    auto* e = egg->Get<CrawlerEggs>();
+    e->paths = &lanes;
+    e->index = 6;
+    egg->Get<ObjectInit>()->Init();
+    e->Hatches();
+    std::vector<GameObject*> young = Active(EnemyID::tk_s1);
+    ASSERT_EQ(young.size(), 2u);
+    for (GameObject* y : young) y->Get<Base_Healthy>()->TakeDamage(nullptr, 100000);
+    Run(0.5);
+    for (GameObject* y : young) EXPECT_TRUE(y->activeSelf() && Hp(y) > 0) << "it comes into play whole";
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 3);
+    for (GameObject* y : young) y->Get<Base_Healthy>()->TakeDamage(nullptr, 100000);
+    Run(3);
+    EXPECT_TRUE(Active(EnemyID::tk_s1).empty()) << "hit once in play, it falls and goes";
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 1) << "only the Crawler is left";
+}
+
 TEST_F(CrawlerSkillsTest, AnEggShotBeforeItsTimeHatchesNothing) {
     Up();
     const Lanes& lanes = *Map::GetPaths(WayType::normal, MovementType::road)[0];
