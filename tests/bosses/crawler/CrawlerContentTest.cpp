@@ -43,12 +43,17 @@ TEST_F(CrawlerMapCheckTest, AMapOfTheCrawlersStageWithoutHolesFailsWithFileAndLi
         EXPECT_TRUE(e.file.find("templates/maps/map0") == 0) << "only the broken maps are reported: " << e.ToString();
 }
 
-TEST(CrawlerStage, TheBotWinsStageThirtyWithARankFourDefence) {
-    auto options = play::FreshPlayer("crawler-stage");
-    redoubt::Driver d(options);
+/// A player of stage 30: five guns at rank 4.
+void RankFourDefence(redoubt::Driver& d) {
     play::Send(d, "pref text GunsUsed [0, 3, 2, 4, 9]");
     for (const char* gun : {"miniGun", "rocketGun", "laserGun", "lightningGun", "lightBombGun"})
         play::Send(d, std::string("pref int RankGun") + gun + " 4");
+}
+
+TEST(CrawlerStage, TheBotWinsStageThirtyWithARankFourDefence) {
+    auto options = play::FreshPlayer("crawler-stage");
+    redoubt::Driver d(options);
+    RankFourDefence(d);
     play::Send(d, "battle normal 30 normal");
     play::Send(d, "autoplay wave 4");
     play::Send(d, "step 10.5");
@@ -65,9 +70,7 @@ TEST(CrawlerStage, TheBotWinsStageThirtyWithARankFourDefence) {
 TEST(CrawlerStage, WavesCalledEarlyABattleLeftOrLostInTheCountdownLeaveNothingBehind) {
     auto options = play::FreshPlayer("crawler-early");
     redoubt::Driver d(options);
-    play::Send(d, "pref text GunsUsed [0, 3, 2, 4, 9]");
-    for (const char* gun : {"miniGun", "rocketGun", "laserGun", "lightningGun", "lightBombGun"})
-        play::Send(d, std::string("pref int RankGun") + gun + " 4");
+    RankFourDefence(d);
     auto crawlers = [&] { return play::Send(d, "find Crawler_Action")["objects"]; };
 
     // The last wave called as soon as the third is out: the countdown runs from the fourth wave's start.
