@@ -53,6 +53,36 @@ const CyperTronData* CyperTron_SkillAction::data() const {
     return base_Data ? dynamic_cast<const CyperTronData*>(base_Data->currentData.get()) : nullptr;
 }
 
+engine::RoutineId CyperTron_SkillAction::Action() {
+    StopAllRoutines();
+    running_ = true;
+    return StartRoutine(IEAction());
+}
+
+void CyperTron_SkillAction::Stop() {
+    StopAllRoutines();
+    running_ = false;
+}
+
+engine::Routine CyperTron_SkillAction::IEPlayAndRelease(const std::string& state) {
+    if (clipAnimation) clipAnimation->SetAnimation(state, 0.2f);
+    co_await engine::Seconds(1);
+    running_ = false;
+}
+
+void CyperTron_SkillAction::FireAt(const std::string& state, const std::string& event, bool always,
+                                   std::function<void()> fire) {
+    if (!clipAnimation) return;
+    eventToken_ = clipAnimation->Event.Add([this, &state, &event, always, fire = std::move(fire)](
+                                               const std::string& a, const std::string& e) {
+        if (a == state && e == event && (always || running_)) fire();
+    });
+}
+
+void CyperTron_SkillAction::OnDestroy() {
+    if (eventToken_ && clipAnimation && !clipAnimation->destroyed()) clipAnimation->Event.Remove(eventToken_);
+}
+
 // ---- CyperTron_Action
 
 void CyperTron_Action::Awake() {

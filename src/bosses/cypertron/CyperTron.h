@@ -3,6 +3,7 @@
 // itself with an appearance and the boss warning, and then turns its skills (bosses/cypertron/Skills.h) on
 // the guns and heroes in three tries at a time, resting between them. When nothing else is left to fight it
 // stops and gives up its place in the enemy count; killed, it goes down in a chain of blasts.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,20 +33,31 @@ public:
     const std::vector<MovementType>& typeTargets() const override { return TypeTargets; }
 
     /// Starts the skill's routine; `running()` holds until it ends or is stopped.
-    virtual engine::RoutineId Action() = 0;
+    virtual engine::RoutineId Action();
     /// Ends the skill at once.
-    virtual void Stop() = 0;
+    virtual void Stop();
     bool CanAction() { return FindTarget() != nullptr; }
     bool running() const { return running_; }
     /// The robot's data, or null when its data is of another kind.
     const CyperTronData* data() const;
 
     void Awake() override;
+    void OnDestroy() override;
 
 protected:
+    virtual engine::Routine IEAction() = 0;
+    /// Plays `state` and lets the brain go on a second later, while the state plays on (its attack goes
+    /// at an event of it).
+    engine::Routine IEPlayAndRelease(const std::string& state);
+    /// Calls `fire` at each `event` of `state` that comes while the skill runs (or, with `always`, at any
+    /// time: a salvo's event may come after the brain has gone on).
+    void FireAt(const std::string& state, const std::string& event, bool always, std::function<void()> fire);
     ClipAnimation* clipAnimation = nullptr;
     Base_Data* base_Data = nullptr;
     bool running_ = false;
+
+private:
+    int eventToken_ = 0;
 };
 
 /// The brain. Hidden (neither seen nor hit) until its appearance has played; it joins the enemy count at

@@ -32,6 +32,19 @@ void Shake(float seconds) {
     if (auto* shake = FindScreenPart<ICameraShake>()) shake->Vibrate(seconds, -1);
 }
 
+/// A piercing shot from `from`, 20 units along the -y axis of `axes`, and a short shake.
+template <class Layers>
+void FireThrough(const engine::TemplateRef& source, Vec3 from, const engine::Transform& axes, float damage,
+                 const Layers& layerOpponent) {
+    if (GameObject* shot = PoolingManager::GetObjectPooled(source, from))
+        if (auto* b = shot->Get<BulletThrough>()) {
+            b->damage = damage;
+            b->layerTarget = layerOpponent;
+            b->Fire(AheadOf(axes, from, 20));
+        }
+    Shake(0.5f);
+}
+
 /// Where a unit still on the field is aimed at: its Body's centre, or its own position.
 bool AimOf(engine::ObjectId id, Vec2& out) {
     GameObject* t = engine::Scene::Get(id);
@@ -65,33 +78,23 @@ Vec3 AheadOf(const engine::Transform& axes, Vec3 from, float distance) {
 // ---- the cannon
 
 void CyperTron_BulletAction::Start() {
-    if (!clipAnimation) return;
-    startToken_ = clipAnimation->Start.Add([this](const std::string& a) {
-        if (a == stateFire && running_) isAction = true;
-    });
-    eventToken_ = clipAnimation->Event.Add([this](const std::string& a, const std::string& e) {
-        if (a != stateFire || e != eventFire || !running_) return;
+    if (clipAnimation)
+        startToken_ = clipAnimation->Start.Add([this](const std::string& a) {
+            if (a == stateFire && running_) isAction = true;
+        });
+    FireAt(stateFire, eventFire, false, [this] {
         isAction = false;
         Fire();
     });
 }
 
 void CyperTron_BulletAction::OnDestroy() {
-    if (clipAnimation && !clipAnimation->destroyed()) {
-        clipAnimation->Start.Remove(startToken_);
-        clipAnimation->Event.Remove(eventToken_);
-    }
-}
-
-engine::RoutineId CyperTron_BulletAction::Action() {
-    StopAllRoutines();
-    running_ = true;
-    return StartRoutine(IEAction());
+    if (clipAnimation && !clipAnimation->destroyed()) clipAnimation->Start.Remove(startToken_);
+    CyperTron_SkillAction::OnDestroy();
 }
 
 void CyperTron_BulletAction::Stop() {
-    StopAllRoutines();
-    running_ = false;
+    CyperTron_SkillAction::Stop();
     isAction = false;
     if (GameObject* b = gameObject().Find(bodyRotate)) b->transform.localRotation = 0;
 }
@@ -119,29 +122,14 @@ engine::Routine CyperTron_BulletAction::IEAction() {
 }
 
 void CyperTron_BulletAction::Fire() {
-    GameObject* muzzle = gameObject().Find(posAttack);
-    if (!muzzle) return;
-    const Vec3 from = muzzle->transform.position();
-    if (GameObject* shot = PoolingManager::GetObjectPooled(bulletSource, from))
-        if (auto* b = shot->Get<BulletThrough>()) {
-            b->damage = damage();
-            b->layerTarget = layerOpponent;
-            b->Fire(AheadOf(muzzle->transform, from, 20));
-        }
-    Shake(0.5f);
+    if (GameObject* muzzle = gameObject().Find(posAttack))
+        FireThrough(bulletSource, muzzle->transform.position(), muzzle->transform, damage(), layerOpponent);
 }
 
 // ---- the switch-off wave
 
-engine::RoutineId CyperTron_DeactivateAction::Action() {
-    StopAllRoutines();
-    running_ = true;
-    return StartRoutine(IEAction());
-}
-
 void CyperTron_DeactivateAction::Stop() {
-    StopAllRoutines();
-    running_ = false;
+    CyperTron_SkillAction::Stop();
     if (GameObject* b = gameObject().Find(bodyRotate)) b->transform.localRotation = 0;
 }
 
@@ -181,34 +169,9 @@ void CyperTronDeactivate::OnCollision(engine::Collider* col) {
 
 // ---- the rocket salvo
 
-void CyperTron_RocketAction::Start() {
-    if (!clipAnimation) return;
-    eventToken_ = clipAnimation->Event.Add([this](const std::string& a, const std::string& e) {
-        if (a == stateFireRocket && e == eventFireRocket) Fire();
-    });
-}
+void CyperTron_RocketAction::Start() { FireAt(stateFireRocket, eventFireRocket, true, [this] { Fire(); }); }
 
-void CyperTron_RocketAction::OnDestroy() {
-    if (clipAnimation && !clipAnimation->destroyed()) clipAnimation->Event.Remove(eventToken_);
-}
-
-engine::RoutineId CyperTron_RocketAction::Action() {
-    StopAllRoutines();
-    running_ = true;
-    return StartRoutine(IEAction());
-}
-
-void CyperTron_RocketAction::Stop() {
-    StopAllRoutines();
-    running_ = false;
-}
-
-engine::Routine CyperTron_RocketAction::IEAction() {
-    if (clipAnimation) clipAnimation->SetAnimation(stateFireRocket, 0.2f);
-    co_await engine::Seconds(1);
-    // The salvo goes at the state's event while the state plays on; the brain's rest starts now.
-    running_ = false;
-}
+engine::Routine CyperTron_RocketAction::IEAction() { return IEPlayAndRelease(stateFireRocket); }
 
 std::vector<SalvoRocket> PlanSalvo(const std::vector<Vec3>& racks, const std::vector<std::vector<Vec3>>& launchPoints,
                                    Vec2 target, engine::Random& random) {
@@ -263,45 +226,13 @@ void CyperTron_RocketAction::Fire() {
 
 // ---- the arm sweep
 
-void CyperTron_SwingArmAction::Start() {
-    if (!clipAnimation) return;
-    eventToken_ = clipAnimation->Event.Add([this](const std::string& a, const std::string& e) {
-        if (a == stateSwingArm && e == eventSwingArm) Fire();
-    });
-}
+void CyperTron_SwingArmAction::Start() { FireAt(stateSwingArm, eventSwingArm, true, [this] { Fire(); }); }
 
-void CyperTron_SwingArmAction::OnDestroy() {
-    if (clipAnimation && !clipAnimation->destroyed()) clipAnimation->Event.Remove(eventToken_);
-}
-
-engine::RoutineId CyperTron_SwingArmAction::Action() {
-    StopAllRoutines();
-    running_ = true;
-    return StartRoutine(IEAction());
-}
-
-void CyperTron_SwingArmAction::Stop() {
-    StopAllRoutines();
-    running_ = false;
-}
-
-engine::Routine CyperTron_SwingArmAction::IEAction() {
-    if (clipAnimation) clipAnimation->SetAnimation(stateSwingArm, 0.2f);
-    co_await engine::Seconds(1);
-    running_ = false;
-}
+engine::Routine CyperTron_SwingArmAction::IEAction() { return IEPlayAndRelease(stateSwingArm); }
 
 void CyperTron_SwingArmAction::Fire() {
-    GameObject* arm = gameObject().Find(posAttack);
-    if (!arm) return;
-    const Vec3 from = arm->transform.position();
-    if (GameObject* shot = PoolingManager::GetObjectPooled(bulletSource, from))
-        if (auto* b = shot->Get<BulletThrough>()) {
-            b->damage = damage();
-            b->layerTarget = layerOpponent;
-            b->Fire(AheadOf(transform(), from, 20));
-        }
-    Shake(0.5f);
+    if (GameObject* arm = gameObject().Find(posAttack))
+        FireThrough(bulletSource, arm->transform.position(), transform(), damage(), layerOpponent);
 }
 
 }  // namespace redoubt

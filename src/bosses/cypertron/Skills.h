@@ -53,16 +53,17 @@ public:
 
     engine::ObjectId targetObj;
     float damage() const { return data() ? data()->damageBullet : 0.f; }
-    engine::RoutineId Action() override;
     void Stop() override;
     void Fire();
 
     void Start() override;
     void OnDestroy() override;
 
+protected:
+    engine::Routine IEAction() override;
+
 private:
-    engine::Routine IEAction();
-    int startToken_ = 0, eventToken_ = 0;
+    int startToken_ = 0;
 };
 
 /// The switch-off wave: the body turns to the target, then the wave state sends the wave object out.
@@ -74,11 +75,10 @@ public:
     float turnSpeed = 20;
     FIELDS_EXTEND(CyperTron_SkillAction, bodyRotate, stateAction, cyperTronDeactivate, turnSpeed)
 
-    engine::RoutineId Action() override;
     void Stop() override;
 
-private:
-    engine::Routine IEAction();
+protected:
+    engine::Routine IEAction() override;
 };
 
 /// The rocket salvo: at its state's event every launch point of every rack sends a curved rocket that
@@ -93,16 +93,12 @@ public:
     FIELDS_EXTEND(CyperTron_SkillAction, stateFireRocket, eventFireRocket, rocketSource, posAttacks)
 
     float damage() const { return data() ? data()->damageRocket : 0.f; }
-    engine::RoutineId Action() override;
-    void Stop() override;
     void Fire();
 
     void Start() override;
-    void OnDestroy() override;
 
-private:
-    engine::Routine IEAction();
-    int eventToken_ = 0;
+protected:
+    engine::Routine IEAction() override;
 };
 
 /// The arm sweep: at its state's event a piercing blow runs 20 units straight ahead of the robot, wherever
@@ -116,16 +112,12 @@ public:
     FIELDS_EXTEND(CyperTron_SkillAction, stateSwingArm, eventSwingArm, bulletSource, posAttack)
 
     float damage() const { return data() ? data()->damageSwingArm : 0.f; }
-    engine::RoutineId Action() override;
-    void Stop() override;
     void Fire();
 
     void Start() override;
-    void OnDestroy() override;
 
-private:
-    engine::Routine IEAction();
-    int eventToken_ = 0;
+protected:
+    engine::Routine IEAction() override;
 };
 
 /// The wave object: every gun whose collider it newly touches is switched off for `timeDeactivate` seconds.

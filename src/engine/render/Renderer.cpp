@@ -158,55 +158,6 @@ void Renderer::Queue(bool ui, int texture, Blend blend, const SortKey& key, cons
     q.items.push_back(it);
 }
 
-// Within one layer and order (the interface: one canvas) items are drawn by depth and then as queued, and
-// every change of texture or blend between two of them ends a batch. An item joins an earlier batch of its
-// own texture and blend when it overlaps none of the items it then passes, so the picture is the same with
-// fewer draw calls. Each batch looks past at most kPassed items of another state.
-void Renderer::Regroup(QueueData& q, bool sort) {
-    constexpr size_t kPassed = 64;
-    const size_t n = q.items.size();
-    if (n < 3) return;
-    boxes_.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        const Item& it = q.items[i];
-        Box b{1e30f, 1e30f, -1e30f, -1e30f};
-        for (uint32_t k = 0; k < it.vertexCount; ++k) {
-            const Vertex& v = q.vertices[it.firstVertex + k];
-            b.x0 = std::min(b.x0, v.x), b.y0 = std::min(b.y0, v.y);
-            b.x1 = std::max(b.x1, v.x), b.y1 = std::max(b.y1, v.y);
-        }
-        boxes_[i] = b;
-    }
-    auto together = [sort](const Item& a, const Item& b) {
-        return a.key.layer == b.key.layer && (!sort || a.key.order == b.key.order);
-    };
-    auto touch = [](const Box& a, const Box& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; };
-    taken_.assign(n, 0);
-    regrouped_.clear();
-    for (size_t start = 0, end = 0; start < n; start = end) {
-        for (end = start + 1; end < n && together(q.items[end], q.items[start]); ++end) {
-        }
-        for (size_t i = start; i < end; ++i) {
-            if (taken_[i]) continue;
-            taken_[i] = 1;
-            regrouped_.push_back(q.items[i]);
-            passed_.clear();
-            for (size_t k = i + 1; k < end && passed_.size() <= kPassed; ++k) {
-                if (taken_[k]) continue;
-                const Item& it = q.items[k];
-                bool same = it.texture == q.items[i].texture && it.blend == q.items[i].blend;
-                if (same && std::none_of(passed_.begin(), passed_.end(), [&](const Box& p) { return touch(p, boxes_[k]); })) {
-                    taken_[k] = 1;
-                    regrouped_.push_back(it);
-                } else {
-                    passed_.push_back(boxes_[k]);
-                }
-            }
-        }
-    }
-    q.items.swap(regrouped_);
-}
-
 void Renderer::Draw(QueueData& q, bool sort) {
     if (sort)
         std::sort(q.items.begin(), q.items.end(), [](const Item& a, const Item& b) {
@@ -218,19 +169,52 @@ void Renderer::Draw(QueueData& q, bool sort) {
     else  // the interface: by layer (a canvas's sort order), each in the order it was queued
         std::stable_sort(q.items.begin(), q.items.end(),
                          [](const Item& a, const Item& b) { return a.key.layer < b.key.layer; });
-    Regroup(q, sort);
+    // Each item's box on the screen. A later item of the batch's texture joins it when its box meets none
+    // of the items it would be drawn before; where boxes are apart the order cannot show, so the picture is
+    // the same with fewer calls.
+    const size_t n = q.items.size();
+    boxes_.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const Item& it = q.items[k];
+        Box b{1e30f, 1e30f, -1e30f, -1e30f};
+        for (uint32_t v = 0; v < it.vertexCount; ++v) {
+            const Vertex& p = q.vertices[it.firstVertex + v];
+            b.x0 = std::min(b.x0, p.x), b.y0 = std::min(b.y0, p.y);
+            b.x1 = std::max(b.x1, p.x), b.y1 = std::max(b.y1, p.y);
+        }
+        boxes_[k] = b;
+    }
+    drawn_.assign(n, 0);
+    constexpr size_t kLookAhead = 256, kMostPassed = 48;
     size_t i = 0;
-    while (i < q.items.size()) {
+    while (i < n) {
+        if (drawn_[i]) {
+            ++i;
+            continue;
+        }
         const Item& first = q.items[i];
         batchV_.clear();
         batchIdx_.clear();
-        size_t j = i;
-        for (; j < q.items.size() && q.items[j].texture == first.texture && q.items[j].blend == first.blend; ++j) {
-            const Item& it = q.items[j];
+        passed_.clear();
+        auto add = [&](size_t k) {
+            const Item& it = q.items[k];
             int base = int(batchV_.size());
             batchV_.insert(batchV_.end(), q.vertices.begin() + it.firstVertex,
                            q.vertices.begin() + it.firstVertex + it.vertexCount);
-            for (uint32_t k = 0; k < it.indexCount; ++k) batchIdx_.push_back(base + q.indices[it.firstIndex + k]);
+            for (uint32_t c = 0; c < it.indexCount; ++c) batchIdx_.push_back(base + q.indices[it.firstIndex + c]);
+            drawn_[k] = 1;
+        };
+        add(i);
+        for (size_t j = i + 1; j < n && j < i + kLookAhead && passed_.size() < kMostPassed; ++j) {
+            if (drawn_[j]) continue;
+            const Item& it = q.items[j];
+            const Box& b = boxes_[j];
+            bool joins = it.texture == first.texture && it.blend == first.blend &&
+                         std::none_of(passed_.begin(), passed_.end(), [&](const Box& o) {
+                             return b.x0 < o.x1 && o.x0 < b.x1 && b.y0 < o.y1 && o.y0 < b.y1;
+                         });
+            if (joins) add(j);
+            else passed_.push_back(b);
         }
         SDL_Texture* tex = Resolve(first.texture);
         SDL_BlendMode mode = first.blend == Blend::Additive ? SDL_BLENDMODE_ADD
@@ -243,7 +227,7 @@ void Renderer::Draw(QueueData& q, bool sort) {
                                batchIdx_.data(), int(batchIdx_.size()));
         stats_.drawCalls++;
         stats_.triangles += int(batchIdx_.size() / 3);
-        i = j;
+        ++i;
     }
     q.items.clear();
     q.vertices.clear();

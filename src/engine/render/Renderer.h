@@ -124,6 +124,11 @@ private:
     SDL_Texture* Resolve(int texture);
     void Regroup(QueueData& q, bool sort);
     void Draw(QueueData& q, bool sort);
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes_, passed_;
+    std::vector<char> drawn_;
 
     SDL_Renderer* sdl_ = nullptr;
     int width_ = 1280, height_ = 720;

@@ -43,12 +43,17 @@ TEST_F(CrawlerMapCheckTest, AMapOfTheCrawlersStageWithoutHolesFailsWithFileAndLi
         EXPECT_TRUE(e.file.find("templates/maps/map0") == 0) << "only the broken maps are reported: " << e.ToString();
 }
 
-TEST(CrawlerStage, TheBotWinsStageThirtyWithARankFourDefence) {
-    auto options = play::FreshPlayer("crawler-stage");
-    redoubt::Driver d(options);
+/// A player of stage 30: five guns at rank 4.
+void RankFourDefence(redoubt::Driver& d) {
     play::Send(d, "pref text GunsUsed [0, 3, 2, 4, 9]");
     for (const char* gun : {"miniGun", "rocketGun", "laserGun", "lightningGun", "lightBombGun"})
         play::Send(d, std::string("pref int RankGun") + gun + " 4");
+}
+
+TEST(CrawlerStage, TheBotWinsStageThirtyWithARankFourDefence) {
+    auto options = play::FreshPlayer("crawler-stage");
+    redoubt::Driver d(options);
+    RankFourDefence(d);
     play::Send(d, "battle normal 30 normal");
     play::Send(d, "autoplay wave 4");
     play::Send(d, "step 10.5");
@@ -59,6 +64,52 @@ TEST(CrawlerStage, TheBotWinsStageThirtyWithARankFourDefence) {
     EXPECT_TRUE(end["won"].get<bool>()) << end.dump();
     auto state = play::Send(d, "state");
     EXPECT_EQ(state["enemies"], 0);
+    EXPECT_TRUE(state["errors"].empty()) << state.dump();
+}
+
+TEST(CrawlerStage, WavesCalledEarlyABattleLeftOrLostInTheCountdownLeaveNothingBehind) {
+    auto options = play::FreshPlayer("crawler-early");
+    redoubt::Driver d(options);
+    RankFourDefence(d);
+    auto crawlers = [&] { return play::Send(d, "find Crawler_Action")["objects"]; };
+
+    // The last wave called as soon as the third is out: the countdown runs from the fourth wave's start.
+    play::Send(d, "battle normal 30 normal");
+    play::Send(d, "autoplay wave 3");
+    for (int i = 0; i < 240 && GamePlay_Data::WaveCurrent() < 4; ++i) {
+        GamePlay_SpawnEnemies::Instance()->CallNextWave();
+        play::Send(d, "step 0.25");
+    }
+    ASSERT_EQ(GamePlay_Data::WaveCurrent(), 4);
+    play::Send(d, "step 9.2");
+    ASSERT_EQ(crawlers().size(), 1u);
+    EXPECT_FALSE(crawlers()[0]["fields"]["Crawler_Action"]["entered"].get<bool>());
+    play::Send(d, "step 1");
+    EXPECT_TRUE(crawlers()[0]["fields"]["Crawler_Action"]["entered"].get<bool>());
+    // Calling again once every wave is out changes nothing.
+    GamePlay_SpawnEnemies::Instance()->CallNextWave();
+    auto end = play::Send(d, "autoplay");
+    EXPECT_TRUE(end["won"].is_boolean()) << "the battle ends: " << end.dump();
+    EXPECT_LE(play::Send(d, "state")["enemies"].get<int>(), 0);
+
+    // Left in the middle of the countdown, and fought again: one Crawler, waiting as before.
+    play::Send(d, "battle normal 30 normal");
+    play::Send(d, "autoplay wave 4");
+    play::Send(d, "step 5");
+    play::Send(d, "scene GameMenu");
+    play::Send(d, "step 1");
+    EXPECT_TRUE(crawlers().empty()) << "nothing of it outlives its battle";
+    play::Send(d, "battle normal 30 normal");
+    play::Send(d, "autoplay wave 4");
+    ASSERT_EQ(crawlers().size(), 1u);
+    EXPECT_FALSE(crawlers()[0]["fields"]["Crawler_Action"]["entered"].get<bool>());
+
+    // Lost in the countdown: the battle stops three seconds later and it never comes up.
+    play::Send(d, "step 5");
+    GamePlay_Controller::Instance()->CallEndGame(false);
+    play::Send(d, "step 20");
+    EXPECT_FALSE(crawlers()[0]["fields"]["Crawler_Action"]["entered"].get<bool>());
+    auto state = play::Send(d, "state");
     EXPECT_TRUE(state["errors"].empty()) << state.dump();
 }
 

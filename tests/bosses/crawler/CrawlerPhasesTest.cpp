@@ -137,6 +137,41 @@ TEST_F(CrawlerTest, KilledInTheMiddleOfADigItThrowsNoEggsAndCountsOnce) {
     EXPECT_FALSE(crawler->activeSelf());
 }
 
+TEST_F(CrawlerTest, KilledAsItComesUpOrInTheMiddleOfASkillItFallsOnceAndNothingOfItRunsOn) {
+    GameSetup::stageSelect = 30;
+    BeginCrawler();
+    for (float x : {-4.f, 4.f}) Target({x, -1}, 100000);  // in reach of its spits from either hole
+    Enter();
+    Run(1.2 + 2 + 0.5);
+    ASSERT_TRUE(movement->isMoving()) << "coming up from its entrance";
+    GamePlay_Data::SetMoney(0);
+    Kill(crawler);
+    Kill(crawler);
+    EXPECT_EQ(GamePlay_Data::Money(), 1500) << "paid once";
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 0);
+    Run(30);
+    EXPECT_FALSE(crawler->activeSelf());
+    EXPECT_EQ(EggsMade(), 0u);
+
+    // Another, killed while a skill plays: the skill ends with it and releases nothing more.
+    GameObject* second = engine::Content::Get().Instantiate(scene(), "bosses/crawler/crawler");
+    Frames(2);
+    Run(10.1 + kDig + 0.3);
+    std::vector<Crawler_SkillAction*> skills = second->GetAll<Crawler_SkillAction>();
+    auto running = [&] { return std::any_of(skills.begin(), skills.end(), [](auto* s) { return s->running(); }); };
+    ASSERT_TRUE(running());
+    const size_t shots = MadeCountOf("bosses/crawler/spit") + MadeCountOf("bosses/crawler/spit_small") +
+                         MadeCountOf("bosses/crawler/lava");
+    Kill(second);
+    EXPECT_FALSE(running());
+    Run(30);
+    EXPECT_EQ(MadeCountOf("bosses/crawler/spit") + MadeCountOf("bosses/crawler/spit_small") +
+                  MadeCountOf("bosses/crawler/lava"),
+              shots);
+    EXPECT_FALSE(second->activeSelf());
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 0);
+}
+
 TEST_F(CrawlerTest, APausedBattleHoldsTheEntranceAndTheDig) {
     BeginCrawler();
     GamePlay_Data::SetWaveCurrent(4);

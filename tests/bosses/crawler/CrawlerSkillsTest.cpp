@@ -23,6 +23,16 @@ protected:
         crawler->transform.SetPosition(Vec2{0, 2});
         movement->BodyRotate().localRotation = 0;
     }
+    /// An egg of `kind` laid and initialised on point 6 of the first lane of the road, as a shell leaves it.
+    CrawlerEggs* Egg(const std::string& kind) {
+        const Lanes& lanes = *Map::GetPaths(WayType::normal, MovementType::road)[0];
+        GameObject* egg = PoolingManager::GetObjectPooled(engine::TemplateRef{"bosses/crawler/" + kind}, lanes[0][6]);
+        auto* e = egg->Get<CrawlerEggs>();
+        e->paths = &lanes;
+        e->index = 6;
+        egg->Get<ObjectInit>()->Init();
+        return e;
+    }
     template <class S>
     S* Skill() { return crawler->Get<S>(); }
     std::string State() { return crawler->GetInChildren<ClipAnimation>(true)->anim->state(); }
@@ -132,11 +142,7 @@ TEST(CrawlerEggLandings, FourEggsOnOnePathAtSortedPositionsTwoOrThreeOnNeverNear
 TEST_F(CrawlerSkillsTest, ABigEggIncubatesSixSecondsAndPutsItsTwoHatchlingsOnLanesZeroAndOne) {
     Up();
     const Lanes& lanes = *Map::GetPaths(WayType::normal, MovementType::road)[0];
-    GameObject* egg = PoolingManager::GetObjectPooled(engine::TemplateRef{"bosses/crawler/egg_big"}, lanes[0][6]);
-    auto* e = egg->Get<CrawlerEggs>();
-    e->paths = &lanes;
-    e->index = 6;
-    egg->Get<ObjectInit>()->Init();
+    CrawlerEggs* e = Egg("egg_big");
     const int before = GamePlay_Data::CountEnemies();
     EXPECT_EQ(before, 2) << "the Crawler, and the egg while it incubates";
     EXPECT_TRUE(e->IsVisible());
@@ -156,6 +162,23 @@ TEST_F(CrawlerSkillsTest, ABigEggIncubatesSixSecondsAndPutsItsTwoHatchlingsOnLan
     EXPECT_EQ(lanesTaken, (std::set<int>{0, 1}));
     EXPECT_EQ(GamePlay_Data::CountEnemies(), 3) << "the egg's place passed to its two hatchlings";
     EXPECT_FALSE(e->IsVisible());
+}
+
+TEST_F(CrawlerSkillsTest, AHatchlingCaughtInABlastAsItHatchesIsNeverLeftDeadOnTheRoad) {
+    // A hatchling made in the middle of a frame has no death handling until its first frame: a blast in
+    // that frame would leave it standing dead, holding the battle's count for ever.
+    Up();
+    Egg("egg_big")->Hatches();
+    std::vector<GameObject*> young = Active(EnemyID::tk_s1);
+    ASSERT_EQ(young.size(), 2u);
+    for (GameObject* y : young) y->Get<Base_Healthy>()->TakeDamage(nullptr, 100000);
+    Run(0.5);
+    for (GameObject* y : young) EXPECT_TRUE(y->activeSelf() && Hp(y) > 0) << "it comes into play whole";
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 3);
+    for (GameObject* y : young) y->Get<Base_Healthy>()->TakeDamage(nullptr, 100000);
+    Run(3);
+    EXPECT_TRUE(Active(EnemyID::tk_s1).empty()) << "hit once in play, it falls and goes";
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 1) << "only the Crawler is left";
 }
 
 TEST_F(CrawlerSkillsTest, AnEggShotBeforeItsTimeHatchesNothing) {

@@ -1,0 +1,81 @@
+// The renderer's batches: sprites of one texture that lie apart are drawn in one call, whatever lies between
+// them in the drawing order, while the order of sprites that overlap is kept.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "UiTest.h"
+#include "engine/render/Renderer.h"
+
+using namespace uitest;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Quad {
+    int texture;
+    float x;  ///< Left edge in pixels; every quad is 40 wide and 40 high, at y 100.
+    Color color;
+};
+
+/// Draws the quads in order on the world queue (one sorting layer and order, in queuing order) and answers
+/// the draw calls, with the frame left in `file`.
+int DrawCalls(Engine& e, const std::vector<Quad>& quads, const fs::path& file) {
+    Renderer& r = e.renderer();
+    for (const Quad& q : quads) {
+        Vertex v[4] = {MakeVertex({q.x, 100}, q.color, 0, 0), MakeVertex({q.x + 40, 100}, q.color, 1, 0),
+                       MakeVertex({q.x + 40, 140}, q.color, 1, 1), MakeVertex({q.x, 140}, q.color, 0, 1)};
+        int idx[6] = {0, 1, 2, 0, 2, 3};
+        r.Queue(false, q.texture, Blend::Alpha, SortKey{}, v, 4, idx, 6);
+    }
+    r.Flush(Color::Hex(0x000000));
+    int calls = r.stats().drawCalls;
+    EXPECT_TRUE(r.SavePng(file)) << file;
+    return calls;
+}
+
+uint32_t PixelAt(const fs::path& file, int x, int y) {
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(IMG_Load(file.string().c_str()), SDL_PIXELFORMAT_RGBA32, 0);
+    auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+    uint32_t rgb = (p[0] << 16) | (p[1] << 8) | p[2];
+    SDL_FreeSurface(s);
+    return rgb;
+}
+
+}  // namespace
+
+TEST(Batches, SpritesApartShareACallAndOverlapsKeepTheirOrder) {
+    Engine e(EngineOptions{});
+    std::string error;
+    ASSERT_TRUE(e.Init(&error)) << error;
+    const fs::path file = fs::temp_directory_path() / ("redoubt-batches-" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(e.Shot(file, &error)) << error;  // the offscreen target
+    Renderer& r = e.renderer();
+    // Two white textures: what tells them apart is only which one a sprite names.
+    SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(white, nullptr, SDL_MapRGBA(white->format, 255, 255, 255, 255));
+    const int a = r.CreateTexture(4, 4), b = r.CreateTexture(4, 4);
+    r.UpdateTexture(a, {0, 0, 4, 4}, white);
+    r.UpdateTexture(b, {0, 0, 4, 4}, white);
+    SDL_FreeSurface(white);
+    const Color red = Color::Hex(0xff0000), green = Color::Hex(0x00ff00), blue = Color::Hex(0x0000ff);
+
+    // a b a b a, side by side: one call for each texture.
+    EXPECT_EQ(DrawCalls(e, {{a, 0, red}, {b, 50, green}, {a, 100, red}, {b, 150, green}, {a, 200, red}}, file), 2);
+    EXPECT_EQ(PixelAt(file, 220, 120), 0xff0000u);
+    EXPECT_EQ(PixelAt(file, 170, 120), 0x00ff00u);
+
+    // a, then b over it, then a over b: no sprite can move past another, and the last one drawn shows.
+    EXPECT_EQ(DrawCalls(e, {{a, 0, red}, {b, 20, green}, {a, 40, blue}}, file), 3);
+    EXPECT_EQ(PixelAt(file, 30, 120), 0x00ff00u) << "b over the first a";
+    EXPECT_EQ(PixelAt(file, 50, 120), 0x0000ffu) << "the second a over b";
+
+    // A sprite that would pass one it overlaps waits; one that overlaps nothing it passes joins.
+    EXPECT_EQ(DrawCalls(e, {{a, 0, red}, {b, 20, green}, {a, 300, red}, {b, 350, green}, {a, 40, blue}}, file), 3);
+    EXPECT_EQ(PixelAt(file, 50, 120), 0x0000ffu);
+    EXPECT_EQ(PixelAt(file, 320, 120), 0xff0000u);
+    EXPECT_EQ(PixelAt(file, 370, 120), 0x00ff00u);
+    fs::remove(file);
+}
