@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the wave tables of stages 11 to 80 (content/data/Normal/DataSpawnMap<n>.yaml).
+"""Writes the wave tables of stages 11 to 80 (content/data/Normal/DataSpawnMap<n>.yaml), but for the bosses'.
 
 Stages above 10 are fought on a map drawn from 3 to 10, so every kind here walks or flies a way that all of
 those maps have. Each world of ten stages leans on its own kinds (WORLDS below) over a mix of the rest, and
@@ -69,7 +69,8 @@ WORLDS = {
 }
 # Kinds that hit the guns hard or take long to bring down: only from the second third of a battle.
 LATE = {"pl_t4", "tk_t11", "tk_t13", "tk_t15", "tk_t16", "tk_t18", "tk_t20"}
-# The stages whose tables the bosses' own will replace: until then a strong ramp of regular kinds.
+# The stages of the bosses: their tables are written by hand with the boss, and this tool leaves them alone;
+# what it would make for them (a strong ramp of regular kinds) is only listed.
 BOSS_STAGES = {20: "the first spider", 30: "the crawler", 45: "the second spider", 55: "CyperTron",
                70: "the alien ship"}
 
@@ -208,6 +209,8 @@ def main():
     ap.add_argument("--print", action="store_true", help="list the stages instead of writing them")
     a = ap.parse_args()
     for stage in range(11, 81):
+        if stage in BOSS_STAGES and not a.print:
+            continue  # the boss stages' tables are written with their bosses, by hand
         waves = make_stage(stage)
         if a.print:
             n = sum(g["count"] for gs in waves for g in gs)
