@@ -30,6 +30,7 @@ import concurrent.futures as cf
 import json
 import os
 import shutil
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -69,9 +70,21 @@ class Drive:
     """One driver process over one player folder, asked one command at a time."""
 
     def __init__(self, data, seed, drive):
+        self.data, self.seed, self.drive = Path(data), seed, drive
         env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
         self.p = subprocess.Popen([str(drive), "--data", str(data), "--seed", str(seed)], stdin=subprocess.PIPE,
                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env, bufsize=1)
+
+    def take(self, other):
+        """Goes on with the saved progress of another player folder, whose game has ended."""
+        self.close()
+        for name in os.listdir(self.data):
+            if name.startswith("prefs.db"):
+                os.remove(self.data / name)
+        for name in PREFS:
+            if (other / name).exists():
+                shutil.copy2(other / name, self.data / name)
+        self.__init__(self.data, self.seed + 1, self.drive)
 
     def ask(self, cmd):
         self.p.stdin.write(cmd + "\n")
@@ -373,10 +386,11 @@ def offer(d, stage, level):
     return r
 
 
-def star_battle(d, stage, tried):
-    """The easiest battle the world map offers on a stage before this one that can still raise the stars:
-    an unlocked level short of three stars, not yet tried too often, within the farming guard."""
-    best = None
+def star_battles(d, stage, tried, most):
+    """The easiest battles the world map offers on the stages before this one that can still raise the stars,
+    easiest first and one a stage: the lowest unlocked level short of three stars, not yet tried too often,
+    within the farming guard."""
+    found = []
     for st in range(1, stage):
         for level in LEVELS:
             if tried.get((st, level), 0) >= STAR_TRIES:
@@ -386,16 +400,47 @@ def star_battle(d, stage, tried):
                 continue
             if 2 <= st <= 9 and o["wins"] >= FARMING_GUARD:
                 continue
-            cost = st * LEVEL_WEIGHT[level]
-            if best is None or cost < best[0]:
-                best = (cost, st, level)
+            found.append((st * LEVEL_WEIGHT[level], st, level))
             break  # a higher level of the same stage is harder still
-    return best and best[1:]
+    return [(st, level) for _, st, level in sorted(found)[:most]]
 
 
-def earn_stars(d, stage, want, a):
+def snapshot(folder):
+    """A copy of a player folder whose game is running: the preferences through SQLite's backup, so the copy
+    is whole whatever the game has not yet written back."""
+    work = Path(tempfile.mkdtemp(prefix="sim-"))
+    for f in Path(folder).iterdir():
+        if f.name.startswith("prefs.db"):
+            continue
+        if f.is_dir():
+            shutil.copytree(f, work / f.name)
+        else:
+            shutil.copy2(f, work / f.name)
+    src, dst = sqlite3.connect(Path(folder) / PREFS[0]), sqlite3.connect(work / PREFS[0])
+    try:
+        src.backup(dst)
+    finally:
+        src.close()
+        dst.close()
+    return work
+
+
+def fight_in(work, stage, level, seed, drive):
+    d = Drive(work, seed, drive)
+    try:
+        return battle(d, stage, level)
+    finally:
+        d.close()
+
+
+def earn_stars(d, stage, want, a, side):
     """Battles for stars until the world map offers the stage; answers them, and why it is still not offered
-    (None when it is)."""
+    (None when it is).
+
+    With more than one driver process, the next few battles in the player's order are fought side by side:
+    the player's own game fights the first, copies of the player's folder the others. The first one counts,
+    and each after it while those before it were all lost, since a lost battle saves nothing (but the quest
+    count of wins in a row): the player takes the progress of the last one kept."""
     earned, tried, short = [], {}, 0
     while True:
         o = offer(d, stage, "normal")
@@ -403,17 +448,31 @@ def earn_stars(d, stage, want, a):
             return earned, None
         if not o["reached"] or not o["table"]:
             return earned, "not reached" if not o["reached"] else "no wave table"
-        pick = star_battle(d, stage, tried) if short < STAR_BATTLES else None
-        if not pick:
+        picks = star_battles(d, stage, tried, a.jobs) if short < STAR_BATTLES else []
+        if not picks:
             return earned, f"asks {o['need']} stars, the player has {o['stars']}"
-        st, level = pick
-        r = battle(d, st, level)
-        r["for"] = stage
-        earned.append(r)
-        if not (r["won"] and r["stars"] == 3):
-            tried[pick] = tried.get(pick, 0) + 1
-            short += 1
-        shop(d, want)
+        works = [snapshot(d.data) for _ in picks[1:]]
+        ahead = [side.submit(fight_in, w, st, level, d.seed + 100 * (i + 1), d.drive)
+                 for i, (w, (st, level)) in enumerate(zip(works, picks[1:]))]
+        results = [battle(d, *picks[0])] + [f.result() for f in ahead]
+        kept = []
+        for r in results:
+            kept.append(r)
+            if r["won"]:
+                break
+        if len(kept) > 1 and kept[-1]["won"]:
+            d.take(works[len(kept) - 2])
+            d.ask("pref int CountWinContinuousStageQuest 1")
+        for w in works:
+            shutil.rmtree(w, ignore_errors=True)
+        for pick, r in zip(picks, kept):
+            r["for"] = stage
+            earned.append(r)
+            if not (r["won"] and r["stars"] == 3):
+                tried[pick] = tried.get(pick, 0) + 1
+                short += 1
+        if kept[-1]["won"]:
+            shop(d, want)
 
 
 def play_stage(folder, stage, drive, a, last=80):
@@ -424,8 +483,9 @@ def play_stage(folder, stage, drive, a, last=80):
     offer the stage; the replays are then why), the replays, the battles fought for stars, and what the player
     held after the menus."""
     d = Drive(folder, 1000 * stage, drive)
+    side = cf.ThreadPoolExecutor(max_workers=max(1, a.jobs - 1))
     try:
-        earned, why = earn_stars(d, stage, stage, a)
+        earned, why = earn_stars(d, stage, stage, a, side)
         if why:
             return None, why, earned, None
         replays = 0
@@ -442,6 +502,7 @@ def play_stage(folder, stage, drive, a, last=80):
             s = player(d)
     finally:
         d.close()
+        side.shutdown()
     if s:
         save_state(folder, stage + 1)
     return r, replays, earned, s
