@@ -11,7 +11,8 @@ map's own rules): a stage is reached by winning the one before it, and the map o
 player's stars in all reach its requirement, a hard level only after three stars at normal and a very hard
 one after three stars at hard. When the next stage asks for more stars than the player has, the player earns
 them as a player would: the easiest level of an earlier stage still short of three stars, fought again after
-each visit to the menus, within the farming guard (30 wins of a stage at a level), a few tries each. A stage
+each visit to the menus, within the farming guard (30 wins of a stage at a level), a few tries each; when
+they all fall short, a few wins of the last stage won pay for upgrades and the player tries again. A stage
 whose stars cannot be earned that way ends the campaign there, and so does a stage lost at normal after
 replays of the stage before it for gold.
 
@@ -375,8 +376,10 @@ def campaign(a, drive):
 # factor of the level, and for very hard its three lives.
 LEVEL_WEIGHT = {"normal": 1.0, "hard": 1.5, "veryHard": 2.4}
 FARMING_GUARD = 30  # wins of a stage at a level before the enemies of stages 2 to 9 grow much stronger
-STAR_TRIES = 2      # battles of one level of one stage that fall short of three stars, before one stage
-STAR_BATTLES = 10   # battles short of three stars, before one stage, before the player gives up
+STAR_TRIES = 2      # battles of one level of one stage that fall short of three stars, in one round
+STAR_BATTLES = 8    # battles short of three stars in one round
+FARM_ROUNDS = 2     # rounds of farming gold for upgrades, before one stage, once the stars run short
+FARM_BATTLES = 2    # battles of the last stage won, for its gold, in one farming round
 
 
 def offer(d, stage, level):
@@ -441,7 +444,7 @@ def earn_stars(d, stage, want, a, side):
     the player's own game fights the first, copies of the player's folder the others. The first one counts,
     and each after it while those before it were all lost, since a lost battle saves nothing (but the quest
     count of wins in a row): the player takes the progress of the last one kept."""
-    earned, tried, short = [], {}, 0
+    earned, tried, short, farmed = [], {}, 0, 0
     while True:
         o = offer(d, stage, "normal")
         if o["offered"]:
@@ -449,6 +452,17 @@ def earn_stars(d, stage, want, a, side):
         if not o["reached"] or not o["table"]:
             return earned, "not reached" if not o["reached"] else "no wave table"
         picks = star_battles(d, stage, tried, a.jobs) if short < STAR_BATTLES else []
+        if not picks and farmed < FARM_ROUNDS and stage > 2:
+            # Every battle within reach has fallen short: gold from the last stage won buys upgrades, and the
+            # player tries again.
+            farmed += 1
+            for _ in range(FARM_BATTLES):
+                r = battle(d, stage - 1, "normal")
+                r["for"] = stage
+                earned.append(r)
+            shop(d, want)
+            tried, short = {}, 0
+            continue
         if not picks:
             return earned, f"asks {o['need']} stars, the player has {o['stars']}"
         works = [snapshot(d.data) for _ in picks[1:]]

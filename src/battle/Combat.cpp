@@ -78,11 +78,11 @@ void Base_Data::Awake() { ResetData(); }
 void Object_Destroy::Awake() {
     base_Healthy = Get<Base_Healthy>();
     body = Get<Body>();
-}
-
-void Object_Destroy::Start() {
+    // Listening from creation: a unit knocked down in the frame it was first set on the map, before its
+    // start hook, is still paid for, counted off and cleaned up.
     if (base_Healthy) base_Healthy->onKnockedDown += [this] { OnKnockedDown(); };
 }
+
 
 void Object_Destroy::OnKnockedDown() { StartRoutine(IEDestroy()); }
 

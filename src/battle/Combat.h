@@ -204,7 +204,6 @@ public:
     FIELDS(effSouce, effSouceEnd, posExplosives, sounds)
 
     void Awake() override;
-    void Start() override;
 
 protected:
     virtual void OnKnockedDown();
