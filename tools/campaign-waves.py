@@ -86,13 +86,14 @@ def band(stage):
 
 
 # Health of the whole table after the band factor, as a multiple of stage 10's (110,000 before the ramp of
-# the waves): a smooth curve, and per-stage corrections found with the campaign simulation.
+# the waves): a smooth curve, and per-stage corrections found with the campaign simulation (stages 31 to 40
+# a third above what a player who never upgrades past stage 10 still wins).
 BASE_HEALTH = 110000
 TUNING = {
     11: 1.0, 12: 1.08, 13: 1.08, 14: 1.112, 15: 1.201, 16: 1.297, 17: 1.061, 18: 1.093,
     19: 1.18, 20: 1.274, 21: 1.376, 22: 1.486, 23: 1.396, 24: 1.396, 25: 1.396, 26: 1.312,
-    27: 0.993, 28: 0.993, 29: 1.072, 30: 1.072, 31: 1.007, 32: 1.037, 33: 1.068, 34: 1.068,
-    35: 1.068, 36: 1.003, 37: 1.033, 38: 1.033, 39: 0.926, 40: 0.926, 41: 0.628, 42: 0.628,
+    27: 0.993, 28: 0.993, 29: 1.072, 30: 1.072, 31: 1.309, 32: 1.348, 33: 1.388, 34: 1.388,
+    35: 1.388, 36: 1.304, 37: 1.343, 38: 1.343, 39: 1.204, 40: 1.204, 41: 0.691, 42: 0.691,
     43: 0.546, 44: 0.546, 45: 0.562, 46: 0.579, 47: 0.596, 48: 0.56, 49: 0.56, 50: 0.577,
     51: 0.594, 52: 0.612, 53: 0.661, 54: 0.621, 55: 0.64, 56: 0.64, 57: 0.691, 58: 0.712,
     59: 0.769, 60: 0.831, 61: 0.897, 62: 0.969, 63: 1.047, 64: 0.984, 65: 0.984, 66: 0.984,
