@@ -4,11 +4,17 @@
 A fresh player plays stage after stage with the driver's autoplay bot. Before every battle the player goes
 through the menus (the menu gallery's gun inventory and hero boards, tapped like a player would) and spends
 the gold and energy the battles really paid: the next gun unlock, the cheapest rank of a gun in the loadout,
-the next hero once the map allows it, hero levels with energy. A lost stage is fought again after replaying
-the stage before it for gold, within the farming guard (30 wins of a stage at a level); a stage that cannot be
-won that way ends the campaign. After a normal win with three stars the hard level is tried, and after a
-three-star hard win the very hard one, each from a copy of the player's folder, so their rewards stay out of
-the campaign the table follows while their outcome is reported.
+the next hero once the map allows it, hero levels with energy.
+
+The player picks battles only where the world map offers them (the driver's `stage` command answers by the
+map's own rules): a stage is reached by winning the one before it, and the map opens it only once the
+player's stars in all reach its requirement, a hard level only after three stars at normal and a very hard
+one after three stars at hard. When the next stage asks for more stars than the player has, the player earns
+them as a player would: the easiest level of an earlier stage still short of three stars, fought again after
+each visit to the menus, within the farming guard (30 wins of a stage at a level), a few tries each; when
+they all fall short, a few wins of the last stage won pay for upgrades and the player tries again. A stage
+whose stars cannot be earned that way ends the campaign there, and so does a stage lost at normal after
+replays of the stage before it for gold.
 
 The saved progress of a few stages is kept (docs/balance/states/stage<n>/), so those stages can be fought
 again from the state a player of the campaign had when reaching them:
@@ -25,9 +31,11 @@ import concurrent.futures as cf
 import json
 import os
 import shutil
+import sqlite3
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 from pathlib import Path
 
@@ -63,9 +71,21 @@ class Drive:
     """One driver process over one player folder, asked one command at a time."""
 
     def __init__(self, data, seed, drive):
+        self.data, self.seed, self.drive = Path(data), seed, drive
         env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
         self.p = subprocess.Popen([str(drive), "--data", str(data), "--seed", str(seed)], stdin=subprocess.PIPE,
                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env, bufsize=1)
+
+    def take(self, other):
+        """Goes on with the saved progress of another player folder, whose game has ended."""
+        self.close()
+        for name in os.listdir(self.data):
+            if name.startswith("prefs.db"):
+                os.remove(self.data / name)
+        for name in PREFS:
+            if (other / name).exists():
+                shutil.copy2(other / name, self.data / name)
+        self.__init__(self.data, self.seed + 1, self.drive)
 
     def ask(self, cmd):
         self.p.stdin.write(cmd + "\n")
@@ -284,6 +304,9 @@ KEPT = [1, 10, 11, 20, 25, 30, 40, 45, 55, 60, 70, 80]
 PREFS = ["prefs.db", "prefs.db-wal"]
 
 
+SAVED = {stage: threading.Event() for stage in KEPT}  # set once the campaign has kept that stage's progress
+
+
 def save_state(folder, stage):
     """Keeps the saved progress (the preferences store, nothing else of the folder) a player had at the stage."""
     if stage not in KEPT:
@@ -294,6 +317,7 @@ def save_state(folder, stage):
     for name in PREFS:
         if (Path(folder) / name).exists():
             shutil.copy2(Path(folder) / name, dest / name)
+    SAVED[stage].set()
 
 
 def load_state(stage, folder):
@@ -317,8 +341,6 @@ def campaign(a, drive):
     stages = stage_list(a.stages)
     folder = Path(tempfile.mkdtemp(prefix="campaign-"))
     rows = []
-    side = cf.ThreadPoolExecutor(max_workers=max(1, a.jobs - 1))
-    pending = []
     t0 = time.time()
     try:
         if stages[0] > 1:
@@ -327,49 +349,177 @@ def campaign(a, drive):
         if stages[0] == 1:
             save_state(folder, 1)
         for stage in stages:
-            r, replays, bought, after = play_stage(folder, stage, drive, a.replays, last=stages[-1])
+            r, replays, earned, after = play_stage(folder, stage, drive, a, last=stages[-1])
+            for e in earned:
+                print(f"   for stars: stage {e['stage']:2d} {e['level']:8s} {'won ' if e['won'] else 'lost'} "
+                      f"stars {e['stars']} lives {e['lives']:>2} {e['seconds']:6.0f} s", flush=True)
+            rows += earned
+            if r is None:
+                print(f"stage {stage:2d}: the world map does not offer it ({replays}) [{time.time() - t0:.0f} s]",
+                      flush=True)
+                rows.append({"stage": stage, "level": "normal", "blocked": replays})
+                break
             r.update(replays=replays, player=s)
             rows.append(r)
             print(f"stage {stage:2d} normal: {'won ' if r['won'] else 'LOST'} lives {r['lives']:>2} "
-                  f"wave {r['wave']}/{r['waves']} {r['seconds']:6.0f} s gold {s['gold']:6d} "
+                  f"wave {r['wave']}/{r['waves']} {r['seconds']:6.0f} s stars {r['stars']} gold {s['gold']:6d} "
                   f"guns {fmt_guns(s)} replays {replays}  [{time.time() - t0:.0f} s]", flush=True)
             s = after
-            if a.levels and r["won"] and r["stars"] == 3:
-                pending.append(side.submit(side_levels, folder_copy(folder), stage, drive))
             if not r["won"]:
                 break
-        for p in pending:
-            rows += p.result()
     finally:
-        side.shutdown()
         shutil.rmtree(folder, ignore_errors=True)
     return rows
 
 
-def play_stage(folder, stage, drive, replays_allowed, last=80):
-    """The stage at normal in a fresh game, from the player's folder as the menus left it; a lost stage again
-    after one more win of the stage before it and another visit to the menus, as often as allowed. Then, in the
-    same game, the menus before the next stage, whose progress is kept when it is one of KEPT. Answers the
-    battle, the replays, and what the menus bought and the player held after them."""
-    d = Drive(folder, 1000 * stage, drive)
+# How much harder a level is than the same stage at normal, for choosing which stars to earn first: the enemy
+# factor of the level, and for very hard its three lives.
+LEVEL_WEIGHT = {"normal": 1.0, "hard": 1.5, "veryHard": 2.4}
+FARMING_GUARD = 30  # wins of a stage at a level before the enemies of stages 2 to 9 grow much stronger
+STAR_TRIES = 2      # battles of one level of one stage that fall short of three stars, in one round
+STAR_BATTLES = 8    # battles short of three stars in one round
+FARM_ROUNDS = 2     # rounds of farming gold for upgrades, before one stage, once the stars run short
+FARM_BATTLES = 2    # battles of the last stage won, for its gold, in one farming round
+
+
+def offer(d, stage, level):
+    r = d.ask(f"stage {stage} {level}")
+    if not r.get("ok"):
+        raise RuntimeError(r.get("error"))
+    return r
+
+
+def star_battles(d, stage, tried, most):
+    """The easiest battles the world map offers on the stages before this one that can still raise the stars,
+    easiest first and one a stage: the lowest unlocked level short of three stars, not yet tried too often,
+    within the farming guard."""
+    found = []
+    for st in range(1, stage):
+        for level in LEVELS:
+            if tried.get((st, level), 0) >= STAR_TRIES:
+                continue
+            o = offer(d, st, level)
+            if not o["offered"] or o["starsWon"] >= 3:
+                continue
+            if 2 <= st <= 9 and o["wins"] >= FARMING_GUARD:
+                continue
+            found.append((st * LEVEL_WEIGHT[level], st, level))
+            break  # a higher level of the same stage is harder still
+    return [(st, level) for _, st, level in sorted(found)[:most]]
+
+
+def snapshot(folder):
+    """A copy of a player folder whose game is running: the preferences through SQLite's backup, so the copy
+    is whole whatever the game has not yet written back."""
+    work = Path(tempfile.mkdtemp(prefix="sim-"))
+    for f in Path(folder).iterdir():
+        if f.name.startswith("prefs.db"):
+            continue
+        if f.is_dir():
+            shutil.copytree(f, work / f.name)
+        else:
+            shutil.copy2(f, work / f.name)
+    src, dst = sqlite3.connect(Path(folder) / PREFS[0]), sqlite3.connect(work / PREFS[0])
     try:
+        src.backup(dst)
+    finally:
+        src.close()
+        dst.close()
+    return work
+
+
+def fight_in(work, stage, level, seed, drive):
+    d = Drive(work, seed, drive)
+    try:
+        return battle(d, stage, level)
+    finally:
+        d.close()
+
+
+def earn_stars(d, stage, want, a, side):
+    """Battles for stars until the world map offers the stage; answers them, and why it is still not offered
+    (None when it is).
+
+    With more than one driver process, the next few battles in the player's order are fought side by side:
+    the player's own game fights the first, copies of the player's folder the others. The first one counts,
+    and each after it while those before it were all lost, since a lost battle saves nothing (but the quest
+    count of wins in a row): the player takes the progress of the last one kept."""
+    earned, tried, short, farmed = [], {}, 0, 0
+    while True:
+        o = offer(d, stage, "normal")
+        if o["offered"]:
+            return earned, None
+        if not o["reached"] or not o["table"]:
+            return earned, "not reached" if not o["reached"] else "no wave table"
+        picks = star_battles(d, stage, tried, a.jobs) if short < STAR_BATTLES else []
+        if not picks and farmed < FARM_ROUNDS and stage > 2:
+            # Every battle within reach has fallen short: gold from the last stage won buys upgrades, and the
+            # player tries again.
+            farmed += 1
+            for _ in range(FARM_BATTLES):
+                r = battle(d, stage - 1, "normal")
+                r["for"] = stage
+                earned.append(r)
+            shop(d, want)
+            tried, short = {}, 0
+            continue
+        if not picks:
+            return earned, f"asks {o['need']} stars, the player has {o['stars']}"
+        works = [snapshot(d.data) for _ in picks[1:]]
+        ahead = [side.submit(fight_in, w, st, level, d.seed + 100 * (i + 1), d.drive)
+                 for i, (w, (st, level)) in enumerate(zip(works, picks[1:]))]
+        results = [battle(d, *picks[0])] + [f.result() for f in ahead]
+        kept = []
+        for r in results:
+            kept.append(r)
+            if r["won"]:
+                break
+        if len(kept) > 1 and kept[-1]["won"]:
+            d.take(works[len(kept) - 2])
+            d.ask("pref int CountWinContinuousStageQuest 1")
+        for w in works:
+            shutil.rmtree(w, ignore_errors=True)
+        for pick, r in zip(picks, kept):
+            r["for"] = stage
+            earned.append(r)
+            if not (r["won"] and r["stars"] == 3):
+                tried[pick] = tried.get(pick, 0) + 1
+                short += 1
+        if kept[-1]["won"]:
+            shop(d, want)
+
+
+def play_stage(folder, stage, drive, a, last=80):
+    """The stage at normal in a fresh game, from the player's folder as the menus left it, once the world map
+    offers it (stars earned first where it asks for more); a lost stage again after one more win of the stage
+    before it and another visit to the menus, as often as allowed. Then, in the same game, the menus before the
+    next stage, whose progress is kept when it is one of KEPT. Answers the battle (None when the map does not
+    offer the stage; the replays are then why), the replays, the battles fought for stars, and what the player
+    held after the menus."""
+    d = Drive(folder, 1000 * stage, drive)
+    side = cf.ThreadPoolExecutor(max_workers=max(1, a.jobs - 1))
+    try:
+        earned, why = earn_stars(d, stage, stage, a, side)
+        if why:
+            return None, why, earned, None
         replays = 0
         while True:
             r = battle(d, stage, "normal")
-            if r["won"] or replays >= replays_allowed or stage == 1:
+            if r["won"] or replays >= a.replays or stage == 1:
                 break
             replays += 1
             battle(d, stage - 1, "normal")
             shop(d, stage)
-        bought, s = [], None
+        s = None
         if r["won"] and stage < last:
-            bought = shop(d, stage + 1)
+            shop(d, stage + 1)
             s = player(d)
     finally:
         d.close()
+        side.shutdown()
     if s:
         save_state(folder, stage + 1)
-    return r, replays, bought, s
+    return r, replays, earned, s
 
 
 def player_of(folder, drive):
@@ -378,26 +528,6 @@ def player_of(folder, drive):
         return player(d)
     finally:
         d.close()
-
-
-def folder_copy(folder):
-    work = Path(tempfile.mkdtemp(prefix="sim-"))
-    shutil.copytree(folder, work, dirs_exist_ok=True)
-    return work
-
-
-def side_levels(work, stage, drive):
-    """Hard, and after three stars there very hard, from a copy of the player's folder."""
-    rows = []
-    try:
-        for level in ("hard", "veryHard"):
-            r = fight(work, stage, level, 7000 * stage + len(rows), drive)
-            rows.append(r)
-            if not (r["won"] and r["stars"] == 3):
-                break
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    return rows
 
 
 def fmt_guns(s):
@@ -448,30 +578,39 @@ def frozen(a, drive):
 # ---- the report
 
 def report(rows, frozen_rows, seconds, jobs):
-    normal = [r for r in rows if r["level"] == "normal"]
+    blocked = [r for r in rows if "blocked" in r]
+    rows = [r for r in rows if "blocked" not in r]
+    normal = [r for r in rows if r["level"] == "normal" and "for" not in r]
     lines = ["# Campaign balance",
              "",
              "Written by `tools/campaign-sim.py`: a fresh player fights every stage with the driver's autoplay bot",
              "and, before each battle, spends the gold and energy the battles paid in the menus (gun unlocks and",
-             "ranks, heroes and their levels). Hard and very hard are tried from a copy of the player after a",
-             "three-star win of the level below. The picture is `campaign.png`.",
+             "ranks, heroes and their levels). The player fights only where the world map offers a battle; when the",
+             "next stage asks for more stars, the player first earns them on the easiest level of an earlier stage",
+             "still short of three stars (those battles name the stage they open). The picture is `campaign.png`.",
              "",
              f"Whole run: {seconds:.0f} s, {jobs} driver processes at once on {os.cpu_count()} cores.",
              "",
-             "| stage | level | map | won | lives | waves | battle s | money left | replays | gold | guns (rank) | heroes (level) |",
-             "|---|---|---|---|---|---|---|---|---|---|---|---|"]
-    by = {(r["stage"], r["level"]): r for r in rows}
-    for r in sorted(rows, key=lambda r: (r["stage"], LEVELS.index(r["level"]))):
-        p = by.get((r["stage"], "normal"), {}).get("player", {})
-        lines.append("| {} | {} | {} | {} | {} | {}/{} | {:.0f} | {} | {} | {} | {} | {} |".format(
-            r["stage"], r["level"], r.get("map", ""), "yes" if r["won"] else "**no**", r["lives"], r["wave"],
-            r["waves"], r["seconds"], r["money"], r.get("replays", "") if r["level"] == "normal" else "",
-            p.get("gold", "") if r["level"] == "normal" else "",
-            " ".join(f"{g} {k}" for g, k in p.get("guns", {}).items()) if r["level"] == "normal" else "",
-            " ".join(f"{h} {k}" for h, k in p.get("heroes", {}).items()) if r["level"] == "normal" else ""))
+             "| stage | level | for stage | map | won | stars | lives | waves | battle s | money left | replays | gold | guns (rank) | heroes (level) |",
+             "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
+    for r in rows:
+        p = r.get("player", {})
+        lines.append("| {} | {} | {} | {} | {} | {} | {} | {}/{} | {:.0f} | {} | {} | {} | {} | {} |".format(
+            r["stage"], r["level"], r.get("for", ""), r.get("map", ""), "yes" if r["won"] else "**no**", r["stars"],
+            r["lives"], r["wave"], r["waves"], r["seconds"], r["money"], r.get("replays", ""), p.get("gold", ""),
+            " ".join(f"{g} {k}" for g, k in p.get("guns", {}).items()),
+            " ".join(f"{h} {k}" for h, k in p.get("heroes", {}).items())))
     lines += ["", "## Checks", ""]
     lost = [r["stage"] for r in normal if not r["won"]]
-    lines.append(f"- Every stage won at normal: {'yes' if not lost else 'no, lost: ' + ', '.join(map(str, lost))}.")
+    won = "yes" if not lost and not blocked else f"no, lost: {', '.join(map(str, lost))}" if lost else \
+        f"no, the campaign stops short of stage {blocked[0]['stage']}"
+    lines.append(f"- Every stage won at normal: {won}.")
+    if blocked:
+        b = blocked[0]
+        lines.append(f"- The world map does not offer stage {b['stage']}: it {b['blocked']}, and no battle the map "
+                     "offers earned more.")
+    else:
+        lines.append("- The world map offered every stage in turn, with the stars the player earned.")
     jumps = []
     for a, b in zip(normal, normal[1:]):
         if b["stage"] == a["stage"] + 1 and (b["seconds"] > 2 * a["seconds"] or a["seconds"] > 2 * b["seconds"]):
@@ -480,20 +619,12 @@ def report(rows, frozen_rows, seconds, jobs):
     replays = sum(r.get("replays", 0) for r in normal)
     lines.append(f"- Replays of an earlier stage for gold: {replays} in all, at most "
                  f"{max([r.get('replays', 0) for r in normal] or [0])} before one stage (the farming guard allows 30).")
-    hv = [r for r in rows if r["level"] != "normal"]
-    lines.append(f"- Hard and very hard: {sum(r['won'] for r in hv)} won of {len(hv)} tried (a level is tried after "
-                 "three stars on the one below, as the world map opens it).")
-    # The world map focuses a stage only with (stage - 1) x (min(stage / 5, 8) + 1) stars in all.
-    stars, short = 0, []
-    for r in sorted(rows, key=lambda r: (r["stage"], LEVELS.index(r["level"]))):
-        stars += r["stars"] if r["won"] else 0
-        if r["level"] == "normal":
-            nxt = r["stage"] + 1
-            need = (nxt - 1) * (min(nxt // 5, 8) + 1)
-            if nxt <= 80 and stars < need and not short:
-                short.append(f"{nxt} (asks {need} stars, the player has {stars})")
-    lines.append(f"- Stars for the world map: {'enough for every stage' if not short else 'the first stage out of reach is ' + short[0]}"
-                 "; the simulation starts its battles past that rule, so the balance of later stages is still measured.")
+    for level in ("hard", "veryHard"):
+        tried = [r for r in rows if r["level"] == level]
+        three = sorted({r["stage"] for r in tried if r["won"] and r["stars"] == 3})
+        lines.append(f"- {'Hard' if level == 'hard' else 'Very hard'}: {sum(r['won'] for r in tried)} won of "
+                     f"{len(tried)} fought; three stars on {len(three)} stages"
+                     f"{' (the last ' + str(three[-1]) + ')' if three else ''}.")
     if frozen_rows:
         won = [r["stage"] for r in frozen_rows if r["won"]]
         lines.append(f"- With the guns kept as they were at stage 10, stages {', '.join(str(r['stage']) for r in frozen_rows)}"
@@ -502,7 +633,8 @@ def report(rows, frozen_rows, seconds, jobs):
 
 
 def plot(rows):
-    normal = sorted([r for r in rows if r["level"] == "normal"], key=lambda r: r["stage"])
+    rows = [r for r in rows if "blocked" not in r]
+    normal = sorted([r for r in rows if r["level"] == "normal" and "for" not in r], key=lambda r: r["stage"])
     if not normal:
         return
     W, H, L, T, B = 1200, 600, 80, 40, 60
@@ -568,7 +700,6 @@ def main():
     ap.add_argument("--stages", default="1-80", help="stages to play, as 1-80 or 1,11,25")
     ap.add_argument("--sample", help="fight each of these stages once from its kept state; fail when one is lost")
     ap.add_argument("--frozen", type=int, help="fight --stages with the upgrades kept at this stage")
-    ap.add_argument("--no-levels", dest="levels", action="store_false", help="skip hard and very hard")
     ap.add_argument("--replays", type=int, default=6, help="farming runs allowed before one stage (default 6)")
     ap.add_argument("-j", "--jobs", type=int, default=3, help="driver processes at once (default 3)")
     a = ap.parse_args()
@@ -581,13 +712,23 @@ def main():
         frozen(a, drive)
         return
     t0 = time.time()
-    rows = campaign(a, drive)
-    if stage_list(a.stages) != list(range(1, 81)):
+    whole = stage_list(a.stages) == list(range(1, 81))
+    # The fights with stage 10's upgrades run beside the campaign once it has kept them.
+    side = cf.ThreadPoolExecutor(max_workers=1)
+    probe = None
+    if whole:
+        a2 = argparse.Namespace(**vars(a))
+        a2.frozen, a2.stages, a2.jobs = 10, "15,25,40,60,80", max(1, a.jobs - 1)
+        probe = side.submit(lambda: frozen(a2, drive) if SAVED[10].wait() else [])
+    try:
+        rows = campaign(a, drive)
+    finally:
+        SAVED[10].set()  # a campaign that ended before stage 10 leaves the kept upgrades of an earlier run
+        side.shutdown()
+    if not whole:
         print(f"campaign-sim: {len(rows)} battles in {time.time() - t0:.0f} s (the report is written for the whole campaign)")
         return
-    a2 = argparse.Namespace(**vars(a))
-    a2.frozen, a2.stages = 10, "15,25,40,60,80"
-    frozen_rows = frozen(a2, drive)
+    frozen_rows = probe.result()
     report(rows, frozen_rows, time.time() - t0, a.jobs)
     plot(rows)
     print(f"campaign-sim: {OUT / 'campaign.md'} and campaign.png in {time.time() - t0:.0f} s")

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the wave tables of stages 11 to 80 (content/data/Normal/DataSpawnMap<n>.yaml).
+"""Writes the wave tables of stages 11 to 80 (content/data/Normal/DataSpawnMap<n>.yaml), but for the bosses'.
 
 Stages above 10 are fought on a map drawn from 3 to 10, so every kind here walks or flies a way that all of
 those maps have. Each world of ten stages leans on its own kinds (WORLDS below) over a mix of the rest, and
@@ -69,7 +69,8 @@ WORLDS = {
 }
 # Kinds that hit the guns hard or take long to bring down: only from the second third of a battle.
 LATE = {"pl_t4", "tk_t11", "tk_t13", "tk_t15", "tk_t16", "tk_t18", "tk_t20"}
-# The stages whose tables the bosses' own will replace: until then a strong ramp of regular kinds.
+# The stages of the bosses: their tables are written by hand with the boss, and this tool leaves them alone;
+# what it would make for them (a strong ramp of regular kinds) is only listed.
 BOSS_STAGES = {20: "the first spider", 30: "the crawler", 45: "the second spider", 55: "CyperTron",
                70: "the alien ship"}
 
@@ -85,13 +86,14 @@ def band(stage):
 
 
 # Health of the whole table after the band factor, as a multiple of stage 10's (110,000 before the ramp of
-# the waves): a smooth curve, and per-stage corrections found with the campaign simulation.
+# the waves): a smooth curve, and per-stage corrections found with the campaign simulation (stages 31 to 40
+# a third above what a player who never upgrades past stage 10 still wins).
 BASE_HEALTH = 110000
 TUNING = {
     11: 1.0, 12: 1.08, 13: 1.08, 14: 1.112, 15: 1.201, 16: 1.297, 17: 1.061, 18: 1.093,
     19: 1.18, 20: 1.274, 21: 1.376, 22: 1.486, 23: 1.396, 24: 1.396, 25: 1.396, 26: 1.312,
-    27: 0.993, 28: 0.993, 29: 1.072, 30: 1.072, 31: 1.007, 32: 1.037, 33: 1.068, 34: 1.068,
-    35: 1.068, 36: 1.003, 37: 1.033, 38: 1.033, 39: 0.926, 40: 0.926, 41: 0.628, 42: 0.628,
+    27: 0.993, 28: 0.993, 29: 1.072, 30: 1.072, 31: 1.309, 32: 1.348, 33: 1.388, 34: 1.388,
+    35: 1.388, 36: 1.304, 37: 1.343, 38: 1.343, 39: 1.204, 40: 1.204, 41: 0.691, 42: 0.691,
     43: 0.546, 44: 0.546, 45: 0.562, 46: 0.579, 47: 0.596, 48: 0.56, 49: 0.56, 50: 0.577,
     51: 0.594, 52: 0.612, 53: 0.661, 54: 0.621, 55: 0.64, 56: 0.64, 57: 0.691, 58: 0.712,
     59: 0.769, 60: 0.831, 61: 0.897, 62: 0.969, 63: 1.047, 64: 0.984, 65: 0.984, 66: 0.984,
@@ -208,6 +210,8 @@ def main():
     ap.add_argument("--print", action="store_true", help="list the stages instead of writing them")
     a = ap.parse_args()
     for stage in range(11, 81):
+        if stage in BOSS_STAGES and not a.print:
+            continue  # the boss stages' tables are written with their bosses, by hand
         waves = make_stage(stage)
         if a.print:
             n = sum(g["count"] for gs in waves for g in gs)

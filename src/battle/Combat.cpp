@@ -78,11 +78,18 @@ void Base_Data::Awake() { ResetData(); }
 void Object_Destroy::Awake() {
     base_Healthy = Get<Base_Healthy>();
     body = Get<Body>();
+    // A unit knocked down in the frame it was first set on the map, before its start hook, is still paid
+    // for, counted off and cleaned up; from the start hook on it answers after the parts that listen there.
+    if (base_Healthy) base_Healthy->onKnockedDown += [this] {
+        if (!listening_) OnKnockedDown();
+    };
 }
 
 void Object_Destroy::Start() {
+    listening_ = true;
     if (base_Healthy) base_Healthy->onKnockedDown += [this] { OnKnockedDown(); };
 }
+
 
 void Object_Destroy::OnKnockedDown() { StartRoutine(IEDestroy()); }
 

@@ -216,6 +216,9 @@ protected:
     void PlayRandomSound();
     class Base_Healthy* base_Healthy = nullptr;
     Body* body = nullptr;
+
+private:
+    bool listening_ = false;  ///< the start hook has run and listens in its place
 };
 
 /// Initialises a boss only when remote configuration does not take it out of the game.

@@ -37,6 +37,7 @@
 #include "foundation/Boards.h"
 #include "foundation/GameDatas.h"
 #include "foundation/SavePrefs.h"
+#include "menus/WorldMap.h"
 
 namespace fs = std::filesystem;
 
@@ -547,6 +548,24 @@ void RegisterCoreCommands() {
         r.j["scene"] = "GamePlay";
         r.j["table"] = table;
         if (Map* m = Map::Instance()) r.j["map"] = m->gameObject().name;
+    };
+    C["stage"] = [](auto& a, auto&, Driver::Reply& r) {
+        if (a.size() != 2) Fail("expected stage STAGE LEVEL, e.g. stage 12 hard");
+        float stage = Num(a, 0, "STAGE");
+        if (stage < 1 || stage != std::floor(stage)) Fail("STAGE is a whole number from 1");
+        auto level = FromName<GameLevel>(a[1]);
+        if (!level) Fail(fmt::format("LEVEL is normal, hard or veryHard, got '{}'", a[1]));
+        // What the world map would offer of it, from the saved progress: no scene is needed.
+        StageOffer o = OfferOfStage(int(stage), *level);
+        bool table = engine::Content::Get().HasData(DataSpawnEnemy::NameFor(GameMode::normal, int(stage)));
+        r.j["offered"] = o.offered() && table;
+        r.j["reached"] = o.reached;
+        r.j["stars"] = o.stars;
+        r.j["need"] = o.need;
+        r.j["unlocked"] = o.unlocked;
+        r.j["table"] = table;
+        r.j["starsWon"] = GameDatas::GetStarsStage(int(stage), *level);
+        r.j["wins"] = GameDatas::GetCountPlayStage(int(stage), *level);
     };
     C["autoplay"] = [](auto& a, auto&, Driver::Reply& r) {
         int untilWave = 0;

@@ -63,6 +63,15 @@ Vec2 Middle(const GameObject& o) {
 
 int StarsToUnlockStage(int stage) { return (stage - 1) * (std::min(stage / 5, 8) + 1); }
 
+StageOffer OfferOfStage(int stage, GameLevel level) {
+    StageOffer o;
+    o.reached = stage >= 1 && stage <= GameDatas::StageCurrent();
+    o.stars = GameDatas::Stars();
+    o.need = StarsToUnlockStage(stage);
+    o.unlocked = GameDatas::IsUnlockStage(stage, level);
+    return o;
+}
+
 // ---- stars
 
 void StarsPreview::SetValue(int value) {

@@ -22,6 +22,18 @@ class ScrollRectFixed;
 /// (stage − 1) × (min(stage / 5, 8) + 1), with integer division.
 int StarsToUnlockStage(int stage);
 
+/// What the world map offers of one stage at one level, by the rules its nodes and level buttons follow:
+/// the node is reached (the stage is at most the current one), the player's stars meet the node's
+/// requirement, and the level's button is unlocked. Tools that pick battles as a player would ask this.
+struct StageOffer {
+    bool reached = false;
+    int stars = 0;  ///< the player's stars over every stage and level
+    int need = 0;   ///< what the node asks of them
+    bool unlocked = false;
+    bool offered() const { return reached && stars >= need && unlocked; }
+};
+StageOffer OfferOfStage(int stage, GameLevel level);
+
 /// A row of stars: the first `value` are shown.
 class StarsPreview : public engine::Component {
 public:

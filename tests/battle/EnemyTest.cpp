@@ -73,6 +73,20 @@ TEST_F(EnemyTest, AKillPaysByStageAndMode) {
     }
 }
 
+TEST_F(EnemyTest, AKillInTheFrameItWasSetOnTheMapStillCountsOff) {
+    // A fresh crawler, hit at its entrance before its first frame (a blast or beam already waiting there):
+    // it must pay, leave the count and go, or the wave's end never comes.
+    GameSetup::stageSelect = 4;  // a kill pays the crawler's price, 5
+    Begin();
+    GameObject* e = Crawler(&lane);
+    int money = GamePlay_Data::Money();
+    e->Get<IDamageable>()->TakeDamage(nullptr, 1000);
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 0);
+    EXPECT_EQ(GamePlay_Data::Money() - money, 5);
+    Frames(2);
+    EXPECT_FALSE(e->activeSelf()) << "gone back to the pool after its blast";
+}
+
 TEST_F(EnemyTest, TheRoadsEndCostsOneLifeAndPaysNothing) {
     Begin();
     GameObject* e = Crawler(&lane);

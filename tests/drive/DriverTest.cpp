@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "drive/Driver.h"
+#include "foundation/GameDatas.h"
 #include "engine/scene/Time.h"
 
 using namespace redoubt;
@@ -100,6 +101,36 @@ TEST(DriverTest, CommandsAnswerOneJsonObjectEach) {
     json sprites = Ask(d, "find Sprite");
     ASSERT_FALSE(sprites["objects"].empty());
     EXPECT_TRUE(sprites["objects"][0].contains("fields"));
+}
+
+TEST(DriverTest, StageAnswersWhatTheWorldMapOffersFromTheSavedProgress) {
+    Driver d(In(FreshFolder()));
+    for (const char* bad : {"stage 0 normal", "stage 2 extreme", "stage 2"})
+        EXPECT_FALSE(Ask(d, bad)["ok"].get<bool>()) << bad;
+    json first = Ask(d, "stage 1 normal");
+    EXPECT_TRUE(first["offered"].get<bool>()) << first.dump();
+    EXPECT_FALSE(Ask(d, "stage 2 normal")["reached"].get<bool>()) << "a fresh player has not reached stage 2";
+    EXPECT_FALSE(Ask(d, "stage 1 hard")["unlocked"].get<bool>()) << "hard opens after three stars at normal";
+
+    // Stages 1 to 4 won with 2, 2, 2 and 1 stars: stage 5 is reached but asks for 8 stars.
+    for (int s = 1; s <= 4; ++s) GameDatas::SetStarsStage(s, GameLevel::normal, s == 4 ? 1 : 2);
+    GameDatas::SetStageCurrent(5);
+    json five = Ask(d, "stage 5 normal");
+    EXPECT_TRUE(five["reached"].get<bool>()) << five.dump();
+    EXPECT_EQ(five["stars"], 7);
+    EXPECT_EQ(five["need"], 8);
+    EXPECT_TRUE(five["table"].get<bool>());
+    EXPECT_FALSE(five["offered"].get<bool>()) << five.dump();
+    GameDatas::SetStarsStage(4, GameLevel::normal, 2);
+    EXPECT_TRUE(Ask(d, "stage 5 normal")["offered"].get<bool>());
+
+    GameDatas::SetStarsStage(1, GameLevel::normal, 3);
+    GameDatas::SetCountPlayStage(1, GameLevel::hard, 4);
+    json hard = Ask(d, "stage 1 hard");
+    EXPECT_TRUE(hard["offered"].get<bool>()) << hard.dump();
+    EXPECT_EQ(hard["starsWon"], 0);
+    EXPECT_EQ(hard["wins"], 4);
+    EXPECT_FALSE(Ask(d, "stage 1 veryHard")["unlocked"].get<bool>()) << "very hard opens after three stars at hard";
 }
 
 TEST(DriverTest, AGameThatCouldNotStartAnswersEveryCommandWithTheReason) {
