@@ -118,11 +118,7 @@ private:
         std::vector<int> indices;
         uint64_t seq = 0;
     };
-    struct Box {
-        float x0, y0, x1, y1;
-    };
     SDL_Texture* Resolve(int texture);
-    void Regroup(QueueData& q, bool sort);
     void Draw(QueueData& q, bool sort);
     struct Box {
         float x0, y0, x1, y1;
@@ -138,9 +134,6 @@ private:
     Stats stats_;
     std::vector<Vertex> batchV_;
     std::vector<int> batchIdx_;
-    std::vector<Box> boxes_, passed_;
-    std::vector<Item> regrouped_;
-    std::vector<char> taken_;
 };
 
 /// One run of a picture drawn with a wrapping texture offset: quad fractions [at, at + length) show the
