@@ -24,7 +24,8 @@ public:
     std::string fanpage;
     std::string group;
     std::vector<std::string> feedback;  ///< mail recipients
-    FIELDS(productName, storePage, gamePage, appId, fanpage, group, feedback)
+    std::string flagImages;  ///< where flag pictures lie, one PNG per lower-case country code ("af.png")
+    FIELDS(productName, storePage, gamePage, appId, fanpage, group, feedback, flagImages)
 
     static const LinkSettings& Instance();
 };

@@ -132,7 +132,13 @@ TEST_F(CatalogContentTest, StagesRewardsVipAndAvatars) {
     EXPECT_FALSE(catalog().GetMapTryHeroDatabases().empty());
 
     ASSERT_EQ(catalog().GetVIPDatabases().size(), 15u);
-    for (int level = 0; level < 15; ++level) EXPECT_EQ(catalog().GetVIPDatabase(level)->level, level);
+    // Each level has a badge of its own, so a row's badge tells the level apart.
+    std::set<std::string> badges;
+    for (int level = 0; level < 15; ++level) {
+        EXPECT_EQ(catalog().GetVIPDatabase(level)->level, level);
+        badges.insert(catalog().GetVIPDatabase(level)->icon.name);
+    }
+    EXPECT_EQ(badges.size(), 15u);
 
     // An avatar's index is its country's number; index 0 is the neutral flag.
     const auto& avatars = catalog().ListAvatars();

@@ -106,3 +106,35 @@ TEST(LayoutGroups, ColumnsRowsAndGridsPlaceTheirActiveChildren) {
     EXPECT_EQ(grid->children()[4]->Get<RectTransform>()->rect(), (Rect{510, 90, 100, 80}));
     EXPECT_FLOAT_EQ(grid->Get<RectTransform>()->rect().h, 170);
 }
+
+TEST(LayoutGroups, ATextThatFitsItsLinesMovesWhatFollowsOnEveryScreen) {
+    for (Vec2 screen : {Vec2{1280, 720}, Vec2{960, 600}}) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        auto e = MakeEngine(int(screen.x), int(screen.y));
+        Scene& s = e->scene();
+        GameObject* canvas = MakeCanvas(s);
+        GameObject* list = Element(s, canvas, "List", A::topLeft, {0, 0}, {320, 0});
+        auto* col = list->Add<LayoutGroup>();
+        col->spacing = 16, col->fit = true;
+        GameObject* rules = Element(s, list, "Rules", A::center, {0, 0}, {0, 300});
+        auto* text = rules->Add<Text>();
+        text->valign = TextVAlign::Top;
+        rules->Add<FitToText>();
+        GameObject* below = Element(s, list, "Below", A::center, {0, 0}, {0, 40});
+
+        auto heightOf = [&](const char* lines) {
+            text->text = lines;
+            for (int i = 0; i < 3; ++i) e->Frame();
+            Rect r = rules->Get<RectTransform>()->rect();
+            EXPECT_FLOAT_EQ(below->Get<RectTransform>()->rect().y, r.y + r.h + 16) << "what follows starts under the text";
+            return r.h;
+        };
+        float one = heightOf("one");
+        EXPECT_GT(one, 14);
+        EXPECT_LT(one, 40);
+        // A trailing line break adds no empty line; a line too long for the width wraps and counts.
+        EXPECT_NEAR(heightOf("one\ntwo\nthree\n"), 3 * one, 1);
+        EXPECT_GT(heightOf("a line much too long to stand on a single line of this narrow column"), 1.5f * one);
+        EXPECT_FALSE(text->overflows());
+    }
+}

@@ -155,6 +155,7 @@ TEST(TextLayout, AlignsLinesAndTellsWhenTheyDoNotFit) {
     EXPECT_TRUE(Layout("one two three four five six", 60, 30).overflows);  // too many lines
     EXPECT_TRUE(Layout("a long line that will not wrap", 60, 100, false).overflows);
     EXPECT_FALSE(Layout("fits", 60, 30).overflows);
+    EXPECT_FALSE(Layout("fits\n", 60, 30).overflows) << "the empty line after a last break holds nothing";
     // A sprite takes room like a glyph.
     TextLayout coin = Layout("<sprite name=icon_coin>425", 0);
     EXPECT_EQ(Lines(coin), (std::vector<std::string>{"@425"}));

@@ -51,7 +51,7 @@ void Renderer::LoadAtlases(const fs::path& genDir) {
             if (!pageTexture.count(page)) {
                 fs::path png = dir / (stem + "-" + std::to_string(page) + ".png");
                 if (!fs::exists(png)) png = dir / (stem + ".png");
-                textures_.push_back({png.string(), nullptr, 0, 0, false});
+                textures_.push_back({png.string(), {}, nullptr, 0, 0, false});
                 pageTexture[page] = int(textures_.size()) - 1;
             }
             f.texture = pageTexture[page];
@@ -87,6 +87,7 @@ SDL_Texture* Renderer::Resolve(int id) {
     if (t.sdl || t.failed) return t.sdl;
     if (t.file.empty()) {
         t.sdl = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
+        if (t.sdl && !t.pixels.empty()) SDL_UpdateTexture(t.sdl, nullptr, t.pixels.data(), t.w * 4);
     } else {
         t.sdl = IMG_LoadTexture(sdl_, t.file.c_str());
         if (t.sdl) SDL_QueryTexture(t.sdl, nullptr, nullptr, &t.w, &t.h);
@@ -120,7 +121,13 @@ int Renderer::LoadedAtlasPages(double* mb) const {
 }
 
 int Renderer::CreateTexture(int w, int h, bool) {
-    textures_.push_back({"", nullptr, w, h, false});
+    textures_.push_back({"", {}, nullptr, w, h, false});
+    return int(textures_.size()) - 1;
+}
+
+int Renderer::CreateTexture(int w, int h, std::vector<unsigned char> rgba) {
+    if (w <= 0 || h <= 0 || rgba.size() != size_t(w) * size_t(h) * 4) return -1;
+    textures_.push_back({"", std::move(rgba), nullptr, w, h, false});
     return int(textures_.size()) - 1;
 }
 

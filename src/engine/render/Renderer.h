@@ -80,6 +80,9 @@ public:
     int LoadedAtlasPages(double* mb = nullptr) const;
     /// A texture made at run time (glyph pages, say); the renderer owns it. Returns its id.
     int CreateTexture(int w, int h, bool streaming = false);
+    /// A run-time texture of these RGBA pixels (w * h * 4 bytes, rows from the top). The renderer keeps them,
+    /// so the picture survives a change of target (the driver's first screenshot) and needs no window yet.
+    int CreateTexture(int w, int h, std::vector<unsigned char> rgba);
     /// Replaces a region of a run-time texture with the pixels of an RGBA32 surface.
     void UpdateTexture(int id, const Rect& region, SDL_Surface* rgba);
     Vec2 TextureSize(int id) const;
@@ -102,6 +105,7 @@ public:
 private:
     struct Texture {
         std::string file;  ///< Empty for run-time textures.
+        std::vector<unsigned char> pixels;  ///< A run-time picture's own RGBA pixels, uploaded when made.
         SDL_Texture* sdl = nullptr;
         int w = 0, h = 0;
         bool failed = false;

@@ -189,8 +189,15 @@ TextLayout LayoutText(const std::vector<TextSpan>& spans, const TextLayoutStyle&
         }
     }
     out.bounds = {minX, top, std::max(0.f, maxX - minX), total};
+    // A trailing line break opens an empty last line for the caret; nothing is drawn there, so it does not
+    // make the text overflow.
+    float drawn = total;
+    if (out.lines.size() > 1 && out.lines.back().width <= 0) {
+        const TextLine& last = out.lines[out.lines.size() - 2];
+        drawn = last.y - top + last.height;
+    }
     float slack = 0.5f;
-    out.overflows = (box.height > 0 && total > box.height + slack) ||
+    out.overflows = (box.height > 0 && drawn > box.height + slack) ||
                     (box.width > 0 && (minX < -slack || maxX > box.width + slack));
     return out;
 }

@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "engine/scene/Time.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 
 REGISTER_COMPONENT(LayoutGroup)
 REGISTER_COMPONENT(SlideIn)
+REGISTER_COMPONENT(FitToText)
 
 std::vector<GameObject*> LayoutGroup::Children() const {
     std::vector<GameObject*> out;
@@ -107,6 +109,25 @@ void SlideIn::Apply() {
     transform().localPosition.x = off.x;
     transform().localPosition.y = off.y;
     if (auto* g = gameObject().Get<CanvasGroup>()) g->alpha = e;
+}
+
+void FitToText::LateUpdate() {
+    auto* text = gameObject().Get<Text>();
+    if (!text) return;
+    RectTransform& rt = RectTransform::Of(gameObject());
+    const float scale = rt.canvas() ? rt.canvas()->scale() : 1.f;
+    if (scale <= 0) return;
+    // The layout is in the canvas's pixels; only lines that hold something count.
+    float top = 0, bottom = 0;
+    bool any = false;
+    for (const TextLine& line : text->layout().lines) {
+        if (line.width <= 0) continue;
+        top = any ? std::min(top, line.y) : line.y;
+        bottom = any ? std::max(bottom, line.y + line.height) : line.y + line.height;
+        any = true;
+    }
+    const float h = (any ? (bottom - top) / scale : 0.f) + extra;
+    if (std::abs(rt.sizeDelta.y - h) > 0.5f) rt.sizeDelta.y = h;
 }
 
 }  // namespace engine

@@ -38,6 +38,17 @@ private:
     int Columns(float width) const;
 };
 
+/// Keeps its element as tall as the lines of its Text (an empty last line not counted) plus `extra`, so
+/// that what a layout places below starts where the text ends, in every language and at every size. For a
+/// wrapping text of fixed width without autoFit; the height follows one frame after the text changes.
+class FitToText final : public Component {
+public:
+    float extra = 0;  ///< Canvas units added below the last line.
+    FIELDS(extra)
+
+    void LateUpdate() override;
+};
+
 /// Slides its object in from `from` (canvas units) and fades its CanvasGroup up, each time it is shown.
 class SlideIn final : public Component {
 public:

@@ -52,8 +52,11 @@ void Cell(GameObject& cell, const engine::SpriteRef& icon, const std::string& nu
             img->grey = !owned;
             i->SetActive(!icon.empty());
         }
-    menus::SetText(cell, "Number", number);
-    if (GameObject* n = cell.Find("Number")) n->SetActive(owned || numberWhenLocked);
+    // A VIP cell has no number of its own: the level's badge carries it.
+    if (GameObject* n = cell.Find("Number")) {
+        menus::SetText(cell, "Number", number);
+        n->SetActive(owned || numberWhenLocked);
+    }
     if (GameObject* lock = cell.Find("Lock")) lock->SetActive(!owned);
 }
 
