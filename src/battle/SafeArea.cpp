@@ -189,10 +189,13 @@ FieldView FrameField(const std::vector<FieldMark>& marks, const std::vector<Rect
             if (oa != ob) return oa < ob;
             return glm::length(a - mid) < glm::length(b - mid);
         });
+        // Below the largest size only a view that hides nothing counts, so the first hidden mark ends a
+        // centre's count; at the largest the fewest hidden is kept.
+        const bool largest = size >= maxSize * 0.9999f;
         for (Vec2 cc : centres) {
-            int n = CountHidden(marks, hud, canvas, cc, size, margin, fewest);
+            int n = CountHidden(marks, hud, canvas, cc, size, margin, largest ? fewest : 1);
             if (n == 0) return {cc, size, true};
-            if (n < fewest && size >= maxSize * 0.9999f) fewest = n, best = {cc, size, false};
+            if (n < fewest && largest) fewest = n, best = {cc, size, false};
         }
         if (size >= maxSize) break;
     }
