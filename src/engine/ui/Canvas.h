@@ -65,7 +65,7 @@ public:
     float alpha() const { return Fresh().alpha_; }       ///< Of the enclosing groups.
     bool groupInteractable() const { return Fresh().interactable_; }
     bool blocksRaycasts() const { return Fresh().blocks_; }
-    Canvas* canvas() const { return canvas_; }
+    Canvas* canvas() const { return Fresh().canvas_; }
     /// Maps canvas units of this element to screen pixels as drawn.
     Vec2 ToScreen(Vec2 canvasPoint) const {
         const RectTransform& f = Fresh();
