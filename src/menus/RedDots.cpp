@@ -7,6 +7,7 @@
 #include "foundation/HeroCatalog.h"
 #include "menus/BattlePass.h"
 #include "menus/Quests.h"
+#include "menus/Shop.h"
 
 namespace redoubt {
 
@@ -29,7 +30,7 @@ void GameMenu_Notice::Start() {
     for (EventID id : {EventID::BattlePassLevelChanged, EventID::BattlePassPointChanged, EventID::BattlePassClaim})
         EventDispatcher<>::AddEvent(id, {this, &GameMenu_Notice::OnBattlePassChanged});
     // The shop's video gold, before the shop board has ever been opened.
-    EventDispatcher<>::PostEvent(EventID::WatchVideoShopChanged, DateTime::Now() > GameDatas::timeTargetWatchVideoGoldShop());
+    EventDispatcher<>::PostEvent(EventID::WatchVideoShopChanged, GoldShopItemVideo::claimable());
 }
 
 void GameMenu_Notice::PushNoticeUpgradeHero(bool separate) {

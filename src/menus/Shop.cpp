@@ -102,7 +102,15 @@ void GoldShopItemBase::ClaimReward() {
 
 // ---- the video offer
 
-bool GoldShopItemVideo::canClaim() const { return DateTime::Now() > GameDatas::timeTargetWatchVideoGoldShop(); }
+DateTime GoldShopItemVideo::lockEnd() {
+    DateTime end = GameDatas::timeTargetWatchVideoGoldShop();
+    DateTime now = DateTime::Now();
+    if (end - now > TimeSpan::FromHours(kLockHours)) {
+        end = now + TimeSpan::FromHours(kLockHours);
+        GameDatas::SetTimeTargetWatchVideoGoldShop(end);
+    }
+    return end;
+}
 
 int GoldShopItemVideo::Bonus() const {
     // A damaged count never lowers the offer below its base.
@@ -141,7 +149,7 @@ void GoldShopItemVideo::Claim() {
     ClaimReward();
     int count = std::max(0, GameDatas::countClaimVideoGoldShop()) + 1;
     if (count > 4) {
-        GameDatas::SetTimeTargetWatchVideoGoldShop(DateTime::Now() + TimeSpan::FromHours(5));
+        GameDatas::SetTimeTargetWatchVideoGoldShop(DateTime::Now() + TimeSpan::FromHours(kLockHours));
         count = 0;
     }
     GameDatas::SetCountClaimVideoGoldShop(count);
@@ -163,7 +171,7 @@ void GoldShopItemVideo::UISetup() {
 }
 
 engine::Routine GoldShopItemVideo::IECountTime() {
-    DateTime lock = GameDatas::timeTargetWatchVideoGoldShop();
+    DateTime lock = lockEnd();
     while (true) {
         DateTime now = DateTime::Now();
         if (!(now < lock)) break;

@@ -65,8 +65,15 @@ public:
     std::string buttonWatchVideo = "Watch";
     FIELDS_EXTEND(GoldShopItemBase, titleText, buttonWatchVideo)
 
+    static constexpr double kLockHours = 5;
+
+    /// The end of the lock that follows a cycle. An end further away than the lock lasts was written under
+    /// a clock since set back; it is brought back to five hours from now.
+    static DateTime lockEnd();
+    static bool claimable() { return DateTime::Now() > lockEnd(); }
+
     int Bonus() const override;
-    bool canClaim() const;
+    bool canClaim() const { return claimable(); }
     void Awake() override;
     void OnEnable() override;
     void InitPopup() override { PushNotice(); }

@@ -272,6 +272,28 @@ TEST(ShopTest, TheVideoGoldGrowsThenLocksForFiveHours) {
     EXPECT_EQ(GameDatas::Gold() - gold, 100) << "a new cycle";
 }
 
+TEST(ShopTest, TheVideoLockKeepsItsFiveHoursUnderAClockSetBack) {
+    Driver d(AtNoon("video-back"));
+    GameDatas::SetRemovedAds(true);
+    QuietMenu(d, 0.5);
+    // A lock written under a clock since set back three years ends years ahead.
+    GameDatas::SetTimeTargetWatchVideoGoldShop(DateTime::Now() + TimeSpan::FromDays(3 * 365));
+    Board_UIs::Instance->OpenBoard("BoardShop");
+    Send(d, "step 1.5");
+    auto* video = Find(d, "Boards/BoardShop/Frame/Body/Pages/TabGold/Video")->Get<GoldShopItemVideo>();
+    EXPECT_LE(GameDatas::timeTargetWatchVideoGoldShop() - DateTime::Now(), TimeSpan::FromHours(5));
+    EXPECT_EQ(Find(d, "Boards/BoardShop/Frame/Body/Pages/TabGold/Video/Title")->Get<engine::Text>()->text.substr(0, 3), "04:");
+    int gold = GameDatas::Gold();
+    video->Claim();
+    EXPECT_EQ(GameDatas::Gold(), gold) << "still locked";
+
+    Send(d, "clock 2030-01-07T17:00:02Z");
+    Send(d, "step 1.5");
+    EXPECT_TRUE(Shown(d, "Boards/BoardShop/Frame/Body/Pages/TabGold/Video/Watch")) << "open again after five hours";
+    video->Claim();
+    EXPECT_EQ(GameDatas::Gold() - gold, 100);
+}
+
 TEST(MenuLayoutTest, TheQuestAndShopBoardsFitEveryShapeOnEveryPage) {
     for (int width : {960, 1280, 1680}) {
         std::string size = std::to_string(width) + "x720";

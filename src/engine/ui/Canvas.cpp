@@ -89,11 +89,30 @@ Rect RectTransform::Compute(const Rect& parent) const {
     return {at.x - pv.x * size.x, at.y - pv.y * size.y, size.x, size.y};
 }
 
+const RectTransform& RectTransform::Fresh() const {
+    Canvas* c = canvas_;
+    if (!c) {
+        // Never laid out yet: the canvas above it, if it is under one.
+        if (destroyed() || !gameObject().activeInHierarchy()) return *this;
+        c = gameObject().GetInParent<Canvas>();
+        if (!c) return *this;
+    } else if (canvasLosses_ != Canvas::losses_) {
+        // A canvas has gone since: this one is still to be trusted only while the scene lists it.
+        auto& l = scene().Ext<CanvasList>().list;
+        if (std::find(l.begin(), l.end(), c) == l.end()) return *this;
+        const_cast<RectTransform*>(this)->canvasLosses_ = Canvas::losses_;
+    }
+    if (c->laidOutAfter_ != c->scene().framesRun() && c->isActiveAndEnabled()) c->Layout();
+    return *this;
+}
+
 Rect RectTransform::screenRect() const {
+    Fresh();
     return {rect_.x * scale_.x + offset_.x, rect_.y * scale_.y + offset_.y, rect_.w * scale_.x, rect_.h * scale_.y};
 }
 
 Rect RectTransform::hitRect() const {
+    Fresh();
     return {rect_.x * hitScale_.x + hitOffset_.x, rect_.y * hitScale_.y + hitOffset_.y, rect_.w * hitScale_.x,
             rect_.h * hitScale_.y};
 }
@@ -128,6 +147,27 @@ std::vector<Canvas*> Canvas::All(Scene& scene) {
     std::vector<Canvas*> out = scene.Ext<CanvasList>().list;
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     return out;
+}
+
+void Canvas::OnDestroy() { ++losses_; }
+
+bool CanvasGroup::InteractableAt(const GameObject& o) {
+    bool interactable = true;
+    for (const GameObject* at = &o; at; at = at->parent()) {
+        // The first live group of each object counts, as in the layout.
+        CanvasGroup* group = nullptr;
+        bool root = false;
+        for (auto& up : at->components()) {
+            Component* c = up.get();
+            if (c->destroyed()) continue;
+            root = root || As<Canvas>(c);
+            if (!group) group = As<CanvasGroup>(c);
+        }
+        if (group && group->enabled()) interactable = interactable && group->interactable;
+        if (root) return interactable;
+    }
+    // Outside every canvas nothing lays it out, and it keeps the interactable it starts with.
+    return true;
 }
 
 void Canvas::LayoutIfStale() {
@@ -197,6 +237,7 @@ void Canvas::Visit(GameObject& o, const Rect& parent, Vec2 scale, Vec2 offset, V
         rt->clipped_ = clipped;
         rt->clip_ = clip;
         rt->canvas_ = this;
+        rt->canvasLosses_ = losses_;
     }
     order_.push_back(&o);
     if (auto* m = mask; m && m->enabled() && rt) {

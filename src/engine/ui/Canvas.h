@@ -54,22 +54,29 @@ public:
     /// Sets the anchors and pivot that a named placement stands for.
     void SetAnchor(Anchor a);
 
-    // Filled by the canvas's layout pass.
-    const Rect& rect() const { return rect_; }           ///< Canvas units, from the canvas's top-left.
+    // Filled by the canvas's layout pass. Nothing lays the interface out every frame when no one reads it
+    // (a headless frame without pointers): a read lays out the element's canvas first when its layout is
+    // older than the scene's last frame.
+    const Rect& rect() const { return Fresh().rect_; }  ///< Canvas units, from the canvas's top-left.
     Rect screenRect() const;                             ///< Drawn, screen pixels (with offset and scale).
     Rect hitRect() const;                                ///< Taken by the pointer: with offset, without scale.
-    bool clipped() const { return clipped_; }
-    const Rect& clip() const { return clip_; }           ///< Screen pixels, when clipped.
-    float alpha() const { return alpha_; }               ///< Of the enclosing groups.
-    bool groupInteractable() const { return interactable_; }
-    bool blocksRaycasts() const { return blocks_; }
-    Canvas* canvas() const { return canvas_; }
+    bool clipped() const { return Fresh().clipped_; }
+    const Rect& clip() const { return Fresh().clip_; }  ///< Screen pixels, when clipped.
+    float alpha() const { return Fresh().alpha_; }       ///< Of the enclosing groups.
+    bool groupInteractable() const { return Fresh().interactable_; }
+    bool blocksRaycasts() const { return Fresh().blocks_; }
+    Canvas* canvas() const { return Fresh().canvas_; }
     /// Maps canvas units of this element to screen pixels as drawn.
-    Vec2 ToScreen(Vec2 canvasPoint) const { return canvasPoint * scale_ + offset_; }
-    Vec2 drawScale() const { return scale_; }
+    Vec2 ToScreen(Vec2 canvasPoint) const {
+        const RectTransform& f = Fresh();
+        return canvasPoint * f.scale_ + f.offset_;
+    }
+    Vec2 drawScale() const { return Fresh().scale_; }
 
 private:
     friend class Canvas;
+    /// This element, after its canvas's layout is brought up to date.
+    const RectTransform& Fresh() const;
     Rect rect_;
     Vec2 scale_{1, 1}, offset_{0, 0};     // canvas units to drawn screen pixels
     Vec2 hitScale_{1, 1}, hitOffset_{0, 0};
@@ -77,6 +84,7 @@ private:
     bool clipped_ = false, interactable_ = true, blocks_ = true;
     float alpha_ = 1;
     Canvas* canvas_ = nullptr;
+    uint64_t canvasLosses_ = 0;  ///< Canvas::losses_ when canvas_ was last found live.
 };
 
 /// A root of the interface; see the top of this file.
@@ -113,6 +121,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void Render(RenderContext& ctx) override;
     bool IsUi() const override { return true; }
 
@@ -121,6 +130,8 @@ private:
                bool blocks, bool clipped, Rect clip);
     std::vector<GameObject*> order_;
     uint64_t laidOutAfter_ = UINT64_MAX;  ///< The scene's count of finished frames at the last layout.
+    friend class RectTransform;
+    static inline uint64_t losses_ = 0;  ///< Canvases destroyed so far: an element's canvas may be gone.
 };
 
 /// Fades, and stops the pointer at, a whole board: alpha multiplies everything drawn below it.
@@ -130,6 +141,10 @@ public:
     bool interactable = true;    ///< False: controls below take no input and show disabled.
     bool blocksRaycasts = true;  ///< False: the pointer passes through everything below.
     FIELDS(alpha, interactable, blocksRaycasts)
+
+    /// Whether the enabled groups from `o` up to its canvas leave its controls interactable, as the layout
+    /// finds them, read now without laying anything out.
+    static bool InteractableAt(const GameObject& o);
 };
 
 /// Clips everything below it to its rectangle, for drawing and for the pointer (scroll lists).

@@ -29,8 +29,8 @@ void Selectable::EnsureStyle() {
 
 bool Selectable::IsInteractable() const {
     if (!interactable || !isActiveAndEnabled()) return false;
-    auto* rt = gameObject().Get<RectTransform>();
-    return !rt || rt->groupInteractable();
+    // The groups above, read now: a control asks every frame, and that need not lay the interface out.
+    return !gameObject().Get<RectTransform>() || CanvasGroup::InteractableAt(gameObject());
 }
 
 Graphic* Selectable::targetGraphic() {

@@ -214,7 +214,10 @@ bool EventSystem::IsPointerOverUi(int id) {
 void EventSystem::Process(Scene& scene, const Input& input) {
     State& s = S();
     std::erase_if(s.pointers, [](const PointerState& st) { return st.ended; });
-    for (Canvas* c : Canvas::All(scene)) c->LayoutIfStale();
+    // Routing needs the layout only when a pointer or the wheel has something to route; a frame without
+    // either leaves it to whoever reads a rectangle next.
+    if (!input.pointers().empty() || input.wheel() != 0)
+        for (Canvas* c : Canvas::All(scene)) c->LayoutIfStale();
 
     bool routed = false;  // whether a handler has run this frame, which may have changed the interface
     for (const Pointer& p : input.pointers()) {
