@@ -46,9 +46,6 @@ bool Base_Healthy::IsOutScreen() const {
 }
 
 void Base_Healthy::TakeDamage(engine::Component*, float loss) {
-    // A unit made in the middle of a frame (a hatchling) takes up its death handling at its first frame:
-    // until then it cannot be hurt, or it would fall with nothing to take it off the field.
-    if (onKnockedDown.size() == 0 && Get<Object_Destroy>()) return;
     if (IsOutScreen()) return;
     for (IVisible* v : visibles)
         if (!v->IsVisible()) return;

@@ -165,19 +165,16 @@ TEST_F(CrawlerSkillsTest, ABigEggIncubatesSixSecondsAndPutsItsTwoHatchlingsOnLan
 }
 
 TEST_F(CrawlerSkillsTest, AHatchlingCaughtInABlastAsItHatchesIsNeverLeftDeadOnTheRoad) {
-    // A hatchling made in the middle of a frame has no death handling until its first frame: a blast in
-    // that frame would leave it standing dead, holding the battle's count for ever.
+    // A hatchling made in the middle of a frame and knocked down before its first frame: its knock-down is
+    // answered all the same, so it falls, is counted off and goes, and never holds the battle's count.
     Up();
     Egg("egg_big")->Hatches();
     std::vector<GameObject*> young = Active(EnemyID::tk_s1);
     ASSERT_EQ(young.size(), 2u);
-    for (GameObject* y : young) y->Get<Base_Healthy>()->TakeDamage(nullptr, 100000);
-    Run(0.5);
-    for (GameObject* y : young) EXPECT_TRUE(y->activeSelf() && Hp(y) > 0) << "it comes into play whole";
     EXPECT_EQ(GamePlay_Data::CountEnemies(), 3);
     for (GameObject* y : young) y->Get<Base_Healthy>()->TakeDamage(nullptr, 100000);
     Run(3);
-    EXPECT_TRUE(Active(EnemyID::tk_s1).empty()) << "hit once in play, it falls and goes";
+    EXPECT_TRUE(Active(EnemyID::tk_s1).empty()) << "each falls and goes";
     EXPECT_EQ(GamePlay_Data::CountEnemies(), 1) << "only the Crawler is left";
 }
 
