@@ -35,6 +35,7 @@
 #include "engine/core/Version.h"
 #include "platform/DatabaseService.h"
 #include "platform/Identity.h"
+#include "platform/LoopbackPort.h"
 
 namespace {
 
@@ -296,7 +297,7 @@ struct PostgresServers {
         std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
         std::filesystem::path program = self.parent_path() / "redoubt-server";
         for (int i = 0; i < 2; ++i) {
-            int port = FreePort();
+            int port = UnusedLoopbackPort();
             std::string dir = (std::filesystem::temp_directory_path() / fmt::format("redoubt-bench-pg{}", i)).string();
             std::string portText = std::to_string(port);
             pid_t pid = ::fork();
@@ -324,17 +325,6 @@ struct PostgresServers {
             ::kill(pid, SIGTERM);
             ::waitpid(pid, nullptr, 0);
         }
-    }
-    static int FreePort() {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t n = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-        ::close(fd);
-        return ntohs(a.sin_port);
     }
 };
 
