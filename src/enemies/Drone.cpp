@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "battle/FindTarget.h"
 #include "battle/GamePlay.h"
 #include "battle/Movers.h"
 #include "engine/core/Random.h"
@@ -127,6 +128,11 @@ void Invester_Motor::Stop() {
 void Invester_Attack::Awake() {
     Drone_Attack::Awake();
     invester_Motor = Get<Invester_Motor>();
+}
+
+bool Invester_Attack::HasTarget() const {
+    GameObject* t = target();
+    return t && base_FindTarget && base_FindTarget->TargetAcceptInRange(*t);
 }
 
 void Invester_Attack::Discovered(GameObject& t) {

@@ -71,7 +71,9 @@ public:
     engine::TemplateRef bulletSource;
     FIELDS_EXTEND(Drone_Attack, posAttack, bulletSource)
 
-    bool HasTarget() const { return target() != nullptr; }
+    /// Whether it holds a target it can shoot from where it is. The shared loop also keeps one it found just
+    /// beyond its reach and turns toward it, but the drone does not wait on that one: it flies on or leaves.
+    bool HasTarget() const;
     void Awake() override;
 
 protected:

@@ -244,5 +244,33 @@ TEST_F(ActsTest, ADroneNothingCanReachLeavesByItsLanesEndAndCostsALife) {
     EXPECT_EQ(GamePlay_Data::CountEnemies(), count - 1);
 }
 
+TEST_F(ActsTest, AGunJustBeyondItsReachNeitherHaltsTheDroneNorKeepsItAtItsLanesEnd) {
+    // The shared aim loop keeps a target found in the band just past the range and turns toward it; a
+    // drone that waited on that one stood still for good over the field, and again at its lane's end.
+    Begin();
+    pool->sources.push_back({"fx/guns/BulletHit"});
+    GameObject* drone = Enemy("jyrex", 0, 0);
+    drone->transform.SetPosition(Vec3{-6, 4, -6});
+    auto* action = drone->Get<Invester_Action>();
+    auto* motor = drone->Get<Invester_Motor>();
+    action->timeLeave = 12;
+    Run(5.1);
+    motor->Stop();
+    Vec3 p = drone->transform.position();
+    // Its reach is 2.6; the gun's edge is 3.35 away, inside the band where targets are gathered.
+    GameObject* far = Target(Vec2{p.x + 3.6f, p.y});
+    Run(4);
+    EXPECT_GT(glm::length(drone->transform.position() - p), 0.5f) << "it flies on after its rest";
+    Kill(far);
+
+    int lives = GamePlay_Data::Healthy();
+    const Vec3 end = road[0].back();
+    Target(Vec2{end.x + 3.6f, end.y}, 30);
+    Run(60);
+    EXPECT_FALSE(drone->activeInHierarchy()) << "it left at the end of its lane, at "
+                                             << drone->transform.position().x << ", " << drone->transform.position().y;
+    EXPECT_EQ(GamePlay_Data::Healthy(), lives - 1);
+}
+
 }  // namespace
 }  // namespace battle_test
