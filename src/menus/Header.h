@@ -64,12 +64,13 @@ public:
     void Start() override;
 };
 
-/// The player's panel; parts by child path.
+/// The player's panel; parts by child path. The player's level and the VIP level are one count: `vipText`
+/// shows it as the player's level, from 1, and `levelText` and `vipIcon` as the VIP level, from 0.
 class PlayerProfile : public engine::Component {
 public:
     std::string playerNameText = "Name";
     std::string levelText = "Level";
-    std::string vipText = "Badge/Value";
+    std::string vipText = "PlayerLevel/Value";
     std::string avatar = "Avatar";
     std::string expProgess = "Progress/Fill";
     std::string vipIcon = "Badge";

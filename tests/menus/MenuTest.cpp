@@ -19,6 +19,8 @@
 #include "engine/content/Content.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "foundation/Boards.h"
 #include "foundation/Catalog.h"
 #include "foundation/Effects.h"
@@ -317,6 +319,32 @@ TEST(HeaderTest, GoldCountsInFiftyFramesAfterTheCoinsLand) {
     EXPECT_LT(gold->shown, 1100);
     Send(d, "step 1");
     EXPECT_EQ(gold->shown, 1100);
+}
+
+TEST(HeaderTest, TheProfileShowsThePlayersLevelFromOneAndTheVipLevelFromZeroAndBothMoveTogether) {
+    Driver d(FreshGame("profile"));
+    GameDatas::SetPlayerLevel(1);
+    QuietMenu(d, 0.2);
+    engine::GameObject* profile = d.game().engine().scene().Find("Header/Profile");
+    ASSERT_NE(profile, nullptr);
+    auto text = [&](const char* path) {
+        engine::GameObject* o = profile->Find(path);
+        auto* t = o ? o->Get<engine::Text>() : nullptr;
+        return t ? t->text : std::string("(no text)");
+    };
+    auto badge = [&] { return profile->Find("Badge")->Get<engine::Image>()->image; };
+    const auto& vip = ResourcesData::Instance();
+    EXPECT_EQ(text("PlayerLevel/Value"), "2");
+    EXPECT_EQ(text("Level"), "VIP 1");
+    EXPECT_EQ(badge(), vip.GetVIPDatabase(1)->icon);
+
+    // Enough points for the next step: the chip, the name and the badge all follow at once.
+    GameDatas::SetPlayerExpCurrent(GameDatas::ExpPlayerForLevel(1));
+    Send(d, "step 0.1");
+    EXPECT_EQ(text("PlayerLevel/Value"), "3");
+    EXPECT_EQ(text("Level"), "VIP 2");
+    EXPECT_EQ(badge(), vip.GetVIPDatabase(2)->icon);
+    EXPECT_NE(vip.GetVIPDatabase(2)->icon, vip.GetVIPDatabase(1)->icon) << "each VIP level has a badge of its own";
 }
 
 TEST(NotificationTest, TenNotificationsComeDueOneAfterAnother) {
