@@ -9,6 +9,7 @@
 #include "battle/GamePlay.h"
 #include "battle/GunDisplays.h"
 #include "battle/Health.h"
+#include "battle/Map.h"
 #include "battle/PhaseInput.h"
 #include "battle/Pool.h"
 #include "engine/render/Sprite.h"
@@ -254,7 +255,8 @@ float RectCircleClearance(const engine::Rect& r, Vec2 c, float radius) {
     return std::sqrt(dx * dx + dy * dy) - radius;
 }
 
-Vec2 PanelBesideRing(const engine::Rect& bounds, Vec2 size, Vec2 pivot, Vec2 centre, float radius, float gap) {
+Vec2 PanelBesideRing(const engine::Rect& bounds, Vec2 size, Vec2 pivot, Vec2 centre, float radius, float gap,
+                     const PanelKeepClear& keep) {
     // The pivot's allowed span per axis, as for any placement inside the bounds; a panel larger than the
     // bounds keeps to their low edge.
     Vec2 lo = Vec2{bounds.x, bounds.y} + size * pivot;
@@ -262,25 +264,40 @@ Vec2 PanelBesideRing(const engine::Rect& bounds, Vec2 size, Vec2 pivot, Vec2 cen
     hi = glm::max(hi, lo);
     // A fine walk over the span: a few thousand rectangle-circle tests, once per tap.
     constexpr float kStep = 4;
-    Vec2 best = lo, clearest = lo;
-    float bestScore = INFINITY, bestClearance = -INFINITY;
-    for (float y = lo.y;; y = std::min(y + kStep, hi.y)) {
-        for (float x = lo.x;; x = std::min(x + kStep, hi.x)) {
-            Vec2 at{x, y};
-            engine::Rect r{x - size.x * pivot.x, y - size.y * pivot.y, size.x, size.y};
-            float clearance = RectCircleClearance(r, centre, radius);
-            if (clearance >= gap) {
-                // Nearest the gun, a level side before above or below.
-                Vec2 d = r.Center() - centre;
-                float score = d.x * d.x + 2.25f * d.y * d.y;
-                if (score < bestScore) bestScore = score, best = at;
+    auto walk = [&](auto&& visit) {
+        for (float y = lo.y;; y = std::min(y + kStep, hi.y)) {
+            for (float x = lo.x;; x = std::min(x + kStep, hi.x)) {
+                Vec2 at{x, y};
+                visit(at, engine::Rect{x - size.x * pivot.x, y - size.y * pivot.y, size.x, size.y});
+                if (x >= hi.x) break;
             }
-            if (clearance > bestClearance) bestClearance = clearance, clearest = at;
-            if (x >= hi.x) break;
+            if (y >= hi.y) break;
         }
-        if (y >= hi.y) break;
-    }
-    return bestScore < INFINITY ? best : clearest;
+    };
+    Vec2 best = lo;
+    float bestScore = INFINITY;
+    walk([&](Vec2 at, const engine::Rect& r) {
+        if (RectCircleClearance(r, centre, radius) < gap) return;
+        // Nearest the gun, a level side before above or below.
+        Vec2 d = r.Center() - centre;
+        float score = d.x * d.x + 2.25f * d.y * d.y;
+        if (score < bestScore) bestScore = score, best = at;
+    });
+    if (bestScore < INFINITY) return best;
+
+    // No room beside the ring. A place that would cover the gun itself is taken only when every place does.
+    Vec2 clearest = lo;
+    float bestCost = INFINITY, bestClearance = -INFINITY;
+    walk([&](Vec2 at, const engine::Rect& r) {
+        float clearance = RectCircleClearance(r, centre, radius);
+        if (clearance > bestClearance) bestClearance = clearance, clearest = at;
+        if (RectCircleClearance(r, centre, keep.gunRadius) < gap) return;
+        float cost = -clearance;
+        for (Vec2 p : keep.road)
+            if (p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h) cost += keep.roadStep;
+        if (cost < bestCost) bestCost = cost, best = at;
+    });
+    return bestCost < INFINITY ? best : clearest;
 }
 
 void GunInfoTable::Place(GameObject& gunObj) {
@@ -311,9 +328,27 @@ void GunInfoTable::Place(GameObject& gunObj) {
         if (canvas) canvas->Layout();
         bounds = engine::RectTransform::Of(*range).rect();
     }
+    PanelKeepClear keep;
+    if (cam && canvas) {
+        auto toCanvas = [&](Vec2 world) { return cam->WorldToScreen(world) / canvas->scale(); };
+        const Vec2 gun{w.x, w.y};
+        keep.gunRadius = glm::length(toCanvas(gun + Vec2{gunClear, 0}) - v);
+        // The roads' centre lines inside the ring, a point every quarter unit.
+        constexpr float kRoadStep = 0.25f;
+        keep.roadStep = glm::length(toCanvas(gun + Vec2{kRoadStep, 0}) - v);
+        for (const Lane* lane : Map::GetRoads())
+            for (size_t i = 1; i < lane->size(); ++i) {
+                Vec2 a{(*lane)[i - 1].x, (*lane)[i - 1].y}, b{(*lane)[i].x, (*lane)[i].y};
+                int n = std::max(1, int(std::ceil(glm::length(b - a) / kRoadStep)));
+                for (int k = 0; k < n; ++k) {
+                    Vec2 p = toCanvas(a + (b - a) * (float(k) / float(n)));
+                    if (glm::length(p - v) <= radius) keep.road.push_back(p);
+                }
+            }
+    }
     pr.anchor = engine::RectTransform::Anchor::none;
     pr.anchorMin = pr.anchorMax = {0, 0};
-    pr.anchoredPosition = PanelBesideRing(bounds, pr.sizeDelta, pr.pivot, v, radius, ringGap);
+    pr.anchoredPosition = PanelBesideRing(bounds, pr.sizeDelta, pr.pivot, v, radius, ringGap, keep);
 }
 
 int GunInfoTable::PriceUpgrade() const {

@@ -30,12 +30,23 @@ class Gun_Attack;
 class GunDatabase;
 class TypeFindTargetItem;
 
+/// What the built-gun panel should leave in sight when the gun's range ring leaves it no room, on the
+/// canvas: the gun itself (a circle about the ring's centre), which it never covers, and points along the
+/// road inside the ring, each standing for `roadStep` of road, which it covers only to keep out of the ring.
+struct PanelKeepClear {
+    float gunRadius = 0;
+    std::vector<engine::Vec2> road;
+    float roadStep = 0;
+};
+
 /// Where the built-gun panel goes, as the position of its pivot in canvas units: inside `bounds`, clear of
 /// the gun's range ring (its centre and radius on the canvas) by `gap` wherever such a place exists, and of
 /// those places the one nearest the gun, so that the panel stands beside it. Where the ring leaves no room
-/// (a long reach on a narrow screen), the place inside `bounds` that keeps farthest from the ring's middle.
+/// (a long reach on a narrow screen), the panel must cover some of the ring: it keeps `gap` from the gun,
+/// and of those places takes the one that reaches least far into the ring, counting each stretch of the
+/// ring's road it covers as that much farther, so that what the gun fires on stays in sight.
 engine::Vec2 PanelBesideRing(const engine::Rect& bounds, engine::Vec2 size, engine::Vec2 pivot, engine::Vec2 centre,
-                             float radius, float gap);
+                             float radius, float gap, const PanelKeepClear& keep = {});
 
 /// How far the rectangle keeps from the circle: negative when they overlap.
 float RectCircleClearance(const engine::Rect& r, engine::Vec2 centre, float radius);
@@ -53,11 +64,12 @@ public:
     std::string RangeUIUpgrade, UIUpgrade, BodyUI, ComfirmSell;
     std::vector<std::string> newBnts;
     float ringGap = 10;  ///< Canvas units kept between the panel and the gun's range ring.
+    float gunClear = 0.6f;  ///< World units about the gun that the panel never covers, even inside its ring.
     FIELDS(nameText, sellText, upgradeText, priceUpgradeText, fixText, hellFireText, skillText, rankDisplay,
            levelDisplay, targetDisplay, findTargetDisplay, gunPropertiesCurrent, gunPropertiesNext, buttonUpgradeGun,
            upgradeLoadBar, hellFireLoadBar, skillLoadBar, bloodBar, autoHellFireToggle, autoSkillToggle, lockSkillObj,
            lockHellFireObj, highlightUpgradeObj, highlightHellFireObj, highlightSkillObj, hintHellFireObj,
-           noticeUnlockSkill, RangeUIUpgrade, UIUpgrade, BodyUI, ComfirmSell, newBnts, ringGap)
+           noticeUnlockSkill, RangeUIUpgrade, UIUpgrade, BodyUI, ComfirmSell, newBnts, ringGap, gunClear)
 
     static GunInfoTable* Instance() { return instance_; }
     /// Opens the panel for a gun (unless locked); null closes it.
