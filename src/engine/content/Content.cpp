@@ -14,6 +14,7 @@
 #include "engine/content/Suggest.h"
 #include "engine/content/YamlFields.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Memory.h"
 #include "engine/scene/Scene.h"
 
 namespace fs = std::filesystem;
@@ -651,7 +652,12 @@ std::vector<ContentError> Content::CheckAll() {
     if (!found.empty()) {
         Reload();
         SetRoots(contentDir_, genDir_);
+    } else {
+        // A data asset is read from its file once: the file's tree has no use beside the asset.
+        for (auto& [name, asset] : impl_->datas)
+            if (auto f = impl_->files.find(DataFile(name)); f != impl_->files.end()) f->second->root = ContentNode{};
     }
+    ReturnFreedMemory();  // the scratch scenes' objects, and the parsing threads' leftovers
     return found;
 }
 
