@@ -7,10 +7,12 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "engine/content/ContentCache.h"
 #include "engine/content/Suggest.h"
 #include "engine/content/YamlFields.h"
 #include "engine/core/Layers.h"
@@ -32,6 +34,7 @@ struct File {
     std::string path;  // relative to the content folder
     ContentNode root;
     bool ok = false;
+    std::optional<ContentCache::Key> key;  // of the bytes parsed, when the file may be kept between runs
 };
 
 /// A content file parsed ahead of its use, on a reading thread: its tree, or why it could not be read.
@@ -41,13 +44,32 @@ struct Parsed {
     int line = 0;
     std::string message;
     std::exception_ptr failure;  // anything but a syntax error, raised again where the file is used
+    std::optional<ContentCache::Key> key;  // of the bytes read, when read through the cache
+    bool parsed = false;  // by the parser, not found in the cache
 };
 
-Parsed ParseFile(const fs::path& full) {
+/// Parses a file, or with a cache, takes its tree from there when its bytes are the same.
+Parsed ParseFile(const fs::path& full, const std::string& rel = {}, const ContentCache* cache = nullptr) {
     Parsed p;
     try {
+        std::string bytes;
+        if (cache) {
+            std::ifstream in(full, std::ios::binary);
+            std::stringstream ss;
+            if (in && ss << in.rdbuf()) bytes = std::move(ss).str();
+            else cache = nullptr;  // the parser says why it cannot be read
+        }
+        if (cache) {
+            p.key = ContentCache::KeyOf(bytes);
+            if (auto kept = cache->Find(rel, *p.key)) {
+                p.root = std::move(*kept);
+                p.ok = true;
+                return p;
+            }
+        }
         // The parser's nodes end here: what is kept is the content's own tree.
-        p.root = ContentNode::From(YAML::LoadFile(full.string()));
+        p.parsed = true;
+        p.root = ContentNode::From(cache ? YAML::Load(bytes) : YAML::LoadFile(full.string()));
         p.ok = true;
     } catch (const YAML::Exception& e) {
         p.line = e.mark.line + 1;
@@ -63,7 +85,8 @@ Parsed ParseFile(const fs::path& full) {
 /// that no thread has begun is parsed by the one that asks for it, so nothing waits on a queue.
 class ReadAhead {
 public:
-    ReadAhead(const fs::path& root, std::vector<std::string> rels) : root_(root), rels_(std::move(rels)), out_(rels_.size()) {
+    ReadAhead(const fs::path& root, std::vector<std::string> rels, const ContentCache* cache)
+        : root_(root), rels_(std::move(rels)), out_(rels_.size()), cache_(cache) {
         states_ = std::make_unique<std::atomic<int>[]>(rels_.size());
         for (size_t i = 0; i < rels_.size(); ++i) index_.emplace(rels_[i], i);
         const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
@@ -93,7 +116,7 @@ private:
     bool Run(size_t i) {
         int expected = kWaiting;
         if (!states_[i].compare_exchange_strong(expected, kParsing)) return expected == kDone;
-        out_[i] = ParseFile(root_ / rels_[i]);
+        out_[i] = ParseFile(root_ / rels_[i], rels_[i], cache_);
         states_[i].store(kDone);
         states_[i].notify_all();
         return true;
@@ -102,6 +125,7 @@ private:
     fs::path root_;
     std::vector<std::string> rels_;
     std::vector<Parsed> out_;
+    const ContentCache* cache_;
     std::unique_ptr<std::atomic<int>[]> states_;
     std::map<std::string, size_t, std::less<>> index_;  // the main thread's alone
     std::atomic<size_t> next_{0};
@@ -170,6 +194,8 @@ struct Content::Impl {
     std::vector<ContentError>* sink = nullptr;  // where errors go while checking
     std::map<const CompSpec*, FieldSnapshot> snapshots;  // of template components, once read
     std::unique_ptr<ReadAhead> readAhead;  // files being parsed for the check, not yet taken by Load
+    ContentCache cache;                     // open while the check reads
+    int parsedFresh = 0;                    // files the check's reading had to parse
 
     void Error(const File* f, int line, std::string msg) { Forward({{f ? f->path : "", line, std::move(msg)}}); }
     void Forward(const std::vector<ContentError>& errs) {
@@ -196,6 +222,8 @@ struct Content::Impl {
             return raw;
         }
         if (p.failure) std::rethrow_exception(p.failure);
+        if (p.ok) raw->key = p.key;
+        if (p.parsed && p.key) ++parsedFresh;
         // A syntax error is told where the file is first used, as if it were read there.
         if (p.ok) raw->root = std::move(p.root), raw->ok = true;
         else Error(raw, p.line, std::move(p.message));
@@ -574,7 +602,9 @@ std::vector<ContentError> Content::CheckAll() {
     std::vector<std::string> everyFile;
     for (const char* kind : kinds)
         for (auto& name : filesUnder(kind)) everyFile.push_back(fmt::format("{}/{}.yaml", kind, name));
-    impl_->readAhead = std::make_unique<ReadAhead>(contentDir_, std::move(everyFile));
+    impl_->parsedFresh = 0;
+    if (!cacheFile.empty()) impl_->cache.Open(cacheFile);
+    impl_->readAhead = std::make_unique<ReadAhead>(contentDir_, std::move(everyFile), cacheFile.empty() ? nullptr : &impl_->cache);
     {
         // Every template and scene is built in a scratch scene that never wakes: this reads every
         // component and field and checks every named image, sound and template, running no game code.
@@ -647,6 +677,13 @@ std::vector<ContentError> Content::CheckAll() {
     }
     impl_->sink = nullptr;
     impl_->readAhead.reset();
+    impl_->cache = {};
+    if (impl_->parsedFresh > 0 && !cacheFile.empty()) {
+        std::vector<std::tuple<std::string, ContentCache::Key, const ContentNode*>> keep;
+        for (auto& [path, f] : impl_->files)
+            if (f->ok && f->key) keep.emplace_back(path, *f->key, &f->root);
+        ContentCache::Save(cacheFile, keep);
+    }
     // Content that checked clean is kept as it was read, and the game builds from the same records. After
     // errors it is read afresh, so that each later use reports its own.
     if (!found.empty()) {
