@@ -189,12 +189,18 @@ FieldView FrameField(const std::vector<FieldMark>& marks, const std::vector<Rect
                 centres.push_back(cc);
             }
         // Views inside the picture first (by how little they show past it), then nearest the middle.
-        auto overhang = [&](Vec2 c) { return Overhang({c, size}, canvas, art); };
-        std::stable_sort(centres.begin(), centres.end(), [&](Vec2 a, Vec2 b) {
-            float oa = overhang(a), ob = overhang(b);
-            if (oa != ob) return oa < ob;
-            return glm::length(a - mid) < glm::length(b - mid);
+        struct Ranked {
+            float overhang, distance;
+            Vec2 centre;
+        };
+        std::vector<Ranked> ranked;
+        ranked.reserve(centres.size());
+        for (Vec2 c : centres) ranked.push_back({Overhang({c, size}, canvas, art), glm::length(c - mid), c});
+        std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+            if (a.overhang != b.overhang) return a.overhang < b.overhang;
+            return a.distance < b.distance;
         });
+        for (size_t i = 0; i < ranked.size(); ++i) centres[i] = ranked[i].centre;
         // Below the largest size only a clear view counts, so the first hidden mark settles a centre.
         const bool largest = size >= maxSize * 0.9999f;
         for (Vec2 cc : centres) {

@@ -677,13 +677,13 @@ std::vector<ContentError> Content::CheckAll() {
     }
     impl_->sink = nullptr;
     impl_->readAhead.reset();
-    impl_->cache = {};
     if (impl_->parsedFresh > 0 && !cacheFile.empty()) {
         std::vector<std::tuple<std::string, ContentCache::Key, const ContentNode*>> keep;
         for (auto& [path, f] : impl_->files)
             if (f->ok && f->key) keep.emplace_back(path, *f->key, &f->root);
-        ContentCache::Save(cacheFile, keep);
+        impl_->cache.Save(cacheFile, keep);
     }
+    impl_->cache = {};
     // Content that checked clean is kept as it was read, and the game builds from the same records. After
     // errors it is read afresh, so that each later use reports its own.
     if (!found.empty()) {

@@ -128,17 +128,28 @@ std::optional<ContentNode> ContentCache::Find(const std::string& relativePath, K
     return n;
 }
 
-void ContentCache::Save(const fs::path& file, const std::vector<std::tuple<std::string, Key, const ContentNode*>>& entries) {
+void ContentCache::Save(const fs::path& file,
+                        const std::vector<std::tuple<std::string, Key, const ContentNode*>>& entries) const {
     std::string out(kMagic, sizeof kMagic);
-    Put(out, uint64_t(entries.size()));
-    std::string tree;
-    for (auto& [path, key, root] : entries) {
-        tree.clear();
-        Write(tree, *root);
+    std::unordered_map<std::string_view, bool> given;
+    for (auto& e : entries) given[std::get<0>(e)] = true;
+    uint64_t kept = 0;
+    for (auto& [path, e] : entries_) kept += !given.count(path);
+    Put(out, uint64_t(entries.size()) + kept);
+    auto entry = [&out](std::string_view path, Key key, std::string_view tree) {
         Put(out, path);
         Put(out, key.hash);
         Put(out, key.length);
         Put(out, tree);
+    };
+    // Files another content folder checked (a test's, say) stay for its next check.
+    for (auto& [path, e] : entries_)
+        if (!given.count(path)) entry(path, e.key, std::string_view(data_).substr(e.offset, e.size));
+    std::string tree;
+    for (auto& [path, key, root] : entries) {
+        tree.clear();
+        Write(tree, *root);
+        entry(path, key, tree);
     }
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);

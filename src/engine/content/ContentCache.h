@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -30,9 +31,10 @@ public:
     /// The tree kept for a file (relative to the content folder) whose bytes have this key. Safe to call
     /// from several threads at once between Open and Save.
     std::optional<ContentNode> Find(const std::string& relativePath, Key key) const;
-    /// Replaces the cache file with these trees (through a file beside it, so a reader never sees half).
-    static void Save(const std::filesystem::path& file,
-                     const std::vector<std::tuple<std::string, Key, const ContentNode*>>& entries);
+    /// Replaces the cache file with these trees, and those of this cache for the other files (through a
+    /// file beside it, so a reader never sees half).
+    void Save(const std::filesystem::path& file,
+              const std::vector<std::tuple<std::string, Key, const ContentNode*>>& entries) const;
 
 private:
     struct Entry {
