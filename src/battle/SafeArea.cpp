@@ -56,12 +56,14 @@ float Distance(Vec2 p, const Rect& r) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// How many marks the view hides, stopping at `stop`.
+// How many marks the view hides, stopping at `stop` (so the answer is the same in any order of the marks).
+// `firstHidden`, when given, is set to the index of the first hidden mark.
 int CountHidden(const std::vector<FieldMark>& marks, const std::vector<Rect>& hud, Vec2 canvas, Vec2 center,
-                float size, float margin, int stop) {
+                float size, float margin, int stop, size_t* firstHidden = nullptr) {
     float ppu = canvas.y / (2 * size);
     int hidden = 0;
-    for (const FieldMark& m : marks) {
+    for (size_t i = 0; i < marks.size(); ++i) {
+        const FieldMark& m = marks[i];
         Vec2 p{canvas.x / 2 + (m.at.x - center.x) * ppu, canvas.y / 2 - (m.at.y - center.y) * ppu};
         float r = m.radius * ppu + margin;
         bool off = p.x - r < 0 || p.y - r < 0 || p.x + r > canvas.x || p.y + r > canvas.y;
@@ -71,6 +73,7 @@ int CountHidden(const std::vector<FieldMark>& marks, const std::vector<Rect>& hu
                     off = true;
                     break;
                 }
+        if (off && hidden == 0 && firstHidden) *firstHidden = i;
         if (off && ++hidden >= stop) return hidden;
     }
     return hidden;
@@ -166,6 +169,9 @@ FieldView FrameField(const std::vector<FieldMark>& marks, const std::vector<Rect
     for (const FieldMark& m : marks) lo = glm::min(lo, m.at - m.radius), hi = glm::max(hi, m.at + m.radius);
     Vec2 mid = (lo + hi) / 2.f;
     int fewest = int(marks.size()) + 1;
+    // The marks in the order they are tried: one found hidden moves to the front, since the views near the
+    // one that hid it mostly hide it too, and a view is settled by its first hidden mark.
+    std::vector<FieldMark> tried = marks;
     // From the closest view outwards, 2 % a step; at each size the centres the marks leave on the canvas,
     // nearest the middle of the marks first.
     for (float size = std::min(minSize, maxSize);; size = std::min(size * 1.02f, maxSize)) {
@@ -183,17 +189,25 @@ FieldView FrameField(const std::vector<FieldMark>& marks, const std::vector<Rect
                 centres.push_back(cc);
             }
         // Views inside the picture first (by how little they show past it), then nearest the middle.
-        auto overhang = [&](Vec2 c) { return Overhang({c, size}, canvas, art); };
-        std::stable_sort(centres.begin(), centres.end(), [&](Vec2 a, Vec2 b) {
-            float oa = overhang(a), ob = overhang(b);
-            if (oa != ob) return oa < ob;
-            return glm::length(a - mid) < glm::length(b - mid);
+        struct Ranked {
+            float overhang, distance;
+            Vec2 centre;
+        };
+        std::vector<Ranked> ranked;
+        ranked.reserve(centres.size());
+        for (Vec2 c : centres) ranked.push_back({Overhang({c, size}, canvas, art), glm::length(c - mid), c});
+        std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+            if (a.overhang != b.overhang) return a.overhang < b.overhang;
+            return a.distance < b.distance;
         });
+        for (size_t i = 0; i < ranked.size(); ++i) centres[i] = ranked[i].centre;
         // Below the largest size only a clear view counts, so the first hidden mark settles a centre.
         const bool largest = size >= maxSize * 0.9999f;
         for (Vec2 cc : centres) {
-            int n = CountHidden(marks, hud, canvas, cc, size, margin, largest ? fewest : 1);
+            size_t first = 0;
+            int n = CountHidden(tried, hud, canvas, cc, size, margin, largest ? fewest : 1, &first);
             if (n == 0) return {cc, size, true};
+            if (first > 0) std::rotate(tried.begin(), tried.begin() + std::ptrdiff_t(first), tried.begin() + std::ptrdiff_t(first) + 1);
             if (n < fewest && largest) fewest = n, best = {cc, size, false};
         }
         if (size >= maxSize) break;

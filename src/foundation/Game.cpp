@@ -30,6 +30,13 @@ std::filesystem::path DefaultDataDir() {
     if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/redoubt";
     return std::filesystem::current_path() / "redoubt-data";
 }
+
+/// Where the content check keeps what it parsed for the next start; nowhere when there is no home.
+std::filesystem::path ContentCacheFile() {
+    if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x) return std::filesystem::path(x) / "redoubt/content.cache";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".cache/redoubt/content.cache";
+    return {};
+}
 }  // namespace
 
 // A set wall clock moves with the simulated frames only, so a run with --clock repeats exactly.
@@ -134,6 +141,7 @@ bool Game::Init(std::string* error) {
     // The content is read afresh below: a catalog kept from an earlier game would point into the old one.
     ResourcesData::SetInstance(nullptr);
     if (options_.checkContent) {
+        engine::Content::Get().cacheFile = ContentCacheFile();
         auto errors = engine::Content::Get().CheckAll();
         auto theme = engine::Theme::Get().Check();
         errors.insert(errors.end(), theme.begin(), theme.end());

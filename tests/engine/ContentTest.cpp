@@ -153,6 +153,53 @@ TEST_F(ContentTest, CheckReportsMissingImagesAndSoundsThroughTheirTables) {
     Content::Get().soundExists = nullptr;
 }
 
+TEST_F(ContentTest, FilesKeptBetweenChecksAreReadAgainOnceTheirBytesChange) {
+    fs::path cache = dir.string() + "-cache/content.cache";
+    Content::Get().cacheFile = cache;
+    auto speedOf = [](const char* name) {
+        Scene s("t");
+        GameObject* o = Content::Get().Instantiate(s, name);
+        return o ? o->Get<Tank>()->speed : -1.f;
+    };
+    Write("templates/late.yaml", "# x\n\nTank: {wheels: 4}\n");
+    for (int run = 0; run < 2; ++run) {  // parsed, then read back from the cache: the same error, line and all
+        auto errors = Content::Get().CheckAll();
+        ASSERT_EQ(errors.size(), 1u) << run;
+        EXPECT_EQ(errors[0].ToString(), "templates/late.yaml:3: Tank of 'late': unknown field 'wheels': expected one of "
+                                        "speed, armour, mood, offset, tint, stats, levels") << run;
+    }
+    ASSERT_TRUE(fs::exists(cache));
+    fs::remove(dir / "templates/late.yaml");
+
+    // The same length, one digit apart: a key made of the size or the time alone would miss it.
+    Write("templates/enemies/tank.yaml", "layer: Enemy\nTank: {speed: 0.5}\n");
+    EXPECT_TRUE(Content::Get().CheckAll().empty());
+    EXPECT_FLOAT_EQ(speedOf("enemies/tank"), 0.5f);
+    Write("templates/enemies/tank.yaml", "layer: Enemy\nTank: {speed: 0.7}\n");
+    EXPECT_TRUE(Content::Get().CheckAll().empty());
+    EXPECT_FLOAT_EQ(speedOf("enemies/tank"), 0.7f);
+
+    // A file broken after it was kept is reported as broken.
+    Write("templates/enemies/tank.yaml", "layer: Enemy\nTank: {speed: [0.7}\n");
+    auto errors = Content::Get().CheckAll();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0].file, "templates/enemies/tank.yaml");
+    EXPECT_NE(errors[0].message.find("YAML syntax"), std::string::npos);
+
+    // A damaged cache is no cache.
+    Write("templates/enemies/tank.yaml", "layer: Enemy\nTank: {speed: 0.9}\n");
+    EXPECT_TRUE(Content::Get().CheckAll().empty());
+    fs::resize_file(cache, fs::file_size(cache) / 2);
+    EXPECT_TRUE(Content::Get().CheckAll().empty());
+    EXPECT_FLOAT_EQ(speedOf("enemies/tank"), 0.9f);
+    std::ofstream(cache, std::ios::binary | std::ios::trunc) << "RDCC0001" << std::string(64, '\xff');
+    EXPECT_TRUE(Content::Get().CheckAll().empty());
+    EXPECT_FLOAT_EQ(speedOf("enemies/tank"), 0.9f);
+
+    Content::Get().cacheFile.clear();
+    fs::remove_all(cache.parent_path());
+}
+
 TEST_F(ContentTest, ScalarsReadAsTheYamlTextMeansThem) {
     // The quick readings of plain numbers must agree with the parser's own on every form it accepts or refuses.
     for (const char* text : {"3", "-3", "0", "010", "0x1f", "+3", "1e3", "2.5", ".5", "-.5", "1.", "-.inf", ".nan",

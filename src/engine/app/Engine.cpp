@@ -7,6 +7,7 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/content/Content.h"
+#include "engine/core/Memory.h"
 #include "engine/core/Services.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Sprite.h"
@@ -165,6 +166,7 @@ void Engine::DoLoadScene(const std::string& name) {
     scene_->MoveSurvivorsTo(*next);
     scene_->Clear();
     renderer_.ReleaseAtlasPages();
+    ReturnFreedMemory();
     scene_ = std::move(next);
     Content::Get().LoadScene(*scene_, name);
     if (onSceneLoaded) onSceneLoaded(*scene_);

@@ -1,16 +1,22 @@
 #include "engine/content/Content.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
+#include <thread>
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "engine/content/ContentCache.h"
 #include "engine/content/Suggest.h"
 #include "engine/content/YamlFields.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Memory.h"
 #include "engine/scene/Scene.h"
 
 namespace fs = std::filesystem;
@@ -28,6 +34,103 @@ struct File {
     std::string path;  // relative to the content folder
     ContentNode root;
     bool ok = false;
+    std::optional<ContentCache::Key> key;  // of the bytes parsed, when the file may be kept between runs
+};
+
+/// A content file parsed ahead of its use, on a reading thread: its tree, or why it could not be read.
+struct Parsed {
+    ContentNode root;
+    bool ok = false;
+    int line = 0;
+    std::string message;
+    std::exception_ptr failure;  // anything but a syntax error, raised again where the file is used
+    std::optional<ContentCache::Key> key;  // of the bytes read, when read through the cache
+    bool parsed = false;  // by the parser, not found in the cache
+};
+
+/// Parses a file, or with a cache, takes its tree from there when its bytes are the same.
+Parsed ParseFile(const fs::path& full, const std::string& rel = {}, const ContentCache* cache = nullptr) {
+    Parsed p;
+    try {
+        std::string bytes;
+        if (cache) {
+            std::ifstream in(full, std::ios::binary);
+            std::stringstream ss;
+            if (in && ss << in.rdbuf()) bytes = std::move(ss).str();
+            else cache = nullptr;  // the parser says why it cannot be read
+        }
+        if (cache) {
+            p.key = ContentCache::KeyOf(bytes);
+            if (auto kept = cache->Find(rel, *p.key)) {
+                p.root = std::move(*kept);
+                p.ok = true;
+                return p;
+            }
+        }
+        // The parser's nodes end here: what is kept is the content's own tree.
+        p.parsed = true;
+        p.root = ContentNode::From(cache ? YAML::Load(bytes) : YAML::LoadFile(full.string()));
+        p.ok = true;
+    } catch (const YAML::Exception& e) {
+        p.line = e.mark.line + 1;
+        p.message = fmt::format("YAML syntax: {}", e.msg);
+    } catch (...) {
+        p.failure = std::current_exception();
+    }
+    return p;
+}
+
+/// Parses a list of content files on a few threads while the main thread goes on, which takes each file
+/// as it needs it: the parse is most of what reading content costs, and each file's is its own. A file
+/// that no thread has begun is parsed by the one that asks for it, so nothing waits on a queue.
+class ReadAhead {
+public:
+    ReadAhead(const fs::path& root, std::vector<std::string> rels, const ContentCache* cache)
+        : root_(root), rels_(std::move(rels)), out_(rels_.size()), cache_(cache) {
+        states_ = std::make_unique<std::atomic<int>[]>(rels_.size());
+        for (size_t i = 0; i < rels_.size(); ++i) index_.emplace(rels_[i], i);
+        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        for (unsigned t = 0; t < threads; ++t)
+            pool_.emplace_back([this] {
+                for (size_t i; !stop_ && (i = next_.fetch_add(1)) < rels_.size();) Run(i);
+            });
+    }
+    ~ReadAhead() {
+        stop_ = true;
+        for (auto& t : pool_) t.join();
+    }
+
+    /// The parse of a listed file, taken out (once); empty when the file is not listed.
+    std::optional<Parsed> Take(std::string_view rel) {
+        auto it = index_.find(rel);
+        if (it == index_.end()) return std::nullopt;
+        size_t i = it->second;
+        index_.erase(it);
+        if (!Run(i)) states_[i].wait(kParsing);  // another thread has it
+        return std::move(out_[i]);
+    }
+
+private:
+    static constexpr int kWaiting = 0, kParsing = 1, kDone = 2;
+    /// Parses file i unless another thread has begun it; false when one has.
+    bool Run(size_t i) {
+        int expected = kWaiting;
+        if (!states_[i].compare_exchange_strong(expected, kParsing)) return expected == kDone;
+        out_[i] = ParseFile(root_ / rels_[i], rels_[i], cache_);
+        states_[i].store(kDone);
+        states_[i].notify_all();
+        return true;
+    }
+
+    fs::path root_;
+    std::vector<std::string> rels_;
+    std::vector<Parsed> out_;
+    const ContentCache* cache_;
+    std::unique_ptr<std::atomic<int>[]> states_;
+    std::map<std::string, size_t, std::less<>> index_;  // the main thread's alone
+    std::atomic<size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> pool_;
 };
 
 /// One field value of a component, and the file that gave it (a base template's or an override's).
@@ -90,6 +193,9 @@ struct Content::Impl {
     std::map<std::string, std::unique_ptr<DataAsset>, std::less<>> datas;
     std::vector<ContentError>* sink = nullptr;  // where errors go while checking
     std::map<const CompSpec*, FieldSnapshot> snapshots;  // of template components, once read
+    std::unique_ptr<ReadAhead> readAhead;  // files being parsed for the check, not yet taken by Load
+    ContentCache cache;                     // open while the check reads
+    int parsedFresh = 0;                    // files the check's reading had to parse
 
     void Error(const File* f, int line, std::string msg) { Forward({{f ? f->path : "", line, std::move(msg)}}); }
     void Forward(const std::vector<ContentError>& errs) {
@@ -107,14 +213,20 @@ struct Content::Impl {
         fs::path full = owner.contentDir_ / rel;
         File* raw = f.get();
         files[rel] = std::move(f);
-        if (!fs::exists(full)) return raw;
-        try {
-            // The parser's nodes end here: what is kept is the content's own tree.
-            raw->root = ContentNode::From(YAML::LoadFile(full.string()));
-            raw->ok = true;
-        } catch (const YAML::Exception& e) {
-            Error(raw, e.mark.line + 1, fmt::format("YAML syntax: {}", e.msg));
+        Parsed p;
+        if (auto ahead = readAhead ? readAhead->Take(rel) : std::nullopt) {
+            p = std::move(*ahead);
+        } else if (fs::exists(full)) {
+            p = ParseFile(full);
+        } else {
+            return raw;
         }
+        if (p.failure) std::rethrow_exception(p.failure);
+        if (p.ok) raw->key = p.key;
+        if (p.parsed && p.key) ++parsedFresh;
+        // A syntax error is told where the file is first used, as if it were read there.
+        if (p.ok) raw->root = std::move(p.root), raw->ok = true;
+        else Error(raw, p.line, std::move(p.message));
         return raw;
     }
 
@@ -379,6 +491,7 @@ void Content::SetRoots(fs::path contentDir, fs::path genDir) {
 }
 
 void Content::Reload() {
+    impl_->readAhead.reset();
     impl_->snapshots.clear();
     impl_->files.clear();
     impl_->templates.clear();
@@ -485,6 +598,13 @@ std::vector<ContentError> Content::CheckAll() {
         std::sort(out.begin(), out.end());
         return out;
     };
+    const char* kinds[] = {"templates", "scenes", "data"};
+    std::vector<std::string> everyFile;
+    for (const char* kind : kinds)
+        for (auto& name : filesUnder(kind)) everyFile.push_back(fmt::format("{}/{}.yaml", kind, name));
+    impl_->parsedFresh = 0;
+    if (!cacheFile.empty()) impl_->cache.Open(cacheFile);
+    impl_->readAhead = std::make_unique<ReadAhead>(contentDir_, std::move(everyFile), cacheFile.empty() ? nullptr : &impl_->cache);
     {
         // Every template and scene is built in a scratch scene that never wakes: this reads every
         // component and field and checks every named image, sound and template, running no game code.
@@ -541,7 +661,9 @@ std::vector<ContentError> Content::CheckAll() {
                 const ObjSpec* spec = impl.Resolve(name);
                 if (!spec) return nullptr;
                 std::vector<ContentError> ignored;  // the template check above has reported them
-                return impl.Build(scratch, *spec, nullptr, ignored);
+                // Assets look at the same maps and units again and again: after the first build, a
+                // template's fields come from their snapshot.
+                return impl.Build(scratch, *spec, nullptr, ignored, true);
             }
             std::set<std::string> asked;
             bool FirstTime(const std::string& key) override { return asked.insert(key).second; }
@@ -554,12 +676,25 @@ std::vector<ContentError> Content::CheckAll() {
         }
     }
     impl_->sink = nullptr;
+    impl_->readAhead.reset();
+    if (impl_->parsedFresh > 0 && !cacheFile.empty()) {
+        std::vector<std::tuple<std::string, ContentCache::Key, const ContentNode*>> keep;
+        for (auto& [path, f] : impl_->files)
+            if (f->ok && f->key) keep.emplace_back(path, *f->key, &f->root);
+        impl_->cache.Save(cacheFile, keep);
+    }
+    impl_->cache = {};
     // Content that checked clean is kept as it was read, and the game builds from the same records. After
     // errors it is read afresh, so that each later use reports its own.
     if (!found.empty()) {
         Reload();
         SetRoots(contentDir_, genDir_);
+    } else {
+        // A data asset is read from its file once: the file's tree has no use beside the asset.
+        for (auto& [name, asset] : impl_->datas)
+            if (auto f = impl_->files.find(DataFile(name)); f != impl_->files.end()) f->second->root = ContentNode{};
     }
+    ReturnFreedMemory();  // the scratch scenes' objects, and the parsing threads' leftovers
     return found;
 }
 

@@ -55,6 +55,10 @@ public:
     const std::filesystem::path& contentDir() const { return contentDir_; }
     const std::filesystem::path& genDir() const { return genDir_; }
 
+    /// Where the check keeps the files it parsed, for the next check to read back those that have not
+    /// changed (`ContentCache`); empty: nowhere.
+    std::filesystem::path cacheFile;
+
     /// Answers whether a sprite or sound of that name exists; set by the renderer and the audio.
     std::function<bool(const std::string&)> spriteExists, soundExists;
 

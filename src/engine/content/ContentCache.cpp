@@ -1,0 +1,171 @@
+#include "engine/content/ContentCache.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <tuple>
+#include <unistd.h>
+
+#include "engine/content/YamlFields.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+
+// Changes whenever the layout below or the tree's own form changes.
+constexpr char kMagic[8] = {'R', 'D', 'C', 'C', '0', '0', '0', '1'};
+
+void Put(std::string& out, uint64_t v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
+void Put(std::string& out, std::string_view s) {
+    Put(out, uint64_t(s.size()));
+    out.append(s);
+}
+
+void Write(std::string& out, const ContentNode& n) {
+    out.push_back(char(n.kind));
+    Put(out, uint64_t(uint32_t(n.line)));
+    Put(out, n.scalar);
+    Put(out, uint64_t(n.items.size()));
+    for (auto& item : n.items) Write(out, item);
+    Put(out, uint64_t(n.keys.size()));
+    for (size_t i = 0; i < n.keys.size(); ++i) {
+        Put(out, n.keys[i]);
+        Put(out, uint64_t(uint32_t(n.keyLines[i])));
+    }
+}
+
+/// Reads what Write wrote, checking every length against what is left.
+struct Reader {
+    std::string_view in;
+    bool ok = true;
+
+    uint64_t Number() {
+        uint64_t v = 0;
+        if (in.size() < sizeof v) return ok = false, 0;
+        std::memcpy(&v, in.data(), sizeof v);
+        in.remove_prefix(sizeof v);
+        return v;
+    }
+    std::string_view Text() {
+        uint64_t n = Number();
+        if (!ok || n > in.size()) return ok = false, std::string_view{};
+        std::string_view s = in.substr(0, n);
+        in.remove_prefix(n);
+        return s;
+    }
+    void Node(ContentNode& n, int depth) {
+        if (in.empty() || depth > 256) return void(ok = false);
+        auto kind = uint8_t(in[0]);
+        in.remove_prefix(1);
+        if (kind > uint8_t(ContentNode::Kind::Map)) return void(ok = false);
+        n.kind = ContentNode::Kind(kind);
+        n.line = int(uint32_t(Number()));
+        n.scalar = Text();
+        uint64_t items = Number();
+        if (!ok || items > in.size()) return void(ok = false);
+        n.items.resize(items);
+        for (auto& item : n.items) {
+            Node(item, depth + 1);
+            if (!ok) return;
+        }
+        uint64_t keys = Number();
+        if (!ok || keys > in.size()) return void(ok = false);
+        n.keys.reserve(keys);
+        n.keyLines.reserve(keys);
+        for (uint64_t i = 0; i < keys && ok; ++i) {
+            n.keys.emplace_back(Text());
+            n.keyLines.push_back(int(uint32_t(Number())));
+        }
+    }
+};
+
+}  // namespace
+
+ContentCache::Key ContentCache::KeyOf(std::string_view bytes) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    return {h, bytes.size()};
+}
+
+void ContentCache::Open(const fs::path& file) {
+    data_.clear();
+    entries_.clear();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string data = std::move(ss).str();
+    if (data.size() < sizeof kMagic || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0) return;
+    Reader r{std::string_view(data).substr(sizeof kMagic)};
+    std::unordered_map<std::string, Entry> entries;
+    uint64_t count = r.Number();
+    for (uint64_t i = 0; i < count && r.ok; ++i) {
+        std::string path(r.Text());
+        Entry e;
+        e.key.hash = r.Number();
+        e.key.length = r.Number();
+        e.size = r.Number();
+        if (!r.ok || e.size > r.in.size()) return;
+        e.offset = size_t(r.in.data() - data.data());
+        r.in.remove_prefix(e.size);
+        entries[std::move(path)] = e;
+    }
+    if (!r.ok) return;
+    data_ = std::move(data);
+    entries_ = std::move(entries);
+}
+
+std::optional<ContentNode> ContentCache::Find(const std::string& relativePath, Key key) const {
+    auto it = entries_.find(relativePath);
+    if (it == entries_.end() || !(it->second.key == key)) return std::nullopt;
+    Reader r{std::string_view(data_).substr(it->second.offset, it->second.size)};
+    ContentNode n;
+    r.Node(n, 0);
+    if (!r.ok || !r.in.empty()) return std::nullopt;
+    return n;
+}
+
+void ContentCache::Save(const fs::path& file,
+                        const std::vector<std::tuple<std::string, Key, const ContentNode*>>& entries) const {
+    std::string out(kMagic, sizeof kMagic);
+    std::unordered_map<std::string_view, bool> given;
+    for (auto& e : entries) given[std::get<0>(e)] = true;
+    uint64_t kept = 0;
+    for (auto& [path, e] : entries_) kept += !given.count(path);
+    Put(out, uint64_t(entries.size()) + kept);
+    auto entry = [&out](std::string_view path, Key key, std::string_view tree) {
+        Put(out, path);
+        Put(out, key.hash);
+        Put(out, key.length);
+        Put(out, tree);
+    };
+    // Files another content folder checked (a test's, say) stay for its next check.
+    for (auto& [path, e] : entries_)
+        if (!given.count(path)) entry(path, e.key, std::string_view(data_).substr(e.offset, e.size));
+    std::string tree;
+    for (auto& [path, key, root] : entries) {
+        tree.clear();
+        Write(tree, *root);
+        entry(path, key, tree);
+    }
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    // Several games may check at once: each writes its own file and moves it over the old one.
+    fs::path temp = file;
+    temp += ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream o(temp, std::ios::binary | std::ios::trunc);
+        if (!o.write(out.data(), std::streamsize(out.size()))) {
+            o.close();
+            fs::remove(temp, ec);
+            return;
+        }
+    }
+    fs::rename(temp, file, ec);
+    if (ec) fs::remove(temp, ec);
+}
+
+}  // namespace engine
