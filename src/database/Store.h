@@ -96,7 +96,8 @@ public:
     virtual ~Store() = default;
     virtual Status Read(const std::function<Status(Reader&)>& fn) = 0;
     /// Runs `fn` in one write transaction and commits when it answers ok; reads through the writer see the
-    /// transaction's own writes.
+    /// transaction's own writes. A store may run `fn` more than once before it commits (each run from the
+    /// state before it), so it must start afresh each time; only the last run's work is committed.
     virtual Status Write(const std::function<Status(Writer&)>& fn) = 0;
     /// Replaces the order indexes the store keeps; the first call after a change of declarations rebuilds them.
     virtual Status UseIndexes(const std::vector<OrderIndex>& indexes) = 0;
