@@ -155,24 +155,29 @@ TEST(SharedStore, ADatabaseLostAndRestoredMidLoadCostsNoCommittedWrite) {
     std::atomic<bool> restored{false};
     std::atomic<int> afterRestore{0}, failures{0};
     std::vector<std::string> acked;
-    std::thread writer([&] {
-        for (int i = 0; i < 100000 && afterRestore < 50; ++i) {
-            std::string key = "k" + std::to_string(i);
-            if (db->Set(op, "R/" + key, i)) {
-                ++failures;
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                continue;
+    std::mutex ackedMutex;
+    // Four writers, so that the writes cut off are several committed together.
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < 100000 && afterRestore < 50; ++i) {
+                std::string key = "k" + std::to_string(t) + "_" + std::to_string(i);
+                if (db->Set(op, "R/" + key, i)) {
+                    ++failures;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    continue;
+                }
+                std::lock_guard lock(ackedMutex);
+                acked.push_back(key);
+                if (restored) ++afterRestore;
             }
-            acked.push_back(key);
-            if (restored) ++afterRestore;
-        }
-    });
+        });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(Cluster("kill", cluster), "");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(Cluster("resume", cluster), "");
     restored = true;
-    writer.join();
+    for (auto& w : writers) w.join();
     EXPECT_GE(afterRestore.load(), 50) << "the store did not write again after the database came back";
     EXPECT_GT(failures.load(), 0) << "the database was not away at all";
 
@@ -187,4 +192,61 @@ TEST(SharedStore, ADatabaseLostAndRestoredMidLoadCostsNoCommittedWrite) {
     }));
     std::lock_guard lock(m);
     for (const auto& key : acked) EXPECT_EQ(heard[key], 1) << key;
+}
+
+// Writes that wait at once on one server are committed together: one that fails after writing part of itself
+// (an update whose second path would grow an array) takes nothing of itself or of the others with it, and every
+// server still hears each write that stood exactly once.
+TEST(SharedStore, WritesCommittedTogetherStandOrFallEachAlone) {
+    if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
+    PostgresSchema schema;
+    auto one = OpenOn(schema.url), two = OpenOn(schema.url);
+    ASSERT_TRUE(one && two);
+    const Auth op = Auth::Operator();
+    ASSERT_FALSE(one->Set(op, "Arr", Value::array({1, 2})));
+    ASSERT_FALSE(one->Set(op, "C/n", 0));
+    std::mutex m;
+    std::map<std::string, int> heard[2];
+    database::Database* dbs[2] = {one.get(), two.get()};
+    for (int d = 0; d < 2; ++d)
+        ASSERT_TRUE(dbs[d]->OnChildAdded(op, "G", [&, d](const std::string& k, const Value&) {
+            std::lock_guard lock(m);
+            ++heard[d][k];
+        }));
+
+    constexpr int kThreads = 8, kEach = 30;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t)
+        writers.emplace_back([&, t] {
+            database::Database& db = *dbs[t % 2];
+            for (int i = 0; i < kEach; ++i) {
+                std::string key = std::to_string(t) + "_" + std::to_string(i);
+                if (db.Set(op, "G/ok" + key, i)) ++wrong;
+                auto bad = db.Update(op, "", Value{{"G/bad" + key, i}, {"Arr/9", i}});
+                if (!bad || bad.code != database::Code::invalid_path) ++wrong;
+                if (!db.Transaction(op, "C/n", [](const Value& v) -> std::optional<Value> { return v.get<std::int64_t>() + 1; }))
+                    ++wrong;
+            }
+        });
+    for (auto& w : writers) w.join();
+    EXPECT_EQ(wrong.load(), 0);
+
+    auto g = two->Get(op, "G");
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->size(), std::size_t(kThreads * kEach)) << g->dump();
+    for (auto& [key, value] : g->items()) EXPECT_EQ(key.rfind("ok", 0), 0u) << key << " of a refused update stayed";
+    EXPECT_EQ(one->Get(op, "Arr").value(), Value::array({1, 2}));
+    EXPECT_EQ(one->Get(op, "C/n").value(), kThreads * kEach) << "an increment lost or made twice";
+    std::vector<database::Database*> both{one.get(), two.get()};
+    ASSERT_TRUE(PumpUntil(both, [&] {
+        std::lock_guard lock(m);
+        return heard[0].size() == std::size_t(kThreads * kEach) && heard[1].size() == std::size_t(kThreads * kEach);
+    }));
+    std::lock_guard lock(m);
+    for (auto& h : heard)
+        for (auto& [key, n] : h) {
+            EXPECT_EQ(n, 1) << key;
+            EXPECT_EQ(key.rfind("ok", 0), 0u) << key;
+        }
 }
