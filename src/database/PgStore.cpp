@@ -512,6 +512,7 @@ public:
 private:
     Status Begin() {
         if (reader_) return {};
+        if (MemoryOnly::Refuses()) return MemoryOnly::Refusal();
         lease_.emplace(impl_.readers);
         indexes_ = impl_.readers.Indexes();
         if (Status s = impl_.Begin(*lease_->c, sBegin, "reading")) {
@@ -534,6 +535,7 @@ Status PgStore::Read(const std::function<Status(Reader&)>& fn) {
 }
 
 Status PgStore::Write(const std::function<Status(Writer&)>& fn) {
+    if (MemoryOnly::Refuses()) return MemoryOnly::Refusal();
     Impl& m = *impl_;
     Impl::Job job{&fn, {}};
     std::unique_lock q(m.jobsMutex);
