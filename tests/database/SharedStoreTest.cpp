@@ -250,3 +250,23 @@ TEST(SharedStore, WritesCommittedTogetherStandOrFallEachAlone) {
             EXPECT_EQ(key.rfind("ok", 0), 0u) << key;
         }
 }
+
+// A server rewrites a record whole by what it wrote there last; another server's writes inside the record in
+// between make it write every row that differs.
+TEST(SharedStore, ARecordRewrittenAfterAnotherServerWroteInsideItIsExact) {
+    if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
+    PostgresSchema schema;
+    auto one = OpenOn(schema.url), two = OpenOn(schema.url);
+    ASSERT_TRUE(one && two);
+    const Auth op = Auth::Operator();
+    const Value record{{"a", 1}, {"b", {{"c", 2}}}};
+    ASSERT_FALSE(one->Set(op, "P/r", record));
+    ASSERT_FALSE(two->Set(op, "P/r/b/c", 3));
+    ASSERT_FALSE(two->Set(op, "P/r/d", 4));
+    ASSERT_FALSE(one->Set(op, "P/other", 5));  // a write elsewhere between, by the first server
+    ASSERT_FALSE(one->Set(op, "P/r", record));
+    EXPECT_EQ(two->Get(op, "P/r").value(), record);
+    ASSERT_FALSE(two->Set(op, "P", Value{{"r", {{"a", 9}}}}));
+    ASSERT_FALSE(one->Set(op, "P/r", record));
+    EXPECT_EQ(two->Get(op, "P").value(), (Value{{"r", record}}));
+}
