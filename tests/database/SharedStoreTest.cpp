@@ -48,14 +48,24 @@ std::string Cluster(const std::string& what, const std::filesystem::path& dir) {
     return out;
 }
 
+// Two servers on a fresh schema of the tests' database.
+class TwoServers : public testing::Test {
+protected:
+    void SetUp() override {
+        if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
+        schema = std::make_unique<PostgresSchema>();
+        one = OpenOn(schema->url);
+        two = OpenOn(schema->url);
+        ASSERT_TRUE(one && two);
+    }
+    std::unique_ptr<PostgresSchema> schema;
+    std::unique_ptr<database::Database> one, two;
+    const Auth op = Auth::Operator();
+};
+
 }  // namespace
 
-TEST(SharedStore, EveryServerHearsEveryCommitOnceInCommitOrder) {
-    if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
-    PostgresSchema schema;
-    auto one = OpenOn(schema.url), two = OpenOn(schema.url);
-    ASSERT_TRUE(one && two);
-    const Auth op = Auth::Operator();
+TEST_F(TwoServers, EveryServerHearsEveryCommitOnceInCommitOrder) {
     ASSERT_FALSE(one->Set(op, "C/n", 0));
 
     struct Heard {
@@ -197,12 +207,7 @@ TEST(SharedStore, ADatabaseLostAndRestoredMidLoadCostsNoCommittedWrite) {
 // Writes that wait at once on one server are committed together: one that fails after writing part of itself
 // (an update whose second path would grow an array) takes nothing of itself or of the others with it, and every
 // server still hears each write that stood exactly once.
-TEST(SharedStore, WritesCommittedTogetherStandOrFallEachAlone) {
-    if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
-    PostgresSchema schema;
-    auto one = OpenOn(schema.url), two = OpenOn(schema.url);
-    ASSERT_TRUE(one && two);
-    const Auth op = Auth::Operator();
+TEST_F(TwoServers, WritesCommittedTogetherStandOrFallEachAlone) {
     ASSERT_FALSE(one->Set(op, "Arr", Value::array({1, 2})));
     ASSERT_FALSE(one->Set(op, "C/n", 0));
     std::mutex m;
@@ -253,12 +258,7 @@ TEST(SharedStore, WritesCommittedTogetherStandOrFallEachAlone) {
 
 // A server rewrites a record whole by what it wrote there last; another server's writes inside the record in
 // between make it write every row that differs.
-TEST(SharedStore, ARecordRewrittenAfterAnotherServerWroteInsideItIsExact) {
-    if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
-    PostgresSchema schema;
-    auto one = OpenOn(schema.url), two = OpenOn(schema.url);
-    ASSERT_TRUE(one && two);
-    const Auth op = Auth::Operator();
+TEST_F(TwoServers, ARecordRewrittenAfterAnotherServerWroteInsideItIsExact) {
     const Value record{{"a", 1}, {"b", {{"c", 2}}}};
     ASSERT_FALSE(one->Set(op, "P/r", record));
     ASSERT_FALSE(two->Set(op, "P/r/b/c", 3));
