@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <algorithm>
 #include <deque>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -174,6 +175,7 @@ struct PgStore::Impl {
         const std::function<Status(Writer&)>* fn;
         Status result;
         bool done = false;
+        std::exception_ptr thrown;  // what its function threw, thrown again to its own caller
     };
     std::mutex jobsMutex;
     std::condition_variable jobsDone;
@@ -259,7 +261,15 @@ struct PgStore::Impl {
             sequence.end = seq + 2;
             SqlWriter<Connection> tree(w, indexes, sequence, &cache);
             Recording rec(tree);
-            if (Status refused = (*job.fn)(rec)) {
+            Status refused;
+            try {
+                refused = (*job.fn)(rec);
+            } catch (...) {
+                job.thrown = std::current_exception();
+                refused = Fail(Code::aborted, "the write failed");
+                rec.wrote = true;  // what it left behind is unknown
+            }
+            if (refused) {
                 job.result = refused;
                 if (!rec.wrote && PQtransactionStatus(w.conn.get()) == PQTRANS_INTRANS) continue;
                 // Its writes cannot be taken back alone: the others run again without it.
@@ -556,7 +566,17 @@ Status PgStore::Write(const std::function<Status(Writer&)>& fn) {
         std::vector<Impl::Job*> again;
         {
             std::lock_guard writer(m.mutex);
-            again = m.RunBatch(batch);
+            try {
+                again = m.RunBatch(batch);
+            } catch (...) {
+                // Its own state is unknown: nothing of the transaction stands, and every caller hears so.
+                std::exception_ptr e = std::current_exception();
+                m.cache.Clear();
+                if (!m.writer.Broken()) m.writer.Exec(sRollback, "writing");
+                m.lastSeq = -1;
+                for (Impl::Job* j : batch) j->thrown = e;
+                again.clear();
+            }
         }
         q.lock();
         for (Impl::Job* j : batch) j->done = std::find(again.begin(), again.end(), j) == again.end();
@@ -564,6 +584,7 @@ Status PgStore::Write(const std::function<Status(Writer&)>& fn) {
         m.leading = false;
         m.jobsDone.notify_all();
     }
+    if (job.thrown) std::rethrow_exception(job.thrown);
     return job.result;
 }
 

@@ -7,8 +7,10 @@
 #include <thread>
 
 #include "database/DatabaseFixture.h"
+#include "database/PgStore.h"
 
 using database::Auth;
+using database::Status;
 using database::Value;
 
 namespace {
@@ -269,4 +271,36 @@ TEST_F(TwoServers, ARecordRewrittenAfterAnotherServerWroteInsideItIsExact) {
     ASSERT_FALSE(two->Set(op, "P", Value{{"r", {{"a", 9}}}}));
     ASSERT_FALSE(one->Set(op, "P/r", record));
     EXPECT_EQ(two->Get(op, "P").value(), (Value{{"r", record}}));
+}
+
+// A write whose function throws, among others waiting at once, throws to its own caller only: the others
+// commit, and the store writes on.
+TEST_F(TwoServers, AWriteThatThrowsTakesOnlyItselfDown) {
+    auto store = database::PgStore::Open(schema->url, 1);
+    ASSERT_TRUE(store) << store.error().Text();
+    std::atomic<int> thrown{0}, failed{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 8; ++t)
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i) {
+                database::Path path = *database::Path::Parse("T/" + std::to_string(t) + "_" + std::to_string(i));
+                try {
+                    Status s = (*store)->Write([&](database::Writer& w) -> Status {
+                        if (Status e = w.Put(path, i)) return e;
+                        if (t == 0 && i % 2 == 0) throw std::runtime_error("a failing write");
+                        return {};
+                    });
+                    if (s) ++failed;
+                } catch (const std::runtime_error&) {
+                    ++thrown;
+                }
+            }
+        });
+    for (auto& w : writers) w.join();
+    EXPECT_EQ(thrown.load(), 10);
+    EXPECT_EQ(failed.load(), 0);
+    auto t = one->Get(op, "T");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->size(), 8u * 20 - 10);
+    for (int i = 0; i < 20; i += 2) EXPECT_FALSE(t->contains("0_" + std::to_string(i)));
 }
