@@ -230,6 +230,7 @@ struct Database::Impl {
         std::vector<Event> events;
         std::int64_t now = Now();
         Status s = store->Write([&](Writer& w) -> Status {
+            events.clear();  // a store may run this again, after a failure of another write beside it
             if (expect) {
                 auto v = w.Version(expect->first);
                 if (!v) return v.error();

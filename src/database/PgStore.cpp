@@ -6,7 +6,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <algorithm>
+#include <deque>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -37,6 +41,9 @@ namespace {
 // Commits older than this leave the feed (every 1,024th commit looks); a follower that far behind reads again.
 constexpr const char* kFeedKept = "10 minutes";
 constexpr std::size_t kFeedBatch = 256;
+// The most writes one transaction gathers, and about the most text of their changes.
+constexpr std::size_t kBatchWrites = 64;
+constexpr std::size_t kBatchBytes = 8 << 20;
 
 // A writer that remembers what was put through it, for the feed.
 class Recording final : public Writer {
@@ -48,13 +55,18 @@ public:
     Result<std::uint64_t> Version(const Path& p) override { return w_.Version(p); }
     Result<Children> Query(const Path& p, const QuerySpec& q) override { return w_.Query(p, q); }
     Result<std::string> Mark(std::string_view name) override { return w_.Mark(name); }
-    Status SetMark(std::string_view name, std::string_view value) override { return w_.SetMark(name, value); }
+    Status SetMark(std::string_view name, std::string_view value) override {
+        wrote = true;
+        return w_.SetMark(name, value);
+    }
     Status Put(const Path& p, const Value& v) override {
+        wrote = true;
         Status s = w_.Put(p, v);
         if (!s) puts.emplace_back(p, v);
         return s;
     }
     Puts puts;
+    bool wrote = false;  // a write was tried, whether or not it succeeded
 
 private:
     Writer& w_;
@@ -155,7 +167,20 @@ struct PgStore::Impl {
     Sequence sequence;
     IndexSet indexes;
     WriteCache cache;
-    std::int64_t lastSeq = -1;  // the commit this process made last; -1: unknown
+    std::int64_t lastSeq = -1;  // the commit counter as our last transaction left it; -1: unknown
+
+    // Writes waiting for the writer. One caller at a time leads: it takes the writes waiting at that moment,
+    // runs them in one transaction of the database and answers each once that transaction has committed.
+    struct Job {
+        const std::function<Status(Writer&)>* fn;
+        Status result;
+        bool done = false;
+        std::exception_ptr thrown;  // what its function threw, thrown again to its own caller
+    };
+    std::mutex jobsMutex;
+    std::condition_variable jobsDone;
+    std::deque<Job*> jobs;
+    bool leading = false;
 
     ReaderPool<Connection> readers;
     ReadCache values;
@@ -188,6 +213,133 @@ struct PgStore::Impl {
             Status s = c.Exec(begin, doing);
             if (!s || !c.Broken() || attempt > 0) return s;
             spdlog::warn("Database: the connection to the database was lost; connecting again");
+        }
+    }
+
+    // Runs the writes of `batch` in order in one transaction; each that succeeds is one commit, with the next
+    // number. The counter's row is the lock every writer of every process takes first and holds to the commit:
+    // transactions happen one at a time, each sees all commits before it, and the numbers follow their order.
+    // A write refused before it wrote anything (the rules, a version that moved) leaves nothing to undo and
+    // the others go on; one that fails after writing undoes the whole transaction, is answered its failure,
+    // and the writes before it run again in the next. Every answer is set only once it is final, a success
+    // only after the commit. Answers the writes to run again (the rest of the batch is answered).
+    std::vector<Job*> RunBatch(const std::vector<Job*>& batch) {
+        Connection& w = writer;
+        if (Status s = Begin(w, sBeginImmediate, "writing")) {
+            for (Job* job : batch) job->result = s;
+            return {};
+        }
+        auto abandon = [&] {
+            cache.Clear();
+            if (!w.Broken()) w.Exec(sRollback, "writing");
+            lastSeq = -1;
+        };
+        std::int64_t first = 0;
+        {
+            postgres::Use u(w[sSeq]);
+            u.Int(1, 0);
+            if (u.Step() != SQLITE_ROW) {
+                Status e = w.Fault(0, "writing");
+                abandon();
+                for (Job* job : batch) job->result = e;
+                return {};
+            }
+            first = u.ColInt(0);
+        }
+        if (first != lastSeq) ForgetOthersWrites(first);
+        struct Made {
+            Job* job;
+            Puts puts;
+        };
+        std::vector<Made> made;
+        std::vector<std::string> params{"", channel};
+        std::int64_t seq = first;
+        std::size_t taken = 0, bytes = 0;
+        for (; taken < batch.size() && bytes < kBatchBytes; ++taken) {
+            Job& job = *batch[taken];
+            sequence.next = seq + 1;
+            sequence.end = seq + 2;
+            SqlWriter<Connection> tree(w, indexes, sequence, &cache);
+            Recording rec(tree);
+            Status refused;
+            try {
+                refused = (*job.fn)(rec);
+            } catch (...) {
+                job.thrown = std::current_exception();
+                refused = Fail(Code::aborted, "the write failed");
+                rec.wrote = true;  // what it left behind is unknown
+            }
+            if (refused) {
+                job.result = refused;
+                if (!rec.wrote && PQtransactionStatus(w.conn.get()) == PQTRANS_INTRANS) continue;
+                // Its writes cannot be taken back alone: the others run again without it.
+                abandon();
+                std::vector<Job*> again;
+                for (Made& m : made) again.push_back(m.job);
+                again.insert(again.end(), batch.begin() + std::ptrdiff_t(taken) + 1, batch.end());
+                return again;
+            }
+            ++seq;
+            params.push_back(std::to_string(seq));
+            params.push_back(PutsText(rec.puts));
+            bytes += params.back().size();
+            made.push_back({&job, std::move(rec.puts)});
+        }
+        std::vector<Job*> rest(batch.begin() + std::ptrdiff_t(taken), batch.end());
+        if (made.empty()) {
+            if (w.Exec(sRollback, "writing")) abandon();
+            return rest;
+        }
+        // The new counter, each commit's writes in the feed, and the last number announced, in one statement.
+        params[0] = std::to_string(seq);
+        std::string sql = "WITH s AS (UPDATE meta SET value = $1 WHERE key = 'seq'), f AS (INSERT INTO feed (pos, changes) VALUES ";
+        for (std::size_t i = 0; i < made.size(); ++i)
+            sql += fmt::format("{}(${}::bigint, ${})", i ? ", " : "", 3 + 2 * i, 4 + 2 * i);
+        sql += ") SELECT pg_notify($2, $1)";
+        std::string why;
+        Status result;
+        if (!Query(w.conn.get(), sql.c_str(), std::move(params), why))
+            result = Fail(Code::unavailable, fmt::format("recording the commit: {}", why));
+        if (!result && seq / 1024 != first / 1024) {
+            std::string trim = fmt::format("DELETE FROM feed WHERE made < now() - interval '{}'", kFeedKept);
+            if (!Query(w.conn.get(), trim.c_str(), {}, why)) result = Fail(Code::unavailable, fmt::format("writing: {}", why));
+        }
+        if (!result) result = w.Exec(sCommit, "committing");
+        if (result) {
+            abandon();
+            for (Made& m : made) m.job->result = result;
+            return rest;
+        }
+        lastSeq = seq;
+        for (Made& m : made) {
+            values.Drop(m.puts);
+            m.job->result = {};
+        }
+        return rest;
+    }
+
+    // Other processes committed since our last transaction (the counter stands at `now`): the containers we
+    // wrote whole and they wrote at, above or below are forgotten, read from the feed; when their commits are
+    // not all there (or our last is unknown), all of them.
+    void ForgetOthersWrites(std::int64_t now) {
+        if (lastSeq < 0 || now < lastSeq || now - lastSeq > std::int64_t(kFeedBatch)) {
+            cache.Clear();
+            return;
+        }
+        std::string why;
+        ResultPtr r = Query(writer.conn.get(), "SELECT changes FROM feed WHERE pos > $1 AND pos <= $2 ORDER BY pos",
+                            {std::to_string(lastSeq), std::to_string(now)}, why);
+        if (!r || PQntuples(r.get()) != now - lastSeq) {
+            cache.Clear();
+            return;
+        }
+        for (int i = 0; i < PQntuples(r.get()); ++i) {
+            Puts puts;
+            if (!ParsePuts(std::string_view(PQgetvalue(r.get(), i, 0), static_cast<std::size_t>(PQgetlength(r.get(), i, 0))), puts)) {
+                cache.Clear();
+                return;
+            }
+            for (const auto& [path, value] : puts) cache.Take(path.str());
         }
     }
 
@@ -370,6 +522,7 @@ public:
 private:
     Status Begin() {
         if (reader_) return {};
+        if (MemoryOnly::Refuses()) return MemoryOnly::Refusal();
         lease_.emplace(impl_.readers);
         indexes_ = impl_.readers.Indexes();
         if (Status s = impl_.Begin(*lease_->c, sBegin, "reading")) {
@@ -392,53 +545,47 @@ Status PgStore::Read(const std::function<Status(Reader&)>& fn) {
 }
 
 Status PgStore::Write(const std::function<Status(Writer&)>& fn) {
-    std::lock_guard lock(impl_->mutex);
+    if (MemoryOnly::Refuses()) return MemoryOnly::Refusal();
     Impl& m = *impl_;
-    Connection& w = m.writer;
-    if (Status s = m.Begin(w, sBeginImmediate, "writing")) return s;
-    // The commit counter's row is the lock every writer of every process takes first and holds to its commit:
-    // writes happen one at a time, each sees all commits before it, and their numbers follow their order.
-    std::int64_t seq = 0;
-    {
-        postgres::Use u(w[sSeq]);
-        u.Int(1, 1);
-        if (u.Step() != SQLITE_ROW) {
-            Error e = w.Fault(0, "writing");
-            w.Exec(sRollback, "writing");
-            m.lastSeq = -1;
-            return e;
+    Impl::Job job{&fn, {}};
+    std::unique_lock q(m.jobsMutex);
+    m.jobs.push_back(&job);
+    while (!job.done) {
+        if (m.leading) {
+            m.jobsDone.wait(q);
+            continue;
         }
-        seq = u.ColInt(0);
+        // No one leads: this caller takes the writes waiting now (its own among them, or after them).
+        m.leading = true;
+        std::vector<Impl::Job*> batch;
+        while (!m.jobs.empty() && batch.size() < kBatchWrites) {
+            batch.push_back(m.jobs.front());
+            m.jobs.pop_front();
+        }
+        q.unlock();
+        std::vector<Impl::Job*> again;
+        {
+            std::lock_guard writer(m.mutex);
+            try {
+                again = m.RunBatch(batch);
+            } catch (...) {
+                // Its own state is unknown: nothing of the transaction stands, and every caller hears so.
+                std::exception_ptr e = std::current_exception();
+                m.cache.Clear();
+                if (!m.writer.Broken()) m.writer.Exec(sRollback, "writing");
+                m.lastSeq = -1;
+                for (Impl::Job* j : batch) j->thrown = e;
+                again.clear();
+            }
+        }
+        q.lock();
+        for (Impl::Job* j : batch) j->done = std::find(again.begin(), again.end(), j) == again.end();
+        m.jobs.insert(m.jobs.begin(), again.begin(), again.end());
+        m.leading = false;
+        m.jobsDone.notify_all();
     }
-    // Another process committed since our last commit: what we wrote whole may have changed since.
-    if (seq != m.lastSeq + 1) m.cache.Clear();
-    m.sequence.next = seq;
-    m.sequence.end = seq + 1;
-    SqlWriter<Connection> writer(w, m.indexes, m.sequence, &m.cache);
-    Recording rec(writer);
-    Status result = fn(rec);
-    if (!result) {
-        std::string why;
-        ResultPtr r = Query(w.conn.get(),
-                            "WITH f AS (INSERT INTO feed (pos, changes) VALUES ($1::bigint, $2)) SELECT pg_notify($3, $4)",
-                            {std::to_string(seq), PutsText(rec.puts), m.channel, std::to_string(seq)}, why);
-        if (!r) result = Fail(Code::unavailable, fmt::format("recording the commit: {}", why));
-    }
-    if (!result && seq % 1024 == 0) {
-        std::string why;
-        std::string sql = fmt::format("DELETE FROM feed WHERE made < now() - interval '{}'", kFeedKept);
-        if (!Query(w.conn.get(), sql.c_str(), {}, why)) result = Fail(Code::unavailable, fmt::format("writing: {}", why));
-    }
-    if (!result) result = w.Exec(sCommit, "committing");
-    if (result) {
-        m.cache.Clear();
-        if (!w.Broken()) w.Exec(sRollback, "writing");
-        m.lastSeq = -1;
-        return result;
-    }
-    m.lastSeq = seq;
-    m.values.Drop(rec.puts);
-    return {};
+    if (job.thrown) std::rethrow_exception(job.thrown);
+    return job.result;
 }
 
 Status PgStore::UseIndexes(const std::vector<OrderIndex>& indexes) {

@@ -118,6 +118,7 @@ Result<std::unique_ptr<SqliteStore>> SqliteStore::Open(const fs::path& file, std
 }
 
 Status SqliteStore::Read(const std::function<Status(Reader&)>& fn) {
+    if (MemoryOnly::Refuses()) return MemoryOnly::Refusal();
     if (!impl_->readers.empty()) {
         // A read transaction starts from the last commit, so a read begun after a write returned sees it.
         ReaderPool<Connection>::Lease lease(impl_->readers);
@@ -138,6 +139,7 @@ Status SqliteStore::Read(const std::function<Status(Reader&)>& fn) {
 }
 
 Status SqliteStore::Write(const std::function<Status(Writer&)>& fn) {
+    if (MemoryOnly::Refuses()) return MemoryOnly::Refusal();
     std::lock_guard lock(impl_->mutex);
     Connection& w = impl_->writer;
     if (Status s = w.Exec(sBeginImmediate, "writing")) return s;

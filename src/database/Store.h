@@ -89,6 +89,31 @@ using Puts = std::vector<std::pair<Path, Value>>;
 /// when those are no longer known (the follower fell too far behind), which asks the receiver to read again.
 using Feed = std::function<void(std::uint64_t position, const Puts* puts)>;
 
+/// While one lives on a thread, the stores answer that thread's requests only from what they hold in memory: one
+/// that would have to ask the database or the file fails at once (`unavailable`) and marks the scope missed, so
+/// that the caller asks again without one. For a thread that must never wait on the store.
+class MemoryOnly {
+public:
+    MemoryOnly() : outer_(current_) { current_ = this; }
+    ~MemoryOnly() { current_ = outer_; }
+    MemoryOnly(const MemoryOnly&) = delete;
+    MemoryOnly& operator=(const MemoryOnly&) = delete;
+
+    bool Missed() const { return missed_; }
+    /// Asked by a store before it waits: whether a scope forbids that on this thread (it is then marked missed).
+    static bool Refuses() {
+        if (!current_) return false;
+        current_->missed_ = true;
+        return true;
+    }
+    static Error Refusal() { return Fail(Code::unavailable, "the answer is not in memory"); }
+
+private:
+    inline static thread_local MemoryOnly* current_ = nullptr;
+    MemoryOnly* outer_;
+    bool missed_ = false;
+};
+
 /// Where the tree is kept. Every call is one transaction of the store; a failed one leaves no trace. The tree
 /// knows nothing of access rules: those are the Database's. Members may be called from any thread.
 class Store {
@@ -96,7 +121,8 @@ public:
     virtual ~Store() = default;
     virtual Status Read(const std::function<Status(Reader&)>& fn) = 0;
     /// Runs `fn` in one write transaction and commits when it answers ok; reads through the writer see the
-    /// transaction's own writes.
+    /// transaction's own writes. A store may run `fn` more than once before it commits (each run from the
+    /// state before it), so it must start afresh each time; only the last run's work is committed.
     virtual Status Write(const std::function<Status(Writer&)>& fn) = 0;
     /// Replaces the order indexes the store keeps; the first call after a change of declarations rebuilds them.
     virtual Status UseIndexes(const std::vector<OrderIndex>& indexes) = 0;

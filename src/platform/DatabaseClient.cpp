@@ -68,8 +68,9 @@ std::optional<DbQuery> DbQuery::FromParams(const std::function<std::optional<std
     return q;
 }
 
-std::string DbEtag(const Value& value) {
-    std::string text = value.dump();
+std::string DbEtag(const Value& value) { return DbEtagOfText(value.dump()); }
+
+std::string DbEtagOfText(std::string_view text) {
     unsigned char hash[16];
     crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(text.data()), text.size(), nullptr, 0);
     static const char* hex = "0123456789abcdef";

@@ -117,5 +117,7 @@ protected:
 
 /// The entity tag of a value: a hash of its compact JSON, quoted, as the protocol sends it.
 std::string DbEtag(const Value& value);
+/// The same tag from the value's compact JSON, when that is at hand.
+std::string DbEtagOfText(std::string_view text);
 
 }  // namespace platform

@@ -121,6 +121,15 @@ void Json(FrontResponse& res, int status, const Value& body) {
     res.contentType = "application/json";
 }
 
+// A node's value with its tag. A stored value is valid UTF-8, so its compact JSON is both the body and what the
+// tag is made from.
+void NodeAnswer(FrontResponse& res, const Value& value) {
+    res.status = 200;
+    res.body = value.dump();
+    res.contentType = "application/json";
+    res.headers.emplace_back("ETag", DbEtagOfText(res.body));
+}
+
 void Refuse(FrontResponse& res, int status, const std::string& code, const std::string& message) {
     Json(res, status, {{"error", code}, {"message", message}});
 }
@@ -301,8 +310,8 @@ void MountDatabaseService(FrontServer& server, database::Database& db, DatabaseS
     // of a player asking faster than the player's rate.
     auto tokens = std::make_shared<TokenCache>(options.tokenCache);
     auto rate = std::make_shared<RateLimiter>(options.playerRate, options.playerBurst);
-    auto who = [now, tokens, rate, allow = options.allowPlayer](const FrontRequest& req, FrontResponse& res,
-                                                                database::Auth& auth) {
+    auto identify = [now, tokens, allow = options.allowPlayer](const FrontRequest& req, FrontResponse& res,
+                                                               database::Auth& auth) {
         std::string h = req.Header("authorization");
         if (h.empty()) {
             auth = database::Auth::Guest();
@@ -326,13 +335,17 @@ void MountDatabaseService(FrontServer& server, database::Database& db, DatabaseS
             else Refuse(res, 403, "revoked", "this player is banned: the player's tokens are revoked");
             return false;
         }
-        if (!rate->Take(v.uid)) {
-            Refuse(res, 429, "rate_limited", "this player sends too many requests");
-            res.headers.emplace_back("Retry-After", "1");
-            return false;
-        }
         auth = database::Auth::Player(v.uid);
         return true;
+    };
+    auto withinRate = [rate](const database::Auth& auth, FrontResponse& res) {
+        if (auth.uid.empty() || rate->Take(auth.uid)) return true;
+        Refuse(res, 429, "rate_limited", "this player sends too many requests");
+        res.headers.emplace_back("Retry-After", "1");
+        return false;
+    };
+    auto who = [identify, withinRate](const FrontRequest& req, FrontResponse& res, database::Auth& auth) {
+        return identify(req, res, auth) && withinRate(auth, res);
     };
     const std::size_t analyticsBytes = options.analyticsBytes;
     // An analytics post is refused before its body is read when it is too long or comes from nobody.
@@ -385,8 +398,25 @@ void MountDatabaseService(FrontServer& server, database::Database& db, DatabaseS
             };
             return;
         }
-        res.headers.emplace_back("ETag", DbEtag(*r));
-        Json(res, 200, *r);
+        NodeAnswer(res, *r);
+    }, [&db, identify, withinRate](const FrontRequest& req, FrontResponse& res) {
+        // A plain read whose player, ban list entry and node the store holds in memory is answered at once; any
+        // other is left to a worker, with nothing of it done (its player's rate untouched).
+        if (req.HasParam("orderBy") || req.Header("accept").find("text/event-stream") != std::string::npos) return false;
+        database::MemoryOnly memory;
+        database::Auth auth;
+        FrontResponse refused;
+        if (!identify(req, refused, auth)) {
+            if (memory.Missed()) return false;
+            res = std::move(refused);
+            return true;
+        }
+        auto r = db.Get(auth, req.matches[0]);
+        if (memory.Missed()) return false;
+        if (!withinRate(auth, res)) return true;
+        if (!r) Error(res, r.error());
+        else NodeAnswer(res, *r);
+        return true;
     });
     server.Route("PUT", node, [&db, who](const FrontRequest& req, FrontResponse& res) {
         database::Auth auth;

@@ -132,6 +132,7 @@ struct PathRoute {
     std::string method, prefix, suffix;
     bool capture = false;
     FrontServer::Handler handler;
+    FrontServer::QuickHandler quick;
 
     bool Match(const std::string& path, std::vector<std::string>& groups) const {
         if (!capture) return path == prefix;
@@ -339,6 +340,17 @@ private:
             if (otherMethod) return Refuse(405, "method_not_allowed", "this path does not take this method", {}, false);
             return Refuse(404, "not_found", "nothing is served at this path", {}, false);
         }
+        if (route->quick) {
+            FrontResponse res;
+            bool answered = false;
+            try {
+                answered = route->quick(request_, res);
+            } catch (const std::exception& e) {
+                spdlog::error("A request to {} threw: {}", request_.path, e.what());
+                answered = false;  // the worker runs it whole, and answers what it finds
+            }
+            if (answered) return Answer(std::move(res));
+        }
         asio::post(server_->workers, [self = shared_from_this(), route] {
             FrontResponse res;
             try {
@@ -488,6 +500,10 @@ void FrontServer::AtEnd(std::function<void()> fn) { impl_->atEnd.push_back(std::
 const ServerLimits& FrontServer::limits() const { return impl_->limits; }
 
 void FrontServer::Route(const std::string& method, const std::string& pattern, Handler handler) {
+    Route(method, pattern, std::move(handler), {});
+}
+
+void FrontServer::Route(const std::string& method, const std::string& pattern, Handler handler, QuickHandler quick) {
     PathRoute r;
     r.method = method;
     std::size_t star = pattern.find('*');
@@ -495,6 +511,7 @@ void FrontServer::Route(const std::string& method, const std::string& pattern, H
     r.prefix = pattern.substr(0, star);
     if (r.capture) r.suffix = pattern.substr(star + 1);
     r.handler = std::move(handler);
+    r.quick = std::move(quick);
     impl_->routes.push_back(std::move(r));
 }
 

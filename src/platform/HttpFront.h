@@ -90,6 +90,12 @@ public:
     const ServerLimits& limits() const;
     /// A route: the method and a regular expression the whole decoded path must match. Routes run on a worker.
     void Route(const std::string& method, const std::string& pattern, Handler handler);
+    /// Answers a request that needs nothing but memory, on the thread that read it (true), or declines it
+    /// (false: it goes to `handler` on a worker, with nothing of it done).
+    using QuickHandler = std::function<bool(const FrontRequest&, FrontResponse&)>;
+    /// A route whose requests are first offered to `quick`, so that one answered from memory is not handed to
+    /// a worker and back.
+    void Route(const std::string& method, const std::string& pattern, Handler handler, QuickHandler quick);
     /// Runs once a request's header has arrived, before its body is read: an answer it gives (true) goes out at
     /// once and the connection closes, the body unread.
     void SetHeaderCheck(std::function<bool(const FrontRequest&, FrontResponse&)> check);

@@ -7,8 +7,10 @@
 #include <thread>
 
 #include "database/DatabaseFixture.h"
+#include "database/PgStore.h"
 
 using database::Auth;
+using database::Status;
 using database::Value;
 
 namespace {
@@ -48,14 +50,24 @@ std::string Cluster(const std::string& what, const std::filesystem::path& dir) {
     return out;
 }
 
+// Two servers on a fresh schema of the tests' database.
+class TwoServers : public testing::Test {
+protected:
+    void SetUp() override {
+        if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
+        schema = std::make_unique<PostgresSchema>();
+        one = OpenOn(schema->url);
+        two = OpenOn(schema->url);
+        ASSERT_TRUE(one && two);
+    }
+    std::unique_ptr<PostgresSchema> schema;
+    std::unique_ptr<database::Database> one, two;
+    const Auth op = Auth::Operator();
+};
+
 }  // namespace
 
-TEST(SharedStore, EveryServerHearsEveryCommitOnceInCommitOrder) {
-    if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
-    PostgresSchema schema;
-    auto one = OpenOn(schema.url), two = OpenOn(schema.url);
-    ASSERT_TRUE(one && two);
-    const Auth op = Auth::Operator();
+TEST_F(TwoServers, EveryServerHearsEveryCommitOnceInCommitOrder) {
     ASSERT_FALSE(one->Set(op, "C/n", 0));
 
     struct Heard {
@@ -155,24 +167,29 @@ TEST(SharedStore, ADatabaseLostAndRestoredMidLoadCostsNoCommittedWrite) {
     std::atomic<bool> restored{false};
     std::atomic<int> afterRestore{0}, failures{0};
     std::vector<std::string> acked;
-    std::thread writer([&] {
-        for (int i = 0; i < 100000 && afterRestore < 50; ++i) {
-            std::string key = "k" + std::to_string(i);
-            if (db->Set(op, "R/" + key, i)) {
-                ++failures;
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                continue;
+    std::mutex ackedMutex;
+    // Four writers, so that the writes cut off are several committed together.
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < 100000 && afterRestore < 50; ++i) {
+                std::string key = "k" + std::to_string(t) + "_" + std::to_string(i);
+                if (db->Set(op, "R/" + key, i)) {
+                    ++failures;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    continue;
+                }
+                std::lock_guard lock(ackedMutex);
+                acked.push_back(key);
+                if (restored) ++afterRestore;
             }
-            acked.push_back(key);
-            if (restored) ++afterRestore;
-        }
-    });
+        });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(Cluster("kill", cluster), "");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(Cluster("resume", cluster), "");
     restored = true;
-    writer.join();
+    for (auto& w : writers) w.join();
     EXPECT_GE(afterRestore.load(), 50) << "the store did not write again after the database came back";
     EXPECT_GT(failures.load(), 0) << "the database was not away at all";
 
@@ -187,4 +204,103 @@ TEST(SharedStore, ADatabaseLostAndRestoredMidLoadCostsNoCommittedWrite) {
     }));
     std::lock_guard lock(m);
     for (const auto& key : acked) EXPECT_EQ(heard[key], 1) << key;
+}
+
+// Writes that wait at once on one server are committed together: one that fails after writing part of itself
+// (an update whose second path would grow an array) takes nothing of itself or of the others with it, and every
+// server still hears each write that stood exactly once.
+TEST_F(TwoServers, WritesCommittedTogetherStandOrFallEachAlone) {
+    ASSERT_FALSE(one->Set(op, "Arr", Value::array({1, 2})));
+    ASSERT_FALSE(one->Set(op, "C/n", 0));
+    std::mutex m;
+    std::map<std::string, int> heard[2];
+    database::Database* dbs[2] = {one.get(), two.get()};
+    for (int d = 0; d < 2; ++d)
+        ASSERT_TRUE(dbs[d]->OnChildAdded(op, "G", [&, d](const std::string& k, const Value&) {
+            std::lock_guard lock(m);
+            ++heard[d][k];
+        }));
+
+    constexpr int kThreads = 8, kEach = 30;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t)
+        writers.emplace_back([&, t] {
+            database::Database& db = *dbs[t % 2];
+            for (int i = 0; i < kEach; ++i) {
+                std::string key = std::to_string(t) + "_" + std::to_string(i);
+                if (db.Set(op, "G/ok" + key, i)) ++wrong;
+                auto bad = db.Update(op, "", Value{{"G/bad" + key, i}, {"Arr/9", i}});
+                if (!bad || bad.code != database::Code::invalid_path) ++wrong;
+                if (!db.Transaction(op, "C/n", [](const Value& v) -> std::optional<Value> { return v.get<std::int64_t>() + 1; }))
+                    ++wrong;
+            }
+        });
+    for (auto& w : writers) w.join();
+    EXPECT_EQ(wrong.load(), 0);
+
+    auto g = two->Get(op, "G");
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->size(), std::size_t(kThreads * kEach)) << g->dump();
+    for (auto& [key, value] : g->items()) EXPECT_EQ(key.rfind("ok", 0), 0u) << key << " of a refused update stayed";
+    EXPECT_EQ(one->Get(op, "Arr").value(), Value::array({1, 2}));
+    EXPECT_EQ(one->Get(op, "C/n").value(), kThreads * kEach) << "an increment lost or made twice";
+    std::vector<database::Database*> both{one.get(), two.get()};
+    ASSERT_TRUE(PumpUntil(both, [&] {
+        std::lock_guard lock(m);
+        return heard[0].size() == std::size_t(kThreads * kEach) && heard[1].size() == std::size_t(kThreads * kEach);
+    }));
+    std::lock_guard lock(m);
+    for (auto& h : heard)
+        for (auto& [key, n] : h) {
+            EXPECT_EQ(n, 1) << key;
+            EXPECT_EQ(key.rfind("ok", 0), 0u) << key;
+        }
+}
+
+// A server rewrites a record whole by what it wrote there last; another server's writes inside the record in
+// between make it write every row that differs.
+TEST_F(TwoServers, ARecordRewrittenAfterAnotherServerWroteInsideItIsExact) {
+    const Value record{{"a", 1}, {"b", {{"c", 2}}}};
+    ASSERT_FALSE(one->Set(op, "P/r", record));
+    ASSERT_FALSE(two->Set(op, "P/r/b/c", 3));
+    ASSERT_FALSE(two->Set(op, "P/r/d", 4));
+    ASSERT_FALSE(one->Set(op, "P/other", 5));  // a write elsewhere between, by the first server
+    ASSERT_FALSE(one->Set(op, "P/r", record));
+    EXPECT_EQ(two->Get(op, "P/r").value(), record);
+    ASSERT_FALSE(two->Set(op, "P", Value{{"r", {{"a", 9}}}}));
+    ASSERT_FALSE(one->Set(op, "P/r", record));
+    EXPECT_EQ(two->Get(op, "P").value(), (Value{{"r", record}}));
+}
+
+// A write whose function throws, among others waiting at once, throws to its own caller only: the others
+// commit, and the store writes on.
+TEST_F(TwoServers, AWriteThatThrowsTakesOnlyItselfDown) {
+    auto store = database::PgStore::Open(schema->url, 1);
+    ASSERT_TRUE(store) << store.error().Text();
+    std::atomic<int> thrown{0}, failed{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 8; ++t)
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i) {
+                database::Path path = *database::Path::Parse("T/" + std::to_string(t) + "_" + std::to_string(i));
+                try {
+                    Status s = (*store)->Write([&](database::Writer& w) -> Status {
+                        if (Status e = w.Put(path, i)) return e;
+                        if (t == 0 && i % 2 == 0) throw std::runtime_error("a failing write");
+                        return {};
+                    });
+                    if (s) ++failed;
+                } catch (const std::runtime_error&) {
+                    ++thrown;
+                }
+            }
+        });
+    for (auto& w : writers) w.join();
+    EXPECT_EQ(thrown.load(), 10);
+    EXPECT_EQ(failed.load(), 0);
+    auto t = one->Get(op, "T");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->size(), 8u * 20 - 10);
+    for (int i = 0; i < 20; i += 2) EXPECT_FALSE(t->contains("0_" + std::to_string(i)));
 }

@@ -21,6 +21,7 @@
 #include "online/Links.h"
 #include "online/SignIn.h"
 #include "platform/DatabaseService.h"
+#include "platform/PostgresSchema.h"
 #include "engine/core/Version.h"
 #include "foundation/Boards.h"
 #include "online/Profile.h"
@@ -46,9 +47,12 @@ struct TestServer {
     std::mutex m;
     std::vector<json> batches;
 
-    explicit TestServer(platform::ServerLimits limits = {}, platform::DatabaseServiceOptions so = {}) : http(limits) {
+    explicit TestServer(platform::ServerLimits limits = {}, platform::DatabaseServiceOptions so = {},
+                        const std::string& store = {})
+        : http(limits) {
         database::Database::Options o;
         o.file = dir / "server.sqlite";
+        o.store = store;
         o.rules = engine::BuiltContentDir() / "database/rules.yaml";
         o.seed = engine::BuiltContentDir() / "database/seed.json";
         o.readers = 4;  // as redoubt-server serves: reads beside the writer
@@ -825,4 +829,39 @@ TEST(ServerLimits, HostileRequestsMeetTheirOwnRefusals) {
     // Every connection of the load has gone: none is kept after its client left.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_LE(server.http.Connections(), 2u);  // the stream still open and the read's connection, if not yet closed
+}
+
+// A server on PostgreSQL answers a read of what it holds in memory without a worker: such a read still meets
+// the token check, the ban list (a ban written after the player's reads were kept takes effect at once) and the
+// player's rate.
+TEST(ServerLimits, ReadsAnsweredFromMemoryMeetEveryCheck) {
+    if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
+    PostgresSchema schema;
+    platform::DatabaseServiceOptions so;
+    so.playerRate = 10;
+    so.playerBurst = 10;
+    platform::ServerLimits limits;
+    limits.addressRate = 0;
+    TestServer server(limits, so, schema.url);
+    auto cast = hostile::Cast::Make(server.dir / "cast", 3);
+    auto read = [&](const std::string& token, const std::string& from) {
+        hostile::Raw r("127.0.0.1", server.port, from);
+        r.Send(hostile::Get("/db/Version/Android.json", token));
+        return r.Read(3000);
+    };
+
+    EXPECT_EQ(read("garbage", "127.9.2.1").status, 401);
+    const std::string& banned = cast.players[1].second;
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(read(banned, "127.9.2.2").status, 200);
+    ASSERT_FALSE(server.db->Set(database::Auth::Operator(), "PlayerBanned/" + cast.players[1].first, true));
+    hostile::Answer a = read(banned, "127.9.2.2");
+    EXPECT_EQ(a.status, 403);
+    EXPECT_EQ(a.code, "revoked");
+    ASSERT_FALSE(server.db->Set(database::Auth::Operator(), "PlayerBanned/" + cast.players[1].first, nullptr));
+    EXPECT_EQ(read(banned, "127.9.2.2").status, 200);
+
+    auto flood = hostile::FloodFrom("127.0.0.1", server.port, "127.9.2.3", cast.players[0].second, 40);
+    EXPECT_EQ(flood.otherwise, 0);
+    EXPECT_GE(flood.limited, 10);
+    EXPECT_LE(flood.served, 10 + int(10 * flood.seconds) + 1) << "read from memory past the player's burst and rate";
 }

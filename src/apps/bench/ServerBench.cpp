@@ -4,8 +4,8 @@
 // of which must meet its refusal. The load comes from this process; the server is one in this process, set up
 // as redoubt-server sets one up (for the profile figures without the request rates, which the load exceeds by
 // design), or the one REDOUBT_BENCH_SERVER names (http://HOST:PORT), to compare with another build. The same
-// profile load against two redoubt-server processes on one PostgreSQL database is measured beside the goals
-// those servers are held to.
+// profile load, from many players in turn, against two public redoubt-server processes on one PostgreSQL
+// database and against one on SQLite is measured beside the figures those servers are held to.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -25,6 +25,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <sys/epoll.h>
 #include <sys/wait.h>
 #include <thread>
@@ -115,9 +117,14 @@ BenchServer& Probe() {
 // the loopback, since the server holds one address to a few connections.
 class Connection {
 public:
-    Connection(const BenchServer& server, int n, int port = 0)
-        : server_(server), port_(port ? port : server.port), from_(fmt::format("127.0.{}.{}", 1 + n / 200, 2 + n % 200)) {}
+    // With a `stride`, each new connection comes from the address `stride` further on (of 50,000), so that a
+    // load of many connections a second stays inside what a public server allows one address.
+    Connection(const BenchServer& server, int n, int port = 0, int stride = 0)
+        : server_(server), port_(port ? port : server.port), n_(n), stride_(stride) {}
     ~Connection() { Close(); }
+
+    /// How many connections this one has opened, counting the one its next request opens.
+    int Visits() const { return opens_ + (fd_ < 0 ? 1 : 0); }
 
     // Sends one request and reads its answer; the answer's status, or -1 when the connection failed.
     int Ask(const std::string& request, std::string* body = nullptr) {
@@ -137,8 +144,8 @@ public:
 
 private:
     const BenchServer& server_;
-    int port_;
-    std::string from_;
+    int port_, n_, stride_;
+    int opens_ = 0;
     int fd_ = -1;
     std::string buffer_;
 
@@ -147,7 +154,9 @@ private:
         sockaddr_in a{};
         a.sin_family = AF_INET;
         if (server_.host == "127.0.0.1") {  // other addresses of the loopback to come from
-            inet_pton(AF_INET, from_.c_str(), &a.sin_addr);
+            int at = (n_ + opens_ * stride_) % 50000;
+            std::string from = fmt::format("127.0.{}.{}", 1 + at / 200, 2 + at % 200);
+            inet_pton(AF_INET, from.c_str(), &a.sin_addr);
             ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
         }
         int yes = 1;
@@ -159,6 +168,7 @@ private:
             return false;
         }
         buffer_.clear();
+        ++opens_;
         return true;
     }
     void Close() {
@@ -219,35 +229,81 @@ double ProcessCpuSeconds() {
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// Keeps `connections` players busy reading (or rewriting) their profiles for kRun, connection i on port
-// ports[i % ports.size()], and reports requests a second, the 50th and 99th percentile and the errors.
-void RunLoad(benchmark::State& state, BenchServer& server, int connections, bool write, const std::vector<int>& ports) {
+// Processor seconds a process of this machine has used so far (user and system).
+double ProcessCpuSeconds(pid_t pid) {
+    std::ifstream in(fmt::format("/proc/{}/stat", pid));
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14) ticks += std::atof(field.c_str());  // utime, stime
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+// What one load measured.
+struct LoadFigures {
+    double perSecond = 0, p50 = 0, p99 = 0, errors = 0, cores = 0, serverCores = 0;
+};
+
+// Keeps `connections` connections busy reading (or rewriting) profiles for kRun, connection i on port
+// ports[i % ports.size()], and reports requests a second, the 50th and 99th percentile and the errors. With as
+// many players as connections, each connection is one player from one address throughout; with more, each
+// new connection (the server closes one after a hundred answers) comes from an address of its own and
+// speaks for the next player in turn, as a public server's many players would, inside its limits for one
+// address and one player. `servers` are processes whose processor time is counted beside this one's.
+LoadFigures RunLoad(benchmark::State& state, BenchServer& server, int connections, bool write, const std::vector<int>& ports,
+                    int playerCount = 0, const std::vector<pid_t>& servers = {}) {
     auto portOf = [&](int i) { return ports[std::size_t(i) % ports.size()]; };
-    std::vector<Player> players;
-    for (int i = 0; i < connections; ++i) {
-        players.push_back(MakePlayer(i));
-        Connection c(server, i, portOf(i));
-        if (c.Ask(Request(server, players.back(), true, 0)) != 200) {
-            state.SkipWithError("the server refused a profile");
-            return;
-        }
+    const int count = std::max(playerCount, connections);
+    const int stride = count > connections ? connections : 0;
+    std::vector<Player> players(static_cast<std::size_t>(count));
+    std::atomic<bool> refused{false};
+    {
+        // Each player's profile, written once before the load (a few players at a time).
+        std::vector<std::thread> makers;
+        constexpr int kMakers = 8;
+        for (int m = 0; m < kMakers; ++m)
+            makers.emplace_back([&, m] {
+                for (int i = m; i < count; i += kMakers) {
+                    players[std::size_t(i)] = MakePlayer(i);
+                    Connection c(server, i, portOf(i));
+                    if (c.Ask(Request(server, players[std::size_t(i)], true, 0)) != 200) refused = true;
+                }
+            });
+        for (auto& t : makers) t.join();
     }
+    LoadFigures f;
+    if (refused) {
+        state.SkipWithError("the server refused a profile");
+        return f;
+    }
+    std::vector<std::string> reads;
+    for (const auto& p : players) reads.push_back(Request(server, p, false, 0));
     std::vector<std::vector<float>> latencies(static_cast<std::size_t>(connections));
     std::atomic<std::int64_t> errors{0};
-    double seconds = 0, cpu = 0;
+    double seconds = 0, cpu = 0, serverCpu = 0;
+    auto serversCpu = [&] {
+        double sum = 0;
+        for (pid_t pid : servers) sum += ProcessCpuSeconds(pid);
+        return sum;
+    };
     for (auto _ : state) {
-        double cpu0 = ProcessCpuSeconds();
+        double cpu0 = ProcessCpuSeconds(), server0 = serversCpu();
         auto start = Clock::now(), until = start + kRun;
         std::vector<std::thread> threads;
         for (int i = 0; i < connections; ++i)
             threads.emplace_back([&, i] {
-                Connection c(server, i, portOf(i));
+                Connection c(server, i, portOf(i), stride);
                 auto& mine = latencies[std::size_t(i)];
-                std::string read = Request(server, players[std::size_t(i)], false, 0);
+                mine.reserve(1 << 16);
                 for (std::int64_t gold = 1; Clock::now() < until; ++gold) {
-                    std::string req = write ? Request(server, players[std::size_t(i)], true, gold) : read;
+                    std::size_t who = std::size_t(i + (stride ? (c.Visits() - 1) * stride : 0)) % players.size();
+                    std::string req = write ? Request(server, players[who], true, gold) : std::string();
                     auto t0 = Clock::now();
-                    int status = c.Ask(req);
+                    int status = c.Ask(write ? req : reads[who]);
                     mine.push_back(std::chrono::duration<float, std::milli>(Clock::now() - t0).count());
                     if (status != 200) ++errors;
                 }
@@ -255,17 +311,26 @@ void RunLoad(benchmark::State& state, BenchServer& server, int connections, bool
         for (auto& t : threads) t.join();
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
         cpu = ProcessCpuSeconds() - cpu0;
+        serverCpu = serversCpu() - server0;
     }
     std::vector<float> all;
     for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
     std::sort(all.begin(), all.end());
-    state.counters["reqPerS"] = double(all.size()) / seconds;
-    state.counters["p50Ms"] = all.empty() ? 0 : all[all.size() / 2];
-    state.counters["p99Ms"] = all.empty() ? 0 : all[std::min(all.size() - 1, all.size() * 99 / 100)];
-    state.counters["errors"] = double(errors.load());
+    f.perSecond = double(all.size()) / seconds;
+    f.p50 = all.empty() ? 0 : all[all.size() / 2];
+    f.p99 = all.empty() ? 0 : all[std::min(all.size() - 1, all.size() * 99 / 100)];
+    f.errors = double(errors.load());
+    f.cores = cpu / seconds;
+    f.serverCores = serverCpu / seconds;
+    state.counters["reqPerS"] = f.perSecond;
+    state.counters["p50Ms"] = f.p50;
+    state.counters["p99Ms"] = f.p99;
+    state.counters["errors"] = f.errors;
     // Cores this process kept busy, server and load together when the server runs here.
-    state.counters["cores"] = cpu / seconds;
+    state.counters["cores"] = f.cores;
+    if (!servers.empty()) state.counters["serverCores"] = f.serverCores;
     state.counters["bytes"] = double(BenchProfile(players[0].uid, 1).dump().size());
+    return f;
 }
 
 // Arg 0: connections at once; arg 1: 1 to rewrite the profile with a new gold count, 0 to read it.
@@ -280,31 +345,37 @@ BENCHMARK(BM_ServerProfile1KB)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
 
-// Two redoubt-server processes on one PostgreSQL database (REDOUBT_BENCH_POSTGRES names it, for instance one
-// of tools/throwaway-postgres.sh), the connections shared out between them, beside the goals the servers are
-// held to. Each server runs as redoubt-server runs it, from the folder of this program.
-struct PostgresServers {
+// redoubt-server processes as a public server runs (every limit of docs/server.md, the request rates
+// included), from the folder of this program: two on one PostgreSQL database (REDOUBT_BENCH_POSTGRES names it,
+// for instance one of tools/throwaway-postgres.sh), or one on SQLite, each in a fresh folder of its own.
+struct ServerProcesses {
     std::vector<pid_t> pids;
     std::vector<int> ports;
     std::string error;
 
-    PostgresServers() {
+    ServerProcesses(int count, bool postgres) {
         const char* url = std::getenv("REDOUBT_BENCH_POSTGRES");
-        if (!url) {
+        if (postgres && !url) {
             error = "REDOUBT_BENCH_POSTGRES names no PostgreSQL database";
             return;
         }
         std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
         std::filesystem::path program = self.parent_path() / "redoubt-server";
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < count; ++i) {
             int port = UnusedLoopbackPort();
-            std::string dir = (std::filesystem::temp_directory_path() / fmt::format("redoubt-bench-pg{}", i)).string();
-            std::string portText = std::to_string(port);
+            auto dir = std::filesystem::temp_directory_path() / fmt::format("redoubt-bench-{}{}", postgres ? "pg" : "sqlite", i);
+            std::filesystem::remove_all(dir);
+            std::string dirText = dir.string(), portText = std::to_string(port);
+            std::vector<const char*> args{program.c_str(), "--data", dirText.c_str(), "--port", portText.c_str(),
+                                          "--content", engine::BuiltContentDir().c_str()};
+            if (postgres) args.insert(args.end(), {"--store", url});
+            args.push_back(nullptr);
             pid_t pid = ::fork();
             if (pid == 0) {
-                ::freopen("/dev/null", "w", stdout);
-                ::execl(program.c_str(), program.c_str(), "--data", dir.c_str(), "--port", portText.c_str(), "--store",
-                        url, "--content", engine::BuiltContentDir().c_str(), static_cast<char*>(nullptr));
+                // The servers' log goes to the file REDOUBT_BENCH_SERVER_LOG names, if any.
+                const char* log = std::getenv("REDOUBT_BENCH_SERVER_LOG");
+                ::freopen(log ? log : "/dev/null", "a", stdout);
+                ::execv(program.c_str(), const_cast<char* const*>(args.data()));
                 ::_exit(127);
             }
             pids.push_back(pid);
@@ -320,7 +391,7 @@ struct PostgresServers {
             if (!up) error = fmt::format("the server on port {} did not start", port);
         }
     }
-    ~PostgresServers() {
+    ~ServerProcesses() {
         for (pid_t pid : pids) {
             ::kill(pid, SIGTERM);
             ::waitpid(pid, nullptr, 0);
@@ -328,19 +399,30 @@ struct PostgresServers {
     }
 };
 
-void BM_ServerPostgresTwoProcesses(benchmark::State& state) {
-    static PostgresServers servers;
-    if (!servers.error.empty()) {
-        state.SkipWithError(servers.error.c_str());
-        return;
-    }
-    const bool write = state.range(1) == 1;
-    state.SetLabel(write ? "goal: 10000 writes/s, p99 under 20 ms" : "goal: 100000 reads/s, p99 under 20 ms");
-    RunLoad(state, Probe(), int(state.range(0)), write, servers.ports);
+// Players of the load on public servers: enough that none of them, and no address, goes past its rate.
+constexpr int kPublicPlayers = 2048;
+
+// The same load on public servers, beside the figures they are held to: 64 connections (arg 0), reading
+// (arg 1 = 0) or rewriting (1) a 1 KB profile of 2,048 players in turn, on two redoubt-server processes of
+// one PostgreSQL database (arg 2 = 1) or on one of SQLite (0).
+void BM_ServerPublicProcesses(benchmark::State& state) {
+    const bool write = state.range(1) == 1, postgres = state.range(2) == 1;
+    static std::unique_ptr<ServerProcesses> pg, sqlite;
+    auto& held = postgres ? pg : sqlite;
+    if (!held) held = std::make_unique<ServerProcesses>(postgres ? 2 : 1, postgres);
+    if (!held->error.empty()) return state.SkipWithError(held->error.c_str());
+    const double target = write ? 10000 : 100000;
+    state.SetLabel(fmt::format("{}; target: {} {}/s, p99 under 20 ms", postgres ? "two servers on PostgreSQL" : "one server on SQLite",
+                               target, write ? "writes" : "reads"));
+    LoadFigures f = RunLoad(state, Probe(), int(state.range(0)), write, held->ports, kPublicPlayers, held->pids);
+    fmt::print("{}, {} connections, {}: {:.0f} a second (target {:.0f}), p99 {:.1f} ms (target under 20 ms), {} "
+               "errors; the servers used {:.1f} cores, the load {:.1f}\n",
+               postgres ? "two servers on PostgreSQL" : "one server on SQLite", state.range(0), write ? "writes" : "reads",
+               f.perSecond, target, f.p99, f.errors, f.serverCores, f.cores);
 }
-BENCHMARK(BM_ServerPostgresTwoProcesses)
-    ->ArgsProduct({{64}, {0, 1}})
-    ->ArgNames({"connections", "write"})
+BENCHMARK(BM_ServerPublicProcesses)
+    ->ArgsProduct({{64}, {0, 1}, {1, 0}})
+    ->ArgNames({"connections", "write", "postgres"})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);

@@ -399,7 +399,7 @@ public:
     }
     void Keep(const std::string& path, const Value& value, std::size_t bytes) {
         if (bytes > kMaxBytes) return;
-        if (entries_.size() >= kEntries) entries_.clear();
+        if (entries_.size() >= kEntries) entries_.erase(entries_.begin());  // the one kept longest
         entries_.emplace_back(path, value);
     }
     void Clear() { entries_.clear(); }

@@ -31,7 +31,15 @@ public:
         // What this connection last wrote whole at the path, if nothing has been written around it since.
         std::optional<Value> cached;
         if (cache_) cached = cache_->Take(path.str());
-        Status s = PutNode(path, value, cached ? &*cached : nullptr);
+        Status s;
+        if (cached && value.is_structured() && KindOf(*cached) == KindOf(value)) {
+            // The rows at and below the path are those of the value kept, so the node and its parents are there as
+            // they were: nothing needs reading on the way down, only the rows that differ are written.
+            Row self{KindOf(value), {}, 0, 0};
+            s = RewriteFrom(path.Parent().str(), path.last(), path.depth() - 1, self, *cached, value);
+        } else {
+            s = PutNode(path, value, cached ? &*cached : nullptr);
+        }
         if (!s && cache_ && value.is_structured())
             cache_->Keep(path.str(), value, JsonSize(value, WriteCache::kMaxBytes + 1));
         return s;
