@@ -112,8 +112,10 @@ def waves_of(stage):
 
 def wave_share(w, count):
     """Share of the table's health sent in wave w: a rise through the battle (the battle's own ramp adds 6 %
-    health a wave on top), the last wave the heaviest."""
-    weights = [1 + 1.2 * (i / max(1, count - 1)) ** 1.3 for i in range(count)]
+    health a wave on top), the last wave the heaviest. The first waves are light: they meet only the guns the
+    starting money builds, which is the same at every level, while hard and very hard send them down every
+    road at once and half or twice as strong again."""
+    weights = [0.45 + 2.2 * (i / max(1, count - 1)) ** 1.2 for i in range(count)]
     weights[-1] *= 1.15
     return weights[w] / sum(weights)
 
