@@ -4,15 +4,20 @@
 A fresh player plays stage after stage with the driver's autoplay bot. Before every battle the player goes
 through the menus (the menu gallery's gun inventory and hero boards, tapped like a player would) and spends
 the gold and energy the battles really paid: the next gun unlock, the cheapest rank of a gun in the loadout,
-the next hero once the map allows it, hero levels with energy.
+the next hero once the map allows it, hero levels with energy. For each battle the player picks the guns
+for that stage's enemies (loadout_for): the strongest owned, the lightning gun only where something
+burrows, and no slowing gun.
 
 The player picks battles only where the world map offers them (the driver's `stage` command answers by the
 map's own rules): a stage is reached by winning the one before it, and the map opens it only once the
 player's stars in all reach its requirement, a hard level only after three stars at normal and a very hard
 one after three stars at hard. When the next stage asks for more stars than the player has, the player earns
 them as a player would: the easiest level of an earlier stage still short of three stars, fought again after
-each visit to the menus, within the farming guard (30 wins of a stage at a level), a few tries each; when
-they all fall short, a few wins of the last stage won pay for upgrades and the player tries again. A stage
+each visit to the menus, within the farming guard (30 wins of a stage at a level), a few tries each. Such a
+battle is played for more stars than the level holds, and the player starts again as soon as the base has
+lost the lives that cost them (the driver's `autoplay lives N`): a battle whose stars are already out of
+reach is not fought to its end. When they all fall short, a few wins of the last stage won pay for
+upgrades and the player tries again. A stage
 whose stars cannot be earned that way ends the campaign there, and so does a stage lost at normal after
 replays of the stage before it for gold.
 
@@ -53,9 +58,9 @@ GUN_RANKS = {"miniGun": [0, 1000, 2500, 5000, 10000], "rocketGun": [0, 1200, 300
              "sMiniGun": [0, 2500, 6250, 12500, 25000], "sRocketGun": [0, 3000, 7500, 15000, 30000],
              "sLightGun": [0, 3000, 7500, 15000, 30000], "lightBombGun": [0, 2000, 5000, 10000, 20000],
              "slowlyGun": [0, 1500, 3750, 7500, 15000]}
-# Which guns to unlock first, and which five to fight with: the strongest of those owned, the lightning gun
-# always among them once owned (it reaches what burrows).
-UNLOCK_ORDER = ["laserGun", "lightningGun", "slowlyGun", "sMiniGun", "sRocketGun", "sLightGun"]
+# Which guns to unlock first (the slowing gun last: the bot fields it only where nothing else fits), and
+# which are the strongest to fight with (loadout_for picks from them per stage).
+UNLOCK_ORDER = ["laserGun", "sMiniGun", "lightningGun", "sRocketGun", "sLightGun", "slowlyGun"]
 LOADOUT_PREFERENCE = ["sLightGun", "sRocketGun", "sMiniGun", "lightningGun", "laserGun", "rocketGun", "slowlyGun",
                       "miniGun"]
 HEROES = ["scarlett", "drLancer", "raptor", "smaugs", "zita", "satt", "loxus", "ben"]
@@ -199,17 +204,15 @@ def shop(d, stage):
         if after["gold"] == gold:
             break  # the menu refused: stop rather than loop
         bought.append(f"{what} {name}")
-        set_loadout(d, after)
-    set_loadout(d, player(d))
+        set_loadout(d, after, stage)
+    set_loadout(d, player(d), stage)
     d.close_board()
     bought += heroes(d, stage)
     return bought
 
 
-def set_loadout(d, s):
-    want = [g for g in LOADOUT_PREFERENCE if g in s["guns"]][:5]
-    if "lightningGun" in s["guns"] and "lightningGun" not in want:
-        want[-1] = "lightningGun"
+def set_loadout(d, s, stage):
+    want = loadout_for(s, stage)
     if set(want) == set(s["loadout"]):
         return
     # Take out what is not wanted (slots shift left), then put the wanted ones in.
@@ -240,9 +243,11 @@ def heroes(d, stage):
         if h in player(d)["heroes"]:
             bought.append(f"hero {h}")
         break
-    # The two strongest heroes fight: the newest two owned.
+    # The two strongest heroes fight: the two of the highest levels, the newer of two at one level. A hero
+    # just bought is trained with the energy left after them, and fights once it has caught up.
     s = player(d)
-    want = [h for h in HEROES if h in s["heroes"]][-2:]
+    owned = [h for h in HEROES if h in s["heroes"]]
+    want = sorted(owned, key=lambda h: (s["heroes"][h], HEROES.index(h)))[-2:]
     for h in list(s["lineup"]):
         if h not in want:
             d.tap_cell("hero_cell", HEROES.index(h))
@@ -252,7 +257,7 @@ def heroes(d, stage):
             d.tap_cell("hero_cell", HEROES.index(h))
             d.tap("Hero/Actions/Use")
     # Energy raises levels, and each level's skill point goes to the basic strength, then the main skill.
-    for h in want:
+    for h in want + [h for h in owned[-1:] if h not in want]:
         d.tap_cell("hero_cell", HEROES.index(h))
         for _ in range(5):
             before = d.pref("Energy") or 0
@@ -270,17 +275,49 @@ def heroes(d, stage):
     return bought
 
 
-def battle(d, stage, level):
+# The lives a level starts with (without the VIP bonus), and how many below that still give two stars.
+LIVES = {"normal": (20, 15), "hard": (10, 5), "veryHard": (3, 1)}
+BURROWERS = {"tk_t17"}  # kinds under the ground, which only the lightning gun reaches
+BURROWING_BOSS_STAGES = {30}
+
+
+def kinds_of(stage):
+    """The enemy kinds of a stage's wave table."""
+    text = (ROOT / "content" / "data" / "Normal" / f"DataSpawnMap{stage}.yaml").read_text()
+    return {line.split("enemyID:")[1].split(",")[0].strip() for line in text.splitlines() if "enemyID:" in line}
+
+
+def loadout_for(s, stage):
+    """The guns a player takes to a stage: the strongest five owned, but no slowing gun (the bot builds the
+    dearest gun the money buys, and a slowing gun there leaves the road to the enemies), and the lightning gun
+    only where something burrows, since it cannot shoot what flies."""
+    burrows = stage in BURROWING_BOSS_STAGES or bool(kinds_of(stage) & BURROWERS)
+    return [g for g in LOADOUT_PREFERENCE if g in s["guns"] and g != "slowlyGun" and (g != "lightningGun" or burrows)][:5]
+
+
+def battle(d, stage, level, better=False):
+    """One battle. With `better`, the player plays for more stars than the level holds and starts again (the
+    battle is left off, nothing is saved) as soon as the lives can no longer give them."""
+    s = player(d)
+    want = loadout_for(s, stage)
+    if want != s["loadout"]:
+        d.ask("pref text GunsUsed " + json.dumps([GUNS.index(g) for g in want]))
+    stars_before = d.pref(f"StarsLevel{level}Stage{stage}") or 0
     r = d.ask(f"battle normal {stage} {level}")
     if not r.get("ok"):
         raise RuntimeError(r.get("error"))
     money_start = d.ask("state").get("money")
-    a = d.ask("autoplay")
+    least = 0
+    if better and stars_before >= 1:
+        three, two = LIVES[level]
+        least = three if stars_before == 2 else three - two
+    a = d.ask(f"autoplay lives {least}" if least else "autoplay")
     st = d.ask("state")
     stars = d.pref(f"StarsLevel{level}Stage{stage}") or 0
     return {"stage": stage, "level": level, "map": r.get("map"), "won": bool(a.get("won")), "lives": a.get("lives"),
             "wave": a.get("wave"), "waves": st.get("maxWave"), "seconds": round(a.get("seconds", 0), 1),
-            "money": st.get("money"), "moneyStart": money_start, "stars": stars}
+            "money": st.get("money"), "moneyStart": money_start, "stars": stars, "left": a.get("won") is None,
+            "gain": stars > stars_before}
 
 
 def fight(folder, stage, level, seed, drive, keep=True):
@@ -351,7 +388,7 @@ def campaign(a, drive):
         for stage in stages:
             r, replays, earned, after = play_stage(folder, stage, drive, a, last=stages[-1])
             for e in earned:
-                print(f"   for stars: stage {e['stage']:2d} {e['level']:8s} {'won ' if e['won'] else 'lost'} "
+                print(f"   for stars: stage {e['stage']:2d} {e['level']:8s} {'won ' if e['won'] else 'left' if e.get('left') else 'lost'} "
                       f"stars {e['stars']} lives {e['lives']:>2} {e['seconds']:6.0f} s", flush=True)
             rows += earned
             if r is None:
@@ -431,7 +468,7 @@ def snapshot(folder):
 def fight_in(work, stage, level, seed, drive):
     d = Drive(work, seed, drive)
     try:
-        return battle(d, stage, level)
+        return battle(d, stage, level, better=True)
     finally:
         d.close()
 
@@ -468,7 +505,7 @@ def earn_stars(d, stage, want, a, side):
         works = [snapshot(d.data) for _ in picks[1:]]
         ahead = [side.submit(fight_in, w, st, level, d.seed + 100 * (i + 1), d.drive)
                  for i, (w, (st, level)) in enumerate(zip(works, picks[1:]))]
-        results = [battle(d, *picks[0])] + [f.result() for f in ahead]
+        results = [battle(d, *picks[0], better=True)] + [f.result() for f in ahead]
         kept = []
         for r in results:
             kept.append(r)
@@ -482,7 +519,7 @@ def earn_stars(d, stage, want, a, side):
         for pick, r in zip(picks, kept):
             r["for"] = stage
             earned.append(r)
-            if not (r["won"] and r["stars"] == 3):
+            if not r["gain"]:
                 tried[pick] = tried.get(pick, 0) + 1
                 short += 1
         if kept[-1]["won"]:
@@ -587,7 +624,10 @@ def report(rows, frozen_rows, seconds, jobs):
              "and, before each battle, spends the gold and energy the battles paid in the menus (gun unlocks and",
              "ranks, heroes and their levels). The player fights only where the world map offers a battle; when the",
              "next stage asks for more stars, the player first earns them on the easiest level of an earlier stage",
-             "still short of three stars (those battles name the stage they open). The picture is `campaign.png`.",
+             "still short of three stars (those battles name the stage they open). Such a battle is played for more",
+             "stars than the level holds and left off (\"left\") as soon as the base has lost the lives that cost",
+             "them, as a player starts again. Each battle is fought with the guns picked for its stage: the strongest",
+             "owned, the lightning gun only where something burrows, no slowing gun. The picture is `campaign.png`.",
              "",
              f"Whole run: {seconds:.0f} s, {jobs} driver processes at once on {os.cpu_count()} cores.",
              "",
@@ -596,7 +636,8 @@ def report(rows, frozen_rows, seconds, jobs):
     for r in rows:
         p = r.get("player", {})
         lines.append("| {} | {} | {} | {} | {} | {} | {} | {}/{} | {:.0f} | {} | {} | {} | {} | {} |".format(
-            r["stage"], r["level"], r.get("for", ""), r.get("map", ""), "yes" if r["won"] else "**no**", r["stars"],
+            r["stage"], r["level"], r.get("for", ""), r.get("map", ""),
+            "yes" if r["won"] else "left" if r.get("left") else "**no**", r["stars"],
             r["lives"], r["wave"], r["waves"], r["seconds"], r["money"], r.get("replays", ""), p.get("gold", ""),
             " ".join(f"{g} {k}" for g, k in p.get("guns", {}).items()),
             " ".join(f"{h} {k}" for h, k in p.get("heroes", {}).items())))
@@ -622,8 +663,10 @@ def report(rows, frozen_rows, seconds, jobs):
     for level in ("hard", "veryHard"):
         tried = [r for r in rows if r["level"] == level]
         three = sorted({r["stage"] for r in tried if r["won"] and r["stars"] == 3})
+        left = sum(bool(r.get("left")) for r in tried)
         lines.append(f"- {'Hard' if level == 'hard' else 'Very hard'}: {sum(r['won'] for r in tried)} won of "
-                     f"{len(tried)} fought; three stars on {len(three)} stages"
+                     f"{len(tried)} fought ({left} left off once their stars were out of reach); three stars on "
+                     f"{len(three)} stages"
                      f"{' (the last ' + str(three[-1]) + ')' if three else ''}.")
     if frozen_rows:
         won = [r["stage"] for r in frozen_rows if r["won"]]

@@ -87,18 +87,21 @@ def band(stage):
 
 # Health of the whole table after the band factor, as a multiple of stage 10's (110,000 before the ramp of
 # the waves): a smooth curve, and per-stage corrections found with the campaign simulation (stages 31 to 40
-# a third above what a player who never upgrades past stage 10 still wins).
+# a third above what a player who never upgrades past stage 10 still wins). From stage 57 the world map asks
+# for every star of every earlier stage, so each stage must be won at very hard without a life lost by a
+# player with every gun at its last rank: stages 57 to 60 come down to that, and from 61, where very hard
+# adds another 30 %, the stages stay level at what such a player holds, and lower again in the last world,
+# whose kinds all come at once.
 BASE_HEALTH = 110000
 TUNING = {
-    11: 1.0, 12: 1.08, 13: 1.08, 14: 1.112, 15: 1.201, 16: 1.297, 17: 1.061, 18: 1.093,
-    19: 1.18, 20: 1.274, 21: 1.376, 22: 1.486, 23: 1.396, 24: 1.396, 25: 1.396, 26: 1.312,
-    27: 0.993, 28: 0.993, 29: 1.072, 30: 1.072, 31: 1.309, 32: 1.348, 33: 1.388, 34: 1.388,
-    35: 1.388, 36: 1.304, 37: 1.343, 38: 1.343, 39: 1.204, 40: 1.204, 41: 0.691, 42: 0.691,
-    43: 0.546, 44: 0.546, 45: 0.562, 46: 0.579, 47: 0.596, 48: 0.56, 49: 0.56, 50: 0.577,
-    51: 0.594, 52: 0.612, 53: 0.661, 54: 0.621, 55: 0.64, 56: 0.64, 57: 0.691, 58: 0.712,
-    59: 0.769, 60: 0.831, 61: 0.897, 62: 0.969, 63: 1.047, 64: 0.984, 65: 0.984, 66: 0.984,
-    67: 1.063, 68: 1.148, 69: 1.079, 70: 1.165, 71: 0.828, 72: 0.894, 73: 0.445, 74: 0.458,
-    75: 0.458, 76: 0.472, 77: 0.486, 78: 0.278, 79: 0.3, 80: 0.4,
+    11: 1.0, 12: 1.08, 13: 1.08, 14: 1.112, 15: 1.201, 16: 1.297, 17: 1.061, 18: 1.093, 19: 1.18, 20: 1.274,
+    21: 1.376, 22: 1.486, 23: 1.396, 24: 1.396, 25: 1.396, 26: 1.312, 27: 0.993, 28: 0.993, 29: 1.072,
+    30: 1.072, 31: 1.309, 32: 1.348, 33: 1.388, 34: 1.388, 35: 1.388, 36: 1.304, 37: 1.343, 38: 1.343,
+    39: 1.204, 40: 1.204, 41: 0.691, 42: 0.691, 43: 0.546, 44: 0.546, 45: 0.562, 46: 0.579, 47: 0.596,
+    48: 0.56, 49: 0.56, 50: 0.577, 51: 0.594, 52: 0.612, 53: 0.661, 54: 0.621, 55: 0.64, 56: 0.64, 57: 0.614,
+    58: 0.58, 59: 0.543, 60: 0.506, 61: 0.45, 62: 0.445, 63: 0.441, 64: 0.436, 65: 0.432, 66: 0.428, 67: 0.424,
+    68: 0.42, 69: 0.416, 70: 1.165, 71: 0.341, 72: 0.338, 73: 0.336, 74: 0.334, 75: 0.332, 76: 0.329,
+    77: 0.327, 78: 0.325, 79: 0.323, 80: 0.4,
 }
 
 
@@ -112,8 +115,10 @@ def waves_of(stage):
 
 def wave_share(w, count):
     """Share of the table's health sent in wave w: a rise through the battle (the battle's own ramp adds 6 %
-    health a wave on top), the last wave the heaviest."""
-    weights = [1 + 1.2 * (i / max(1, count - 1)) ** 1.3 for i in range(count)]
+    health a wave on top), the last wave the heaviest. The first waves are light: they meet only the guns the
+    starting money builds, which is the same at every level, while hard and very hard send them down every
+    road at once and half or twice as strong again."""
+    weights = [0.45 + 2.2 * (i / max(1, count - 1)) ** 1.2 for i in range(count)]
     weights[-1] *= 1.15
     return weights[w] / sum(weights)
 

@@ -172,7 +172,7 @@ void Driver::Drag(float x1, float y1, float x2, float y2) {
     Frame();
 }
 
-void Driver::AutoPlay(int untilWave) {
+void Driver::AutoPlay(int untilWave, int leastLives) {
     // The bot sees what a player sees and acts only through the pointer: it drags the strongest gun it can
     // afford from the gun bar onto the free gun point that covers the most road, and when every point it
     // wants is taken or nothing more can be built, taps a built gun and its panel's upgrade button, best
@@ -281,6 +281,9 @@ void Driver::AutoPlay(int untilWave) {
         auto* c = GamePlay_Controller::Instance();
         if (!c || c->finished) break;
         if (untilWave > 0 && GamePlay_Data::WaveCurrent() >= untilWave) break;
+        // A player after a perfect battle starts again as soon as the base is hit (the lives are set by the
+        // battle's start, before the first wave can come).
+        if (!c->callEndGame && GamePlay_Data::WaveCurrent() > 0 && GamePlay_Data::Healthy() < leastLives) break;
         if (answerGuide()) {
             eng.Step(0.2);
             continue;
@@ -568,16 +571,23 @@ void RegisterCoreCommands() {
         r.j["wins"] = GameDatas::GetCountPlayStage(int(stage), *level);
     };
     C["autoplay"] = [](auto& a, auto&, Driver::Reply& r) {
-        int untilWave = 0;
-        if (!a.empty()) {
-            if (a.size() != 2 || a[0] != "wave") Fail("expected autoplay [wave N]");
-            float n = Num(a, 1, "N");
-            if (n < 1 || n != std::floor(n)) Fail("N is a wave number from 1");
-            untilWave = int(n);
+        int untilWave = 0, leastLives = 0;
+        if (a.size() % 2) Fail("expected autoplay [wave N] [lives N]");
+        for (size_t i = 0; i < a.size(); i += 2) {
+            float n = Num(a, i + 1, "N");
+            if (a[i] == "wave") {
+                if (n < 1 || n != std::floor(n)) Fail("N is a wave number from 1");
+                untilWave = int(n);
+            } else if (a[i] == "lives") {
+                if (n < 1 || n != std::floor(n)) Fail("N is a count of lives from 1");
+                leastLives = int(n);
+            } else {
+                Fail("expected autoplay [wave N] [lives N]");
+            }
         }
         if (!r.driver->launched() || !GamePlay_Data::Instance() || !GamePlay_Controller::Instance())
             Fail("there is no battle to play: send battle first");
-        r.driver->AutoPlay(untilWave);
+        r.driver->AutoPlay(untilWave, leastLives);
         auto* c = GamePlay_Controller::Instance();
         r.j["won"] = c && c->callEndGame ? json(c->victory) : json(nullptr);
         r.j["lives"] = GamePlay_Data::Healthy();

@@ -37,8 +37,8 @@ public:
     /// Launches the game if it has not been (start-up services run), without changing scene.
     void EnsureLaunched(const std::string& scene = "");
     /// Plays the running battle by taps until it ends (and its outcome has been dealt with) or wave
-    /// `untilWave` starts (0: to the end), for at most an hour.
-    void AutoPlay(int untilWave);
+    /// `untilWave` starts (0: to the end) or the base's lives fall below `leastLives`, for at most an hour.
+    void AutoPlay(int untilWave, int leastLives = 0);
     /// A hash of every active object's name, place, rotation, scale and fields.
     uint64_t StateHash();
 

@@ -84,6 +84,9 @@ TEST(DriverTest, CommandsAnswerOneJsonObjectEach) {
         {"battle normal 3", false, "expected battle MODE STAGE LEVEL"},
         {"battle normal 3 hard", true, ""},
         {"autoplay wave soon", false, "N as a number"},
+        {"autoplay lives 0", false, "count of lives from 1"},
+        {"autoplay wave 1 lives", false, "expected autoplay [wave N] [lives N]"},
+        {"autoplay soon 2", false, "expected autoplay [wave N] [lives N]"},
         {"autoplay wave 1", true, ""},
     };
     for (const Case& c : cases) {
@@ -131,6 +134,20 @@ TEST(DriverTest, StageAnswersWhatTheWorldMapOffersFromTheSavedProgress) {
     EXPECT_EQ(hard["starsWon"], 0);
     EXPECT_EQ(hard["wins"], 4);
     EXPECT_FALSE(Ask(d, "stage 1 veryHard")["unlocked"].get<bool>()) << "very hard opens after three stars at hard";
+}
+
+TEST(DriverTest, AutoplayWithLivesStopsAtTheFirstHitOnTheBaseAndLeavesTheBattleRunning) {
+    // A fresh player's two guns cannot hold stage 15 at hard: the base is hit long before the end.
+    Driver d(In(FreshFolder()));
+    ASSERT_TRUE(Ask(d, "battle normal 15 hard")["ok"].get<bool>());
+    json a = Ask(d, "autoplay lives 10");
+    ASSERT_TRUE(a["ok"].get<bool>()) << a.dump();
+    EXPECT_TRUE(a["won"].is_null()) << a.dump();
+    EXPECT_LT(a["lives"].get<int>(), 10) << a.dump();
+    EXPECT_LT(a["wave"].get<int>(), Ask(d, "state")["maxWave"].get<int>()) << a.dump();
+    json st = Ask(d, "state");
+    EXPECT_FALSE(st["ended"].get<bool>()) << st.dump();
+    EXPECT_EQ(GameDatas::GetCountPlayStage(15, GameLevel::hard), 0) << "a battle left off is no victory";
 }
 
 TEST(DriverTest, AGameThatCouldNotStartAnswersEveryCommandWithTheReason) {
