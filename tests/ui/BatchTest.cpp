@@ -1,5 +1,5 @@
 // The renderer's batches: sprites of one texture that lie apart are drawn in one call, whatever lies between
-// them in the drawing order, while the order of sprites that overlap is kept.
+// them in the drawing order (or off the target), while the order of sprites that overlap is kept.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <unistd.h>
@@ -77,6 +77,11 @@ TEST(Batches, SpritesApartShareACallAndOverlapsKeepTheirOrder) {
     EXPECT_EQ(PixelAt(file, 50, 120), 0x0000ffu);
     EXPECT_EQ(PixelAt(file, 320, 120), 0xff0000u);
     EXPECT_EQ(PixelAt(file, 370, 120), 0x00ff00u);
+    // One wholly off the target draws nothing and parts nothing: the second a, partly off the target and
+    // touching it, still joins the first.
+    EXPECT_EQ(DrawCalls(e, {{a, 0, red}, {b, -60, green}, {a, -30, blue}}, file), 1);
+    EXPECT_EQ(PixelAt(file, 5, 120), 0x0000ffu) << "the second a over the first";
+    EXPECT_EQ(PixelAt(file, 30, 120), 0xff0000u);
     fs::remove(file);
 }
 

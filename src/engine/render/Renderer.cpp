@@ -265,7 +265,12 @@ void Renderer::Draw(QueueData& q, bool sort) {
         boxes_[k] = b;
     }
     drawn_.assign(n, 0);
-    constexpr size_t kLookAhead = 256, kMostPassed = 48;
+    // What lies wholly off the target draws nothing: it is left out, and so never parts two batches.
+    for (size_t k = 0; k < n; ++k) {
+        const Box& b = boxes_[k];
+        if (b.x1 <= 0 || b.y1 <= 0 || b.x0 >= float(width_) || b.y0 >= float(height_)) drawn_[k] = 1;
+    }
+    constexpr size_t kLookAhead = 1024, kMostPassed = 128;
     size_t i = 0;
     while (i < n) {
         if (drawn_[i]) {
