@@ -131,14 +131,19 @@ SDL_Texture* Renderer::Resolve(int id) {
     } else if (!premultiplied_) {
         t.sdl = IMG_LoadTexture(sdl_, t.file.c_str());
         if (t.sdl) SDL_QueryTexture(t.sdl, nullptr, nullptr, &t.w, &t.h);
-    } else if (SDL_Surface* loaded = IMG_Load(t.file.c_str())) {
-        if (SDL_Surface* px = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0)) {
+    } else if (SDL_Surface* px = IMG_Load(t.file.c_str())) {
+        // Pages are RGBA as they load: premultiplied where they lie, without a second copy of a large page.
+        if (px->format->format != SDL_PIXELFORMAT_ABGR8888) {
+            SDL_Surface* converted = SDL_ConvertSurfaceFormat(px, SDL_PIXELFORMAT_ABGR8888, 0);
+            SDL_FreeSurface(px);
+            px = converted;
+        }
+        if (px) {
             Premultiply(static_cast<unsigned char*>(px->pixels), px->w, px->h, px->pitch);
             t.sdl = SDL_CreateTextureFromSurface(sdl_, px);
             t.w = px->w, t.h = px->h;
             SDL_FreeSurface(px);
         }
-        SDL_FreeSurface(loaded);
     }
     if (!t.sdl) {
         spdlog::error("Cannot load texture {}: {}", t.file, SDL_GetError());
