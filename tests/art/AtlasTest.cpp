@@ -205,6 +205,19 @@ double Overlap(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     return either ? both / either : 1;
 }
 
+TEST(Atlas, EffectsAndGunsShareTheBattlefieldsFirstPage) {
+    // They are drawn mixed with each other over the whole field: on one page they batch together.
+    int effects = 0, guns = 0;
+    for (const Entry& e : ReadIndices()) {
+        if (e.atlas != "world") continue;
+        const bool fx = e.name.starts_with("world/fx/"), gun = e.name.starts_with("world/guns/");
+        effects += fx, guns += gun;
+        if (fx || gun) EXPECT_EQ(e.page, 0) << e.name;
+    }
+    EXPECT_GT(effects, 20);
+    EXPECT_GT(guns, 50);
+}
+
 TEST(Atlas, GunsGrowWithTheirLevel) {
     auto byName = ByName();
     for (const auto& family : kGunFamilies) {

@@ -164,14 +164,14 @@ TEST(SpriteScroll, TheOffscreenRendererDrawsTheOffsetWrappingRound) {
     fs::remove_all(art);
 }
 
-TEST(SpriteBatches, ASpriteJoinsAnEarlierBatchOfItsBlendOnlyPastSpritesItDoesNotTouch) {
+TEST(SpriteBatches, AlphaAndAdditiveSpritesOfOnePageShareACallAndStillMixInTheirOrder) {
     fs::path art = MakeArt();
     auto engine = ArtEngine(art);
     ASSERT_TRUE(engine);
     Engine& e = *engine;
     std::string error;
     // Four sprites of one layer and order, each nearer than the last, alpha and additive by turns: `step`
-    // apart (each is 0.8 wide).
+    // apart (each is 0.8 wide, 80 pixels).
     std::vector<GameObject*> row;
     auto lay = [&](float step) {
         for (GameObject* g : row) g->SetActive(false);
@@ -189,7 +189,15 @@ TEST(SpriteBatches, ASpriteJoinsAnEarlierBatchOfItsBlendOnlyPastSpritesItDoesNot
         EXPECT_TRUE(e.Shot(art / "batches.png", &error)) << error;
         return e.renderer().stats().drawCalls;
     };
-    EXPECT_EQ(lay(2), 2) << "apart, each blend draws in one call";
-    EXPECT_EQ(lay(0.5f), 4) << "each touching the next, the order of depth holds";
+    EXPECT_EQ(lay(2), 1) << "apart, both blends draw in one call";
+    EXPECT_EQ(lay(0.5f), 1) << "each touching the next, still one call";
+    Shot px(art / "batches.png");
+    // In the top row, at x -2.75 the first sprite's green quarter lies under the second's red one, added;
+    // at -2.25 the third, blended, covers the second with its own red; at -1.75 the fourth adds its red to the
+    // third's green again.
+    auto at = [&](float x) { return px.At(int(640 + x * 100), 340); };
+    EXPECT_EQ(at(-2.75f), 0xffff00u) << "red added over green";
+    EXPECT_EQ(at(-2.25f), 0xff0000u) << "the blended third over the added second";
+    EXPECT_EQ(at(-1.75f), 0xffff00u);
     fs::remove_all(art);
 }

@@ -1,5 +1,5 @@
 // The renderer's batches: sprites of one texture that lie apart are drawn in one call, whatever lies between
-// them in the drawing order, while the order of sprites that overlap is kept.
+// them in the drawing order (or off the target), while the order of sprites that overlap is kept.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <unistd.h>
@@ -77,5 +77,43 @@ TEST(Batches, SpritesApartShareACallAndOverlapsKeepTheirOrder) {
     EXPECT_EQ(PixelAt(file, 50, 120), 0x0000ffu);
     EXPECT_EQ(PixelAt(file, 320, 120), 0xff0000u);
     EXPECT_EQ(PixelAt(file, 370, 120), 0x00ff00u);
+    // One wholly off the target draws nothing and parts nothing: the second a, partly off the target and
+    // touching it, still joins the first.
+    EXPECT_EQ(DrawCalls(e, {{a, 0, red}, {b, -60, green}, {a, -30, blue}}, file), 1);
+    EXPECT_EQ(PixelAt(file, 5, 120), 0x0000ffu) << "the second a over the first";
+    EXPECT_EQ(PixelAt(file, 30, 120), 0xff0000u);
+    fs::remove(file);
+}
+
+TEST(Batches, ShapesWithoutATextureJoinTheBatchesOfTheWhiteSpritesPage) {
+    Engine e(EngineOptions{});
+    std::string error;
+    ASSERT_TRUE(e.Init(&error)) << error;
+    const fs::path file = fs::temp_directory_path() / ("redoubt-solid-" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(e.Shot(file, &error)) << error;
+    Renderer& r = e.renderer();
+    const SpriteFrame* solid = r.Sprite(Renderer::kSolidSprite);
+    ASSERT_NE(solid, nullptr) << "the interface's atlas has its white sprite";
+    // An untextured quad, one of the white sprite itself over it, another untextured one over that: all
+    // three of one page, in one call, each over the one before.
+    const Vec2 ts = r.TextureSize(solid->texture);
+    const float u = (solid->src.x + solid->src.w / 2) / ts.x, v = (solid->src.y + solid->src.h / 2) / ts.y;
+    auto quad = [&](int texture, float x, Color c) {
+        Vertex q[4] = {MakeVertex({x, 100}, c, u, v), MakeVertex({x + 40, 100}, c, u, v), MakeVertex({x + 40, 140}, c, u, v),
+                       MakeVertex({x, 140}, c, u, v)};
+        int idx[6] = {0, 1, 2, 0, 2, 3};
+        r.Queue(true, texture, Blend::Alpha, SortKey{}, q, 4, idx, 6);
+    };
+    quad(-1, 0, Color::Hex(0xff0000));
+    quad(solid->texture, 20, Color::Hex(0x00ff00));
+    quad(-1, 40, Color::Hex(0x0000ff).WithAlpha(0.5f));
+    r.Flush(Color::Hex(0x000000));
+    EXPECT_EQ(r.stats().drawCalls, 1);
+    ASSERT_TRUE(r.SavePng(file)) << file;
+    EXPECT_EQ(PixelAt(file, 10, 120), 0xff0000u);
+    EXPECT_EQ(PixelAt(file, 30, 120), 0x00ff00u) << "the white sprite over the first";
+    const uint32_t half = PixelAt(file, 50, 120);
+    EXPECT_NEAR(int(half >> 8 & 0xff), 128, 2) << std::hex << half << ": half the blue over the green";
+    EXPECT_NEAR(int(half & 0xff), 128, 2) << std::hex << half;
     fs::remove(file);
 }

@@ -7,8 +7,9 @@
 // kept free around each sprite, the first of them repeating its edge; default 2), `pageSize` (the largest page
 // unless one sprite needs more, a power of two; default 4096), `grey` (true, or a list of names
 // inside the atlas, each a sprite, a folder, or a prefix ending in `*`: also pack a greyscale copy `<name>#grey`)
-// and `shadow` (the same choice: also pack a blurred dark silhouette `<name>#shadow`, drawn under the sprite at an
-// offset down and to the right).
+// `shadow` (the same choice: also pack a blurred dark silhouette `<name>#shadow`, drawn under the sprite at an
+// offset down and to the right) and `first` (the same choice: packed before the rest, so that on an atlas of more
+// than one page they share the first; what is drawn mixed together, such as effects, then batches together).
 #include "Image.h"
 #include "MaxRects.h"
 
@@ -40,7 +41,7 @@ struct Config {
     // one batch.
     int pageSize = kMaxPage;
     // Each a sprite, a folder or "prefix*"; "" matches all.
-    std::vector<std::string> greyPrefixes, shadowPrefixes;
+    std::vector<std::string> greyPrefixes, shadowPrefixes, firstPrefixes;
 };
 
 struct Sprite {
@@ -49,6 +50,7 @@ struct Sprite {
     float pivotX = 0.5f, pivotY = 0.5f;
     int page = -1;
     Rect rect;  // the sprite itself, without padding
+    bool first = false;  // among the `first` of the atlas's configuration
 };
 
 /// `true` (every sprite), `false` (none) or a list of sprites, folders and prefixes.
@@ -77,6 +79,7 @@ Config ReadConfig(const fs::path& file) {
         else if (key == "pageSize") c.pageSize = kv.second.as<int>();
         else if (key == "grey") c.greyPrefixes = Choice(kv.second);
         else if (key == "shadow") c.shadowPrefixes = Choice(kv.second);
+        else if (key == "first") c.firstPrefixes = Choice(kv.second);
         else
             throw std::runtime_error(file.string() + ":" + std::to_string(kv.first.Mark().line + 1) +
                                      ": unknown key '" + key + "'");
@@ -165,9 +168,14 @@ int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, 
             throw std::runtime_error(svg.string() + ": larger than a page");
         BleedColour(s.img, 4);
         bool shadow = Chosen(cfg.shadowPrefixes, inner);
-        if (Chosen(cfg.greyPrefixes, inner)) sprites.push_back({s.name + "#grey", Greyscale(s.img), s.pivotX, s.pivotY});
+        s.first = Chosen(cfg.firstPrefixes, inner);
+        if (Chosen(cfg.greyPrefixes, inner)) {
+            sprites.push_back({s.name + "#grey", Greyscale(s.img), s.pivotX, s.pivotY});
+            sprites.back().first = s.first;
+        }
         if (shadow) {
             Sprite sh{s.name + "#shadow", Shadow(s.img, kShadowSigma * cfg.scale, kShadowOpacity, margin)};
+            sh.first = s.first;
             sh.pivotX = (s.pivotX * s.img.w + margin) / sh.img.w;
             sh.pivotY = (s.pivotY * s.img.h + margin) / sh.img.h;
             sprites.push_back(std::move(sh));
@@ -175,11 +183,12 @@ int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, 
         sprites.push_back(std::move(s));
     }
 
-    // Tallest first; each page is the smallest power-of-two size that holds what is left, up to the goal (or
-    // the limit, for a sprite larger than the goal).
+    // The `first` before the rest, each tallest first; each page is the smallest power-of-two size that holds
+    // what is left, up to the goal (or the limit, for a sprite larger than the goal).
     std::vector<Sprite*> left;
     for (Sprite& s : sprites) left.push_back(&s);
     std::stable_sort(left.begin(), left.end(), [](Sprite* a, Sprite* b) {
+        if (a->first != b->first) return a->first;
         return std::max(a->img.w, a->img.h) > std::max(b->img.w, b->img.h);
     });
     std::vector<Rect> pages;

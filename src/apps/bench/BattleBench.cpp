@@ -253,14 +253,10 @@ struct LastWave {
     }
 };
 
-/// The busiest frame of the stage-5 battle drawn at 1280x720 on the offscreen renderer. A first run finds
-/// the frame of the last wave with the most enemies on the field; the battle being a function of its seed
-/// and commands, a second run stops at that very frame and draws it. The time is the drawing until it
-/// has reached the target (`Renderer::Finish`): `queueMs` of it is the main thread's work of queueing the
-/// frame (`queueCpuMs` its CPU time), `mainThreadCpuMs` all the main thread's CPU time for the frame, and
-/// `allThreadsCpuMs` that with the software rasteriser's threads. `readbackMs` is what taking the whole frame's pixels out costs on top, which only
-/// a screenshot pays.
-void BM_BattleBusiestFrame(benchmark::State& state) {
+/// The stage-5 battle stopped at its busiest frame: a first run finds the frame of the last wave with the
+/// most enemies on the field; the battle being a function of its seed and commands, a second run stops at
+/// that very frame.
+std::unique_ptr<LastWave> AtBusiestOrdinaryFrame() {
     constexpr int kFrames = 60 * 60;
     int busiest = 0, most = -1;
     {
@@ -272,9 +268,48 @@ void BM_BattleBusiestFrame(benchmark::State& state) {
             if (GamePlay_Controller::Instance() && GamePlay_Controller::Instance()->callEndGame) break;
         }
     }
-    LastWave run("redoubt-bench-battle-frame");
+    auto run = std::make_unique<LastWave>("redoubt-bench-battle-frame");
+    for (int i = 0; i <= busiest; ++i) run->d->game().engine().Frame();
+    return run;
+}
+
+/// The draw calls of the busiest ordinary frame: the budget of every boss's busiest frame. Measured once a
+/// run, by BM_BattleBusiestFrame or, when the filter leaves it out, by the first boss figure, which asks
+/// before it starts its own game (one game runs at a time).
+int& OrdinaryDrawCalls() {
+    static int calls = -1;
+    return calls;
+}
+int DrawCallBudget() {
+    if (OrdinaryDrawCalls() < 0) {
+        auto run = AtBusiestOrdinaryFrame();
+        auto& eng = run->d->game().engine();
+        std::string err;
+        eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-battle-frame.png", &err);
+        eng.Render();
+        eng.renderer().Finish();
+        OrdinaryDrawCalls() = eng.renderer().stats().drawCalls;
+        eng.Present();
+    }
+    return OrdinaryDrawCalls();
+}
+/// Prints the budget beside a boss frame's draw calls, and whether they keep to it.
+void DrawCallGoal(benchmark::State& state, int budget) {
+    state.counters["budget"] = budget;
+    state.counters["withinBudget"] = state.counters["drawCalls"] <= budget ? 1 : 0;
+    state.SetLabel("goal: drawCalls <= budget, those of BM_BattleBusiestFrame");
+}
+
+/// The busiest frame of the stage-5 battle drawn at 1280x720 on the offscreen renderer. It is drawn at the
+/// frame AtBusiestOrdinaryFrame stops at. The time is the drawing until it
+/// has reached the target (`Renderer::Finish`): `queueMs` of it is the main thread's work of queueing the
+/// frame (`queueCpuMs` its CPU time), `mainThreadCpuMs` all the main thread's CPU time for the frame, and
+/// `allThreadsCpuMs` that with the software rasteriser's threads. `readbackMs` is what taking the whole frame's pixels out costs on top, which only
+/// a screenshot pays.
+void BM_BattleBusiestFrame(benchmark::State& state) {
+    auto at = AtBusiestOrdinaryFrame();
+    LastWave& run = *at;
     auto& eng = run.d->game().engine();
-    for (int i = 0; i <= busiest; ++i) eng.Frame();
     std::string err;
     eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-battle-frame.png", &err);
     using Clock = std::chrono::steady_clock;
@@ -310,6 +345,7 @@ void BM_BattleBusiestFrame(benchmark::State& state) {
     state.counters["readbackMs"] = readback / n;
     state.counters["drawCalls"] = eng.renderer().stats().drawCalls;
     state.counters["triangles"] = eng.renderer().stats().triangles;
+    OrdinaryDrawCalls() = eng.renderer().stats().drawCalls;
 }
 BENCHMARK(BM_BattleBusiestFrame)->Unit(benchmark::kMillisecond)->Iterations(30)->UseManualTime();
 
@@ -423,6 +459,7 @@ BENCHMARK(BM_CrawlerBattleHeadless)->Unit(benchmark::kMillisecond)->Iterations(1
 /// drawn in a second. Its
 /// draw calls stay within those of the busiest ordinary battle (BM_BattleBusiestFrame).
 void BM_CrawlerBusiestFrame(benchmark::State& state) {
+    const int budget = DrawCallBudget();
     constexpr int kFrames = 60 * 60;
     auto toFight = [](const char* name) {
         auto d = CrawlerStage(name);
@@ -452,6 +489,7 @@ void BM_CrawlerBusiestFrame(benchmark::State& state) {
     eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-crawler-frame.png", &err);
     DrawTimed(state, eng);
     state.counters["enemies"] = GamePlay_Data::CountEnemies();
+    const double calls = state.counters["drawCalls"];
     // What the Crawler itself adds: the same frame drawn again with the boss switched off.
     engine::GameObject* boss = nullptr;
     eng.scene().ForEachObject([&](engine::GameObject& o) {
@@ -464,7 +502,8 @@ void BM_CrawlerBusiestFrame(benchmark::State& state) {
         state.counters["drawCallsWithoutCrawler"] = eng.renderer().stats().drawCalls;
         eng.Present();
     }
-    state.SetLabel("goal: drawCalls <= those of BM_BattleBusiestFrame");
+    state.counters["drawCalls"] = calls;
+    DrawCallGoal(state, budget);
 }
 BENCHMARK(BM_CrawlerBusiestFrame)->Unit(benchmark::kMillisecond)->Iterations(30)->UseManualTime();
 // ---- the alien ship
@@ -507,6 +546,7 @@ BENCHMARK(BM_AlienShipBattle)->Unit(benchmark::kMillisecond)->Iterations(1)->Use
 /// the most active objects; a second stops there and draws it. Its draw calls keep to those of the busiest
 /// ordinary battle (BM_BattleBusiestFrame).
 void BM_AlienShipBusiestFrame(benchmark::State& state) {
+    const int budget = DrawCallBudget();
     constexpr int kFrames = 4 * 60 * 60;
     auto toFight = [](const char* name) {
         auto d = AlienShipStage(name);
@@ -538,7 +578,7 @@ void BM_AlienShipBusiestFrame(benchmark::State& state) {
     DrawTimed(state, eng);
     state.counters["secondsIntoFight"] = double(busiest) / 60;
     state.counters["activeObjects"] = double(objects(eng));
-    state.SetLabel("goal: drawCalls no more than BM_BattleBusiestFrame's");
+    DrawCallGoal(state, budget);
 }
 BENCHMARK(BM_AlienShipBusiestFrame)->Unit(benchmark::kMillisecond)->Iterations(30)->UseManualTime();
 
@@ -578,6 +618,7 @@ struct CyberTronFight {
 /// fight, the frame with the most active objects (a rocket salvo in the air over a full field), a second
 /// stops there and draws it. Its `drawCalls` keep to the budget of the busiest ordinary battle's frame.
 void BM_BattleBusiestFrameCyberTron(benchmark::State& state) {
+    const int budget = DrawCallBudget();
     constexpr int kFrames = 60 * 60;
     int busiest = 0;
     size_t most = 0;
@@ -598,7 +639,7 @@ void BM_BattleBusiestFrameCyberTron(benchmark::State& state) {
     DrawTimed(state, eng);
     state.counters["enemies"] = GamePlay_Data::CountEnemies();
     state.counters["activeObjects"] = double(run.Objects());
-    state.SetLabel("goal: drawCalls no more than BM_BattleBusiestFrame's");
+    DrawCallGoal(state, budget);
 }
 BENCHMARK(BM_BattleBusiestFrameCyberTron)->Unit(benchmark::kMillisecond)->Iterations(30)->UseManualTime();
 
@@ -640,6 +681,7 @@ BENCHMARK(BM_SpiderBattleHeadless)->ArgName("stage")->Arg(20)->Arg(45)->Unit(ben
 /// The busiest frame of a spider's fight at 1280x720: the bot plays to the last wave, then every 20th frame
 /// of the next 90 s is drawn, and the one with the most draw calls is kept with its drawing time.
 void BM_SpiderBusiestFrame(benchmark::State& state) {
+    const int budget = DrawCallBudget();
     const int stage = int(state.range(0));
     double most = 0, drawMs = 0, enemies = 0;
     for (auto _ : state) {
@@ -671,6 +713,6 @@ void BM_SpiderBusiestFrame(benchmark::State& state) {
     state.counters["drawCalls"] = most;
     state.counters["drawMs"] = drawMs;
     state.counters["enemies"] = enemies;
-    state.SetLabel("goal: drawCalls within the busiest ordinary battle's");
+    DrawCallGoal(state, budget);
 }
 BENCHMARK(BM_SpiderBusiestFrame)->ArgName("stage")->Arg(20)->Arg(45)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

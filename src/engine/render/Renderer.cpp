@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <spdlog/spdlog.h>
@@ -13,6 +14,26 @@ namespace fs = std::filesystem;
 namespace engine {
 
 static_assert(sizeof(Vertex) == sizeof(SDL_Vertex), "Vertex must match SDL_Vertex");
+
+namespace {
+// Premultiplied colours over what is drawn: source plus destination times one less the source's alpha.
+const SDL_BlendMode kPremultiplied =
+    SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                               SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+
+/// Multiplies the colour of each RGBA pixel (a byte a channel, alpha last) by its alpha, in place.
+void Premultiply(unsigned char* px, int w, int h, int pitch) {
+    for (int y = 0; y < h; ++y) {
+        unsigned char* row = px + size_t(y) * size_t(pitch);
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = row + x * 4;
+            const unsigned a = p[3];
+            if (a == 255) continue;
+            for (int c = 0; c < 3; ++c) p[c] = (unsigned char)((p[c] * a + 127) / 255);
+        }
+    }
+}
+}  // namespace
 
 Renderer::Renderer() = default;
 
@@ -62,6 +83,11 @@ void Renderer::LoadAtlases(const fs::path& genDir) {
         }
     }
     spdlog::info("Loaded {} sprites from {} atlases", sprites_.size(), indexes.size());
+    solid_ = -1;
+    if (const SpriteFrame* s = Sprite(kSolidSprite)) {
+        solid_ = s->texture;
+        solidSrc_ = {s->src.x + s->src.w / 2, s->src.y + s->src.h / 2};
+    }
 }
 
 const SpriteFrame* Renderer::Sprite(std::string_view name) const {
@@ -79,6 +105,12 @@ void Renderer::Attach(SDL_Renderer* r, int w, int h) {
     sdl_ = r;
     width_ = w;
     height_ = h;
+    // Pictures drawn over others and pictures added to them (glows, hit flashes, sparks) mix the same way
+    // once colours are premultiplied by their alpha: an added picture is one whose alpha is 0. Sprites of
+    // one page then join one batch whichever of the two they are. A renderer without custom blending keeps
+    // straight colours and a blend mode for each.
+    premultiplied_ = r && SDL_SetRenderDrawBlendMode(r, kPremultiplied) == 0;
+    if (r && !premultiplied_) spdlog::info("This renderer blends straight colours: added and blended pictures draw apart");
 }
 
 SDL_Texture* Renderer::Resolve(int id) {
@@ -87,17 +119,38 @@ SDL_Texture* Renderer::Resolve(int id) {
     if (t.sdl || t.failed) return t.sdl;
     if (t.file.empty()) {
         t.sdl = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
-        if (t.sdl && !t.pixels.empty()) SDL_UpdateTexture(t.sdl, nullptr, t.pixels.data(), t.w * 4);
-    } else {
+        if (t.sdl && !t.pixels.empty()) {
+            if (premultiplied_) {
+                scratch_ = t.pixels;
+                Premultiply(scratch_.data(), t.w, t.h, t.w * 4);
+                SDL_UpdateTexture(t.sdl, nullptr, scratch_.data(), t.w * 4);
+            } else {
+                SDL_UpdateTexture(t.sdl, nullptr, t.pixels.data(), t.w * 4);
+            }
+        }
+    } else if (!premultiplied_) {
         t.sdl = IMG_LoadTexture(sdl_, t.file.c_str());
         if (t.sdl) SDL_QueryTexture(t.sdl, nullptr, nullptr, &t.w, &t.h);
+    } else if (SDL_Surface* px = IMG_Load(t.file.c_str())) {
+        // Pages are RGBA as they load: premultiplied where they lie, without a second copy of a large page.
+        if (px->format->format != SDL_PIXELFORMAT_ABGR8888) {
+            SDL_Surface* converted = SDL_ConvertSurfaceFormat(px, SDL_PIXELFORMAT_ABGR8888, 0);
+            SDL_FreeSurface(px);
+            px = converted;
+        }
+        if (px) {
+            Premultiply(static_cast<unsigned char*>(px->pixels), px->w, px->h, px->pitch);
+            t.sdl = SDL_CreateTextureFromSurface(sdl_, px);
+            t.w = px->w, t.h = px->h;
+            SDL_FreeSurface(px);
+        }
     }
     if (!t.sdl) {
         spdlog::error("Cannot load texture {}: {}", t.file, SDL_GetError());
         t.failed = true;
         return nullptr;
     }
-    SDL_SetTextureBlendMode(t.sdl, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(t.sdl, premultiplied_ ? kPremultiplied : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t.sdl, SDL_ScaleModeLinear);
     if (!t.file.empty()) spdlog::debug("Loaded atlas page {} ({}x{})", t.file, t.w, t.h);
     return t.sdl;
@@ -135,7 +188,16 @@ void Renderer::UpdateTexture(int id, const Rect& region, SDL_Surface* rgba) {
     SDL_Texture* t = Resolve(id);
     if (!t || !rgba) return;
     SDL_Rect r{int(region.x), int(region.y), int(region.w), int(region.h)};
-    SDL_UpdateTexture(t, &r, rgba->pixels, rgba->pitch);
+    if (!premultiplied_) {
+        SDL_UpdateTexture(t, &r, rgba->pixels, rgba->pitch);
+        return;
+    }
+    scratch_.resize(size_t(rgba->w) * size_t(rgba->h) * 4);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(scratch_.data() + size_t(y) * size_t(rgba->w) * 4,
+                    static_cast<const unsigned char*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch), size_t(rgba->w) * 4);
+    Premultiply(scratch_.data(), rgba->w, rgba->h, rgba->w * 4);
+    SDL_UpdateTexture(t, &r, scratch_.data(), rgba->w * 4);
 }
 
 Vec2 Renderer::TextureSize(int id) const {
@@ -158,9 +220,25 @@ void Renderer::Queue(bool ui, int texture, Blend blend, const SortKey& key, cons
                      int ni) {
     if (!sdl_) return;
     QueueData& q = ui ? ui_ : world_;
-    Item it{key, texture, blend, uint32_t(q.vertices.size()), uint32_t(nv), uint32_t(q.indices.size()), uint32_t(ni)};
-    it.key.seq = q.seq++;
+    const size_t first = q.vertices.size();
     q.vertices.insert(q.vertices.end(), v, v + nv);
+    if (texture < 0 && solid_ >= 0) {
+        // Untextured: coloured from the middle of the white sprite, in the batches of its page.
+        Vec2 ts = TextureSize(solid_);
+        for (size_t k = first; k < q.vertices.size(); ++k) q.vertices[k].u = solidSrc_.x / ts.x, q.vertices[k].v = solidSrc_.y / ts.y;
+        texture = solid_;
+    }
+    if (premultiplied_ && blend != Blend::Opaque) {
+        for (size_t k = first; k < q.vertices.size(); ++k) {
+            Vertex& p = q.vertices[k];
+            auto times = [a = p.a](uint8_t c) { return uint8_t((c * a + 127) / 255); };
+            p.r = times(p.r), p.g = times(p.g), p.b = times(p.b);
+            if (blend == Blend::Additive) p.a = 0;
+        }
+        blend = Blend::Alpha;
+    }
+    Item it{key, texture, blend, uint32_t(first), uint32_t(nv), uint32_t(q.indices.size()), uint32_t(ni)};
+    it.key.seq = q.seq++;
     q.indices.insert(q.indices.end(), idx, idx + ni);
     q.items.push_back(it);
 }
@@ -192,7 +270,12 @@ void Renderer::Draw(QueueData& q, bool sort) {
         boxes_[k] = b;
     }
     drawn_.assign(n, 0);
-    constexpr size_t kLookAhead = 256, kMostPassed = 48;
+    // What lies wholly off the target draws nothing: it is left out, and so never parts two batches.
+    for (size_t k = 0; k < n; ++k) {
+        const Box& b = boxes_[k];
+        if (b.x1 <= 0 || b.y1 <= 0 || b.x0 >= float(width_) || b.y0 >= float(height_)) drawn_[k] = 1;
+    }
+    constexpr size_t kLookAhead = 1024, kMostPassed = 128;
     size_t i = 0;
     while (i < n) {
         if (drawn_[i]) {
@@ -224,9 +307,10 @@ void Renderer::Draw(QueueData& q, bool sort) {
             else passed_.push_back(b);
         }
         SDL_Texture* tex = Resolve(first.texture);
-        SDL_BlendMode mode = first.blend == Blend::Additive ? SDL_BLENDMODE_ADD
-                             : first.blend == Blend::Opaque ? SDL_BLENDMODE_NONE
-                                                            : SDL_BLENDMODE_BLEND;
+        SDL_BlendMode mode = first.blend == Blend::Opaque  ? SDL_BLENDMODE_NONE
+                             : premultiplied_               ? kPremultiplied
+                             : first.blend == Blend::Additive ? SDL_BLENDMODE_ADD
+                                                              : SDL_BLENDMODE_BLEND;
         if (tex) SDL_SetTextureBlendMode(tex, mode);
         SDL_SetRenderDrawBlendMode(sdl_, mode);
         if (first.texture < 0 || tex)

@@ -56,6 +56,10 @@ struct SortKey {
 
 class Renderer {
 public:
+    /// A white sprite: when the atlases have it, what is queued without a texture is drawn from its middle,
+    /// so untextured shapes join the batches of its page.
+    static constexpr const char* kSolidSprite = "ui/solid";
+
     Renderer();
     ~Renderer();
 
@@ -131,6 +135,10 @@ private:
     std::vector<char> drawn_;
 
     SDL_Renderer* sdl_ = nullptr;
+    int solid_ = -1;  ///< The page of kSolidSprite, or -1.
+    Vec2 solidSrc_{0, 0};  ///< Its middle, in page pixels.
+    bool premultiplied_ = false;         ///< Colours are drawn premultiplied by their alpha (see Attach).
+    std::vector<unsigned char> scratch_;  ///< Pixels on their way to a texture.
     int width_ = 1280, height_ = 720;
     std::vector<Texture> textures_;
     std::unordered_map<std::string, SpriteFrame> sprites_;

@@ -278,6 +278,9 @@ void Canvas::Render(RenderContext& ctx) {
             if (auto* g = As<Graphic>(o->components()[i].get()); g && g->isActiveAndEnabled()) {
                 batch.SetClip(rt->clipped() ? &rt->clip() : nullptr);
                 g->Draw(batch);
+                // Each graphic queues its own runs: one that spans two controls would keep the renderer from
+                // joining the second's pictures to a batch drawn before the first's text.
+                batch.Flush();
             }
     }
 }
