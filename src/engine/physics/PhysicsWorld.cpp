@@ -363,30 +363,47 @@ void PhysicsWorld::Step() {
         if (!w.slots[p.a.slot].moved && !w.slots[p.b.slot].moved) found.push_back(p);
     b2Transform id;
     id.SetIdentity();
+    // The trigger tests against the other; of two triggers, the earlier created finds the pair.
+    auto test = [&](uint32_t ti, uint32_t ui) {
+        Collider* t = w.slots[ti].collider;
+        Collider* u = w.slots[ui].collider;
+        if (!LayersCollide(t->layer(), u->layer())) return;
+        if (!b2TestOverlap(&w.bodies[ti].shape(), 0, &w.bodies[ui].shape(), 0, id, id)) return;
+        bool tFirst = t->serial() < u->serial();
+        Collider* a = tFirst ? t : u;
+        Collider* b = tFirst ? u : t;
+        found.push_back({a->serial(), b->serial(), w.HandleOf(a), w.HandleOf(b), a, b, a->gameObject().id(),
+                         b->gameObject().id(), false});
+    };
+    // The tree is searched around whichever are fewer: the colliders that moved, or the triggers.
+    int moving = 0, triggers = 0;
+    for (const ColliderSlot& s : w.slots)
+        if (s.collider && s.proxy != b2_nullNode) {
+            moving += s.moved;
+            triggers += s.collider->isTrigger;
+        }
     for (uint32_t i = 0, n = uint32_t(w.slots.size()); i < n; ++i) {
         const ColliderSlot& s = w.slots[i];
-        if (!s.collider || s.proxy == b2_nullNode || !s.moved) continue;
+        if (!s.collider || s.proxy == b2_nullNode) continue;
         Collider* c = s.collider;
+        if (moving <= triggers ? !s.moved : !c->isTrigger) continue;
         w.Query(
             w.bodies[i].aabb,
             [&](uint32_t j) {
                 const ColliderSlot& other = w.slots[j];
                 Collider* o = other.collider;
                 if (j == i || &o->gameObject() == &c->gameObject()) return;
-                if (!c->isTrigger && !o->isTrigger) return;
-                if (other.moved && j < i) return;  // the pair is the other one's to find
-                // The trigger tests against the other; of two triggers, the earlier created.
-                bool cTests = c->isTrigger && (!o->isTrigger || c->serial() < o->serial());
-                Collider* t = cTests ? c : o;
-                Collider* u = cTests ? o : c;
-                uint32_t ti = cTests ? i : j, ui = cTests ? j : i;
-                if (!LayersCollide(t->layer(), u->layer())) return;
-                if (!b2TestOverlap(&w.bodies[ti].shape(), 0, &w.bodies[ui].shape(), 0, id, id)) return;
-                bool tFirst = t->serial() < u->serial();
-                Collider* a = tFirst ? t : u;
-                Collider* b = tFirst ? u : t;
-                found.push_back({a->serial(), b->serial(), w.HandleOf(a), w.HandleOf(b), a, b,
-                                 a->gameObject().id(), b->gameObject().id(), false});
+                if (!s.moved && !other.moved) return;  // a standing pair, carried over above
+                if (moving <= triggers) {
+                    if (!c->isTrigger && !o->isTrigger) return;
+                    if (other.moved && j < i) return;  // the pair is the other one's to find
+                    bool cTests = c->isTrigger && (!o->isTrigger || c->serial() < o->serial());
+                    if (cTests) test(i, j);
+                    else test(j, i);
+                } else {
+                    if (o->isTrigger && o->serial() < c->serial()) return;
+                    test(i, j);
+                }
             },
             false);
     }
