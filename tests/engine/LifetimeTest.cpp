@@ -92,6 +92,36 @@ TEST_F(LifetimeTest, AComponentAddedMidFrameStartsAndUpdatesInTheNextFrame) {
                                               "new.LateUpdate"}));
 }
 
+TEST_F(LifetimeTest, UpdatesSwitchedOnOrOffMidWalkFollowTheirPlaceInCreationOrder) {
+    Scene s("t");
+    auto make = [&](const char* tag) {
+        auto* a = s.CreateObject(tag)->Add<Actor>();
+        a->tag_ = tag;
+        return a;
+    };
+    Actor* early = make("early");
+    Actor* host = make("host");
+    Actor* later = make("later");
+    Actor* back = make("back");
+    Frame(s);  // every one started
+    early->gameObject().SetActive(false);
+    back->gameObject().SetActive(false);
+    host->onUpdate = [&](Actor&) {
+        early->gameObject().SetActive(true);  // behind the walk: waits for the next frame
+        later->gameObject().SetActive(false);  // ahead of it: passed over
+        back->gameObject().SetActive(true);    // ahead of it and started before: called in this walk
+    };
+    gLog.clear();
+    Frame(s);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"host.Update", "early.OnEnable", "later.OnDisable", "back.OnEnable",
+                                              "back.Update", "early.LateUpdate", "host.LateUpdate",
+                                              "back.LateUpdate"}));
+    gLog.clear();
+    Frame(s);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"early.Update", "host.Update", "back.Update", "early.LateUpdate",
+                                              "host.LateUpdate", "back.LateUpdate"}));
+}
+
 TEST_F(LifetimeTest, AnObjectSwitchedOnInsideAwakeWakesThenAndThere) {
     Scene s("t");
     auto* other = s.CreateObject("other");

@@ -70,6 +70,35 @@ TEST_F(TriggerTest, EnterStayExitAsAnObjectPassesThrough) {
     EXPECT_EQ(scene().Ext<PhysicsWorld>().Stats().pairs, 1);
 }
 
+TEST_F(TriggerTest, StandingPairsHoldUntilAShapeFlagOrHandlerChanges) {
+    GameObject* zone = Make("zone", {0, 0}, 1, true);
+    Make("tank", {1.2f, 0}, 0.5f, false);
+    Make("far", {3, 0}, 0.5f, false);
+    EXPECT_EQ(Frame(), (Lines{"zone enter tank", "tank enter zone", "zone stay tank", "tank stay zone"}));
+    EXPECT_EQ(Frame(), (Lines{"zone stay tank", "tank stay zone"}));  // nothing moved: the pair stands
+
+    // A range that grows reaches what stands still.
+    zone->Get<CircleCollider>()->radius = 2.6f;
+    EXPECT_EQ(Frame(), (Lines{"zone enter far", "far enter zone", "zone stay tank", "tank stay zone",
+                              "zone stay far", "far stay zone"}));
+    // A trigger that stops being one ends every pair it made; becoming one again begins them anew.
+    zone->Get<CircleCollider>()->isTrigger = false;
+    EXPECT_EQ(Frame(), (Lines{"zone exit tank", "tank exit zone", "zone exit far", "far exit zone"}));
+    zone->Get<CircleCollider>()->isTrigger = true;
+    EXPECT_EQ(Frame().size(), 8u);
+    // Layers kept apart by the table end the pairs between them though no collider moved.
+    zone->layer = 3;
+    PhysicsWorld::SetLayerCollision(3, 0, false);
+    EXPECT_EQ(Frame(), (Lines{"zone exit tank", "tank exit zone", "zone exit far", "far exit zone"}));
+    PhysicsWorld::SetLayerCollision(3, 0, true);
+    zone->layer = 0;
+    // A handler added to a standing object hears the pair from the next frame on.
+    Frame();
+    zone->Add<Recorder>()->log = &log;
+    EXPECT_EQ(Frame(), (Lines{"zone stay tank", "zone stay tank", "tank stay zone", "zone stay far",
+                              "zone stay far", "far stay zone"}));
+}
+
 TEST_F(TriggerTest, DestroyedOrDisabledPartnerEndsThePairOnce) {
     Make("zone", {0, 0}, 1, true);
     GameObject* tank = Make("tank", {0, 0}, 0.5f, false);

@@ -125,49 +125,49 @@ void ParticleSystem::Simulate(float dt) {
     }
     count_ = w;
 
+    // Where the emitter is matters only while it emits: Play starts the path over.
+    if (!emitting_) return;
     Vec2 now = transform().position2();
-    if (emitting_) {
-        float base = space == SimulationSpace::World ? transform().rotation() : 0.f;
-        Vec2 at = EmitterPosition();
-        float prev = time_;
-        time_ += dt;
-        // Bursts whose time falls in [prev, time_), cycle after cycle when looping.
-        float len = std::max(duration, 1e-3f);
-        while (true) {
-            float end = std::min(time_, len);
-            for (auto& b : bursts)
-                if (b.time >= prev && b.time < end) {
-                    int n = b.countMax > b.count ? Rng().Range(b.count, b.countMax + 1) : b.count;
-                    for (int k = 0; k < n; ++k) Spawn(at, base, 0);
-                }
-            if (time_ < len) break;
-            if (!loop) {
-                emitting_ = false;
-                break;
+    float base = space == SimulationSpace::World ? transform().rotation() : 0.f;
+    Vec2 at = space == SimulationSpace::World ? now : Vec2{0, 0};
+    float prev = time_;
+    time_ += dt;
+    // Bursts whose time falls in [prev, time_), cycle after cycle when looping.
+    float len = std::max(duration, 1e-3f);
+    while (true) {
+        float end = std::min(time_, len);
+        for (auto& b : bursts)
+            if (b.time >= prev && b.time < end) {
+                int n = b.countMax > b.count ? Rng().Range(b.count, b.countMax + 1) : b.count;
+                for (int k = 0; k < n; ++k) Spawn(at, base, 0);
             }
-            time_ -= len;
-            prev = 0;
+        if (time_ < len) break;
+        if (!loop) {
+            emitting_ = false;
+            break;
         }
-        if (rate > 0) {
-            rateDebt_ += rate * dt;
-            int n = int(rateDebt_);
-            rateDebt_ -= float(n);
-            // Spread over the frame, so a steady stream has no seams.
-            for (int k = 0; k < n; ++k) Spawn(at, base, dt * (float(k) + 0.5f) / float(n));
-        }
-        if (ratePerDistance > 0) {
-            // One particle every 1 / ratePerDistance units of the path, the share of one that the last
-            // frames left over carried on, so that the spacing is even whatever the speed.
-            Vec2 moved = now - lastPosition_;
-            float d = glm::length(moved);
-            float before = distanceDebt_, total = before + d * ratePerDistance;
-            int n = int(total);
-            distanceDebt_ = total - float(n);
-            for (int k = 0; k < n && d > 0; ++k) {
-                float f = ((float(k) + 1 - before) / ratePerDistance) / d;
-                Vec2 p = space == SimulationSpace::World ? lastPosition_ + moved * f : at;
-                Spawn(p, base, dt * (1 - f));
-            }
+        time_ -= len;
+        prev = 0;
+    }
+    if (rate > 0) {
+        rateDebt_ += rate * dt;
+        int n = int(rateDebt_);
+        rateDebt_ -= float(n);
+        // Spread over the frame, so a steady stream has no seams.
+        for (int k = 0; k < n; ++k) Spawn(at, base, dt * (float(k) + 0.5f) / float(n));
+    }
+    if (ratePerDistance > 0) {
+        // One particle every 1 / ratePerDistance units of the path, the share of one that the last
+        // frames left over carried on, so that the spacing is even whatever the speed.
+        Vec2 moved = now - lastPosition_;
+        float d = glm::length(moved);
+        float before = distanceDebt_, total = before + d * ratePerDistance;
+        int n = int(total);
+        distanceDebt_ = total - float(n);
+        for (int k = 0; k < n && d > 0; ++k) {
+            float f = ((float(k) + 1 - before) / ratePerDistance) / d;
+            Vec2 p = space == SimulationSpace::World ? lastPosition_ + moved * f : at;
+            Spawn(p, base, dt * (1 - f));
         }
     }
     lastPosition_ = now;

@@ -11,6 +11,9 @@
 namespace engine {
 namespace {
 
+/// Grows with every change of the table below, so each world knows when its pairs need a full search.
+uint64_t layerCollisionVersion = 0;
+
 std::array<uint32_t, 32>& LayerCollision() {
     static std::array<uint32_t, 32> m = [] {
         std::array<uint32_t, 32> a;
@@ -115,6 +118,7 @@ void PhysicsWorld::Impl::Rebuild(uint32_t index) {
     ColliderBody& body = bodies[index];
     const GameObject& o = s.collider->gameObject();
     s.fresh = false;
+    s.moved = true;
     s.self = Capture(&o);
     s.ancestors.clear();
     for (const GameObject* p = o.parent(); p; p = p->parent()) s.ancestors.push_back(Capture(p));
@@ -182,6 +186,8 @@ void PhysicsWorld::Add(Collider* c) {
     s.collider = c;
     s.fresh = true;
     s.self.object = &c->gameObject();
+    s.handlers.clear();
+    s.handlersOf = SIZE_MAX;
     c->world_ = this;
     c->slot_ = index;
     w.Rebuild(index);
@@ -211,6 +217,8 @@ void PhysicsWorld::Remove(Collider* c, bool notify) {
     s.generation++;
     s.proxy = b2_nullNode;
     s.ancestors.clear();
+    s.handlers.clear();
+    s.handlersOf = SIZE_MAX;
     w.freeSlots.push_back(index);
     c->world_ = nullptr;
 
@@ -251,6 +259,7 @@ PhysicsStats PhysicsWorld::Stats() const {
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
     if (a < 0 || a >= 32 || b < 0 || b >= 32) return;
     auto& m = LayerCollision();
+    ++layerCollisionVersion;
     if (collide) {
         m[a] |= 1u << b;
         m[b] |= 1u << a;
@@ -267,25 +276,52 @@ bool PhysicsWorld::LayersCollide(int a, int b) {
 
 // ---- Triggers -------------------------------------------------------------------------------------
 
+namespace {
+
+void Gather(const GameObject& owner, std::vector<TriggerHandlerRef>& out) {
+    for (auto& c : owner.components())
+        if (auto* t = As<ITriggerHandler>(c.get())) out.push_back({c.get(), t});
+}
+
+}  // namespace
+
 void PhysicsWorld::Deliver(Callback kind, Collider* self, ObjectId selfObject, Collider* other,
                            ObjectId otherObject) {
     if (!Scene::IsAlive(selfObject) || !Scene::IsAlive(otherObject)) return;
     Impl& w = *impl_;
-    const GameObject* owner = &self->gameObject();
-    std::vector<Impl::Handler> local;
-    std::vector<Impl::Handler>* handlers = &local;
-    bool gather = true;
-    if (w.delivering) {
-        auto [it, added] = w.handlerCache.try_emplace(owner);
-        handlers = &it->second;
-        gather = added;
+    const GameObject& owner = self->gameObject();
+    // The handlers come from the slot's list while the collider is in this world: components are only
+    // added, so the list holds while the count of components is the one it was made for, and during a step
+    // it stays as the step first used it. A collider that has left gathers them afresh.
+    std::vector<TriggerHandlerRef> gathered;
+    const std::vector<TriggerHandlerRef>* list = &gathered;
+    if (self->world_ == this && w.slots[self->slot_].collider == self) {
+        ColliderSlot& s = w.slots[self->slot_];
+        bool fixed = w.delivering && s.handlersStep == w.steps;
+        if (!fixed && s.handlersOf != owner.components().size()) {
+            s.handlers.clear();
+            Gather(owner, s.handlers);
+            s.handlersOf = owner.components().size();
+        }
+        if (w.delivering) s.handlersStep = w.steps;
+        list = &s.handlers;
+    } else {
+        Gather(owner, gathered);
     }
-    if (gather)
-        for (auto& c : owner->components())
-            if (auto* t = As<ITriggerHandler>(c.get())) handlers->push_back({c.get(), t});
-    // By index and by value: a callback may add handlers to this very object.
-    for (size_t i = 0, n = handlers->size(); i < n; ++i) {
-        Impl::Handler h = (*handlers)[i];
+    size_t n = list->size();
+    if (n == 0) return;
+    // A copy: a callback may add handlers to this very object, or colliders to this world.
+    TriggerHandlerRef few[8];
+    std::vector<TriggerHandlerRef> many;
+    const TriggerHandlerRef* handlers = few;
+    if (n <= std::size(few)) {
+        std::copy(list->begin(), list->end(), few);
+    } else {
+        many = *list;
+        handlers = many.data();
+    }
+    for (size_t i = 0; i < n; ++i) {
+        TriggerHandlerRef h = handlers[i];
         if (!Scene::IsAlive(selfObject) || !Scene::IsAlive(otherObject)) return;
         if (h.component->destroyed() || !h.component->isActiveAndEnabled()) continue;
         switch (kind) {
@@ -300,7 +336,7 @@ void PhysicsWorld::Step() {
     Impl& w = *impl_;
     w.queries = w.candidates = w.synced = w.reinserted = 0;
     w.delivering = true;
-    w.handlerCache.clear();
+    ++w.steps;
 
     // Exits owed to colliders that left since the last step, for their own objects if those still exist.
     auto owed = std::move(w.owedExits);
@@ -309,32 +345,69 @@ void PhysicsWorld::Step() {
 
     w.SyncAll();
 
-    // Every overlap of a trigger with another collider, each pair once.
+    // Every overlap of a trigger with another collider, each pair once. A pair of two colliders that have
+    // not moved since the last step stands as it was; the others are looked for around each collider that
+    // moved (or joined, or changed its trigger flag or layer).
+    bool everything = w.layerVersion != layerCollisionVersion;
+    w.layerVersion = layerCollisionVersion;
+    for (ColliderSlot& s : w.slots) {
+        if (!s.collider) continue;
+        bool trigger = s.collider->isTrigger;
+        int layer = s.collider->layer();
+        if (everything || trigger != s.trigger || layer != s.layer) s.moved = true;
+        s.trigger = trigger;
+        s.layer = layer;
+    }
     std::vector<TriggerPair> found;
+    for (const TriggerPair& p : w.pairs)
+        if (!w.slots[p.a.slot].moved && !w.slots[p.b.slot].moved) found.push_back(p);
+    b2Transform id;
+    id.SetIdentity();
+    // The trigger tests against the other; of two triggers, the earlier created finds the pair.
+    auto test = [&](uint32_t ti, uint32_t ui) {
+        Collider* t = w.slots[ti].collider;
+        Collider* u = w.slots[ui].collider;
+        if (!LayersCollide(t->layer(), u->layer())) return;
+        if (!b2TestOverlap(&w.bodies[ti].shape(), 0, &w.bodies[ui].shape(), 0, id, id)) return;
+        bool tFirst = t->serial() < u->serial();
+        Collider* a = tFirst ? t : u;
+        Collider* b = tFirst ? u : t;
+        found.push_back({a->serial(), b->serial(), w.HandleOf(a), w.HandleOf(b), a, b, a->gameObject().id(),
+                         b->gameObject().id(), false});
+    };
+    // The tree is searched around whichever are fewer: the colliders that moved, or the triggers.
+    int moving = 0, triggers = 0;
+    for (const ColliderSlot& s : w.slots)
+        if (s.collider && s.proxy != b2_nullNode) {
+            moving += s.moved;
+            triggers += s.collider->isTrigger;
+        }
     for (uint32_t i = 0, n = uint32_t(w.slots.size()); i < n; ++i) {
         const ColliderSlot& s = w.slots[i];
-        if (!s.collider || s.proxy == b2_nullNode || !s.collider->isTrigger) continue;
-        Collider* t = s.collider;
-        const b2Shape& shape = w.bodies[i].shape();
-        b2Transform id;
-        id.SetIdentity();
+        if (!s.collider || s.proxy == b2_nullNode) continue;
+        Collider* c = s.collider;
+        if (moving <= triggers ? !s.moved : !c->isTrigger) continue;
         w.Query(
             w.bodies[i].aabb,
             [&](uint32_t j) {
-                Collider* o = w.slots[j].collider;
-                if (j == i || &o->gameObject() == &t->gameObject()) return;
-                // Two triggers: the earlier one finds the pair.
-                if (o->isTrigger && o->serial() < t->serial()) return;
-                if (!LayersCollide(t->layer(), o->layer())) return;
-                if (!b2TestOverlap(&shape, 0, &w.bodies[j].shape(), 0, id, id)) return;
-                bool tFirst = t->serial() < o->serial();
-                Collider* a = tFirst ? t : o;
-                Collider* b = tFirst ? o : t;
-                found.push_back({a->serial(), b->serial(), w.HandleOf(a), w.HandleOf(b), a, b,
-                                 a->gameObject().id(), b->gameObject().id(), false});
+                const ColliderSlot& other = w.slots[j];
+                Collider* o = other.collider;
+                if (j == i || &o->gameObject() == &c->gameObject()) return;
+                if (!s.moved && !other.moved) return;  // a standing pair, carried over above
+                if (moving <= triggers) {
+                    if (!c->isTrigger && !o->isTrigger) return;
+                    if (other.moved && j < i) return;  // the pair is the other one's to find
+                    bool cTests = c->isTrigger && (!o->isTrigger || c->serial() < o->serial());
+                    if (cTests) test(i, j);
+                    else test(j, i);
+                } else {
+                    if (o->isTrigger && o->serial() < c->serial()) return;
+                    test(i, j);
+                }
             },
             false);
     }
+    for (ColliderSlot& s : w.slots) s.moved = false;
     std::sort(found.begin(), found.end());
 
     // Against the pairs of the last step: what began, what ended.
@@ -389,7 +462,6 @@ void PhysicsWorld::Step() {
     }
 
     w.delivering = false;
-    w.handlerCache.clear();
 }
 
 REGISTER_SYSTEM(BeforeUpdate, 0, [](Engine& e) {

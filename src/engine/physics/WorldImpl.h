@@ -3,7 +3,7 @@
 #include <box2d/b2_circle_shape.h>
 #include <box2d/b2_dynamic_tree.h>
 #include <box2d/b2_polygon_shape.h>
-#include <unordered_map>
+#include <cstdint>
 
 #include "engine/physics/PhysicsWorld.h"
 
@@ -15,14 +15,30 @@ struct PoseLevel {
     float x = 0, y = 0, rotation = 0, sx = 1, sy = 1;
 };
 
+/// A trigger handler on a collider's object.
+struct TriggerHandlerRef {
+    Component* component;
+    ITriggerHandler* handler;
+};
+
 /// A collider's place in the world. Slots are reused; the generation tells an old handle from a new one.
 struct ColliderSlot {
     Collider* collider = nullptr;  ///< Null when free.
     uint32_t generation = 1;
     int32_t proxy = b2_nullNode;   ///< Its leaf in the tree; none while the shape is degenerate.
     bool fresh = true;             ///< Rebuild at the next sync whatever the comparison says.
+    /// Rebuilt, added, or its trigger flag or layer changed since the last step looked for pairs: only
+    /// such colliders can begin or end a pair, so only they are looked up in the tree.
+    bool moved = true;
+    bool trigger = false;          ///< The trigger flag and layer the last pair search saw.
+    int layer = 0;
     PoseLevel self;
     std::vector<PoseLevel> ancestors;
+    /// The trigger handlers of the object, as they were when it had `handlersOf` components (components
+    /// are only ever added, so the count tells whether the list still holds), and the step that last used it.
+    std::vector<TriggerHandlerRef> handlers;
+    size_t handlersOf = SIZE_MAX;
+    uint64_t handlersStep = 0;
 };
 
 /// The world shape of a slot, with identity transform.
@@ -71,13 +87,11 @@ struct PhysicsWorld::Impl {
     };
     std::vector<OwedExit> owedExits;
 
-    /// The trigger handlers of each object, gathered once per step while the step delivers.
-    struct Handler {
-        Component* component;
-        ITriggerHandler* handler;
-    };
-    std::unordered_map<const GameObject*, std::vector<Handler>> handlerCache;
+    /// While a step delivers, a slot's handler list stays as the step first found it.
     bool delivering = false;
+    uint64_t steps = 0;
+    /// The layer collision table's version the last pair search saw; a change searches every collider again.
+    uint64_t layerVersion = 0;
 
     // Counters of this frame.
     int queries = 0, candidates = 0, synced = 0, reinserted = 0;

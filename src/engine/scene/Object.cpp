@@ -118,6 +118,7 @@ void GameObject::UpdateActive(bool parentActive) {
             }
             if (c->enabled_ && !c->live_) {
                 c->live_ = true;
+                scene_->Track(c);
                 c->OnEnable();
                 if (!c->started_) scene_->QueueStart(c);
             }
@@ -127,6 +128,7 @@ void GameObject::UpdateActive(bool parentActive) {
             Component* c = components_[i].get();
             if (c->live_) {
                 c->live_ = false;
+                scene_->Track(c);
                 scene_->StopRoutinesOf(c);
                 c->OnDisable();
             }
@@ -188,6 +190,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, Callbacks cb) {
         raw->Awake();
         if (raw->enabled_ && activeInHierarchy_ && !raw->live_) {
             raw->live_ = true;
+            scene_->Track(raw);
             raw->OnEnable();
             scene_->QueueStart(raw);
         }
@@ -206,10 +209,12 @@ void Component::SetEnabled(bool e) {
             Awake();
         }
         live_ = true;
+        object_->scene().Track(this);
         OnEnable();
         if (!started_) object_->scene().QueueStart(this);
     } else if (!e && live_) {
         live_ = false;
+        object_->scene().Track(this);
         object_->scene().StopRoutinesOf(this);
         OnDisable();
     }

@@ -236,6 +236,7 @@ private:
     bool started_ = false;
     bool live_ = false;  ///< OnEnable has run without a matching OnDisable.
     bool destroyed_ = false;
+    bool updating_ = false;  ///< In its scene's lists of what is called each frame (live and started).
     GameObject::Callbacks callbacks_;
     static constexpr uint32_t kNoSlot = UINT32_MAX;
     mutable uint32_t classSlot_ = kNoSlot;

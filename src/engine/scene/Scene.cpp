@@ -100,10 +100,60 @@ void Scene::EndBuild(GameObject* root) {
     }
 }
 
-void Scene::Register(Component* c) {
-    c->order_ = nextOrder_++;
-    if (c->callbacks_.update) updaters_.push_back(c);
-    if (c->callbacks_.lateUpdate) lateUpdaters_.push_back(c);
+void Scene::Register(Component* c) { c->order_ = nextOrder_++; }
+
+void Scene::Track(Component* c) {
+    bool want = c->live_ && c->started_ && !c->destroyed_;
+    if (want == c->updating_) return;
+    if (!want) {
+        Untrack(c);
+        return;
+    }
+    c->updating_ = true;
+    ++updatingChanges_;
+    auto insert = [&](std::vector<Component*>& list) {
+        list.insert(std::lower_bound(list.begin(), list.end(), c->order_,
+                                     [](const Component* x, uint64_t o) { return x->order_ < o; }),
+                    c);
+    };
+    if (c->callbacks_.update) insert(updating_);
+    if (c->callbacks_.lateUpdate) insert(lateUpdating_);
+}
+
+void Scene::Untrack(Component* c) {
+    if (!c->updating_) return;
+    c->updating_ = false;
+    ++updatingChanges_;
+    auto erase = [&](std::vector<Component*>& list) {
+        auto it = std::lower_bound(list.begin(), list.end(), c->order_,
+                                   [](const Component* x, uint64_t o) { return x->order_ < o; });
+        if (it != list.end() && *it == c) list.erase(it);
+    };
+    if (c->callbacks_.update) erase(updating_);
+    if (c->callbacks_.lateUpdate) erase(lateUpdating_);
+}
+
+// Calls each component of the list in creation order, as it stands when the walk reaches it: one that
+// stops being live before its turn is passed over, one that becomes live after the walk has passed its
+// place waits for the next frame, and one registered during the walk too.
+template <class F>
+void Scene::RunUpdating(std::vector<Component*>& list, F&& call) {
+    const uint64_t limit = nextOrder_;
+    size_t i = 0;
+    while (i < list.size()) {
+        Component* c = list[i];
+        uint64_t at = c->order_;
+        if (at >= limit) break;
+        uint64_t changes = updatingChanges_;
+        call(c);
+        if (updatingChanges_ == changes) {
+            ++i;
+            continue;
+        }
+        i = size_t(std::upper_bound(list.begin(), list.end(), at,
+                                    [](uint64_t o, const Component* x) { return o < x->order_; }) -
+                   list.begin());
+    }
 }
 
 void Scene::AddRenderable(Renderable* r) { renderables_.push_back(r); }
@@ -122,19 +172,14 @@ void Scene::Frame() {
         Component* c = starts_[i];
         if (c->destroyed_ || c->started_ || !c->live_) continue;
         c->started_ = true;
+        Track(c);
         c->Start();
     }
     starts_.clear();
 
-    for (size_t i = 0, n = updaters_.size(); i < n; ++i) {
-        Component* c = updaters_[i];
-        if (c && c->live_ && c->started_ && !c->destroyed_) c->Update();
-    }
+    RunUpdating(updating_, [](Component* c) { c->Update(); });
     RunRoutines(false);
-    for (size_t i = 0, n = lateUpdaters_.size(); i < n; ++i) {
-        Component* c = lateUpdaters_[i];
-        if (c && c->live_ && c->started_ && !c->destroyed_) c->LateUpdate();
-    }
+    RunUpdating(lateUpdating_, [](Component* c) { c->LateUpdate(); });
     RunRoutines(true);
 
     // Destruction, at the end of the frame.
@@ -145,6 +190,7 @@ void Scene::Frame() {
             if (c->destroyed_) continue;
             if (c->live_) {
                 c->live_ = false;
+                Track(c);
                 StopRoutinesOf(c);
                 c->OnDisable();
             }
@@ -173,6 +219,7 @@ void Scene::DestroyNow(GameObject* o) {
         for (auto& c : o->components_)
             if (c->live_) {
                 c->live_ = false;
+                Track(c.get());
                 StopRoutinesOf(c.get());
                 c->OnDisable();
             }
@@ -196,8 +243,6 @@ void Scene::DestroyNow(GameObject* o) {
 void Scene::Compact() {
     compactNeeded_ = false;
     auto dead = [](Component* c) { return c->destroyed_; };
-    updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), dead), updaters_.end());
-    lateUpdaters_.erase(std::remove_if(lateUpdaters_.begin(), lateUpdaters_.end(), dead), lateUpdaters_.end());
     // A component made and destroyed within one frame is still waiting for its Start.
     starts_.erase(std::remove_if(starts_.begin(), starts_.end(), dead), starts_.end());
     auto& t = Table();
@@ -241,9 +286,9 @@ void Scene::MoveSurvivorsTo(Scene& other) {
         other.objects_.push_back(o);
         for (auto& c : o->components_) {
             if (c->destroyed_) continue;
-            updaters_.erase(std::remove(updaters_.begin(), updaters_.end(), c.get()), updaters_.end());
-            lateUpdaters_.erase(std::remove(lateUpdaters_.begin(), lateUpdaters_.end(), c.get()), lateUpdaters_.end());
+            Untrack(c.get());
             other.Register(c.get());
+            other.Track(c.get());
             if (auto* r = dynamic_cast<Renderable*>(c.get())) {
                 if (std::find(renderables_.begin(), renderables_.end(), r) != renderables_.end()) {
                     RemoveRenderable(r);

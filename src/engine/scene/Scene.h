@@ -103,6 +103,12 @@ private:
     friend class GameObject;
     friend class Component;
     void Register(Component* c);
+    /// Puts a component into the frame's update lists, or takes it out, as its state now asks: those
+    /// lists hold only what is live and started, in creation order.
+    void Track(Component* c);
+    void Untrack(Component* c);
+    template <class F>
+    void RunUpdating(std::vector<Component*>& list, F&& call);
     void QueueStart(Component* c) { starts_.push_back(c); }
     void QueueDestroy(GameObject* o) { destroyObjects_.push_back(o); }
     void QueueDestroy(Component* c) { destroyComponents_.push_back(c); }
@@ -113,7 +119,8 @@ private:
 
     std::string name_;
     std::vector<GameObject*> objects_;  ///< Owned by the object table; in creation order.
-    std::vector<Component*> updaters_, lateUpdaters_, starts_;
+    std::vector<Component*> updating_, lateUpdating_, starts_;
+    uint64_t updatingChanges_ = 0;  ///< Grows with every change of the two lists above.
     std::vector<GameObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
     std::vector<Renderable*> renderables_;
