@@ -161,15 +161,19 @@ void ExpectGunPanelSound(Driver& d, const std::string& where) {
 struct Shape {
     int width, height;
     std::string Name() const { return std::to_string(width) + "x" + std::to_string(height); }
+    /// A fresh game of its own at this shape.
+    GameOptions Game(const std::string& what) const {
+        GameOptions o = FreshGame("buttons-" + what + "-" + Name());
+        o.width = width;
+        o.height = height;
+        return o;
+    }
 };
 const Shape kShapes[] = {{960, 600}, {960, 720}, {1280, 720}, {1680, 720}, {1920, 1080}};
 
 TEST(EveryButtonAnswers, OnEveryMenuBoardAtEveryScreenShape) {
     for (Shape shape : kShapes) {
-        GameOptions o = FreshGame("buttons-menu-" + shape.Name());
-        o.width = shape.width;
-        o.height = shape.height;
-        Driver d(o);
+        Driver d(shape.Game("menu"));
         GameDatas::SetStarsStage(1, GameLevel::normal, 3);
         GameDatas::SetStageUnlockCurrent(2);
         QuietMenu(d, 2);
@@ -181,10 +185,7 @@ TEST(EveryButtonAnswers, OnEveryMenuBoardAtEveryScreenShape) {
 
 TEST(EveryButtonAnswers, OnEveryBattleBoardAtEveryScreenShape) {
     for (Shape shape : kShapes) {
-        GameOptions o = FreshGame("buttons-battle-" + shape.Name());
-        o.width = shape.width;
-        o.height = shape.height;
-        Driver d(o);
+        Driver d(shape.Game("battle"));
         Send(d, "battle normal 1 normal");
         Send(d, "step 3");
         ExpectEveryBoardSound(d, "battle " + shape.Name());
@@ -194,10 +195,7 @@ TEST(EveryButtonAnswers, OnEveryBattleBoardAtEveryScreenShape) {
 
 TEST(EveryButtonAnswers, OnTheHeroPanelAtEveryScreenShape) {
     for (Shape shape : kShapes) {
-        GameOptions o = FreshGame("buttons-hero-" + shape.Name());
-        o.width = shape.width;
-        o.height = shape.height;
-        Driver d(o);
+        Driver d(shape.Game("hero"));
         Send(d, "battle tryHero 1 normal zita");
         Send(d, "step 4");
         auto slots = Send(d, "find HeroUI")["objects"];
