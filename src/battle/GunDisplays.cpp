@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/Extensions.h"
 #include "foundation/Ids.h"
+#include "foundation/Language.h"
 
 namespace redoubt {
 
@@ -99,6 +100,23 @@ void TypeTargetDisplay::Setup(const std::vector<MovementType>& typeTargets) {
     }
 }
 
-void TypeFindTargetDisplay::Awake() { gameObject().GetAllInChildren(typeFindTargetItems, true); }
+void TypeFindTargetDisplay::Awake() { Items(); }
+
+const std::vector<TypeFindTargetItem*>& TypeFindTargetDisplay::Items() {
+    if (typeFindTargetItems.empty()) gameObject().GetAllInChildren(typeFindTargetItems, true);
+    return typeFindTargetItems;
+}
+
+void TypeFindTargetDisplay::ShowChosen(TypeFindTarget order) {
+    for (TypeFindTargetItem* item : Items()) {
+        bool on = item->typeFindTarget == order;
+        if (auto* i = item->Get<engine::Image>()) {
+            i->edgeColor = on ? engine::Color{1, 0.81f, 0.29f, 1} : engine::Color{0.3f, 0.76f, 0.93f, 0.4f};
+            i->edgeWidth = on ? 2.f : 1.f;
+        }
+        if (on)
+            if (auto* t = TextAt(gameObject(), chosenText)) t->text = language::LanguageManager::GetText(item->nameKey);
+    }
+}
 
 }  // namespace redoubt

@@ -69,19 +69,28 @@ public:
     void Setup(const std::vector<MovementType>& typeTargets);
 };
 
-/// A target-order choice; the panel's handler reads its order when it is pressed.
+/// A target-order choice, drawn as an icon; the panel's handler reads its order when it is pressed.
+/// `nameKey` is the language key of the order's word.
 class TypeFindTargetItem : public engine::Component {
 public:
     TypeFindTarget typeFindTarget = TypeFindTarget::nearest;
-    std::string text;
-    FIELDS(typeFindTarget, text)
+    std::string text, nameKey;
+    FIELDS(typeFindTarget, text, nameKey)
     void Active(bool) {}
 };
 
+/// The row of target orders. Five words side by side do not fit a panel at a readable size, so the row
+/// shows icons and `chosenText` names the chosen order once.
 class TypeFindTargetDisplay : public engine::Component {
 public:
+    std::string chosenText;  ///< Child path of the chosen order's word.
+    FIELDS(chosenText)
     std::vector<TypeFindTargetItem*> typeFindTargetItems;
+    /// The items below it, collected on first use: a panel may bind them before the row first wakes.
+    const std::vector<TypeFindTargetItem*>& Items();
     void Setup(TypeFindTarget) {}
+    /// Rings the chosen order's icon and names it.
+    void ShowChosen(TypeFindTarget order);
     void Awake() override;
 };
 

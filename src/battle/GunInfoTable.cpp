@@ -113,7 +113,7 @@ void GunInfoTable::Bind() {
     if (auto* t = Of<engine::Toggle>(Part(autoHellFireToggle))) t->onChanged.push_back([this](bool) { ChangeAutoHellFire(); });
     if (auto* t = Of<engine::Toggle>(Part(autoSkillToggle))) t->onChanged.push_back([this](bool) { ChangeAutoSkill(); });
     if (auto* d = Of<TypeFindTargetDisplay>(Part(findTargetDisplay)))
-        for (TypeFindTargetItem* item : d->typeFindTargetItems)
+        for (TypeFindTargetItem* item : d->Items())
             if (auto* b = item->Get<engine::Button>()) b->onClick.push_back([this, item] { ChangeTarget(*item); });
 }
 
@@ -381,8 +381,10 @@ void GunInfoTable::GeneralSetup() {
     if (auto* d = Of<GunRankDisplay>(Part(rankDisplay))) d->SetRank(database->rank());
     if (auto* d = Of<GunLevelDisplay>(Part(levelDisplay))) d->SetLevel(gun_Data->level);
     if (auto* d = Of<TypeTargetDisplay>(Part(targetDisplay)); d && current) d->Setup(current->typeTarget);
-    if (auto* d = Of<TypeFindTargetDisplay>(Part(findTargetDisplay)); d && gun_FindTarget)
+    if (auto* d = Of<TypeFindTargetDisplay>(Part(findTargetDisplay)); d && gun_FindTarget) {
         d->Setup(gun_FindTarget->typeFindTarget);
+        d->ShowChosen(gun_FindTarget->typeFindTarget);
+    }
     Show(lockSkillObj, !(gun_Skill && gun_Skill->IsUnlockSkill()));
     Show(lockHellFireObj, !(gun_HellFire && gun_HellFire->canAction()));
 }
@@ -512,6 +514,7 @@ void GunInfoTable::ChangeTarget(TypeFindTargetItem& item) {
         gun_FindTarget->typeFindTarget = item.typeFindTarget;
         if (gun_Attack) gun_Attack->ResetTarget();
     }
+    if (auto* d = Of<TypeFindTargetDisplay>(Part(findTargetDisplay))) d->ShowChosen(item.typeFindTarget);
 }
 
 // ---- closing

@@ -601,7 +601,8 @@ void RegisterCoreCommands() {
             out.push_back({{"text", t.text},
                            {"path", t.path},
                            {"rect", {std::round(t.rect.x), std::round(t.rect.y), std::round(t.rect.w), std::round(t.rect.h)}},
-                           {"overflows", t.overflows}});
+                           {"overflows", t.overflows},
+                           {"size", std::round(t.size * 10) / 10}});
         r.j["texts"] = out;
     };
     C["buttons"] = [](auto&, auto&, Driver::Reply& r) {
@@ -609,7 +610,7 @@ void RegisterCoreCommands() {
         json out = json::array();
         for (auto& b : engine::UiQuery::TappableControls(r.driver->game().engine().scene()))
             out.push_back({{"name", b.name}, {"path", b.path}, {"label", b.label}, {"actions", b.actions},
-                           {"screen", Vec(b.screen)}});
+                           {"screen", Vec(b.screen)}, {"size", Vec(b.size)}});
         r.j["buttons"] = out;
     };
     C["pref"] = [](auto& a, auto& rest, Driver::Reply& r) {

@@ -43,12 +43,9 @@ void HeroInfoTable::Awake() {
 void HeroInfoTable::Start() {
     // The panel's parts wake after it, so its buttons are bound here.
     if (auto* b = Of<engine::Button>(Part(buttonFix))) b->onClick.push_back([this] { Repair(); });
-    if (GameObject* d = Part(findTargetDisplay)) {
-        std::vector<TypeFindTargetItem*> items;
-        d->GetAllInChildren(items, true);
-        for (TypeFindTargetItem* item : items)
+    if (auto* d = Of<TypeFindTargetDisplay>(Part(findTargetDisplay)))
+        for (TypeFindTargetItem* item : d->Items())
             if (auto* b = item->Get<engine::Button>()) b->onClick.push_back([this, item] { ChangeTarget(*item); });
-    }
 }
 
 void HeroInfoTable::OnDestroy() {
@@ -108,16 +105,7 @@ void HeroInfoTable::Setup(GameObject* h) {
 }
 
 void HeroInfoTable::MarkTarget(TypeFindTarget order) {
-    GameObject* d = Part(findTargetDisplay);
-    if (!d) return;
-    std::vector<TypeFindTargetItem*> items;
-    d->GetAllInChildren(items, true);
-    for (TypeFindTargetItem* item : items)
-        if (auto* i = item->Get<engine::Image>()) {
-            bool on = item->typeFindTarget == order;
-            i->edgeColor = on ? engine::Color{1, 0.81f, 0.29f, 1} : engine::Color{0.3f, 0.76f, 0.93f, 0.4f};
-            i->edgeWidth = on ? 2.f : 1.f;
-        }
+    if (auto* d = Of<TypeFindTargetDisplay>(Part(findTargetDisplay))) d->ShowChosen(order);
 }
 
 void HeroInfoTable::OnHpChanged(float current, float max) {

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/Effects.h"
 #include "foundation/GameDatas.h"
+#include "foundation/Language.h"
 #include "foundation/Vip.h"
 #include "support/DrivenBattle.h"
 #include "units/GunAttack.h"
@@ -227,6 +228,30 @@ TEST_F(GunBattle, ATouchOutsideThePanelClosesIt) {
     GunInfoTable::Instance()->Lock(true);
     Tap(ScreenOf(gun->gameObject()));
     EXPECT_EQ(GunInfoTable::GetGunObj(), nullptr);
+}
+
+TEST_F(GunBattle, AnOrderIconTappedOnThePanelAimsTheGunSoAndNamesTheOrder) {
+    Gun* gun = BuildMiniGun(Point("Point3"));
+    Tap(ScreenOf(gun->gameObject()));
+    ASSERT_EQ(GunInfoTable::GetGunObj(), &gun->gameObject());
+    GameObject* row = GunInfoTable::Instance()->gameObject().Find("Panel/Targets");
+    auto* chosen = row->Find("Chosen")->Get<engine::Text>();
+    auto* finder = gun->Get<Gun_FindTarget>();
+    EXPECT_EQ(chosen->text, language::LanguageManager::GetText("gun_targetNearest"));
+    struct Case {
+        const char* icon;
+        TypeFindTarget order;
+        const char* word;
+    };
+    for (Case c : {Case{"Target3", TypeFindTarget::strongest, "gun_targetStrongest"},
+                   {"Target1", TypeFindTarget::exitMost, "gun_targetExitMost"},
+                   {"Target0", TypeFindTarget::nearest, "gun_targetNearest"}}) {
+        Tap(UiCenter(*row->Find(c.icon)));
+        EXPECT_EQ(finder->typeFindTarget, c.order) << c.icon;
+        EXPECT_EQ(chosen->text, language::LanguageManager::GetText(c.word)) << c.icon;
+        EXPECT_EQ(row->Find(c.icon)->Get<engine::Image>()->edgeWidth, 2.f) << "the chosen icon is ringed";
+        EXPECT_EQ(GunInfoTable::GetGunObj(), &gun->gameObject()) << "the panel stays open";
+    }
 }
 
 TEST_F(GunBattle, DamageAndPricesComposeAsTheDataSays) {

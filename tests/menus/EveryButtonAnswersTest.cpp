@@ -1,8 +1,12 @@
-// Every board of the menu and of the battle, opened one by one at each screen shape the game supports:
-// every control a tap reaches there has something wired to it (a control that is only decoration must not
-// take taps at all), and no text shown runs out of its box.
+// Every board of the menu and of the battle, and the gun and hero panels, opened one by one at each screen
+// shape the game supports: every control a tap reaches there has something wired to it (a control that is
+// only decoration must not take taps at all) and takes a fingertip's width of taps about its middle, and no
+// text shown runs out of its box or is drawn under 14 pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fmt/format.h>
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -10,11 +14,16 @@
 #include "../foundation/FoundationDriver.h"
 #include "QuietMenu.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiQuery.h"
+#include "battle/GamePlay.h"
+#include "battle/GunInfoTable.h"
 #include "foundation/AudioManager.h"
 #include "foundation/Boards.h"
 #include "foundation/GameDatas.h"
+#include "heroes/HeroInfoTable.h"
 
 namespace redoubt::testing {
 namespace {
@@ -49,10 +58,54 @@ std::vector<std::string> OverflowingTexts(Driver& d) {
     return out;
 }
 
+/// The visible texts drawn smaller than a reader can read.
+std::vector<std::string> TinyTexts(Driver& d) {
+    std::vector<std::string> out;
+    for (auto& t : Send(d, "texts")["texts"])
+        if (t["size"].get<float>() < 13.95f)
+            out.push_back(t["path"].get<std::string>() + " \"" + t["text"].get<std::string>() + "\" at " +
+                          std::to_string(t["size"].get<float>()) + " px");
+    return out;
+}
+
+/// The controls that a fingertip (44 pixels) laid on their middle may miss: the tap area is smaller, or
+/// another control or something drawn over them takes a point of it, or the screen's edge cuts it. Of a
+/// row that its list cuts, only the part that shows is tried.
+std::vector<std::string> SmallControls(Driver& d) {
+    std::vector<std::string> out;
+    auto& scene = d.game().engine().scene();
+    const float r = engine::Canvas::kMinTap / 2 - 0.5f;
+    for (auto& b : engine::UiQuery::TappableControls(scene)) {
+        engine::GameObject* o = engine::Scene::Get(b.id);
+        if (!o) continue;
+        auto& rt = engine::RectTransform::Of(*o);
+        engine::Rect full = engine::Canvas::TapRect(rt.hitRect());
+        engine::Rect inList = rt.clipped() ? engine::Intersect(full, rt.clip()) : full;
+        bool cut = inList.w < full.w - 0.5f || inList.h < full.h - 0.5f;
+        if (!cut && (b.size.x < engine::Canvas::kMinTap - 0.5f || b.size.y < engine::Canvas::kMinTap - 0.5f)) {
+            out.push_back(b.path + " taps in " + std::to_string(b.size.x) + "x" + std::to_string(b.size.y) + " px");
+            continue;
+        }
+        float rx = std::min(r, b.size.x / 2 - 1), ry = std::min(r, b.size.y / 2 - 1);
+        for (engine::Vec2 step : {engine::Vec2{-rx, 0}, {rx, 0}, {0, -ry}, {0, ry}}) {
+            engine::GameObject* taker = engine::EventSystem::RaycastUi(scene, b.screen + step);
+            while (taker && !taker->Get<engine::Selectable>()) taker = taker->parent();
+            if (taker != o) {
+                out.push_back(b.path + " misses at " + std::to_string(int(step.x)) + "," + std::to_string(int(step.y)) +
+                              (taker ? " (taken by " + taker->Path() + ")" : ""));
+                break;
+            }
+        }
+    }
+    return out;
+}
+
 /// Whatever is wrong on the screen as it is now.
 void ExpectScreenSound(Driver& d, const std::string& where) {
     for (auto& path : DeadControls(d)) ADD_FAILURE() << where << ": dead control " << path;
+    for (auto& path : SmallControls(d)) ADD_FAILURE() << where << ": small control " << path;
     for (auto& text : OverflowingTexts(d)) ADD_FAILURE() << where << ": text overflows " << text;
+    for (auto& text : TinyTexts(d)) ADD_FAILURE() << where << ": tiny text " << text;
 }
 
 /// Opens each board of the scene's stack and each of its popups alone, and looks at each.
@@ -83,18 +136,44 @@ void ExpectEveryBoardSound(Driver& d, const std::string& where) {
     }
 }
 
+/// Builds a mini gun on the gun point nearest the screen's middle, by dragging it from the gun bar, opens
+/// its panel with a tap, and looks at the screen.
+void ExpectGunPanelSound(Driver& d, const std::string& where) {
+    GamePlay_Data::SetMoney(100000);
+    auto slots = Send(d, "find GunTableItem")["objects"];
+    auto points = Send(d, "find GunPoint")["objects"];
+    ASSERT_FALSE(slots.empty());
+    ASSERT_FALSE(points.empty());
+    engine::Vec2 middle = engine::Canvas::ScreenSize() / 2.f;
+    auto at = [](const nlohmann::json& o) { return engine::Vec2{o["screen"][0].get<float>(), o["screen"][1].get<float>()}; };
+    auto point = *std::min_element(points.begin(), points.end(), [&](auto& a, auto& b) {
+        return glm::length(at(a) - middle) < glm::length(at(b) - middle);
+    });
+    engine::Vec2 from = at(slots[0]), to = at(point);
+    Send(d, fmt::format("drag {} {} {} {}", from.x, from.y, to.x, to.y));
+    Send(d, "step 1");
+    Send(d, fmt::format("tap {} {}", to.x, to.y));
+    Send(d, "step 0.5");
+    ASSERT_TRUE(GunInfoTable::GetGunObj()) << where << ": the gun panel did not open";
+    ExpectScreenSound(d, where + " gun panel");
+}
+
 struct Shape {
     int width, height;
     std::string Name() const { return std::to_string(width) + "x" + std::to_string(height); }
+    /// A fresh game of its own at this shape.
+    GameOptions Game(const std::string& what) const {
+        GameOptions o = FreshGame("buttons-" + what + "-" + Name());
+        o.width = width;
+        o.height = height;
+        return o;
+    }
 };
 const Shape kShapes[] = {{960, 600}, {960, 720}, {1280, 720}, {1680, 720}, {1920, 1080}};
 
 TEST(EveryButtonAnswers, OnEveryMenuBoardAtEveryScreenShape) {
     for (Shape shape : kShapes) {
-        GameOptions o = FreshGame("buttons-menu-" + shape.Name());
-        o.width = shape.width;
-        o.height = shape.height;
-        Driver d(o);
+        Driver d(shape.Game("menu"));
         GameDatas::SetStarsStage(1, GameLevel::normal, 3);
         GameDatas::SetStageUnlockCurrent(2);
         QuietMenu(d, 2);
@@ -106,13 +185,25 @@ TEST(EveryButtonAnswers, OnEveryMenuBoardAtEveryScreenShape) {
 
 TEST(EveryButtonAnswers, OnEveryBattleBoardAtEveryScreenShape) {
     for (Shape shape : kShapes) {
-        GameOptions o = FreshGame("buttons-battle-" + shape.Name());
-        o.width = shape.width;
-        o.height = shape.height;
-        Driver d(o);
+        Driver d(shape.Game("battle"));
         Send(d, "battle normal 1 normal");
         Send(d, "step 3");
         ExpectEveryBoardSound(d, "battle " + shape.Name());
+        ExpectGunPanelSound(d, "battle " + shape.Name());
+    }
+}
+
+TEST(EveryButtonAnswers, OnTheHeroPanelAtEveryScreenShape) {
+    for (Shape shape : kShapes) {
+        Driver d(shape.Game("hero"));
+        Send(d, "battle tryHero 1 normal zita");
+        Send(d, "step 4");
+        auto slots = Send(d, "find HeroUI")["objects"];
+        ASSERT_FALSE(slots.empty());
+        Send(d, fmt::format("tap {} {}", slots[0]["screen"][0].get<float>(), slots[0]["screen"][1].get<float>()));
+        Send(d, "step 0.5");
+        ASSERT_TRUE(HeroInfoTable::Instance() && HeroInfoTable::Instance()->heroObj()) << shape.Name();
+        ExpectScreenSound(d, "hero panel " + shape.Name());
     }
 }
 

@@ -1,4 +1,6 @@
 // Pointer routing: what a pointer hits, which events it makes, and who gets them.
+#include <map>
+
 #include "UiTest.h"
 #include "engine/ui/UiQuery.h"
 
@@ -271,6 +273,42 @@ TEST_F(Routing, ControlsThatCannotBeUsedTakeNoTap) {
     mouse.Tap({150, 130});
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(UiQuery::TappableControls(scene()).empty());
+}
+
+TEST_F(Routing, AControlSmallerThanAFingertipTakesTheTapsJustAroundIt) {
+    // A 20x20 check box at (100,100): taps within 22 pixels of its middle (110,110) reach it where nothing
+    // else takes them; a control there, or anything drawn over it, keeps its own point.
+    std::map<std::string, int> clicks;
+    auto control = [&](const char* name, Vec2 pos, Vec2 size) {
+        auto* b = Box(scene(), canvas, name, pos, size)->Add<Button>();
+        b->onClick.push_back([&clicks, name] { ++clicks[name]; });
+        return b;
+    };
+    Box(scene(), canvas, "Panel", {0, 0}, {600, 400});  // the panel it sits on does not stand in its way
+    control("Check", {100, 100}, {20, 20});
+    control("Next", {126, 100}, {60, 20});  // 16 pixels from its middle
+    uitest::Pointer mouse{*e};
+    struct Case {
+        Vec2 at;
+        const char* taker;  // "" for nobody
+    };
+    for (Case c : {Case{{110, 110}, "Check"}, {{110, 131}, "Check"}, {{91, 92}, "Check"}, {{110, 133}, ""},
+                   {{124, 110}, "Check"}, {{127, 110}, "Next"}}) {
+        clicks.clear();
+        mouse.Tap(c.at);
+        std::map<std::string, int> expected;
+        if (*c.taker) expected[c.taker] = 1;
+        EXPECT_EQ(clicks, expected) << c.at.x << "," << c.at.y;
+    }
+    // A board over it takes what it covers, even beside the box.
+    Box(scene(), canvas, "Board", {0, 125}, {600, 100});
+    clicks.clear();
+    mouse.Tap({110, 128});
+    EXPECT_TRUE(clicks.empty());
+    mouse.Tap({110, 118});
+    EXPECT_EQ(clicks["Check"], 1);
+    for (auto& b : UiQuery::TappableControls(scene()))
+        if (b.name == "Check") EXPECT_EQ(b.size, (Vec2{44, 44}));
 }
 
 TEST_F(Routing, AControlMovedDuringAFrameIsHitWhereItIsNow) {

@@ -211,6 +211,31 @@ TEST(TextComponent, AutoFitShrinksToFitAndFlagsWhatStillDoesNot) {
     EXPECT_EQ(UiQuery::VisibleTexts(s).size(), infos.size());
 }
 
+TEST(TextComponent, NoLetterIsDrawnUnder14PixelsOnAScreenSmallerThanTheReference) {
+    Canvas::layoutSize = {960, 600};  // the interface drawn at 5/6 of its size
+    auto e = MakeEngine();
+    Scene& s = e->scene();
+    GameObject* canvas = MakeCanvas(s);
+    auto text = [&](const char* name, Vec2 size, std::string body, float fontSize, float minSize) {
+        auto* t = Element(s, canvas, name, A::topLeft, {10, 10}, size)->Add<Text>();
+        t->text = std::move(body);
+        t->fontSize = fontSize;
+        t->autoFit = minSize > 0;
+        t->minSize = minSize;
+        return t;
+    };
+    Text* plain = text("Plain", {300, 40}, "Level", 15, 0);
+    Text* fitted = text("Fitted", {60, 30}, "Strongest of all", 24, 14);
+    Text* span = text("Span", {300, 40}, "<size=10>small</size> print", 20, 0);
+    Text* roomy = text("Roomy", {300, 40}, "Level", 30, 0);
+    canvas->Get<Canvas>()->Layout();
+    for (Text* t : {plain, fitted, span}) EXPECT_NEAR(t->smallestOnScreen(), 14, 0.01f) << t->gameObject().name;
+    EXPECT_TRUE(fitted->overflows());  // too long even at the floor, and said so
+    EXPECT_NEAR(roomy->smallestOnScreen(), 25, 0.01f);  // above the floor it keeps its proportion
+    for (auto& i : UiQuery::VisibleTexts(s)) EXPECT_GE(i.size, 13.99f) << i.path;
+    Canvas::layoutSize = {0, 0};
+}
+
 TEST(TextInput, TypesAndDeletesWholeCharactersThenSubmits) {
     auto e = MakeEngine();
     Scene& s = e->scene();

@@ -1,8 +1,10 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Services.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 
@@ -255,17 +257,64 @@ void Canvas::Visit(GameObject& o, const Rect& parent, Vec2 scale, Vec2 offset, V
     }
 }
 
+namespace {
+
+bool TakesPointer(GameObject& o) {
+    for (auto& c : o.components())
+        if (auto* g = As<Graphic>(c.get()); g && g->raycastTarget && g->isActiveAndEnabled()) return true;
+    return false;
+}
+
+/// Whether the object is a control or part of one, up to its canvas.
+bool InControl(GameObject* o) {
+    for (; o && !o->Get<Canvas>(); o = o->parent())
+        if (auto* s = o->Get<Selectable>(); s && s->isActiveAndEnabled()) return true;
+    return false;
+}
+
+float Distance(const Rect& r, Vec2 p) {
+    float dx = std::max({r.x - p.x, 0.f, p.x - (r.x + r.w)}), dy = std::max({r.y - p.y, 0.f, p.y - (r.y + r.h)});
+    return std::hypot(dx, dy);
+}
+
+}  // namespace
+
+Rect Canvas::TapRect(const Rect& hit) {
+    float w = std::max(hit.w, kMinTap), h = std::max(hit.h, kMinTap);
+    return {hit.x + (hit.w - w) / 2, hit.y + (hit.h - h) / 2, w, h};
+}
+
 GameObject* Canvas::Raycast(Vec2 p) const {
-    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
-        GameObject* o = *it;
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
+    auto reaches = [&](GameObject* o, bool tap) -> RectTransform* {
+        if (o->destroyed() || !o->activeInHierarchy()) return nullptr;
         RectTransform* rt = o->Get<RectTransform>();
-        if (!rt || !rt->blocksRaycasts() || !rt->hitRect().Contains(p)) continue;
-        if (rt->clipped() && !rt->clip().Contains(p)) continue;
-        for (auto& c : o->components())
-            if (auto* g = As<Graphic>(c.get()); g && g->raycastTarget && g->isActiveAndEnabled()) return o;
+        if (!rt || !rt->blocksRaycasts()) return nullptr;
+        if (!(tap ? TapRect(rt->hitRect()) : rt->hitRect()).Contains(p)) return nullptr;
+        if (rt->clipped() && !rt->clip().Contains(p)) return nullptr;
+        return TakesPointer(*o) ? rt : nullptr;
+    };
+    size_t under = 0;
+    GameObject* exact = nullptr;
+    for (size_t i = order_.size(); i-- > 0;)
+        if (reaches(order_[i], false)) {
+            exact = order_[i], under = i + 1;
+            break;
+        }
+    if (exact && InControl(exact)) return exact;
+    // A control smaller than a fingertip also takes the taps just around it, where nothing drawn over it and
+    // no other control lies; of two, the nearer.
+    GameObject* best = nullptr;
+    float nearest = kMinTap;
+    for (size_t i = order_.size(); i-- > under;) {
+        GameObject* o = order_[i];
+        auto* s = o->Get<Selectable>();
+        if (!s || !s->isActiveAndEnabled()) continue;
+        if (RectTransform* rt = reaches(o, true)) {
+            float d = Distance(rt->hitRect(), p);
+            if (d < nearest) nearest = d, best = o;
+        }
     }
-    return nullptr;
+    return best ? best : exact;
 }
 
 void Canvas::Render(RenderContext& ctx) {

@@ -108,8 +108,14 @@ public:
     void LayoutIfStale();
     /// Objects in drawing order, as of the last layout.
     const std::vector<GameObject*>& drawOrder() const { return order_; }
-    /// The topmost object under a screen point that takes the pointer (a raycast target), or null.
+    /// The topmost object under a screen point that takes the pointer (a raycast target), or null. A control
+    /// (a Selectable) smaller than kMinTap pixels also takes the point within its TapRect, where nothing
+    /// drawn over it and no other control takes the point itself.
     GameObject* Raycast(Vec2 screen) const;
+    /// The least size, in screen pixels, of the area that takes a tap on a control.
+    static constexpr float kMinTap = 44;
+    /// A control's tap area: its hit rectangle, grown about its middle to at least kMinTap each way.
+    static Rect TapRect(const Rect& hit);
 
     /// Every enabled canvas of the scene, lowest sortOrder first.
     static std::vector<Canvas*> All(Scene& scene);

@@ -51,20 +51,26 @@ const TextLayout& Text::layout() {
     };
     TextBox box{rt.rect().w * s, rt.rect().h * s, wrap, align, valign};
 
-    float top = std::max(kMinSize, fontSize);
-    float bottom = autoFit ? std::clamp(minSize, kMinSize, top) : top;
+    // The floor holds on the screen: where the interface is drawn smaller than its reference, the floor in
+    // reference pixels rises with it.
+    float least = kMinSize / std::min(1.f, s);
+    float top = std::max(least, fontSize);
+    float bottom = autoFit ? std::clamp(minSize, least, top) : top;
     for (float size = top;; size = std::max(bottom, size - 1)) {
         st.size = size * s;
         st.spanScale = s * size / top;
-        // No span is drawn under the minimum either.
+        // No span is drawn under the floor either.
         std::vector<TextSpan> spans = spans_;
+        float smallest = size;
         for (auto& sp : spans)
             if (sp.size > 0 || sp.sizeScale != 1) {
                 float ref = (sp.size > 0 ? sp.size * size / top : size) * sp.sizeScale;
-                if (ref < kMinSize) sp.size = kMinSize * top / size, sp.sizeScale = 1;
+                if (ref < least) sp.size = least * top / size, sp.sizeScale = 1, ref = least;
+                smallest = std::min(smallest, ref);
             }
         layout_ = LayoutText(spans, st, box);
         shown_ = size;
+        smallest_ = smallest;
         if (!layout_.overflows || size <= bottom) break;
     }
     return layout_;
@@ -73,6 +79,12 @@ const TextLayout& Text::layout() {
 float Text::shownSize() {
     layout();
     return shown_;
+}
+
+float Text::smallestOnScreen() {
+    layout();
+    RectTransform& rt = rectTransform();
+    return smallest_ * rt.drawScale().y;
 }
 
 std::string Text::plainText() {

@@ -11,9 +11,9 @@ ENUM_NAMES(engine::TextVAlign, top, middle, bottom)
 namespace engine {
 
 /// Draws `text` (rich text unless richText is off) in its rectangle with the face `font` names: a theme
-/// role ("regular", "bold") or a font file. Sizes are reference pixels and never drawn under 14. With
-/// autoFit it shrinks from fontSize towards minSize until the text fits; `overflows()` tells whether it
-/// still does not. Outline and shadow draw behind the glyphs. Not a raycast target unless asked.
+/// role ("regular", "bold") or a font file. Sizes are reference pixels, and no letter is drawn under 14
+/// pixels of the screen, however small the screen makes the interface. With autoFit it shrinks from
+/// fontSize towards minSize until the text fits; `overflows()` tells whether it still does not. Outline and shadow draw behind the glyphs. Not a raycast target unless asked.
 class Text final : public Graphic {
 public:
     static constexpr float kMinSize = 14;
@@ -44,6 +44,8 @@ public:
     bool overflows() { return layout().overflows; }
     /// The size drawn after auto-fit, in reference pixels.
     float shownSize();
+    /// The size of its smallest letters as drawn, in screen pixels.
+    float smallestOnScreen();
     /// The text as the reader sees it, without markup.
     std::string plainText();
     /// The lines' extent on screen, in pixels.
@@ -64,7 +66,7 @@ private:
     bool valid_ = false;
     TextLayout layout_;
     std::vector<TextSpan> spans_;
-    float shown_ = 0;
+    float shown_ = 0, smallest_ = 0;
 };
 
 }  // namespace engine

@@ -36,7 +36,7 @@ std::vector<TextInfo> UiQuery::VisibleTexts(Scene& scene) {
                 Rect r = t->textRect();
                 Rect shown = Shown(rt, r);
                 if (shown.w <= 0 || shown.h <= 0) continue;
-                out.push_back({plain, o->Path(), r, t->overflows()});
+                out.push_back({plain, o->Path(), r, t->overflows(), t->smallestOnScreen()});
             }
     return out;
 }
@@ -61,9 +61,12 @@ std::vector<ButtonInfo> UiQuery::TappableControls(Scene& scene) {
                 ButtonInfo b;
                 b.name = o->name;
                 b.path = o->Path();
+                b.id = o->id();
                 if (Text* label = o->GetInChildren<Text>()) b.label = label->plainText();
                 b.actions = s->actions;
                 b.screen = at;
+                Rect tap = Shown(rt, Canvas::TapRect(rt.hitRect()));
+                b.size = {tap.w, tap.h};
                 out.push_back(std::move(b));
             }
     return out;

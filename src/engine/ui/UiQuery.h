@@ -13,13 +13,16 @@ struct TextInfo {
     std::string path;
     Rect rect;         ///< Where its lines are drawn.
     bool overflows = false;
+    float size = 0;    ///< Of its smallest letters, in pixels.
 };
 
 struct ButtonInfo {
     std::string name, path;
+    ObjectId id;
     std::string label;  ///< The text of the first Text in it, without markup.
     std::vector<std::string> actions;
     Vec2 screen;        ///< Where to tap it.
+    Vec2 size;          ///< Of the part of its tap area that shows.
 };
 
 class UiQuery {
