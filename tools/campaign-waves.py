@@ -69,6 +69,10 @@ WORLDS = {
 }
 # Kinds that hit the guns hard or take long to bring down: only from the second third of a battle.
 LATE = {"pl_t4", "tk_t11", "tk_t13", "tk_t15", "tk_t16", "tk_t18", "tk_t20"}
+# Stages that close a world with a wall its swarms alone would not be: from the middle of the battle the
+# waves carry these kinds beside their own (armour that outlasts guns of low rank, rocketeers that wreck
+# them, bombers over the air road), so a player who never upgraded past the first world loses there.
+WALLS = {40: ["tk_t16", "tk_t15", "pl_t4", "tk_t2"]}
 # The stages of the bosses: their tables are written by hand with the boss, and this tool leaves them alone;
 # what it would make for them (a strong ramp of regular kinds) is only listed.
 BOSS_STAGES = {20: "the first spider", 30: "the crawler", 45: "the second spider", 55: "CyperTron",
@@ -161,6 +165,8 @@ def make_stage(stage):
             parts.append((rng.choice(HEAVY), 0.16 + 0.12 * f))
         if (boss or finale or world == 8) and f >= 0.6:
             parts.append(("tk_t20", 0.10 + (0.15 if w == count - 1 else 0)))
+        if stage in WALLS and f >= 0.5:
+            parts += [(kind, 0.14) for kind in WALLS[stage]]
         if world >= 4 and w % 3 == 2:
             parts.append((rng.choice(["tk_t5", "tk_t18", "tk_t12"]), 0.08))
         weight = sum(s for _, s in parts)

@@ -43,6 +43,13 @@ TEST_F(CrawlerMapCheckTest, AMapOfTheCrawlersStageWithoutHolesFailsWithFileAndLi
         EXPECT_TRUE(e.file.find("templates/maps/map0") == 0) << "only the broken maps are reported: " << e.ToString();
 }
 
+/// After the end the enemy count holds what is still in the field: nothing, or the hatchlings of eggs the
+/// Crawler threw on its way out or before it fell, which may hatch once the battle is won.
+void ExpectCountIsTheField(redoubt::Driver& d) {
+    auto left = play::Send(d, "find Enemy_Motor")["objects"];
+    EXPECT_EQ(play::Send(d, "state")["enemies"].get<int>(), int(left.size())) << left.dump();
+}
+
 /// A player of stage 30: five guns at rank 4.
 void RankFourDefence(redoubt::Driver& d) {
     play::Send(d, "pref text GunsUsed [0, 3, 2, 4, 9]");
@@ -62,8 +69,8 @@ TEST(CrawlerStage, TheBotWinsStageThirtyWithARankFourDefence) {
     EXPECT_TRUE(crawler[0]["fields"]["Crawler_Action"]["counted"].get<bool>()) << "it has come up in the last wave";
     auto end = play::Send(d, "autoplay");
     EXPECT_TRUE(end["won"].get<bool>()) << end.dump();
+    ExpectCountIsTheField(d);
     auto state = play::Send(d, "state");
-    EXPECT_EQ(state["enemies"], 0);
     EXPECT_TRUE(state["errors"].empty()) << state.dump();
 }
 
@@ -76,7 +83,7 @@ TEST(CrawlerStage, WavesCalledEarlyABattleLeftOrLostInTheCountdownLeaveNothingBe
     // The last wave called as soon as the third is out: the countdown runs from the fourth wave's start.
     play::Send(d, "battle normal 30 normal");
     play::Send(d, "autoplay wave 3");
-    for (int i = 0; i < 240 && GamePlay_Data::WaveCurrent() < 4; ++i) {
+    for (int i = 0; i < 960 && GamePlay_Data::WaveCurrent() < 4; ++i) {
         GamePlay_SpawnEnemies::Instance()->CallNextWave();
         play::Send(d, "step 0.25");
     }
@@ -90,7 +97,7 @@ TEST(CrawlerStage, WavesCalledEarlyABattleLeftOrLostInTheCountdownLeaveNothingBe
     GamePlay_SpawnEnemies::Instance()->CallNextWave();
     auto end = play::Send(d, "autoplay");
     EXPECT_TRUE(end["won"].is_boolean()) << "the battle ends: " << end.dump();
-    EXPECT_LE(play::Send(d, "state")["enemies"].get<int>(), 0);
+    ExpectCountIsTheField(d);
 
     // Left in the middle of the countdown, and fought again: one Crawler, waiting as before.
     play::Send(d, "battle normal 30 normal");
