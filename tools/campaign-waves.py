@@ -69,8 +69,8 @@ WORLDS = {
 }
 # Kinds that hit the guns hard or take long to bring down: only from the second third of a battle.
 LATE = {"pl_t4", "tk_t11", "tk_t13", "tk_t15", "tk_t16", "tk_t18", "tk_t20"}
-# Stages that close a world with a wall its swarms alone would not be: from the middle of the battle the
-# waves carry these kinds beside their own (armour that outlasts guns of low rank, rocketeers that wreck
+# Stages that close a world with a wall: from the middle of the battle their waves carry these kinds beside
+# the world's own (armour that outlasts guns of low rank, rocketeers that wreck
 # them, bombers over the air road), so a player who never upgraded past the first world loses there.
 WALLS = {40: ["tk_t16", "tk_t15", "pl_t4", "tk_t2"]}
 # The stages of the bosses: their tables are written by hand with the boss, and this tool leaves them alone;
