@@ -93,6 +93,8 @@ public:
 
 private:
     friend class GameObject;
+    /// The world matrix, and the world depth into `depth` when asked for.
+    Affine WorldAndDepth(float* depth) const;
     GameObject* owner_ = nullptr;
 };
 
