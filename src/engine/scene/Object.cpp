@@ -40,22 +40,26 @@ Affine LocalOf(const Transform& t) {
 
 // The world matrix is the root's local one times each level's below it, and the world depth the levels'
 // depths added from the root down: one walk up gathers the chain, one walk down composes both in that order.
-Affine Transform::WorldAndDepth(float* depth) const {
-    constexpr int kLevels = 16;
-    const Transform* chain[kLevels];
+int Transform::Chain(const Transform** chain, const Transform** above) const {
     int n = 0;
     const Transform* t = this;
-    const Transform* above = nullptr;  // a chain deeper than kLevels starts from what lies above it
+    *above = nullptr;
     for (;;) {
         chain[n++] = t;
         GameObject* p = t->owner_ ? t->owner_->parent() : nullptr;
-        if (!p) break;
-        if (n == kLevels) {
-            above = &p->transform;
-            break;
+        if (!p) return n;
+        if (n == kChainLevels) {
+            *above = &p->transform;
+            return n;
         }
         t = &p->transform;
     }
+}
+
+Affine Transform::WorldAndDepth(float* depth) const {
+    const Transform* chain[kChainLevels];
+    const Transform* above;
+    int n = Chain(chain, &above);
     Affine m;
     float z = 0;
     int i = n - 1;
@@ -95,8 +99,13 @@ void Transform::SetPosition(Vec3 world) {
 }
 
 float Transform::rotation() const {
-    GameObject* p = owner_ ? owner_->parent() : nullptr;
-    return p ? p->transform.rotation() + localRotation : localRotation;
+    // The levels' rotations added from the root down.
+    const Transform* chain[kChainLevels];
+    const Transform* above;
+    int i = Chain(chain, &above) - 1;
+    float r = above ? above->rotation() : chain[i--]->localRotation;
+    for (; i >= 0; --i) r = r + chain[i]->localRotation;
+    return r;
 }
 
 void Transform::SetRotation(float worldDegrees) {
