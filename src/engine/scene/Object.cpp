@@ -99,13 +99,8 @@ void Transform::SetPosition(Vec3 world) {
 }
 
 float Transform::rotation() const {
-    // The levels' rotations added from the root down.
-    const Transform* chain[kChainLevels];
-    const Transform* above;
-    int i = Chain(chain, &above) - 1;
-    float r = above ? above->rotation() : chain[i--]->localRotation;
-    for (; i >= 0; --i) r = r + chain[i]->localRotation;
-    return r;
+    GameObject* p = owner_ ? owner_->parent() : nullptr;
+    return p ? p->transform.rotation() + localRotation : localRotation;
 }
 
 void Transform::SetRotation(float worldDegrees) {
