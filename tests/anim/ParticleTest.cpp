@@ -87,12 +87,15 @@ TEST_F(ParticleTest, BurstsEmitTheirCountCappedByMaxParticles) {
     loop->duration = 1;
     loop->lifetime = {5, 5};
     loop->Play();
-    Frames(29);
+    Frames(10);
+    loop->transform().localPosition = {4, -1, 0};  // moved while it had nothing to spawn
+    Frames(19);
     EXPECT_EQ(loop->particleCount(), 0);
     Frames(2);
     int one = loop->particleCount();
     EXPECT_GE(one, 3);
     EXPECT_LE(one, 5);
+    for (Vec2 p : Positions(*loop)) EXPECT_LT(glm::length(p - Vec2{4, -1}), 0.2f);  // where it stands now
     Frames(58);
     EXPECT_EQ(loop->particleCount(), one);
     Frames(2);

@@ -109,6 +109,23 @@ TEST_F(SceneTest, TransformsComposeThroughParents) {
     EXPECT_NEAR(c->transform.position().y, 0, 1e-5);
     c->SetParent(nullptr);
     EXPECT_NEAR(c->transform.localPosition.x, 0, 1e-5);
+
+    // A deep chain composes every level: each steps one along its parent's x, the lowest one of all
+    // turned a quarter so the rest run along y, and each sits half a unit deeper.
+    GameObject* o = s.CreateObject("level0");
+    o->transform.localPosition = {1, 0, 0.5f};
+    o->transform.localRotation = 90;
+    for (int i = 1; i < 40; ++i) {
+        o = s.CreateObject("level" + std::to_string(i), o);
+        o->transform.localPosition = {1, 0, 0.5f};
+    }
+    Vec3 deep = o->transform.position();
+    EXPECT_NEAR(deep.x, 1, 1e-4);
+    EXPECT_NEAR(deep.y, 39, 1e-4);
+    EXPECT_NEAR(deep.z, 20, 1e-4);
+    EXPECT_NEAR(o->transform.World().tx, deep.x, 1e-4);
+    EXPECT_NEAR(o->transform.World().ty, deep.y, 1e-4);
+    EXPECT_NEAR(o->transform.rotation(), 90, 1e-4);
 }
 
 TEST_F(SceneTest, OnlyOverriddenUpdatesAreCalled) {

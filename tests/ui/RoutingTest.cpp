@@ -330,3 +330,21 @@ TEST_F(Routing, AControlMovedDuringAFrameIsHitWhereItIsNow) {
     uitest::Pointer{*e}.Tap({650, 450});
     EXPECT_EQ(Of("Button"), (Log{"down", "up", "click"}));
 }
+
+TEST_F(Routing, WhatAHandlerMovesIsHitWhereItIsNowByTheNextPointerOfTheFrame) {
+    struct Opener : Component, IPointerDown {
+        GameObject* panel = nullptr;
+        void OnPointerDown(PointerEventData&) override {
+            panel->Get<RectTransform>()->anchoredPosition = {700, 300};
+        }
+    };
+    GameObject* panel = Box(scene(), canvas, "Panel", {700, 0}, {200, 100});
+    panel->Add<Clicker>();
+    Box(scene(), canvas, "Opener", {0, 0}, {300, 300})->Add<Opener>()->panel = panel;
+    e->Frame();
+    // Two fingers come down in one frame: the first one's handler brings the panel under the second.
+    e->input().Push({InputEvent::PointerDown, 1, {100, 100}});
+    e->input().Push({InputEvent::PointerDown, 2, {750, 350}});
+    e->Frame();
+    EXPECT_EQ(Of("Panel"), Log{"down"});
+}

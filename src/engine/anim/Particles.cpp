@@ -114,22 +114,36 @@ void ParticleSystem::Simulate(float dt) {
     float keep = drag > 0 ? std::max(0.f, 1 - drag * dt) : 1.f;
     Vec2 g = gravity * dt;
     int w = 0;
+    Particle* ps = particles_.data();
     for (int i = 0; i < count_; ++i) {
-        Particle p = particles_[i];
+        Particle& p = ps[i];
         p.age += dt;
         if (p.age >= p.life) continue;
         p.velocity = (p.velocity + g) * keep;
         p.position += p.velocity * dt;
         p.rotation += p.spin * dt;
-        particles_[w++] = p;
+        if (w != i) ps[w] = p;  // moves down only past the dead
+        ++w;
     }
     count_ = w;
 
     // Where the emitter is matters only while it emits: Play starts the path over.
     if (!emitting_) return;
-    Vec2 now = transform().position2();
-    float base = space == SimulationSpace::World ? transform().rotation() : 0.f;
-    Vec2 at = space == SimulationSpace::World ? now : Vec2{0, 0};
+    // The emitter's pose walks the hierarchy, and most frames of most systems spawn nothing: it is read the
+    // first time a spawn or the path needs it. A local system spawns at its own origin, unturned.
+    const bool world = space == SimulationSpace::World;
+    bool posed = false;
+    Vec2 now{0, 0}, at{0, 0};
+    float base = 0;
+    auto pose = [&] {
+        if (posed) return;
+        posed = true;
+        now = transform().position2();
+        if (world) {
+            base = transform().rotation();
+            at = now;
+        }
+    };
     float prev = time_;
     time_ += dt;
     // Bursts whose time falls in [prev, time_), cycle after cycle when looping.
@@ -139,6 +153,7 @@ void ParticleSystem::Simulate(float dt) {
         for (auto& b : bursts)
             if (b.time >= prev && b.time < end) {
                 int n = b.countMax > b.count ? Rng().Range(b.count, b.countMax + 1) : b.count;
+                if (n > 0 && world) pose();
                 for (int k = 0; k < n; ++k) Spawn(at, base, 0);
             }
         if (time_ < len) break;
@@ -153,10 +168,12 @@ void ParticleSystem::Simulate(float dt) {
         rateDebt_ += rate * dt;
         int n = int(rateDebt_);
         rateDebt_ -= float(n);
+        if (n > 0 && world) pose();
         // Spread over the frame, so a steady stream has no seams.
         for (int k = 0; k < n; ++k) Spawn(at, base, dt * (float(k) + 0.5f) / float(n));
     }
     if (ratePerDistance > 0) {
+        pose();
         // One particle every 1 / ratePerDistance units of the path, the share of one that the last
         // frames left over carried on, so that the spacing is even whatever the speed.
         Vec2 moved = now - lastPosition_;
@@ -169,8 +186,9 @@ void ParticleSystem::Simulate(float dt) {
             Vec2 p = space == SimulationSpace::World ? lastPosition_ + moved * f : at;
             Spawn(p, base, dt * (1 - f));
         }
+        // The path is followed only by a system that emits along it (Play starts it over).
+        lastPosition_ = now;
     }
-    lastPosition_ = now;
 }
 
 void ParticleSystem::LateUpdate() {

@@ -117,7 +117,7 @@ private:
     std::vector<Ref<ParticleSystem>> group_;
     bool emitting_ = false, running_ = false;
     float time_ = 0, rateDebt_ = 0, distanceDebt_ = 0;
-    Vec2 lastPosition_{0, 0};
+    Vec2 lastPosition_{0, 0};  ///< Where the emitter stood the last frame it emitted along its path.
     const SpriteFrame* frame_ = nullptr;
     std::string frameName_;
     int layerIndex_ = 0;

@@ -32,25 +32,60 @@ Affine Local(Vec2 t, float degrees, Vec2 s) {
 }
 }  // namespace
 
-Affine Transform::World() const {
-    Affine local = Local({localPosition.x, localPosition.y}, localRotation, localScale);
-    GameObject* p = owner_ ? owner_->parent() : nullptr;
-    return p ? p->transform.World() * local : local;
-}
-
 namespace {
-// The world depth: the parents' depths added from the root down, then this one's.
-float WorldZ(const Transform& t, GameObject* owner) {
-    GameObject* p = owner ? owner->parent() : nullptr;
-    return p ? WorldZ(p->transform, p) + t.localPosition.z : t.localPosition.z;
+Affine LocalOf(const Transform& t) {
+    return Local({t.localPosition.x, t.localPosition.y}, t.localRotation, t.localScale);
 }
 }  // namespace
+
+// The world matrix is the root's local one times each level's below it, and the world depth the levels'
+// depths added from the root down: one walk up gathers the chain, one walk down composes both in that order.
+int Transform::Chain(const Transform** chain, const Transform** above) const {
+    int n = 0;
+    const Transform* t = this;
+    *above = nullptr;
+    for (;;) {
+        chain[n++] = t;
+        GameObject* p = t->owner_ ? t->owner_->parent() : nullptr;
+        if (!p) return n;
+        if (n == kChainLevels) {
+            *above = &p->transform;
+            return n;
+        }
+        t = &p->transform;
+    }
+}
+
+Affine Transform::WorldAndDepth(float* depth) const {
+    const Transform* chain[kChainLevels];
+    const Transform* above;
+    int n = Chain(chain, &above);
+    Affine m;
+    float z = 0;
+    int i = n - 1;
+    if (above) {
+        m = above->WorldAndDepth(depth ? &z : nullptr);
+    } else {
+        m = LocalOf(*chain[i]);
+        z = chain[i]->localPosition.z;
+        --i;
+    }
+    for (; i >= 0; --i) {
+        m = m * LocalOf(*chain[i]);
+        z = z + chain[i]->localPosition.z;
+    }
+    if (depth) *depth = z;
+    return m;
+}
+
+Affine Transform::World() const { return WorldAndDepth(nullptr); }
 
 Vec3 Transform::position() const {
     GameObject* p = owner_ ? owner_->parent() : nullptr;
     if (!p) return localPosition;
-    Vec2 xy = p->transform.World().Apply({localPosition.x, localPosition.y});
-    return {xy.x, xy.y, WorldZ(p->transform, p) + localPosition.z};
+    float z;
+    Vec2 xy = p->transform.WorldAndDepth(&z).Apply({localPosition.x, localPosition.y});
+    return {xy.x, xy.y, z + localPosition.z};
 }
 
 void Transform::SetPosition(Vec3 world) {

@@ -93,6 +93,12 @@ public:
 
 private:
     friend class GameObject;
+    /// This transform and those above it, nearest first, into `chain`: at most kChainLevels, with the
+    /// transform above the last one in `above` when there are more (else null). Returns how many.
+    static constexpr int kChainLevels = 16;
+    int Chain(const Transform** chain, const Transform** above) const;
+    /// The world matrix, and the world depth into `depth` when asked for.
+    Affine WorldAndDepth(float* depth) const;
     GameObject* owner_ = nullptr;
 };
 

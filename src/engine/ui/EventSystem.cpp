@@ -38,6 +38,10 @@ State& S() {
     return s;
 }
 
+/// Grows each time a handler is called. Routing runs no other code, so while it stands still the interface
+/// is as the router last laid it out.
+uint64_t handlerCalls = 0;
+
 template <class I>
 bool Takes(GameObject* o) {
     for (auto& c : o->components())
@@ -61,6 +65,7 @@ void Send(GameObject* o, F&& f) {
     for (auto& c : o->components())
         if (!c->destroyed() && c->isActiveAndEnabled())
             if (auto* i = As<I>(c.get())) targets.push_back(i);
+    if (!targets.empty()) ++handlerCalls;
     for (I* i : targets) f(*i);
 }
 
@@ -88,8 +93,11 @@ void Hover(PointerState& st, GameObject* now, PointerEventData& e) {
     if (now) Send<IPointerEnter>(now, [&](IPointerEnter& h) { h.OnPointerEnter(e); });
 }
 
-void Down(Scene& scene, const Pointer& p, PointerState& st) {
-    GameObject* ui = EventSystem::RaycastUi(scene, p.position);
+GameObject* RaycastCanvases(Scene& scene, Vec2 screen, bool fresh);
+
+/// `fresh` lays the interface out again before looking: a handler has run since it was last laid out.
+void Down(Scene& scene, const Pointer& p, PointerState& st, bool fresh) {
+    GameObject* ui = RaycastCanvases(scene, p.position, fresh);
     GameObject* hit = ui;
     if (!hit && EventSystem::worldHit) hit = EventSystem::worldHit(p.position);
     st.overUi = ui != nullptr;
@@ -128,12 +136,16 @@ void Move(const Pointer& p, PointerState& st) {
     }
 }
 
-void Up(Scene& scene, const Pointer& p, PointerState& st, bool canClick) {
+void Up(Scene& scene, const Pointer& p, PointerState& st, bool canClick, uint64_t laidOutAt) {
     PointerEventData e = Data(p, st);
     GameObject* press = Live(st.press);
     if (press && !st.pressUpSent) Send<IPointerUp>(press, [&](IPointerUp& h) { h.OnPointerUp(e); });
+    auto under = [&] {
+        GameObject* ui = RaycastCanvases(scene, p.position, handlerCalls != laidOutAt);
+        return ui ? ui : EventSystem::worldHit ? EventSystem::worldHit(p.position) : nullptr;
+    };
     if (canClick && st.eligibleForClick)
-        if (GameObject* click = Live(st.click); click && Handler<IPointerClick>(EventSystem::Raycast(scene, p.position)) == click)
+        if (GameObject* click = Live(st.click); click && Handler<IPointerClick>(under()) == click)
             Send<IPointerClick>(click, [&](IPointerClick& h) { h.OnPointerClick(e); });
     if (st.dragging)
         if (GameObject* drag = Live(st.drag)) Send<IEndDrag>(drag, [&](IEndDrag& h) { h.OnEndDrag(e); });
@@ -215,13 +227,19 @@ void EventSystem::Process(Scene& scene, const Input& input) {
     State& s = S();
     std::erase_if(s.pointers, [](const PointerState& st) { return st.ended; });
     // Routing needs the layout only when a pointer or the wheel has something to route; a frame without
-    // either leaves it to whoever reads a rectangle next.
-    if (!input.pointers().empty() || input.wheel() != 0)
-        for (Canvas* c : Canvas::All(scene)) c->LayoutIfStale();
+    // either leaves it to whoever reads a rectangle next. A pointer that moved, or the wheel, looks at the
+    // interface as it is now: every canvas is laid out afresh once, and again before each later look only
+    // if a handler has run since. Still pointers keep the layout of the frame's start.
+    bool moving = input.wheel() != 0;
+    for (const Pointer& p : input.pointers()) moving = moving || p.phase != PointerPhase::Stationary;
+    if (!input.pointers().empty() || moving)
+        for (Canvas* c : Canvas::All(scene)) {
+            if (moving) c->Layout();
+            else c->LayoutIfStale();
+        }
+    const uint64_t laidOutAt = handlerCalls;
 
-    bool routed = false;  // whether a handler has run this frame, which may have changed the interface
     for (const Pointer& p : input.pointers()) {
-        if (p.phase != PointerPhase::Stationary) routed = true;
         auto it = std::find_if(s.pointers.begin(), s.pointers.end(), [&](auto& st) { return st.id == p.id; });
         // Down and up within one frame is a tap all the same.
         bool tapped = p.phase == PointerPhase::Ended && it == s.pointers.end() && p.pressTime == Time::unscaledTime;
@@ -232,13 +250,13 @@ void EventSystem::Process(Scene& scene, const Input& input) {
             }
             *it = PointerState{};
             it->id = p.id;
-            Down(scene, p, *it);
+            Down(scene, p, *it, handlerCalls != laidOutAt);
             if (!tapped) continue;
         }
         if (it == s.pointers.end()) continue;  // the hovering mouse, or a pointer from before a reset
         if (p.phase == PointerPhase::Moved || p.phase == PointerPhase::Ended) Move(p, *it);
-        if (p.phase == PointerPhase::Ended) Up(scene, p, *it, true);
-        if (p.phase == PointerPhase::Canceled) Up(scene, p, *it, false);
+        if (p.phase == PointerPhase::Ended) Up(scene, p, *it, true, laidOutAt);
+        if (p.phase == PointerPhase::Canceled) Up(scene, p, *it, false, laidOutAt);
     }
     UpdatePinch(input);
 
@@ -246,8 +264,8 @@ void EventSystem::Process(Scene& scene, const Input& input) {
     const Pointer* m = input.Get(0);
     if (m || input.wheel() != 0) {
         Vec2 at = m ? m->position : input.mousePosition();
-        // A still mouse over an interface nothing has touched this frame: the layout of the frame's start holds.
-        GameObject* ui = RaycastCanvases(scene, at, routed || input.wheel() != 0);
+        // Unless a handler has run since the layout above, the interface stands as it was laid out.
+        GameObject* ui = RaycastCanvases(scene, at, handlerCalls != laidOutAt);
         GameObject* hit = ui ? ui : (worldHit ? worldHit(at) : nullptr);
         PointerEventData e;
         e.position = at;
