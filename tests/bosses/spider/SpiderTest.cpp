@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "../../playthroughs/Play.h"
+#include "battle/PathMovement.h"
 #include "battle/Waves.h"
 #include "units/Projectiles.h"
 #include "units/RocketBezier.h"
@@ -156,6 +157,88 @@ TEST_F(SpiderTest, OnlyTheFinalLaserShotBreaksOnAHeadHit) {
     EXPECT_TRUE(head->Find("Broken")->activeSelf());
     EXPECT_TRUE(Plays(s, "laser_fail"));
     EXPECT_FALSE(head->Find("Beam")->activeSelf());
+}
+
+TEST_F(SpiderTest, FromTheEndOfHerRoadTheQueenRaisesHerPodsFiresThreeLasersStepsBackAndFiresSalvosEvery22s) {
+    GameSetup::gameLevel = GameLevel::hard;
+    BeginLair();
+    road = Lanes(1);
+    for (float x : {6.f, 5.5f, 5.f}) road[0].push_back(Vec3{x, 0, 0});
+    GameObject* s = Spider("spider_t1", 0);
+    auto* action = s->Get<SpiderT1_Action>();
+    SpiderLaserAction* laser = action->laser();
+    const float timeIdle = action->timeIdle;
+    double reached = -1;
+    s->Get<PathMovement>()->end += [&] {
+        if (reached < 0) reached = engine::Time::time;
+    };
+
+    // What the script does, sampled every tenth of a second: the pods' rises and sinks, the laser shots,
+    // the fright and its step back, the salvos.
+    struct Shot {
+        double on = -1, off = -1;
+        bool final = false;
+    };
+    std::vector<Shot> shots;
+    double rise[4] = {-1, -1, -1, -1}, sink[4] = {-1, -1, -1, -1};
+    double scareOn = -1, scareOff = -1, xScareOn = 0, xScareOff = 0;
+    std::vector<double> salvos;
+    bool flying = false;
+    const int counted = GamePlay_Data::CountEnemies();
+    for (int step = 0; step < 1300; ++step) {
+        Run(0.1);
+        const double t = engine::Time::time;
+        for (int i = 0; i < 4; ++i) {
+            if (rise[i] < 0 && Pod(s, i)->show) rise[i] = t;
+            if (rise[i] >= 0 && sink[i] < 0 && !Pod(s, i)->show) sink[i] = t;
+        }
+        if (laser->isAction && (shots.empty() || shots.back().off >= 0)) shots.push_back({t, -1, action->laserEnd});
+        if (!laser->isAction && !shots.empty() && shots.back().off < 0) shots.back().off = t;
+        if (action->runScare && scareOn < 0) scareOn = t, xScareOn = s->transform.position().x;
+        if (!action->runScare && scareOn >= 0 && scareOff < 0) scareOff = t, xScareOff = s->transform.position().x;
+        const bool now = ActiveWith<RocketBezier>() > 0;
+        if (now && !flying) salvos.push_back(t);
+        flying = now;
+    }
+    ASSERT_GT(reached, 0) << "she walks to the end of her road";
+    const double tick = 0.15;
+
+    // The gun pods: 2 x timeIdle after the road's end the cycle starts, rising in pairs 1 s apart, and
+    // sinking the same way 6 s after the last rise.
+    const double apear = 3 / 8.0;  // the pod's "Apear" clip raises OnShow on its fourth frame, at 8 a second
+    EXPECT_NEAR(rise[0], reached + 2 * timeIdle + 1 + apear, tick);
+    EXPECT_NEAR(rise[1], rise[0], tick);
+    EXPECT_NEAR(rise[2], rise[0] + 1, tick);
+    EXPECT_NEAR(rise[3], rise[2], tick);
+    EXPECT_NEAR(sink[0], reached + 2 * timeIdle + 2 + 6 + 1, tick);
+    EXPECT_NEAR(sink[2], sink[0] + 1, tick);
+
+    // Three laser shots, the first 3 x timeIdle after the cycle began, each 5 x timeIdle after the last;
+    // only the last is the final one the head can break.
+    ASSERT_EQ(shots.size(), 3u);
+    EXPECT_NEAR(shots[0].on, reached + 5 * timeIdle, tick);
+    EXPECT_NEAR(shots[1].on, shots[0].off + 5 * timeIdle, tick);
+    EXPECT_NEAR(shots[2].on, shots[1].off + 5 * timeIdle, tick);
+    EXPECT_FALSE(shots[0].final);
+    EXPECT_FALSE(shots[1].final);
+    EXPECT_TRUE(shots[2].final);
+
+    // The fright: at once after the last shot, 7 s long, a step back the way she came; then she stands.
+    EXPECT_NEAR(scareOn, shots[2].off, tick);
+    EXPECT_NEAR(scareOff, scareOn + 7, tick);
+    EXPECT_GT(xScareOff, xScareOn + 0.5f) << "she walked backwards, east";
+    EXPECT_LT(xScareOff, 11.f);
+    EXPECT_TRUE(action->onlyRunAway);
+    EXPECT_NEAR(s->transform.position().x, xScareOff, 1e-3) << "after the fright she never walks on";
+
+    // The salvos: 5 s after the fright, each landing 3.5 s after the racks open, every 22 s.
+    ASSERT_GE(salvos.size(), 2u);
+    EXPECT_NEAR(salvos[0], scareOff + 5 + 3.5, tick);
+    EXPECT_NEAR(salvos[1], salvos[0] + 22, tick);
+
+    EXPECT_FALSE(action->runAway);
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), counted) << "she is still on the field";
+    EXPECT_EQ(GamePlay_Data::Healthy(), 20) << "her road's end takes no life";
 }
 
 TEST_F(SpiderTest, TheKingHaltsPastEightOnlyBeforeWaveSixAndAboveHalfHealth) {
