@@ -241,6 +241,51 @@ TEST_F(SpiderTest, FromTheEndOfHerRoadTheQueenRaisesHerPodsFiresThreeLasersSteps
     EXPECT_EQ(GamePlay_Data::Healthy(), 20) << "her road's end takes no life";
 }
 
+TEST_F(SpiderTest, ASkillRocketStaggersTheQueenOnlyMidStrideAndHerFloorReachedInTheFrightSendsHerOffAtFourTimesHerPace) {
+    GameSetup::gameLevel = GameLevel::hard;
+    BeginLair();
+    road = Lanes(1);
+    for (float x : {7.f, 6.5f, 6.f, 5.5f, 5.f}) road[0].push_back(Vec3{x, 0, 0});
+    GameObject* s = Spider("spider_t1", 0);
+    auto* action = s->Get<SpiderT1_Action>();
+    auto* health = s->Get<Base_Healthy>();
+    ObjectID* rocket = Tagged("rocket_skill_scarlett");
+
+    // During her entrance a skill rocket only hurts.
+    ASSERT_TRUE(Plays(s, "apear"));
+    float hp = health->currentHp();
+    health->TakeDamage(rocket, 100);
+    EXPECT_TRUE(Plays(s, "apear"));
+    EXPECT_LT(health->currentHp(), hp);
+
+    // Mid-stride it staggers her: she stands until she walks again.
+    ASSERT_TRUE(RunUntil([&] { return Plays(s, "walk"); }, 5));
+    Run(0.3);
+    health->TakeDamage(rocket, 100);
+    EXPECT_TRUE(Plays(s, "hit"));
+    const float x = s->transform.position().x;
+    Run(0.3);
+    EXPECT_EQ(s->transform.position().x, x) << "a staggering spider does not walk";
+    ASSERT_TRUE(RunUntil([&] { return Plays(s, "walk"); }, 2));
+    Run(0.5);
+    EXPECT_LT(s->transform.position().x, x);
+
+    // In the fright after her last laser shot, her floor sends her off all the same, four times as fast.
+    ASSERT_TRUE(RunUntil([&] { return action->runScare; }, 90));
+    Run(0.2);
+    const int counted = GamePlay_Data::CountEnemies();
+    health->TakeDamage(nullptr, health->currentHp());
+    EXPECT_TRUE(action->runAway);
+    EXPECT_FALSE(action->runScare) << "the fright under way ends";
+    ASSERT_TRUE(RunUntil([&] { return Plays(s, "walk"); }, 3));
+    const float from = s->transform.position().x;
+    Run(1);
+    const float pace = s->Get<Enemy_Data>()->currentData->speedMovement;
+    EXPECT_NEAR(s->transform.position().x - from, 4 * pace, 0.1f * pace);
+    ASSERT_TRUE(RunUntil([&] { return action->gone; }, 30));
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), counted - 1);
+}
+
 TEST_F(SpiderTest, TheKingHaltsPastEightOnlyBeforeWaveSixAndAboveHalfHealth) {
     BeginLair();
     GamePlay_Data::SetWaveCurrent(6);
