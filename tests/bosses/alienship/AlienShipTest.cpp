@@ -8,6 +8,7 @@
 #include "bosses/alienship/Nuclear.h"
 #include "bosses/alienship/ShipWeapons.h"
 #include "engine/content/Content.h"
+#include "units/RocketBezier.h"
 
 using namespace redoubt;
 
@@ -206,6 +207,86 @@ TEST_F(AlienShipTest, PartsKilledEarlyOrTwiceALateWaveAPauseAndTheBattlesEndLeav
     EXPECT_EQ(MadeCountOf("bosses/alienship/core_blast"), 1u);
     Run(30);
     EXPECT_EQ(GamePlay_Data::CountEnemies(), 0);
+}
+
+TEST_F(AlienShipTest, APodWarnsLaysACarpetOf35RocketsAndRechargesWhileItsGaugeFills) {
+    CallShip();
+    auto* s = ship->Get<AlienShip>();
+    for (int f = 0; f < 60 * 20 && s->phase != AlienShip::Phase::rockets; ++f) Frames(1);
+    ASSERT_EQ(s->phase, AlienShip::Phase::rockets);
+    KillAll({"Pod2", "Pod3", "Pod4"});  // one pod left to watch
+    const double t0 = engine::Time::time;
+    GameObject* hint = Part("Hint1");
+    auto* gauge = Part("Gauge1")->Get<AlienShipWeaponLoader>();
+    const float recharge = Part("Pod1")->Get<AlienShipRocket>()->timeAttack();
+    auto flying = [&] {
+        int n = 0;
+        scene().ForEachObject([&](GameObject& o) { n += o.activeInHierarchy() && o.Get<RocketBezier>() != nullptr; });
+        return n;
+    };
+
+    // The first warning, with the gauge empty; then a carpet of 7 volleys of 5.
+    EXPECT_TRUE(hint->activeSelf());
+    EXPECT_EQ(gauge->value(), 0.f);
+    double hintOff = -1;
+    int most = 0;
+    while (engine::Time::time < t0 + 5) {
+        Frames(1);
+        if (hintOff < 0 && !hint->activeSelf()) hintOff = engine::Time::time;
+        if (hintOff < 0) EXPECT_EQ(flying(), 0) << "nothing flies while the warning shows";
+        most = std::max(most, flying());
+    }
+    ASSERT_GT(hintOff, t0);
+    EXPECT_EQ(most, 35);
+
+    // The gauge fills over the recharge time, then the warning comes again with the gauge kept just under
+    // full, and the next carpet empties it.
+    Run(hintOff + recharge / 2 - engine::Time::time);
+    EXPECT_NEAR(gauge->value(), 0.5f, 0.02f);
+    while (!hint->activeSelf() && engine::Time::time < hintOff + recharge + 1) Frames(1);
+    ASSERT_TRUE(hint->activeSelf());
+    EXPECT_NEAR(engine::Time::time, hintOff + recharge, 0.05);
+    EXPECT_GT(gauge->value(), 0.95f);
+    EXPECT_LT(gauge->value(), 1.f);
+    while (hint->activeSelf()) Frames(1);
+    Frames(1);
+    EXPECT_LT(gauge->value(), 0.05f);
+    most = 0;
+    for (int f = 0; f < 60; ++f) {
+        Frames(1);
+        most = std::max(most, flying());
+    }
+    EXPECT_EQ(most, 35) << "the second carpet";
+}
+
+TEST_F(AlienShipTest, TheSpawnersTakeTurnsAndTheDoorsSendNoMoreWhileTwentyAliensFly) {
+    CallShip();
+    Run(14);
+    KillAll({"Plate1", "Plate2", "Plate3", "Plate4", "Pod1", "Pod2", "Pod3", "Pod4"});
+    Run(2);
+    ASSERT_EQ(ship->Get<AlienShip>()->phase, AlienShip::Phase::bubbles);
+    auto* bubbles = Part("BubbleSpawner")->Get<AlienShipBubbleSpawner>();
+    auto* aliens = Part("AlienSpawner")->Get<AlienShipAlienSpawner>();
+    while (!Part("AlienSpawner")->activeSelf()) Frames(1);
+    Kill(Part("AlienSpawner/Door2"));  // one door left
+
+    // Over three openings of the doors: never both open at once; one door sends 14 in 14 passes, the next
+    // opening fills up to the cap, and from 20 aliens on an opening sends none.
+    std::vector<size_t> afterOpening;
+    bool wasOpen = false, bubblesOpened = false;
+    for (int f = 0; f < 60 * 200 && afterOpening.size() < 3; ++f) {
+        Frames(1);
+        ASSERT_FALSE(bubbles->action && aliens->action) << "both open at " << engine::Time::time;
+        bubblesOpened |= bubbles->action;
+        if (wasOpen && !aliens->action) afterOpening.push_back(aliens->aliens.size());
+        wasOpen = aliens->action;
+    }
+    ASSERT_EQ(afterOpening.size(), 3u);
+    EXPECT_TRUE(bubblesOpened) << "the shield kept opening beside the doors";
+    EXPECT_EQ(afterOpening[0], 14u);
+    EXPECT_EQ(afterOpening[1], 23u);
+    EXPECT_EQ(afterOpening[2], 23u);
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 1) << "the aliens are not on the count";
 }
 
 TEST_F(AlienShipTest, TheKeelCrushesOnlyWhatLiesDeeperAndALoneBubbleDriftsOutAndVanishes) {
