@@ -7,6 +7,7 @@
 #include "bosses/cypertron/CyperTron.h"
 #include "bosses/cypertron/Skills.h"
 #include "engine/anim/Particles.h"
+#include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "foundation/ClipAnimation.h"
 #include "units/GunStates.h"
@@ -145,6 +146,41 @@ TEST_F(CyperTronTest, TheWaveSwitchesOffEachGunItTouchesAndAGunTouchedAgainGoesO
     EXPECT_EQ(ahead->Get<Gun_Deactivate>()->count, 1) << "switched off afresh by the second wave";
     Run(4);
     EXPECT_EQ(ahead->Get<Gun_Deactivate>()->count, 0);
+}
+
+TEST_F(CyperTronTest, TheCannonTurnsOntoItsTargetFiresThroughItAtTheEventAndTurnsBack) {
+    Begin();
+    GameObject* boss = Boss();
+    Appear(boss);
+    Brain(boss)->Clean();
+    auto* cannon = boss->Get<CyperTron_BulletAction>();
+    GameObject* torso = boss->Find(cannon->bodyRotate);
+    // The strongest gun, the cannon's pick, stands 30 degrees off the robot's front; a weaker one straight ahead.
+    const Vec2 at = boss->transform.position2();
+    const Vec2 front = Ahead(boss, 6) - at;
+    const float a = 30 * 3.14159265f / 180;
+    const Vec2 turned{front.x * std::cos(a) - front.y * std::sin(a), front.x * std::sin(a) + front.y * std::cos(a)};
+    GameObject* target = Gun(at + turned, 9000);
+    GameObject* ahead = Gun(at + front, 5000);
+    const float t0 = Hp(target), a0 = Hp(ahead);
+
+    auto runUntil = [&](const std::function<bool()>& done, double limit) {
+        for (double t = 0; t < limit && !done(); t += 1 / 60.0) Frames(1);
+        return done();
+    };
+    cannon->Action();
+    Run(0.9);
+    EXPECT_NEAR(engine::DeltaAngle(torso->transform.rotation(), boss->transform.rotation()), 0, 0.01f)
+        << "it aims only once its fire state has charged a second";
+    ASSERT_TRUE(runUntil([&] { return !cannon->isAction; }, 5)) << "the fire event";
+    EXPECT_GT(std::fabs(engine::DeltaAngle(torso->transform.rotation(), boss->transform.rotation())), 25.f)
+        << "turned onto the target when it fires";
+    Run(1);
+    EXPECT_NEAR(Hp(target), t0 - cannon->damage(), 0.01f) << "the bolt passes through its target";
+    EXPECT_EQ(Hp(ahead), a0) << "and misses what the robot faced before it turned";
+    ASSERT_TRUE(runUntil([&] { return !cannon->running(); }, 10));
+    EXPECT_LE(std::fabs(engine::DeltaAngle(torso->transform.rotation(), boss->transform.rotation())), 1.f)
+        << "turned back to the robot's own front";
 }
 
 TEST_F(CyperTronTest, TheArmSweepsStraightAheadWhereverItsTargetStands) {
