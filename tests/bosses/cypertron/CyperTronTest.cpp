@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "foundation/ClipAnimation.h"
 #include "units/GunStates.h"
+#include "units/RocketBezier.h"
 
 using namespace redoubt;
 
@@ -229,6 +230,45 @@ TEST_F(CyperTronTest, ASalvoFansOutInAStarAroundEachRackAndFallsOnAndAroundTheTa
         if (i == 0) EXPECT_EQ(off, 0) << "the first falls on the target";
         else EXPECT_TRUE(off >= 1 - 1e-4 && off <= 2 + 1e-4) << i << ": " << off;
     }
+}
+
+TEST_F(CyperTronTest, ASalvoLeavesEveryLaunchPointAtItsEventAndNoneWithoutATargetThen) {
+    Begin();
+    GameObject* boss = Boss();
+    Appear(boss);
+    Brain(boss)->Clean();
+    auto* rockets = boss->Get<CyperTron_RocketAction>();
+    size_t points = 0;
+    for (const std::string& rack : rockets->posAttacks) points += boss->Find(rack)->children().size();
+    ASSERT_GT(points, 0u);
+    auto flying = [&] {
+        size_t n = 0;
+        scene().ForEachObject([&](GameObject& o) { n += o.activeInHierarchy() && o.Get<RocketBezier>() != nullptr; });
+        return n;
+    };
+
+    // Nothing in reach when the event comes: no rocket leaves.
+    rockets->Action();
+    Run(1.05);
+    EXPECT_FALSE(rockets->running()) << "the skill ends a second in, while its state plays on";
+    size_t most = 0;
+    for (int f = 0; f < 60 * 4; ++f) {
+        Frames(1);
+        most = std::max(most, flying());
+    }
+    EXPECT_EQ(most, 0u);
+
+    // With a gun in reach, one rocket from each launch point, the first of them onto the gun itself.
+    GameObject* gun = Gun(Ahead(boss, 5), 100000);
+    const float hp = Hp(gun);
+    rockets->Action();
+    for (int f = 0; f < 60 * 4; ++f) {
+        Frames(1);
+        most = std::max(most, flying());
+    }
+    EXPECT_EQ(most, points);
+    Run(3);
+    EXPECT_LE(Hp(gun), hp - rockets->damage() + 0.01f);
 }
 
 TEST_F(CyperTronTest, KilledItGoesDownInAChainOfBlastsAndLeavesTheCountOnceWhenItsDyingClipEnds) {
