@@ -37,6 +37,15 @@ protected:
         Run(10 + kApear + 0.1);
         ASSERT_TRUE(Brain(boss)->apear);
     }
+    /// The battle and the boss through its appearance, its brain stopped, so that a test drives one skill
+    /// by hand.
+    GameObject* Appeared() {
+        Begin();
+        GameObject* boss = Boss();
+        Appear(boss);
+        Brain(boss)->Clean();
+        return boss;
+    }
     static CyperTron_Action* Brain(GameObject* boss) { return boss->Get<CyperTron_Action>(); }
     static bool AnyRunning(GameObject* boss) {
         for (auto* s : Brain(boss)->skills())
@@ -125,10 +134,7 @@ TEST_F(CyperTronTest, WithAGunInReachItRunsOneSkillAtATimeAndRestsEightSecondsAf
 }
 
 TEST_F(CyperTronTest, TheWaveSwitchesOffEachGunItTouchesAndAGunTouchedAgainGoesOffAgain) {
-    Begin();
-    GameObject* boss = Boss();
-    Appear(boss);
-    Brain(boss)->Clean();
+    GameObject* boss = Appeared();
     GameObject* ahead = Gun(Ahead(boss, 3.5f));
     GameObject* behind = Gun(Ahead(boss, -6));
     auto* wave = boss->Get<CyperTron_DeactivateAction>();
@@ -150,10 +156,7 @@ TEST_F(CyperTronTest, TheWaveSwitchesOffEachGunItTouchesAndAGunTouchedAgainGoesO
 }
 
 TEST_F(CyperTronTest, TheCannonTurnsOntoItsTargetFiresThroughItAtTheEventAndTurnsBack) {
-    Begin();
-    GameObject* boss = Boss();
-    Appear(boss);
-    Brain(boss)->Clean();
+    GameObject* boss = Appeared();
     auto* cannon = boss->Get<CyperTron_BulletAction>();
     GameObject* torso = boss->Find(cannon->bodyRotate);
     // The strongest gun, the cannon's pick, stands 30 degrees off the robot's front; a weaker one straight ahead.
@@ -185,10 +188,7 @@ TEST_F(CyperTronTest, TheCannonTurnsOntoItsTargetFiresThroughItAtTheEventAndTurn
 }
 
 TEST_F(CyperTronTest, TheArmSweepsStraightAheadWhereverItsTargetStands) {
-    Begin();
-    GameObject* boss = Boss();
-    Appear(boss);
-    Brain(boss)->Clean();
+    GameObject* boss = Appeared();
     const float blow = engine::Content::Get().Data<CyperTronData>("bosses/cypertron")->damageSwingArm;
     // The only gun the skill can find stands to the side; another, in no finder's list, stands ahead of the claw.
     Vec2 right = boss->transform.right();
@@ -233,40 +233,34 @@ TEST_F(CyperTronTest, ASalvoFansOutInAStarAroundEachRackAndFallsOnAndAroundTheTa
 }
 
 TEST_F(CyperTronTest, ASalvoLeavesEveryLaunchPointAtItsEventAndNoneWithoutATargetThen) {
-    Begin();
-    GameObject* boss = Boss();
-    Appear(boss);
-    Brain(boss)->Clean();
+    GameObject* boss = Appeared();
     auto* rockets = boss->Get<CyperTron_RocketAction>();
     size_t points = 0;
     for (const std::string& rack : rockets->posAttacks) points += boss->Find(rack)->children().size();
     ASSERT_GT(points, 0u);
-    auto flying = [&] {
-        size_t n = 0;
-        scene().ForEachObject([&](GameObject& o) { n += o.activeInHierarchy() && o.Get<RocketBezier>() != nullptr; });
-        return n;
+    // The most rockets in flight at once over the next four seconds.
+    auto mostFlying = [&] {
+        size_t most = 0;
+        for (int f = 0; f < 60 * 4; ++f) {
+            Frames(1);
+            size_t n = 0;
+            scene().ForEachObject([&](GameObject& o) { n += o.activeInHierarchy() && o.Get<RocketBezier>() != nullptr; });
+            most = std::max(most, n);
+        }
+        return most;
     };
 
     // Nothing in reach when the event comes: no rocket leaves.
     rockets->Action();
     Run(1.05);
     EXPECT_FALSE(rockets->running()) << "the skill ends a second in, while its state plays on";
-    size_t most = 0;
-    for (int f = 0; f < 60 * 4; ++f) {
-        Frames(1);
-        most = std::max(most, flying());
-    }
-    EXPECT_EQ(most, 0u);
+    EXPECT_EQ(mostFlying(), 0u);
 
     // With a gun in reach, one rocket from each launch point, the first of them onto the gun itself.
     GameObject* gun = Gun(Ahead(boss, 5), 100000);
     const float hp = Hp(gun);
     rockets->Action();
-    for (int f = 0; f < 60 * 4; ++f) {
-        Frames(1);
-        most = std::max(most, flying());
-    }
-    EXPECT_EQ(most, points);
+    EXPECT_EQ(mostFlying(), points);
     Run(3);
     EXPECT_LE(Hp(gun), hp - rockets->damage() + 0.01f);
 }
