@@ -286,6 +286,35 @@ TEST_F(SpiderTest, ASkillRocketStaggersTheQueenOnlyMidStrideAndHerFloorReachedIn
     EXPECT_EQ(GamePlay_Data::CountEnemies(), counted - 1);
 }
 
+TEST_F(SpiderTest, TheKingsEntranceShotGoesToAGunBeforeAHeroAndWithNeitherHeWalksOnAtOnce) {
+    BeginLair();
+    GamePlay_Data::SetWaveCurrent(6);  // no first halt to wait for
+    // Seen from the road's start, the gun lies left of the king's front and the hero right of it.
+    GameObject* gun = Target(Vec2{-4, -3});
+    GameObject* hero = Target(Vec2{2, 4}, 1000, "Hero");
+    auto turn = [&](GameObject* s) {
+        Run(0.6);
+        return s->Find("Body/Top")->transform.localRotation;
+    };
+    GameObject* first = Spider("spider_t2", 0);
+    EXPECT_TRUE(first->Get<SpiderLaserAction>()->isAction);
+    EXPECT_GT(turn(first), 1.f) << "a gun first";
+    first->SetActive(false);
+
+    gun->SetActive(false);
+    GameObject* second = Spider("spider_t2", 0);
+    EXPECT_TRUE(second->Get<SpiderLaserAction>()->isAction);
+    EXPECT_LT(turn(second), -1.f) << "a hero when no gun stands";
+    second->SetActive(false);
+
+    hero->SetActive(false);
+    GameObject* third = Spider("spider_t2", 0);
+    const float x = third->transform.position().x;
+    EXPECT_FALSE(third->Get<SpiderLaserAction>()->isAction);
+    Run(1);
+    EXPECT_LT(third->transform.position().x, x - 0.1f) << "nothing to shoot: he walks on";
+}
+
 TEST_F(SpiderTest, TheKingHaltsPastEightOnlyBeforeWaveSixAndAboveHalfHealth) {
     BeginLair();
     GamePlay_Data::SetWaveCurrent(6);
