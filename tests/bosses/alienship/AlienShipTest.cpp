@@ -1,6 +1,6 @@
 // The alien ship over a test road: its call on the fourth wave, its place on the field's count, its phases
-// in their order (the alien spawner held back 180 s whatever happens to the bubbles), the aliens' release,
-// the core's two endings, and the content check of its level against a map without the spawners' road.
+// in their order (the alien spawner held back 180 s whatever happens to the bubbles), a pod's cycle, the two
+// spawners taking turns and the aliens' release, the core's two endings, and the content check of its level against a map without the spawners' road.
 #include "../../enemies/SpecialsFixture.h"
 
 #include "battle/GamePlay.h"

@@ -1,5 +1,6 @@
-// The spider bosses on their own templates: the hull's blasts, the pods, the first spider's floor, shield,
-// head and flight, the second spider's halts, death and road end, and its quake, roll and tracking laser.
+// The spider bosses on their own templates: the hull's blasts, the pods, the first spider's script from the
+// end of her road, her floor, shield, head, stagger and flight, the second spider's entrance shot, halts,
+// death and road end, and its quake, roll and tracking laser.
 #include "SpiderFixture.h"
 
 #include <algorithm>
