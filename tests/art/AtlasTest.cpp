@@ -218,6 +218,33 @@ TEST(Atlas, EffectsAndGunsShareTheBattlefieldsFirstPage) {
     EXPECT_GT(guns, 50);
 }
 
+TEST(Atlas, EachKindAndEachBossDrawsFromOnePage) {
+    // A kind whose shadow or wreck lies on another page than its body costs a call per page switch in every
+    // frame it is drawn in; a boss sharing a page with another loads that one's pictures into its battle.
+    std::map<std::string, std::set<int>> kinds;  // owner -> pages
+    std::map<std::string, std::set<int>> bosses;
+    std::map<int, std::set<std::string>> bossesOfPage;
+    for (const Entry& e : ReadIndices()) {
+        std::string inner = e.name.substr(e.name.find('/') + 1);
+        if (e.atlas == "world" && (inner.starts_with("enemies/") || inner.starts_with("props/"))) {
+            size_t slash = inner.find('/') + 1;
+            kinds[inner.substr(0, inner.find_first_of("_#", slash))].insert(e.page);
+        }
+        if (e.atlas == "bosses") {
+            // the spiders' shared pods, charge and cracks are the queen's
+            std::string boss = inner.substr(0, inner.find('/'));
+            if (boss == "spider") boss = inner.starts_with("spider/spider2") ? "spider king" : "spider queen";
+            bosses[boss].insert(e.page);
+            bossesOfPage[e.page].insert(boss);
+        }
+    }
+    for (const auto& [kind, pages] : kinds) EXPECT_EQ(pages.size(), 1u) << kind << " is spread over pages";
+    EXPECT_GT(kinds.size(), 40u);
+    EXPECT_EQ(bosses.size(), 5u);
+    for (const auto& [boss, pages] : bosses) EXPECT_EQ(pages.size(), 1u) << boss << " is spread over pages";
+    for (const auto& [page, held] : bossesOfPage) EXPECT_EQ(held.size(), 1u) << "bosses page " << page << " is shared";
+}
+
 TEST(Atlas, GunsGrowWithTheirLevel) {
     auto byName = ByName();
     for (const auto& family : kGunFamilies) {

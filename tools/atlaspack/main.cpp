@@ -8,8 +8,11 @@
 // unless one sprite needs more, a power of two; default 4096), `grey` (true, or a list of names
 // inside the atlas, each a sprite, a folder, or a prefix ending in `*`: also pack a greyscale copy `<name>#grey`)
 // `shadow` (the same choice: also pack a blurred dark silhouette `<name>#shadow`, drawn under the sprite at an
-// offset down and to the right) and `first` (the same choice: packed before the rest, so that on an atlas of more
-// than one page they share the first; what is drawn mixed together, such as effects, then batches together).
+// offset down and to the right), `first` (the same choice: packed before the rest, so that on an atlas of more
+// than one page they share the first; what is drawn mixed together, such as effects, then batches together),
+// `together` (a list of such choices, each kept whole on a page of its own) and `owners` (a list of folders:
+// within each, the sprites of one owner, named alike up to the first '_', are kept whole on one page with
+// their copies).
 #include "Image.h"
 #include "MaxRects.h"
 
@@ -20,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -42,6 +46,12 @@ struct Config {
     int pageSize = kMaxPage;
     // Each a sprite, a folder or "prefix*"; "" matches all.
     std::vector<std::string> greyPrefixes, shadowPrefixes, firstPrefixes;
+    // Each entry's sprites go on a page of their own: what is drawn together then batches together, and a
+    // scene that draws one entry loads no other's.
+    std::vector<std::vector<std::string>> together;
+    // Folders whose sprites are kept on one page by owner: `enemies/drone`, `enemies/drone_rotor0` and their
+    // shadows are the owner `enemies/drone`.
+    std::vector<std::string> owners;
 };
 
 struct Sprite {
@@ -51,6 +61,16 @@ struct Sprite {
     int page = -1;
     Rect rect;  // the sprite itself, without padding
     bool first = false;  // among the `first` of the atlas's configuration
+    std::string group;   // sprites of one group go on one page; empty: a group of its own
+};
+
+/// Sprites packed on one page together, tallest first.
+struct Group {
+    std::string name;
+    std::vector<Sprite*> sprites;
+    bool first = false;
+    bool own = false;  // a `together` entry: on a page of its own
+    int Side() const { return std::max(sprites.front()->img.w, sprites.front()->img.h); }
 };
 
 /// `true` (every sprite), `false` (none) or a list of sprites, folders and prefixes.
@@ -80,6 +100,14 @@ Config ReadConfig(const fs::path& file) {
         else if (key == "grey") c.greyPrefixes = Choice(kv.second);
         else if (key == "shadow") c.shadowPrefixes = Choice(kv.second);
         else if (key == "first") c.firstPrefixes = Choice(kv.second);
+        else if (key == "together") {
+            if (!kv.second.IsSequence())
+                throw std::runtime_error(file.string() + ":" + std::to_string(kv.second.Mark().line + 1) +
+                                         ": 'together' is a list, each entry a sprite, a folder or a list of them");
+            for (const auto& entry : kv.second)
+                c.together.push_back(entry.IsSequence() ? entry.as<std::vector<std::string>>()
+                                                        : std::vector<std::string>{entry.as<std::string>()});
+        } else if (key == "owners") c.owners = kv.second.as<std::vector<std::string>>();
         else
             throw std::runtime_error(file.string() + ":" + std::to_string(kv.first.Mark().line + 1) +
                                      ": unknown key '" + key + "'");
@@ -88,6 +116,25 @@ Config ReadConfig(const fs::path& file) {
     if (c.pageSize < 64 || c.pageSize > kMaxPage || (c.pageSize & (c.pageSize - 1)))
         throw std::runtime_error(file.string() + ": pageSize must be a power of two from 64 to 4096");
     return c;
+}
+
+/// The group a sprite (its name inside the atlas, without a copy's '#' suffix) is packed with: the first
+/// `together` entry that holds it, else its owner in an `owners` folder, else none.
+std::string GroupOf(const Config& cfg, const std::string& inner) {
+    for (size_t i = 0; i < cfg.together.size(); ++i)
+        if (Chosen(cfg.together[i], inner)) {
+            // '#' starts no sprite's name, so it marks the groups that take a page of their own.
+            std::string name = "#together entry " + std::to_string(i + 1) + " (";
+            for (const std::string& c : cfg.together[i]) name += (name.back() == '(' ? "" : ", ") + c;
+            return name + ")";
+        }
+    for (const std::string& folder : cfg.owners) {
+        if (inner.rfind(folder + "/", 0) != 0) continue;
+        size_t from = folder.size() + 1;
+        if (inner.find('/', from) != std::string::npos) continue;  // only sprites directly inside
+        return inner.substr(0, inner.find('_', from));
+    }
+    return {};
 }
 
 /// Reads data-pivot="x y" from the root element of an SVG file, if present.
@@ -114,18 +161,29 @@ std::string Num(double v) {
     return o.str();
 }
 
-/// Places, in order, every sprite that fits on a page of the given size; returns how many did.
-size_t Place(std::vector<Sprite*>& order, int w, int h, int pad, bool commit, int page) {
+/// Places, in order, every group that fits whole on a page of the given size; returns how many sprites did.
+size_t Place(const std::vector<Group*>& order, int w, int h, int pad, bool commit, int page) {
     MaxRects packer(w, h);
     size_t placed = 0;
-    for (Sprite* s : order) {
-        auto r = packer.Insert(s->img.w + 2 * pad, s->img.h + 2 * pad);
-        if (!r) continue;
-        ++placed;
-        if (commit) {
-            s->page = page;
-            s->rect = {r->x + pad, r->y + pad, s->img.w, s->img.h};
+    std::vector<Rect> rects;
+    for (Group* g : order) {
+        if (g->own && order.size() > 1) continue;
+        MaxRects trial = packer;
+        rects.clear();
+        for (Sprite* s : g->sprites) {
+            auto r = trial.Insert(s->img.w + 2 * pad, s->img.h + 2 * pad);
+            if (!r) break;
+            rects.push_back(*r);
         }
+        if (rects.size() < g->sprites.size()) continue;
+        packer = std::move(trial);
+        placed += rects.size();
+        if (commit)
+            for (size_t i = 0; i < rects.size(); ++i) {
+                Sprite* s = g->sprites[i];
+                s->page = page;
+                s->rect = {rects[i].x + pad, rects[i].y + pad, s->img.w, s->img.h};
+            }
     }
     return placed;
 }
@@ -162,6 +220,7 @@ int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, 
             throw std::runtime_error(svg.string() + ": sprite names hold no spaces or '#'");
         Sprite s;
         s.name = atlas + "/" + inner;
+        s.group = GroupOf(cfg, inner);
         ReadPivot(svg, s);
         s.img = LoadImage((renders / rel).string() + ".png");
         if (s.img.w > kMaxPage - 2 * cfg.padding || s.img.h > kMaxPage - 2 * cfg.padding)
@@ -172,10 +231,12 @@ int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, 
         if (Chosen(cfg.greyPrefixes, inner)) {
             sprites.push_back({s.name + "#grey", Greyscale(s.img), s.pivotX, s.pivotY});
             sprites.back().first = s.first;
+            sprites.back().group = s.group;
         }
         if (shadow) {
             Sprite sh{s.name + "#shadow", Shadow(s.img, kShadowSigma * cfg.scale, kShadowOpacity, margin)};
             sh.first = s.first;
+            sh.group = s.group;
             sh.pivotX = (s.pivotX * s.img.w + margin) / sh.img.w;
             sh.pivotY = (s.pivotY * s.img.h + margin) / sh.img.h;
             sprites.push_back(std::move(sh));
@@ -183,28 +244,74 @@ int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, 
         sprites.push_back(std::move(s));
     }
 
-    // The `first` before the rest, each tallest first; each page is the smallest power-of-two size that holds
-    // what is left, up to the goal (or the limit, for a sprite larger than the goal).
-    std::vector<Sprite*> left;
-    for (Sprite& s : sprites) left.push_back(&s);
-    std::stable_sort(left.begin(), left.end(), [](Sprite* a, Sprite* b) {
+    // Groups, each tallest first: a sprite outside every group is one of its own.
+    std::vector<Group> groups;
+    {
+        std::map<std::string, size_t> named;
+        for (Sprite& s : sprites) {
+            size_t at = groups.size();
+            if (!s.group.empty()) {
+                auto [it, added] = named.emplace(s.group, groups.size());
+                at = it->second;
+                if (!added) {
+                    groups[at].sprites.push_back(&s);
+                    groups[at].first = groups[at].first || s.first;
+                    continue;
+                }
+            }
+            groups.push_back({s.group.empty() ? s.name : s.group, {&s}, s.first, s.group.starts_with('#')});
+        }
+        for (Group& g : groups)
+            std::stable_sort(g.sprites.begin(), g.sprites.end(), [](Sprite* a, Sprite* b) {
+                return std::max(a->img.w, a->img.h) > std::max(b->img.w, b->img.h);
+            });
+    }
+    // The `first` before the rest, the tallest first; each page is the smallest power-of-two size that holds
+    // what is left, up to the goal (or the limit, for a group that needs more than the goal).
+    std::vector<Group*> left;
+    for (Group& g : groups) left.push_back(&g);
+    std::stable_sort(left.begin(), left.end(), [](Group* a, Group* b) {
         if (a->first != b->first) return a->first;
-        return std::max(a->img.w, a->img.h) > std::max(b->img.w, b->img.h);
+        return a->Side() > b->Side();
     });
+    auto count = [](const std::vector<Group*>& gs) {
+        size_t n = 0;
+        for (Group* g : gs) n += g->sprites.size();
+        return n;
+    };
     std::vector<Rect> pages;
     while (!left.empty()) {
         int w = 64, h = 64;
-        const int room = cfg.pageSize - 2 * cfg.padding;
-        const int limit = left.front()->img.w > room || left.front()->img.h > room ? kMaxPage : cfg.pageSize;
-        while (Place(left, w, h, cfg.padding, false, 0) < left.size() && (w < limit || h < limit))
-            (w <= h ? w : h) *= 2;
-        // A sprite larger than the goal in one side only still needs the other side to reach it.
-        while (Place(left, w, h, cfg.padding, false, 0) == 0 && (w < kMaxPage || h < kMaxPage))
-            (w <= h ? w : h) *= 2;
+        const size_t total = count(left);
+        // A group that fits no page of the goal gets a page as large as it needs (up to the limit), filled
+        // with what else fits; otherwise the page grows up to the goal until all that is left fits.
+        const std::vector<Group*> front{left.front()};
+        const size_t frontCount = front[0]->sprites.size();
+        if (front[0]->own) {
+            // A page of its own, as small as holds it.
+            while (Place(front, w, h, cfg.padding, false, 0) < frontCount && (w < kMaxPage || h < kMaxPage))
+                (w <= h ? w : h) *= 2;
+            if (Place(front, w, h, cfg.padding, false, 0) < frontCount)
+                throw std::runtime_error("the sprites of " + front[0]->name.substr(1) + " fit no single page");
+            Place(front, w, h, cfg.padding, true, int(pages.size()));
+            pages.push_back({0, 0, w, h});
+            left.erase(left.begin());
+            continue;
+        }
+        if (Place(front, cfg.pageSize, cfg.pageSize, cfg.padding, false, 0) < frontCount) {
+            while (Place(front, w, h, cfg.padding, false, 0) < frontCount && (w < kMaxPage || h < kMaxPage))
+                (w <= h ? w : h) *= 2;
+            if (Place(front, w, h, cfg.padding, false, 0) < frontCount)
+                throw std::runtime_error(frontCount > 1 ? "the sprites of " + front[0]->name + " fit no single page"
+                                                        : "a sprite fits no page");
+        } else {
+            while (Place(left, w, h, cfg.padding, false, 0) < total && (w < cfg.pageSize || h < cfg.pageSize))
+                (w <= h ? w : h) *= 2;
+        }
         int page = int(pages.size());
-        if (Place(left, w, h, cfg.padding, true, page) == 0) throw std::runtime_error("a sprite fits no page");
+        Place(left, w, h, cfg.padding, true, page);
         pages.push_back({0, 0, w, h});
-        std::erase_if(left, [](Sprite* s) { return s->page >= 0; });
+        std::erase_if(left, [](Group* g) { return g->sprites.front()->page >= 0; });
     }
     Check(sprites, pages, cfg.padding);
 

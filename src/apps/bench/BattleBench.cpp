@@ -13,6 +13,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <sstream>
+
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "battle/Enemy.h"
@@ -236,118 +240,243 @@ void BM_BattleFrameArmedEnemies(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleFrameArmedEnemies)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-/// Stage 5 played by the bot to its last wave, then frame by frame while that wave fights.
-struct LastWave {
-    std::unique_ptr<Driver> d;
-    explicit LastWave(const char* name) : d(std::make_unique<Driver>(Options(name))) {
-        Run(*d, "battle normal 5 normal");
-        Run(*d, "autoplay wave 1");  // the wave table is read once the opening move is over
-        int maxWave = Run(*d, "state").value("maxWave", 1);
-        Run(*d, "autoplay wave " + std::to_string(maxWave));
-    }
-    /// Active objects in the scene: units, shots, effects and the rest.
-    size_t Objects() const {
-        size_t n = 0;
-        d->game().engine().scene().ForEachObject([&](engine::GameObject& o) { n += o.activeInHierarchy(); });
-        return n;
-    }
-};
+// ---- the busiest frames, drawn at 1280x720 offscreen ----------------------------------------------------
+//
+// Each frame bench plays its stage from a new player's folder (seed 1, the fixed clock) with a set loadout to a
+// fixed point: a wave started, then a fixed number of seconds. It does so in a child process of its own: a
+// battle is a function of its seed and commands from a fresh game, but a second battle in one process draws
+// on the random stream where the first left it, so a frame found in one run and sought in another, or a
+// battle after other figures, would not be the same frame. Each second was chosen once as its fight's busiest:
+//
+// | bench | stage | loadout | frame |
+// |---|---|---|---|
+// | BM_BattleBusiestFrame | 5 | the five first guns at rank 3 | 18 s into the last wave: 16 enemies on the field |
+// | BM_CrawlerBusiestFrame | 30 | five guns at rank 4 | 71 s into the fourth wave: 23 enemies, the Crawler's eggs among them |
+// | BM_AlienShipBusiestFrame | 70 | five guns at rank 4, two heroes at level 40 | 14 s into the fourth wave: the ship over the field, 12 enemies |
+// | BM_BattleBusiestFrameCyberTron | 55 | a new player's (the mini gun) | 65 s into the fourth wave: the robot among 16 enemies |
+// | BM_SpiderBusiestFrame/20 | 20 | the five first guns at rank 3 | 45 s into the last wave: the queen and 8 enemies |
+// | BM_SpiderBusiestFrame/45 | 45 | the five first guns at rank 5 | 10 s into the last wave: the king and 3 enemies |
+//
+// The busiest ordinary frame's draw calls are the budget of every boss's: each boss bench prints it beside
+// its own with `withinBudget`, and every bench prints the pages its calls drew from, in order, in its label.
 
-/// The stage-5 battle stopped at its busiest frame: a first run finds the frame of the last wave with the
-/// most enemies on the field; the battle being a function of its seed and commands, a second run stops at
-/// that very frame.
-std::unique_ptr<LastWave> AtBusiestOrdinaryFrame() {
-    constexpr int kFrames = 60 * 60;
-    int busiest = 0, most = -1;
-    {
-        LastWave scout("redoubt-bench-battle-frame");
-        for (int i = 0; i < kFrames; ++i) {
-            scout.d->game().engine().Frame();
-            int n = GamePlay_Data::CountEnemies();
-            if (n > most) most = n, busiest = i;
-            if (GamePlay_Controller::Instance() && GamePlay_Controller::Instance()->callEndGame) break;
-        }
+/// Driver commands that give a new player's folder a loadout.
+using Loadout = std::vector<std::string>;
+
+/// The five first guns (mini gun, its super twin, laser, rocket gun and its super twin), all at `rank`.
+Loadout FirstGuns(int rank) {
+    Loadout l;
+    for (const char* gun : {"miniGun", "sMiniGun", "laserGun", "rocketGun", "sRocketGun"}) {
+        l.push_back(std::string("pref int UnlockGun") + gun + " 1");
+        l.push_back(std::string("pref int RankGun") + gun + " " + std::to_string(rank));
     }
-    auto run = std::make_unique<LastWave>("redoubt-bench-battle-frame");
-    for (int i = 0; i <= busiest; ++i) run->d->game().engine().Frame();
-    return run;
+    l.push_back("pref text GunsUsed [0,1,2,3,8]");
+    return l;
+}
+/// Stage 30's: the mini gun, rocket, laser, lightning and light-bomb guns at rank 4.
+Loadout CrawlerGuns() {
+    Loadout l{"pref text GunsUsed [0, 3, 2, 4, 9]"};
+    for (const char* gun : {"miniGun", "rocketGun", "laserGun", "lightningGun", "lightBombGun"})
+        l.push_back(std::string("pref int RankGun") + gun + " 4");
+    return l;
+}
+/// Stage 70's: five guns at rank 4 and two heroes at level 40.
+Loadout AlienShipGuns() {
+    return {"pref int UnlockGunsMiniGun 1", "pref int UnlockGunlaserGun 1", "pref int UnlockGunsRocketGun 1",
+            "pref int UnlockGunlightningGun 1", "pref int UnlockGunsLightGun 1", "pref int RankGunsMiniGun 4",
+            "pref int RankGunlaserGun 4", "pref int RankGunsRocketGun 4", "pref int RankGunlightningGun 4",
+            "pref int RankGunsLightGun 4", "pref text GunsUsed [1, 2, 8, 4, 10]", "pref int UnlockHerodrLancer 1",
+            "pref int LevelHeroscarlett 40", "pref int LevelHerodrLancer 40", "pref text HeroesUsed [0, 1]"};
 }
 
+/// A new player's folder with the loadout, in the battle of `stage`.
+std::unique_ptr<Driver> StageWith(const char* name, const Loadout& loadout, int stage) {
+    auto d = std::make_unique<Driver>(Options(name));
+    for (const std::string& line : loadout) Run(*d, line);
+    Run(*d, "battle normal " + std::to_string(stage) + " normal");
+    return d;
+}
+
+/// Where a frame bench stops: the stage with its loadout, played by the bot until wave `wave` starts (0: the
+/// stage's last), then `seconds` more.
+struct FramePoint {
+    const char* name;  ///< Of the player's folder and of the screenshot left in the temporary folder.
+    Loadout loadout;
+    int stage, wave;
+    double seconds;
+    const char* boss = nullptr;  ///< The boss's object, drawn once more without it for what it adds.
+};
+
+/// What a frame bench measured in its child: counters by name, and the pages of its calls.
+struct FrameFigures {
+    std::map<std::string, double> counters;
+    std::string trail;
+};
+
+/// Runs `work` in a child process and answers what it wrote.
+std::string TextFromChild(const std::function<std::string()>& work) {
+    int fd[2];
+    if (pipe(fd) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fd[0]);
+        std::string text = work();
+        for (size_t at = 0; at < text.size();) {
+            ssize_t n = write(fd[1], text.data() + at, text.size() - at);
+            if (n <= 0) _exit(1);
+            at += size_t(n);
+        }
+        _exit(0);
+    }
+    close(fd[1]);
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = read(fd[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+    close(fd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return text;
+}
+
+/// Plays to the frame and draws it `times` times, each timed to its end (`Renderer::Finish`): `drawMs` of
+/// the wall, `queueMs` of it the main thread's queueing (`queueCpuMs` its CPU time), `mainThreadCpuMs` all
+/// the main thread's CPU time for the frame and `allThreadsCpuMs` that with the software rasteriser's threads;
+/// `readbackMs` is what taking the whole frame's pixels out costs on top, which only a screenshot pays.
+FrameFigures DrawFrame(const FramePoint& at, int times) {
+    std::string text = TextFromChild([&] {
+        auto d = StageWith(at.name, at.loadout, at.stage);
+        int wave = at.wave;
+        if (wave == 0) {
+            Run(*d, "autoplay wave 1");  // the wave table is read once the opening move is over
+            wave = Run(*d, "state").value("maxWave", 1);
+        }
+        Run(*d, "autoplay wave " + std::to_string(wave));
+        auto& eng = d->game().engine();
+        for (int i = 0, n = int(at.seconds * 60 + 0.5); i < n; ++i) eng.Frame();
+        std::string err;
+        eng.Shot(std::filesystem::temp_directory_path() / (std::string(at.name) + ".png"), &err);
+        using Clock = std::chrono::steady_clock;
+        auto ms = [](Clock::time_point a, Clock::time_point b) {
+            return std::chrono::duration<double, std::milli>(b - a).count();
+        };
+        double draw = 0, queue = 0, queueCpu = 0, mainCpu = 0, allCpu = 0, readback = 0;
+        for (int i = 0; i < times; ++i) {
+            auto t0 = Clock::now();
+            double p0 = ProcessCpuSeconds(), c0 = ThreadCpuSeconds();
+            eng.Render();
+            double c1 = ThreadCpuSeconds();
+            auto t1 = Clock::now();
+            eng.renderer().Finish();
+            double c2 = ThreadCpuSeconds();
+            allCpu += (ProcessCpuSeconds() - p0) * 1000;
+            auto t2 = Clock::now();
+            eng.renderer().SavePng({});
+            auto t3 = Clock::now();
+            eng.Present();
+            draw += ms(t0, t2), queue += ms(t0, t1), readback += ms(t2, t3);
+            queueCpu += (c1 - c0) * 1000, mainCpu += (c2 - c0) * 1000;
+        }
+        const auto& stats = eng.renderer().stats();
+        std::string trail = eng.renderer().CallTrail();
+        size_t objects = 0;
+        eng.scene().ForEachObject([&](engine::GameObject& o) { objects += o.activeInHierarchy(); });
+        std::string out = fmt::format(
+            "drawMs {}\nqueueMs {}\nqueueCpuMs {}\nmainThreadCpuMs {}\nallThreadsCpuMs {}\nreadbackMs {}\n"
+            "drawCalls {}\ntriangles {}\nenemies {}\nactiveObjects {}\n",
+            draw / times, queue / times, queueCpu / times, mainCpu / times, allCpu / times, readback / times,
+            stats.drawCalls, stats.triangles, GamePlay_Data::CountEnemies(), objects);
+        engine::GameObject* boss = nullptr;
+        if (at.boss)
+            eng.scene().ForEachObject([&](engine::GameObject& o) {
+                if (o.name == at.boss && o.activeInHierarchy()) boss = &o;
+            });
+        if (boss) {
+            boss->SetActive(false);
+            eng.Render();
+            eng.renderer().Finish();
+            out += fmt::format("drawCallsWithoutBoss {}\n", eng.renderer().stats().drawCalls);
+            eng.Present();
+        }
+        return out + "trail " + trail + "\n";
+    });
+    FrameFigures f;
+    std::istringstream in(text);
+    for (std::string key; in >> key;) {
+        if (key == "trail") {
+            std::getline(in >> std::ws, f.trail);
+            continue;
+        }
+        in >> f.counters[key];
+    }
+    return f;
+}
+
+const FramePoint kOrdinaryFrame{"redoubt-bench-battle-frame", FirstGuns(3), 5, 0, 18};
+
 /// The draw calls of the busiest ordinary frame: the budget of every boss's busiest frame. Measured once a
-/// run, by BM_BattleBusiestFrame or, when the filter leaves it out, by the first boss figure, which asks
-/// before it starts its own game (one game runs at a time).
+/// run, by BM_BattleBusiestFrame or, when the filter leaves it out, by the first boss figure.
 int& OrdinaryDrawCalls() {
     static int calls = -1;
     return calls;
 }
 int DrawCallBudget() {
-    if (OrdinaryDrawCalls() < 0) {
-        auto run = AtBusiestOrdinaryFrame();
-        auto& eng = run->d->game().engine();
-        std::string err;
-        eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-battle-frame.png", &err);
-        eng.Render();
-        eng.renderer().Finish();
-        OrdinaryDrawCalls() = eng.renderer().stats().drawCalls;
-        eng.Present();
-    }
+    if (OrdinaryDrawCalls() < 0) OrdinaryDrawCalls() = int(DrawFrame(kOrdinaryFrame, 1).counters["drawCalls"]);
     return OrdinaryDrawCalls();
 }
-/// Prints the budget beside a boss frame's draw calls, and whether they keep to it.
-void DrawCallGoal(benchmark::State& state, int budget) {
+
+/// Runs a frame bench: its figures, and against the budget when it is a boss's.
+void FrameBench(benchmark::State& state, const FramePoint& at, bool boss) {
+    const int budget = boss ? DrawCallBudget() : 0;
+    FrameFigures f;
+    for (auto _ : state) {
+        f = DrawFrame(at, 30);
+        state.SetIterationTime(f.counters["drawMs"] / 1000);
+    }
+    if (f.counters.empty()) {
+        state.SkipWithError("the frame's process answered nothing");
+        return;
+    }
+    for (const auto& [key, value] : f.counters) state.counters[key] = value;
+    state.counters["secondsIntoWave"] = at.seconds;
+    if (!boss) {
+        OrdinaryDrawCalls() = int(f.counters["drawCalls"]);
+        state.SetLabel("pages: " + f.trail);
+        return;
+    }
     state.counters["budget"] = budget;
-    state.counters["withinBudget"] = state.counters["drawCalls"] <= budget ? 1 : 0;
-    state.SetLabel("goal: drawCalls <= budget, those of BM_BattleBusiestFrame");
+    state.counters["withinBudget"] = f.counters["drawCalls"] <= budget ? 1 : 0;
+    state.SetLabel("goal: drawCalls <= budget, those of BM_BattleBusiestFrame; pages: " + f.trail);
 }
 
-/// The busiest frame of the stage-5 battle drawn at 1280x720 on the offscreen renderer. It is drawn at the
-/// frame AtBusiestOrdinaryFrame stops at. The time is the drawing until it
-/// has reached the target (`Renderer::Finish`): `queueMs` of it is the main thread's work of queueing the
-/// frame (`queueCpuMs` its CPU time), `mainThreadCpuMs` all the main thread's CPU time for the frame, and
-/// `allThreadsCpuMs` that with the software rasteriser's threads. `readbackMs` is what taking the whole frame's pixels out costs on top, which only
-/// a screenshot pays.
-void BM_BattleBusiestFrame(benchmark::State& state) {
-    auto at = AtBusiestOrdinaryFrame();
-    LastWave& run = *at;
-    auto& eng = run.d->game().engine();
-    std::string err;
-    eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-battle-frame.png", &err);
-    using Clock = std::chrono::steady_clock;
-    auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-    double queue = 0, queueCpu = 0, mainCpu = 0, allCpu = 0, readback = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        double p0 = ProcessCpuSeconds();
-        double c0 = ThreadCpuSeconds();
-        eng.Render();
-        double c1 = ThreadCpuSeconds();
-        auto t1 = Clock::now();
-        eng.renderer().Finish();
-        double c2 = ThreadCpuSeconds();
-        allCpu += (ProcessCpuSeconds() - p0) * 1000;
-        auto t2 = Clock::now();
-        eng.renderer().SavePng({});
-        auto t3 = Clock::now();
-        eng.Present();
-        queue += ms(t0, t1);
-        queueCpu += (c1 - c0) * 1000;
-        mainCpu += (c2 - c0) * 1000;
-        readback += ms(t2, t3);
-        state.SetIterationTime(ms(t0, t2) / 1000);
-    }
-    double n = double(state.iterations());
-    state.counters["enemies"] = GamePlay_Data::CountEnemies();
-    state.counters["activeObjects"] = double(run.Objects());
-    state.counters["queueMs"] = queue / n;
-    state.counters["queueCpuMs"] = queueCpu / n;
-    state.counters["mainThreadCpuMs"] = mainCpu / n;
-    state.counters["allThreadsCpuMs"] = allCpu / n;
-    state.counters["readbackMs"] = readback / n;
-    state.counters["drawCalls"] = eng.renderer().stats().drawCalls;
-    state.counters["triangles"] = eng.renderer().stats().triangles;
-    OrdinaryDrawCalls() = eng.renderer().stats().drawCalls;
+/// The busiest frame of the stage-5 battle, the budget of the bosses' frames.
+void BM_BattleBusiestFrame(benchmark::State& state) { FrameBench(state, kOrdinaryFrame, false); }
+BENCHMARK(BM_BattleBusiestFrame)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+/// Baron Crawler's fight; `drawCallsWithoutBoss` is the same frame drawn again with the Crawler switched off.
+void BM_CrawlerBusiestFrame(benchmark::State& state) {
+    FrameBench(state, {"redoubt-bench-crawler-frame", CrawlerGuns(), 30, 4, 71, "Crawler"}, true);
 }
-BENCHMARK(BM_BattleBusiestFrame)->Unit(benchmark::kMillisecond)->Iterations(30)->UseManualTime();
+BENCHMARK(BM_CrawlerBusiestFrame)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+/// The alien ship's fight: its flight, the pods' carpets, the bubbles and the first aliens.
+void BM_AlienShipBusiestFrame(benchmark::State& state) {
+    FrameBench(state, {"redoubt-bench-alienship-frame", AlienShipGuns(), 70, 4, 14}, true);
+}
+BENCHMARK(BM_AlienShipBusiestFrame)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+/// The CyberTron's fight: a rocket salvo in the air over a full field.
+void BM_BattleBusiestFrameCyberTron(benchmark::State& state) {
+    FrameBench(state, {"redoubt-bench-cybertron-frame", {}, 55, 4, 65}, true);
+}
+BENCHMARK(BM_BattleBusiestFrameCyberTron)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+/// A spider's fight (stage 20: the queen, 45: the king).
+void BM_SpiderBusiestFrame(benchmark::State& state) {
+    const int stage = int(state.range(0));
+    if (stage == 20) FrameBench(state, {"redoubt-bench-spider20-frame", FirstGuns(3), 20, 0, 45}, true);
+    else FrameBench(state, {"redoubt-bench-spider45-frame", FirstGuns(5), 45, 0, 10}, true);
+}
+BENCHMARK(BM_SpiderBusiestFrame)->ArgName("stage")->Arg(20)->Arg(45)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 /// The window's peak memory over the whole busiest battle (the last stage of the campaign's maps), the
 /// bot playing it wave by wave with every frame drawn.
@@ -402,41 +531,12 @@ void BM_TenBattlesInARow(benchmark::State& state) {
 }
 BENCHMARK(BM_TenBattlesInARow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-/// Draws the frame the engine stands at once per iteration, timing each draw to its end: the iteration time,
-/// the main thread's processor time, and the draw calls and triangles of the frame.
-void DrawTimed(benchmark::State& state, engine::Engine& eng) {
-    double mainCpu = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        double c0 = ThreadCpuSeconds();
-        eng.Render();
-        eng.renderer().Finish();
-        mainCpu += (ThreadCpuSeconds() - c0) * 1000;
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        eng.Present();
-    }
-    state.counters["mainThreadCpuMs"] = mainCpu / double(state.iterations());
-    state.counters["drawCalls"] = eng.renderer().stats().drawCalls;
-    state.counters["triangles"] = eng.renderer().stats().triangles;
-}
-
-// ---- Baron Crawler, stage 30 -------------------------------------------------------------------------
-
-/// A player of stage 30: five guns at rank 4, in a new player's folder.
-std::unique_ptr<Driver> CrawlerStage(const char* name) {
-    auto d = std::make_unique<Driver>(Options(name));
-    Run(*d, "pref text GunsUsed [0, 3, 2, 4, 9]");
-    for (const char* gun : {"miniGun", "rocketGun", "laserGun", "lightningGun", "lightBombGun"})
-        Run(*d, std::string("pref int RankGun") + gun + " 4");
-    Run(*d, "battle normal 30 normal");
-    return d;
-}
 
 /// The whole of stage 30 played by the bot without drawing, the Crawler's fight included.
 void BM_CrawlerBattleHeadless(benchmark::State& state) {
     double seconds = 0, wall = 0, cpu = 0, won = 0;
     for (auto _ : state) {
-        auto d = CrawlerStage("redoubt-bench-crawler");
+        auto d = StageWith("redoubt-bench-crawler", CrawlerGuns(), 30);
         auto t0 = std::chrono::steady_clock::now();
         double c0 = ThreadCpuSeconds();
         json r = Run(*d, "autoplay");
@@ -454,79 +554,12 @@ void BM_CrawlerBattleHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_CrawlerBattleHeadless)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-/// The busiest frame of the Crawler's fight drawn at 1280x720: of the minute after it comes up, the frame
-/// with the most enemies on the field (eggs included) while it stands in a hole, found by a first run and
-/// drawn in a second. Its
-/// draw calls stay within those of the busiest ordinary battle (BM_BattleBusiestFrame).
-void BM_CrawlerBusiestFrame(benchmark::State& state) {
-    const int budget = DrawCallBudget();
-    constexpr int kFrames = 60 * 60;
-    auto toFight = [](const char* name) {
-        auto d = CrawlerStage(name);
-        Run(*d, "autoplay wave 4");
-        Run(*d, "step 11");  // the Crawler comes up ten seconds into the last wave
-        return d;
-    };
-    int busiest = 0, most = -1;
-    {
-        auto scout = toFight("redoubt-bench-crawler-frame");
-        engine::GameObject* boss = nullptr;
-        scout->game().engine().scene().ForEachObject([&](engine::GameObject& o) {
-            if (o.name == "Crawler") boss = &o;
-        });
-        for (int i = 0; i < kFrames; ++i) {
-            scout->game().engine().Frame();
-            int n = GamePlay_Data::CountEnemies();
-            // Only frames with the Crawler up and drawn in full count.
-            if (n > most && boss && boss->activeInHierarchy() && IsVisibleUnit(*boss)) most = n, busiest = i;
-            if (GamePlay_Controller::Instance() && GamePlay_Controller::Instance()->callEndGame) break;
-        }
-    }
-    auto run = toFight("redoubt-bench-crawler-frame");
-    auto& eng = run->game().engine();
-    for (int i = 0; i <= busiest; ++i) eng.Frame();
-    std::string err;
-    eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-crawler-frame.png", &err);
-    DrawTimed(state, eng);
-    state.counters["enemies"] = GamePlay_Data::CountEnemies();
-    const double calls = state.counters["drawCalls"];
-    // What the Crawler itself adds: the same frame drawn again with the boss switched off.
-    engine::GameObject* boss = nullptr;
-    eng.scene().ForEachObject([&](engine::GameObject& o) {
-        if (o.name == "Crawler" && o.activeInHierarchy()) boss = &o;
-    });
-    if (boss) {
-        boss->SetActive(false);
-        eng.Render();
-        eng.renderer().Finish();
-        state.counters["drawCallsWithoutCrawler"] = eng.renderer().stats().drawCalls;
-        eng.Present();
-    }
-    state.counters["drawCalls"] = calls;
-    DrawCallGoal(state, budget);
-}
-BENCHMARK(BM_CrawlerBusiestFrame)->Unit(benchmark::kMillisecond)->Iterations(30)->UseManualTime();
-// ---- the alien ship
-
-/// A player of stage 70: five guns at rank 4 and two heroes at level 40, in a new player's folder.
-std::unique_ptr<Driver> AlienShipStage(const char* name) {
-    auto d = std::make_unique<Driver>(Options(name));
-    for (const char* line : {"pref int UnlockGunsMiniGun 1", "pref int UnlockGunlaserGun 1", "pref int UnlockGunsRocketGun 1",
-                             "pref int UnlockGunlightningGun 1", "pref int UnlockGunsLightGun 1", "pref int RankGunsMiniGun 4",
-                             "pref int RankGunlaserGun 4", "pref int RankGunsRocketGun 4", "pref int RankGunlightningGun 4",
-                             "pref int RankGunsLightGun 4", "pref text GunsUsed [1, 2, 8, 4, 10]", "pref int UnlockHerodrLancer 1",
-                             "pref int LevelHeroscarlett 40", "pref int LevelHerodrLancer 40", "pref text HeroesUsed [0, 1]"})
-        Run(*d, line);
-    Run(*d, "battle normal 70 normal");
-    return d;
-}
-
 /// Stage 70 played whole by the bot headless, the ship's every phase included: battle seconds per CPU
 /// second of the game's thread.
 void BM_AlienShipBattle(benchmark::State& state) {
     double cpu = 0, seconds = 0, won = 0;
     for (auto _ : state) {
-        auto d = AlienShipStage("redoubt-bench-alienship");
+        auto d = StageWith("redoubt-bench-alienship", AlienShipGuns(), 70);
         double c0 = ThreadCpuSeconds();
         json r = Run(*d, "autoplay");
         cpu = ThreadCpuSeconds() - c0;
@@ -541,51 +574,6 @@ void BM_AlienShipBattle(benchmark::State& state) {
 }
 BENCHMARK(BM_AlienShipBattle)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-/// The busiest frame of the ship's fight at 1280x720 offscreen: a first run finds, over the four minutes
-/// after the ship is called (its flight, the pods' carpets, the bubbles and the first aliens), the frame with
-/// the most active objects; a second stops there and draws it. Its draw calls keep to those of the busiest
-/// ordinary battle (BM_BattleBusiestFrame).
-void BM_AlienShipBusiestFrame(benchmark::State& state) {
-    const int budget = DrawCallBudget();
-    constexpr int kFrames = 4 * 60 * 60;
-    auto toFight = [](const char* name) {
-        auto d = AlienShipStage(name);
-        Run(*d, "autoplay wave 4");
-        return d;
-    };
-    auto objects = [](engine::Engine& eng) {
-        size_t n = 0;
-        eng.scene().ForEachObject([&](engine::GameObject& o) { n += o.activeInHierarchy(); });
-        return n;
-    };
-    int busiest = 0;
-    size_t most = 0;
-    {
-        auto scout = toFight("redoubt-bench-alienship-frame");
-        auto& eng = scout->game().engine();
-        for (int i = 0; i < kFrames; ++i) {
-            eng.Frame();
-            size_t n = objects(eng);
-            if (n > most) most = n, busiest = i;
-            if (GamePlay_Controller::Instance() && GamePlay_Controller::Instance()->callEndGame) break;
-        }
-    }
-    auto run = toFight("redoubt-bench-alienship-frame");
-    auto& eng = run->game().engine();
-    for (int i = 0; i <= busiest; ++i) eng.Frame();
-    std::string err;
-    eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-alienship-frame.png", &err);
-    DrawTimed(state, eng);
-    state.counters["secondsIntoFight"] = double(busiest) / 60;
-    state.counters["activeObjects"] = double(objects(eng));
-    DrawCallGoal(state, budget);
-}
-BENCHMARK(BM_AlienShipBusiestFrame)->Unit(benchmark::kMillisecond)->Iterations(30)->UseManualTime();
-
-}  // namespace
-
-// ---- the CyberTron's stage
-
 /// Stage 55, the CyberTron's, played whole by the bot without drawing: its columns and the robot that joins
 /// them in the last wave.
 void BM_BattleHeadlessCyberTron(benchmark::State& state) {
@@ -599,73 +587,15 @@ BENCHMARK(BM_BattleHeadlessCyberTron)
     ->Iterations(1)
     ->UseRealTime();
 
-/// Stage 55 played by the bot until the CyberTron has dropped in, then frame by frame while it fights.
-struct CyberTronFight {
-    std::unique_ptr<Driver> d;
-    explicit CyberTronFight(const char* name) : d(std::make_unique<Driver>(Options(name))) {
-        Run(*d, "battle normal 55 normal");
-        Run(*d, "autoplay wave 4");
-        Run(*d, "step 13");
-    }
-    size_t Objects() const {
-        size_t n = 0;
-        d->game().engine().scene().ForEachObject([&](engine::GameObject& o) { n += o.activeInHierarchy(); });
-        return n;
-    }
-};
-
-/// The busiest frame of the CyberTron's fight at 1280x720 offscreen: a first run finds, over a minute of its
-/// fight, the frame with the most active objects (a rocket salvo in the air over a full field), a second
-/// stops there and draws it. Its `drawCalls` keep to the budget of the busiest ordinary battle's frame.
-void BM_BattleBusiestFrameCyberTron(benchmark::State& state) {
-    const int budget = DrawCallBudget();
-    constexpr int kFrames = 60 * 60;
-    int busiest = 0;
-    size_t most = 0;
-    {
-        CyberTronFight scout("redoubt-bench-cybertron-frame");
-        for (int i = 0; i < kFrames; ++i) {
-            scout.d->game().engine().Frame();
-            size_t n = scout.Objects();
-            if (n > most) most = n, busiest = i;
-            if (GamePlay_Controller::Instance() && GamePlay_Controller::Instance()->callEndGame) break;
-        }
-    }
-    CyberTronFight run("redoubt-bench-cybertron-frame");
-    auto& eng = run.d->game().engine();
-    for (int i = 0; i <= busiest; ++i) eng.Frame();
-    std::string err;
-    eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-cybertron-frame.png", &err);
-    DrawTimed(state, eng);
-    state.counters["enemies"] = GamePlay_Data::CountEnemies();
-    state.counters["activeObjects"] = double(run.Objects());
-    DrawCallGoal(state, budget);
-}
-BENCHMARK(BM_BattleBusiestFrameCyberTron)->Unit(benchmark::kMillisecond)->Iterations(30)->UseManualTime();
-
-// ---- the spiders' stages
-
-/// What a player meets a spider's stage with: the five first guns, all at `rank`.
-void SpiderLoadout(Driver& d, int rank) {
-    for (const char* gun : {"miniGun", "sMiniGun", "laserGun", "rocketGun", "sRocketGun"}) {
-        Run(d, std::string("pref int UnlockGun") + gun + " 1");
-        Run(d, std::string("pref int RankGun") + gun + " " + std::to_string(rank));
-    }
-    Run(d, "pref text GunsUsed [0,1,2,3,8]");
-}
-int SpiderRank(int stage) { return stage >= 45 ? 5 : 3; }
-
 /// The stage of a spider boss (20: the queen, 45: the king) played whole by the bot without drawing, with
 /// the guns a player has by then: battle seconds per CPU second of the game's thread.
 void BM_SpiderBattleHeadless(benchmark::State& state) {
     const int stage = int(state.range(0));
     double seconds = 0, cpu = 0, won = 0;
     for (auto _ : state) {
-        Driver d(Options("redoubt-bench-spider"));
-        SpiderLoadout(d, SpiderRank(stage));
-        Run(d, "battle normal " + std::to_string(stage) + " normal");
+        auto d = StageWith("redoubt-bench-spider", FirstGuns(stage >= 45 ? 5 : 3), stage);
         double c0 = ThreadCpuSeconds();
-        json r = Run(d, "autoplay");
+        json r = Run(*d, "autoplay");
         cpu = ThreadCpuSeconds() - c0;
         seconds = r.value("seconds", 0.0);
         won = r["won"].is_boolean() && r["won"].get<bool>() ? 1 : 0;
@@ -678,41 +608,4 @@ void BM_SpiderBattleHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_SpiderBattleHeadless)->ArgName("stage")->Arg(20)->Arg(45)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-/// The busiest frame of a spider's fight at 1280x720: the bot plays to the last wave, then every 20th frame
-/// of the next 90 s is drawn, and the one with the most draw calls is kept with its drawing time.
-void BM_SpiderBusiestFrame(benchmark::State& state) {
-    const int budget = DrawCallBudget();
-    const int stage = int(state.range(0));
-    double most = 0, drawMs = 0, enemies = 0;
-    for (auto _ : state) {
-        Driver d(Options("redoubt-bench-spider-frame"));
-        SpiderLoadout(d, SpiderRank(stage));
-        Run(d, "battle normal " + std::to_string(stage) + " normal");
-        Run(d, "autoplay wave 1");
-        int maxWave = Run(d, "state").value("maxWave", 1);
-        Run(d, "autoplay wave " + std::to_string(maxWave));
-        auto& eng = d.game().engine();
-        std::string err;
-        eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-spider-frame.png", &err);
-        for (int i = 0; i < 60 * 90; ++i) {
-            eng.Frame();
-            if (GamePlay_Controller::Instance() && GamePlay_Controller::Instance()->callEndGame) break;
-            if (i % 20) continue;
-            auto t0 = std::chrono::steady_clock::now();
-            eng.Render();
-            eng.renderer().Finish();
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-            eng.Present();
-            if (double calls = eng.renderer().stats().drawCalls; calls > most) {
-                most = calls;
-                drawMs = ms;
-                enemies = GamePlay_Data::CountEnemies();
-            }
-        }
-    }
-    state.counters["drawCalls"] = most;
-    state.counters["drawMs"] = drawMs;
-    state.counters["enemies"] = enemies;
-    DrawCallGoal(state, budget);
-}
-BENCHMARK(BM_SpiderBusiestFrame)->ArgName("stage")->Arg(20)->Arg(45)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+}  // namespace

@@ -173,6 +173,18 @@ int Renderer::LoadedAtlasPages(double* mb) const {
     return n;
 }
 
+std::string Renderer::CallTrail() const {
+    std::string trail;
+    for (int id : stats_.textures) {
+        if (!trail.empty()) trail += ' ';
+        if (id >= 0 && id < int(textures_.size()) && !textures_[id].file.empty())
+            trail += fs::path(textures_[id].file).stem().string();
+        else
+            trail += id < 0 ? "shape" : "texture";
+    }
+    return trail;
+}
+
 int Renderer::CreateTexture(int w, int h, bool) {
     textures_.push_back({"", {}, nullptr, w, h, false});
     return int(textures_.size()) - 1;
@@ -317,6 +329,7 @@ void Renderer::Draw(QueueData& q, bool sort) {
             SDL_RenderGeometry(sdl_, tex, reinterpret_cast<const SDL_Vertex*>(batchV_.data()), int(batchV_.size()),
                                batchIdx_.data(), int(batchIdx_.size()));
         stats_.drawCalls++;
+        stats_.textures.push_back(first.texture);
         stats_.triangles += int(batchIdx_.size() / 3);
         ++i;
     }
@@ -327,7 +340,8 @@ void Renderer::Draw(QueueData& q, bool sort) {
 }
 
 void Renderer::Flush(Color clear) {
-    stats_ = {};
+    stats_.drawCalls = stats_.triangles = 0;
+    stats_.textures.clear();
     if (!sdl_) return;
     SDL_SetRenderDrawColor(sdl_, Uint8(clear.r * 255), Uint8(clear.g * 255), Uint8(clear.b * 255), 255);
     SDL_RenderClear(sdl_);

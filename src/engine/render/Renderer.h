@@ -103,8 +103,12 @@ public:
 
     struct Stats {
         int drawCalls = 0, triangles = 0;
+        std::vector<int> textures;  ///< The texture of each call, in the order drawn.
     };
     const Stats& stats() const { return stats_; }
+    /// The last frame's calls by what each drew from: the atlas page's file name without ".png"
+    /// ("world-0"), or "texture" for one made at run time (glyphs), separated by spaces.
+    std::string CallTrail() const;
 
 private:
     struct Texture {
