@@ -165,6 +165,7 @@ struct CompSpec {
     std::vector<FieldValue> fields;  // in the order first given; an override replaces the value
     const File* file = nullptr;
     int line = 0;
+    const ContentNode* whole = nullptr;  // the one map of `file` that gave every field, when no other did
 };
 
 /// An object node after inheritance: the template it came from, merged with every override.
@@ -266,7 +267,8 @@ struct Content::Impl {
         CompSpec* c = nullptr;
         for (auto& existing : into.comps)
             if (existing.type == type) c = &existing;
-        if (!c) {
+        const bool fresh = !c;
+        if (fresh) {
             into.comps.push_back({type, {}, file, Line(fields)});
             c = &into.comps.back();
         }
@@ -278,6 +280,8 @@ struct Content::Impl {
                 if (at != c->fields.end()) *at = std::move(f);
                 else c->fields.push_back(std::move(f));
             }
+        // A map that gave every field once, as it stands, is read as it stands.
+        c->whole = fresh && fields.IsMap() && !fields.keys.empty() && c->fields.size() == fields.keys.size() ? &fields : nullptr;
     }
 
     /// Applies an object node onto `spec` (which may already hold what a base gave it).
@@ -448,6 +452,13 @@ struct Content::Impl {
     /// share is read as one map so that errors name that file.
     static void ReadFields(Component& comp, const CompSpec& c, const std::string& objectName,
                            std::vector<ContentError>& errs) {
+        if (c.whole) {
+            const std::string path = c.file ? c.file->path : "";
+            YamlFieldReader reader(*c.whole, path, errs, fmt::format("{} of '{}'", c.type, objectName));
+            comp.Fields(reader);
+            reader.ReportUnknown();
+            return;
+        }
         std::vector<std::pair<const File*, ContentNode>> byFile;
         for (const FieldValue& f : c.fields) {
             const File* file = f.file ? f.file : c.file;
