@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -113,16 +114,33 @@ void BM_FrameReadback(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameReadback)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
 
-/// Every content file loaded and checked, as the game does at start.
+/// A parse cache of the bench's own, emptied or filled as a figure needs, so that the player's is left alone.
+std::filesystem::path BenchContentCache() { return std::filesystem::temp_directory_path() / "redoubt-bench-cache"; }
+
+/// Every content file loaded and checked, as the game does at start: cold, with the parse cache emptied
+/// before each check (a first start, or every file changed), and warm, with every file read back from it.
 void BM_ContentLoadAndCheck(benchmark::State& state) {
+    const bool warm = state.range(0) == 1;
     Driver d(BenchOptions("redoubt-bench-content"));
+    auto& content = engine::Content::Get();
+    const std::filesystem::path cache = BenchContentCache() / "content.cache";
+    std::filesystem::remove_all(BenchContentCache());
+    content.cacheFile = cache;
+    if (warm) content.CheckAll();
     for (auto _ : state) {
-        auto errors = engine::Content::Get().CheckAll();
+        if (!warm) {
+            state.PauseTiming();
+            std::filesystem::remove_all(BenchContentCache());
+            state.ResumeTiming();
+        }
+        auto errors = content.CheckAll();
+        if (!errors.empty()) state.SkipWithError("the content has errors");
         benchmark::DoNotOptimize(errors);
     }
-    state.SetLabel("goal: < 500 ms");
+    content.cacheFile.clear();
+    state.SetLabel(warm ? "warm (cache kept), goal: < 500 ms" : "cold (cache emptied), goal: < 500 ms");
 }
-BENCHMARK(BM_ContentLoadAndCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ContentLoadAndCheck)->ArgName("warm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 /// The catalog loaded from its text, as the start scene does: the catalog asset, every hero, enemy, gun and
 /// item entry it lists, each gun's timings, and every reward of every stage handed out once.
@@ -173,27 +191,42 @@ double FigureOfChild(const std::function<double()>& work) {
     return v;
 }
 
-/// `redoubt --check-content` as a player's shell runs it: the whole program, start to exit, wall time.
+/// `redoubt --check-content` as a player's shell runs it: the whole program, start to exit, wall time, on
+/// as many cores as the machine lends it. Cold: its parse cache emptied before each run (a first start, or
+/// a content update); warm: the cache the run before left.
 void BM_CheckContentProgram(benchmark::State& state) {
+    const bool warm = state.range(0) == 1;
     std::filesystem::path game = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "redoubt";
-    for (auto _ : state) {
+    const std::string cacheHome = BenchContentCache().string();
+    auto run = [&] {
         pid_t pid = fork();
         if (pid == 0) {
+            setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
             execl(game.c_str(), game.c_str(), "--check-content", (char*)nullptr);
             _exit(127);
         }
         int status = 0;
         waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the content check failed");
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    std::filesystem::remove_all(BenchContentCache());
+    if (warm) run();
+    for (auto _ : state) {
+        if (!warm) {
+            state.PauseTiming();
+            std::filesystem::remove_all(BenchContentCache());
+            state.ResumeTiming();
+        }
+        if (!run()) state.SkipWithError("the content check failed");
     }
-    state.SetLabel("goal: < 500 ms");
+    state.SetLabel(warm ? "warm (cache kept), goal: < 500 ms" : "cold (cache emptied), goal: < 500 ms");
 }
-BENCHMARK(BM_CheckContentProgram)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_CheckContentProgram)->ArgName("warm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 /// A fresh process from the game's start to its first frame shown in a window: the engine, the content
 /// check, the start scene's load and one frame drawn (wall time, in the child).
 void BM_LaunchToFirstFrame(benchmark::State& state) {
-    double ms = 0;
+    double ms = 0, slowest = 0;
     for (auto _ : state) {
         ms = FigureOfChild([] {
             auto t0 = std::chrono::steady_clock::now();
@@ -209,9 +242,11 @@ void BM_LaunchToFirstFrame(benchmark::State& state) {
             return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         });
         state.SetIterationTime(ms / 1000);
+        slowest = std::max(slowest, ms);
     }
     state.counters["firstFrameMs"] = ms;
-    state.SetLabel("goal: < 1500 ms");
+    state.counters["slowestMs"] = slowest;
+    state.SetLabel("goal: < 1500 ms in every run");
 }
 BENCHMARK(BM_LaunchToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 

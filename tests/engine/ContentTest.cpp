@@ -6,6 +6,7 @@
 
 #include "engine/content/Content.h"
 #include "engine/content/YamlFields.h"
+#include "engine/core/Version.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;
@@ -33,12 +34,36 @@ public:
     FIELDS(speed, armour, mood, offset, tint, stats, levels)
 };
 
+/// Looks at the tank twice through its check, as wave tables look at the same maps again and again.
+struct TankSurvey : public DataAsset {
+    static inline std::vector<GameObject*> seen;
+    static inline float speedSeen = 0;
+    void Check(DataCheck& check) const override {
+        for (int i = 0; i < 2; ++i) seen.push_back(check.Build("enemies/tank"));
+        if (seen.back()) speedSeen = seen.back()->Get<Tank>()->speed;
+        seen.push_back(check.Build("enemies/none"));
+    }
+};
+
 }  // namespace
 
 ENUM_NAMES(Mood, calm, angry)
 REGISTER_COMPONENT(Tank)
+REGISTER_DATA(TankSurvey)
 
 namespace {
+
+/// The two trees are the same part for part: kinds, texts, keys and every line.
+void ExpectSameTree(const ContentNode& a, const ContentNode& b, const std::string& where) {
+    ASSERT_EQ(int(a.kind), int(b.kind)) << where;
+    EXPECT_EQ(a.line, b.line) << where;
+    EXPECT_EQ(a.scalar, b.scalar) << where;
+    EXPECT_EQ(a.keys, b.keys) << where;
+    EXPECT_EQ(a.keyLines, b.keyLines) << where;
+    ASSERT_EQ(a.items.size(), b.items.size()) << where;
+    for (size_t i = 0; i < a.items.size(); ++i)
+        ExpectSameTree(a.items[i], b.items[i], where + "." + (a.IsMap() ? a.keys[i] : std::to_string(i)));
+}
 
 struct ContentTest : ::testing::Test {
     fs::path dir;
@@ -240,3 +265,60 @@ TEST_F(ContentTest, ASceneLoadedAgainBuildsTheSameObjects) {
 }
 
 }  // namespace
+
+TEST_F(ContentTest, TheTreeReadFromParserEventsIsTheOneItsNodesGive) {
+    // Nulls in every spelling, quoted nulls, repeated keys (both kept, in order), keys that are no
+    // scalar, anchors and aliases, tags, block texts, flow forms, later documents, and files of nothing.
+    for (const char* text : {"", "# only a comment\n", "---\n", "~\n", "plain\n",
+                             "a: ~\nb:\nc: null\nd: 'null'\ne: \"\"\nf: Null\n",
+                             "a: 1\nb: 2\na: 3\n", "? [1, 2]\n: list key\n? {k: v}\n: map key\n~: null key\n",
+                             "base: &b {x: 1, y: [2, 3]}\nother: *b\nlist: [&s seven, *s]\n",
+                             "- !custom x\n- !!str 5\n- [1, {a: b}, []]\n- {}\n",
+                             "text: |\n  line one\n  line two\nfolded: >\n  a\n  b\nnext: 4\n",
+                             "{a: [1, 2], b: {c: d},\n  e: 'q' }\n", "a: 1\n---\nb: 2\n",
+                             "\n\n  # indented\nkey:   value   \nnested:\n  - x: 1\n    y: 2\n  - z\n"}) {
+        ExpectSameTree(ContentNode::Parse(text), ContentNode::From(YAML::Load(text)), text);
+    }
+    // A syntax error is the parser's own, at the same line.
+    for (const char* text : {"a: [1, 2\nb: 3\n", "a: b: c\n", "{a: 1\nb: 2\n", "a: *nothing\n"}) {
+        int eventLine = -1, nodeLine = -2;
+        try { ContentNode::Parse(text); } catch (const YAML::Exception& e) { eventLine = e.mark.line; }
+        try { YAML::Load(text); } catch (const YAML::Exception& e) { nodeLine = e.mark.line; }
+        EXPECT_EQ(eventLine, nodeLine) << text;
+        EXPECT_GE(eventLine, 0) << text;
+    }
+    // An alias inside the node it names would be a tree without end: it is refused.
+    EXPECT_THROW(ContentNode::Parse("a: &x [1, *x]\n"), YAML::Exception);
+}
+
+TEST_F(ContentTest, EveryFileOfTheGameReadsTheSameFromParserEvents) {
+    size_t files = 0;
+    for (auto& e : fs::recursive_directory_iterator(BuiltContentDir())) {
+        if (!e.is_regular_file() || e.path().extension() != ".yaml") continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        ExpectSameTree(ContentNode::Parse(text), ContentNode::From(YAML::Load(text)), e.path().string());
+        ++files;
+    }
+    EXPECT_GT(files, 100u);
+}
+
+TEST_F(ContentTest, AnAssetsCheckIsShownEachTemplateBuiltOnce) {
+    Write("data/survey.yaml", "type: TankSurvey\n");
+    TankSurvey::seen.clear();
+    auto errors = Content::Get().CheckAll();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].message, "no template named 'enemies/none'");
+    ASSERT_EQ(TankSurvey::seen.size(), 3u);
+    EXPECT_NE(TankSurvey::seen[0], nullptr);
+    EXPECT_EQ(TankSurvey::seen[0], TankSurvey::seen[1]);  // the same tree, with its fields read
+    EXPECT_FLOAT_EQ(TankSurvey::speedSeen, 0.5f);
+    EXPECT_EQ(TankSurvey::seen[2], nullptr);  // a missing template is still none
+    // The trees end with the check: the game builds its own.
+    Scene s("after");
+    GameObject* tank = Content::Get().Instantiate(s, "enemies/tank");
+    ASSERT_NE(tank, nullptr);
+    EXPECT_NE(tank, TankSurvey::seen[0]);
+    EXPECT_FLOAT_EQ(tank->Get<Tank>()->speed, 0.5f);
+    TankSurvey::seen.clear();
+}

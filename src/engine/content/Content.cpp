@@ -7,8 +7,10 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <thread>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
@@ -48,17 +50,23 @@ struct Parsed {
     bool parsed = false;  // by the parser, not found in the cache
 };
 
+/// A file's bytes, read in one go; false when it cannot be read.
+bool ReadWhole(const fs::path& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    out.resize(size_t(size));
+    in.seekg(0);
+    return size == 0 || bool(in.read(out.data(), size));
+}
+
 /// Parses a file, or with a cache, takes its tree from there when its bytes are the same.
 Parsed ParseFile(const fs::path& full, const std::string& rel = {}, const ContentCache* cache = nullptr) {
     Parsed p;
     try {
         std::string bytes;
-        if (cache) {
-            std::ifstream in(full, std::ios::binary);
-            std::stringstream ss;
-            if (in && ss << in.rdbuf()) bytes = std::move(ss).str();
-            else cache = nullptr;  // the parser says why it cannot be read
-        }
+        if (!ReadWhole(full, bytes)) throw YAML::BadFile(full.string());
         if (cache) {
             p.key = ContentCache::KeyOf(bytes);
             if (auto kept = cache->Find(rel, *p.key)) {
@@ -67,9 +75,9 @@ Parsed ParseFile(const fs::path& full, const std::string& rel = {}, const Conten
                 return p;
             }
         }
-        // The parser's nodes end here: what is kept is the content's own tree.
+        // The parser makes no nodes of its own: its events build the content's tree.
         p.parsed = true;
-        p.root = ContentNode::From(cache ? YAML::Load(bytes) : YAML::LoadFile(full.string()));
+        p.root = ContentNode::Parse(bytes);
         p.ok = true;
     } catch (const YAML::Exception& e) {
         p.line = e.mark.line + 1;
@@ -78,6 +86,16 @@ Parsed ParseFile(const fs::path& full, const std::string& rel = {}, const Conten
         p.failure = std::current_exception();
     }
     return p;
+}
+
+/// The cores this process may run on: fewer than the machine's when it is pinned to some.
+unsigned UsableCores() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(1, CPU_COUNT(&set)));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 /// Parses a list of content files on a few threads while the main thread goes on, which takes each file
@@ -89,7 +107,7 @@ public:
         : root_(root), rels_(std::move(rels)), out_(rels_.size()), cache_(cache) {
         states_ = std::make_unique<std::atomic<int>[]>(rels_.size());
         for (size_t i = 0; i < rels_.size(); ++i) index_.emplace(rels_[i], i);
-        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        const unsigned threads = std::clamp(UsableCores() - 1, 1u, 8u);  // the main thread parses too
         for (unsigned t = 0; t < threads; ++t)
             pool_.emplace_back([this] {
                 for (size_t i; !stop_ && (i = next_.fetch_add(1)) < rels_.size();) Run(i);
@@ -147,6 +165,7 @@ struct CompSpec {
     std::vector<FieldValue> fields;  // in the order first given; an override replaces the value
     const File* file = nullptr;
     int line = 0;
+    const ContentNode* whole = nullptr;  // the one map of `file` that gave every field, when no other did
 };
 
 /// An object node after inheritance: the template it came from, merged with every override.
@@ -248,7 +267,8 @@ struct Content::Impl {
         CompSpec* c = nullptr;
         for (auto& existing : into.comps)
             if (existing.type == type) c = &existing;
-        if (!c) {
+        const bool fresh = !c;
+        if (fresh) {
             into.comps.push_back({type, {}, file, Line(fields)});
             c = &into.comps.back();
         }
@@ -260,6 +280,8 @@ struct Content::Impl {
                 if (at != c->fields.end()) *at = std::move(f);
                 else c->fields.push_back(std::move(f));
             }
+        // A map that gave every field once, as it stands, is read as it stands.
+        c->whole = fresh && fields.IsMap() && !fields.keys.empty() && c->fields.size() == fields.keys.size() ? &fields : nullptr;
     }
 
     /// Applies an object node onto `spec` (which may already hold what a base gave it).
@@ -430,6 +452,13 @@ struct Content::Impl {
     /// share is read as one map so that errors name that file.
     static void ReadFields(Component& comp, const CompSpec& c, const std::string& objectName,
                            std::vector<ContentError>& errs) {
+        if (c.whole) {
+            const std::string path = c.file ? c.file->path : "";
+            YamlFieldReader reader(*c.whole, path, errs, fmt::format("{} of '{}'", c.type, objectName));
+            comp.Fields(reader);
+            reader.ReportUnknown();
+            return;
+        }
         std::vector<std::pair<const File*, ContentNode>> byFile;
         for (const FieldValue& f : c.fields) {
             const File* file = f.file ? f.file : c.file;
@@ -605,30 +634,31 @@ std::vector<ContentError> Content::CheckAll() {
     impl_->parsedFresh = 0;
     if (!cacheFile.empty()) impl_->cache.Open(cacheFile);
     impl_->readAhead = std::make_unique<ReadAhead>(contentDir_, std::move(everyFile), cacheFile.empty() ? nullptr : &impl_->cache);
+    // Every template and scene is built in a scratch scene that never wakes: this reads every component
+    // and field and checks every named image, sound and template, running no game code. The trees stay
+    // until the assets' own rules have looked at them.
+    auto scratch = std::make_unique<Scene>("content-check");
+    scratch->BeginBuild();
+    std::map<std::string, GameObject*, std::less<>> built;  // each template's tree in the scratch scene
     {
-        // Every template and scene is built in a scratch scene that never wakes: this reads every
-        // component and field and checks every named image, sound and template, running no game code.
-        Scene scratch("content-check");
-        scratch.BeginBuild();
         std::vector<ContentError> errs;
         for (auto& name : filesUnder("templates"))
-            if (const ObjSpec* spec = impl_->Resolve(name)) impl_->Build(scratch, *spec, nullptr, errs);
+            if (const ObjSpec* spec = impl_->Resolve(name)) built[name] = impl_->Build(*scratch, *spec, nullptr, errs);
         for (auto& name : filesUnder("scenes"))
             if (const auto* roots = impl_->ResolveScene(name))
-                for (auto& spec : *roots) impl_->Build(scratch, *spec, nullptr, errs);
+                for (auto& spec : *roots) impl_->Build(*scratch, *spec, nullptr, errs);
         found.insert(found.end(), errs.begin(), errs.end());
     }
     std::vector<std::string> dataNames = filesUnder("data");
     for (auto& name : dataNames) LoadData(name);
     {
         // Then each asset's own rules, which may look at other assets and at templates.
-        Scene scratch("content-check-data");
-        scratch.BeginBuild();
         struct Check final : DataCheck {
             Impl& impl;
             Scene& scratch;
+            std::map<std::string, GameObject*, std::less<>>& built;
             const File* file = nullptr;
-            Check(Impl& i, Scene& s) : impl(i), scratch(s) {}
+            Check(Impl& i, Scene& s, std::map<std::string, GameObject*, std::less<>>& b) : impl(i), scratch(s), built(b) {}
             static int LineOf(const File* f, std::string_view path) {
                 if (!f || !f->ok) return 0;
                 const ContentNode* n = &f->root;
@@ -658,16 +688,18 @@ std::vector<ContentError> Content::CheckAll() {
                 else impl.Forward({{other, 0, std::move(message)}});
             }
             GameObject* Build(std::string_view name) override {
+                // Assets look at the same maps and units again and again, and only look: each template
+                // is built once in the check, and every asset that asks is shown that tree.
+                if (auto it = built.find(name); it != built.end()) return it->second;
                 const ObjSpec* spec = impl.Resolve(name);
-                if (!spec) return nullptr;
                 std::vector<ContentError> ignored;  // the template check above has reported them
-                // Assets look at the same maps and units again and again: after the first build, a
-                // template's fields come from their snapshot.
-                return impl.Build(scratch, *spec, nullptr, ignored, true);
+                GameObject* root = spec ? impl.Build(scratch, *spec, nullptr, ignored) : nullptr;
+                built.emplace(std::string(name), root);
+                return root;
             }
             std::set<std::string> asked;
             bool FirstTime(const std::string& key) override { return asked.insert(key).second; }
-        } check(*impl_, scratch);
+        } check(*impl_, *scratch, built);
         for (auto& name : dataNames) {
             auto it = impl_->datas.find(name);
             if (it == impl_->datas.end()) continue;
@@ -675,6 +707,8 @@ std::vector<ContentError> Content::CheckAll() {
             it->second->Check(check);
         }
     }
+    built.clear();
+    scratch.reset();
     impl_->sink = nullptr;
     impl_->readAhead.reset();
     if (impl_->parsedFresh > 0 && !cacheFile.empty()) {

@@ -40,7 +40,8 @@ public:
     /// The same about another content file ("templates/maps/map01.yaml"); an empty path is the whole file.
     virtual void ErrorIn(const std::string& file, std::string_view fieldPath, std::string message) = 0;
     /// A template's object tree with its fields loaded, built in a scratch scene that never wakes (no game
-    /// code runs); null when the template is missing or broken, which the check reports by itself.
+    /// code runs); null when the template is missing or broken, which the check reports by itself. The tree
+    /// is built once in a check and shown to every asset that asks for it: look at it, change nothing.
     virtual GameObject* Build(std::string_view templateName) = 0;
     /// True the first time a key is asked in this check: for errors that several assets would report.
     virtual bool FirstTime(const std::string& key) = 0;

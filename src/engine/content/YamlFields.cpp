@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <istream>
+#include <streambuf>
+#include <yaml-cpp/eventhandler.h>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -70,6 +73,114 @@ ContentNode ContentNode::From(const YAML::Node& n) {
     default: break;
     }
     return out;
+}
+
+namespace {
+
+/// A text handed to the parser where it lies, with no copy.
+struct TextBuffer : std::streambuf {
+    explicit TextBuffer(std::string_view text) {
+        char* at = const_cast<char*>(text.data());  // only ever read
+        setg(at, at, at + text.size());
+    }
+};
+
+/// Builds the content's tree straight from the parser's events, so that no parser node is ever made: the
+/// same tree, line for line, as reading the parser's own nodes would give.
+class TreeBuilder final : public YAML::EventHandler {
+public:
+    ContentNode root;
+
+    void OnDocumentStart(const YAML::Mark&) override {}
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override {
+        ContentNode n;
+        n.kind = ContentNode::Kind::Null;
+        n.line = mark.line + 1;
+        Done(std::move(n), anchor);
+    }
+    void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override {
+        if (anchor >= anchored_.size() || !anchored_[anchor].defined())
+            throw YAML::ParserException(mark, "an alias names a node that holds it");
+        Done(ContentNode(anchored_[anchor]), 0);
+    }
+    void OnScalar(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor, const std::string& value) override {
+        ContentNode n;
+        n.kind = ContentNode::Kind::Scalar;
+        n.line = mark.line + 1;
+        n.scalar = value;
+        Done(std::move(n), anchor);
+    }
+    void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
+                         YAML::EmitterStyle::value) override {
+        Open(ContentNode::Kind::Sequence, mark, anchor);
+    }
+    void OnSequenceEnd() override { Close(); }
+    void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor, YAML::EmitterStyle::value) override {
+        Open(ContentNode::Kind::Map, mark, anchor);
+    }
+    void OnMapEnd() override { Close(); }
+
+private:
+    struct Open_ {
+        ContentNode node;
+        YAML::anchor_t anchor = 0;
+        bool hasKey = false;  // a map's key is read, its value not yet
+        std::string key;
+        int keyLine = 0;
+    };
+    void Open(ContentNode::Kind kind, const YAML::Mark& mark, YAML::anchor_t anchor) {
+        Open_& o = open_.emplace_back();
+        o.node.kind = kind;
+        o.node.line = mark.line + 1;
+        o.anchor = anchor;
+    }
+    void Close() {
+        Open_ o = std::move(open_.back());
+        open_.pop_back();
+        Done(std::move(o.node), o.anchor);
+    }
+    /// A node is whole: it goes into the list or map that is open, or is the document.
+    void Done(ContentNode n, YAML::anchor_t anchor) {
+        if (anchor) {
+            if (anchored_.size() <= anchor) anchored_.resize(anchor + 1);
+            anchored_[anchor] = n;
+        }
+        if (open_.empty()) {
+            root = std::move(n);
+            return;
+        }
+        Open_& o = open_.back();
+        if (o.node.kind == ContentNode::Kind::Sequence) {
+            o.node.items.push_back(std::move(n));
+        } else if (!o.hasKey) {
+            // As the parser's nodes read: a key that is no scalar (a list, a map, a null) reads as "".
+            o.key = n.kind == ContentNode::Kind::Scalar ? std::move(n.scalar) : std::string();
+            o.keyLine = n.line;
+            o.hasKey = true;
+        } else {
+            o.node.keys.push_back(std::move(o.key));
+            o.node.keyLines.push_back(o.keyLine);
+            o.node.items.push_back(std::move(n));
+            o.hasKey = false;
+        }
+    }
+
+    std::vector<Open_> open_;
+    std::vector<ContentNode> anchored_;  // by anchor number, once whole
+};
+
+}  // namespace
+
+ContentNode ContentNode::Parse(std::string_view text) {
+    TextBuffer buffer(text);
+    std::istream in(&buffer);
+    YAML::Parser parser(in);
+    TreeBuilder builder;
+    // The first document only; a file with none reads as a null, as the parser's own loading gives.
+    builder.root.kind = Kind::Null;
+    parser.HandleNextDocument(builder);
+    return std::move(builder.root);
 }
 
 ContentNode ContentNode::MakeMap(int line) {

@@ -24,6 +24,9 @@ struct ContentNode {
     std::vector<int> keyLines;      ///< The line of each key.
 
     static ContentNode From(const YAML::Node& n);
+    /// Parses a YAML text's first document into a tree, the same as From(YAML::Load(text)) but without
+    /// the parser's nodes; throws the parser's exceptions on a syntax error.
+    static ContentNode Parse(std::string_view text);
     static ContentNode MakeMap(int line = 0);
 
     bool defined() const { return kind != Kind::Undefined; }

@@ -152,7 +152,14 @@ int Fonts::Face(std::string_view file) {
     }
     auto f = std::make_unique<FaceData>();
     f->name = name;
-    f->bytes.assign(std::istreambuf_iterator<char>(in), {});
+    // Read whole: the fallback faces run to megabytes, too many to take a character at a time.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        f->bytes.resize(size_t(size));
+        if (!in.read(f->bytes.data(), size)) f->bytes.clear();
+    }
     impl_->faces.push_back(std::move(f));
     int id = int(impl_->faces.size()) - 1;
     if (!impl_->Open(id, 16, 0)) {
