@@ -15,6 +15,7 @@
 #include "engine/ui/Wiring.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "foundation/Language.h"
 
 namespace redoubt {
 
@@ -235,7 +236,9 @@ engine::Routine WaveObject::IEShow() {
     gameObject().SetActive(false);
 }
 
-void BossWarning::Setup(const std::string& enemyName) { SetText(gameObject().Find(bossNameText), enemyName); }
+void BossWarning::Setup(const std::string& nameKey) {
+    SetText(gameObject().Find(bossNameText), language::LanguageManager::GetText(nameKey));
+}
 
 void BossWarning::OnEnable() {
     StopAllRoutines();

@@ -139,7 +139,7 @@ public:
     engine::SoundRef sound;
     float hold = 3.5f;  ///< Real seconds the banner stays after it is switched on.
     FIELDS(bossNameText, sound, hold)
-    void Setup(const std::string& enemyName) override;
+    void Setup(const std::string& nameKey) override;
     void OnEnable() override;
 
 private:

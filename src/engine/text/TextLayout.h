@@ -48,7 +48,7 @@ struct TextLayout {
     std::vector<PlacedGlyph> glyphs;
     std::vector<TextLine> lines;
     Rect bounds;             ///< The lines' extent, relative to the box's top-left.
-    bool overflows = false;  ///< The lines reach past the box (height, or width where no break helps).
+    bool overflows = false;  ///< The lines reach past the box (height, or width where no break helps), or a word is split.
     Vec2 caret;              ///< Where the next typed character would go: the top of the caret.
     float caretHeight = 0;
 };
