@@ -113,7 +113,7 @@ TextLayout LayoutText(const std::vector<TextSpan>& spans, const TextLayoutStyle&
                     cut = k + 1;
                     break;
                 }
-            if (cut == i && !atoms[i - 1].breakAfter) splitWord = true;
+            if (cut == i && !atoms[i - 1].breakAfter && !box.breakWords) splitWord = true;
             ranges.push_back({start, cut});
             // Spaces at the start of a wrapped line are dropped; the next line is measured afresh.
             start = cut;

@@ -27,6 +27,9 @@ struct TextBox {
     bool wrap = true;
     TextAlign align = TextAlign::Left;
     TextVAlign valign = TextVAlign::Top;
+    /// Words may be split between two letters without the text counting as overflowing: for what players
+    /// type and for codes, where a word of any length may come.
+    bool breakWords = false;
 };
 
 /// One glyph (spaces too) or inline sprite, with its pen on the baseline relative to the box's top-left.
