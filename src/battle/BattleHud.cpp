@@ -15,6 +15,7 @@
 #include "engine/ui/Wiring.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "foundation/Language.h"
 
 namespace redoubt {
 
@@ -22,6 +23,9 @@ using engine::GameObject;
 using engine::SetText;
 using engine::Vec2;
 using engine::Vec3;
+
+/// "Wave 4/10" in the player's language.
+std::string WaveOf(int wave, int maxWave);
 
 REGISTER_COMPONENT(HudAnim)
 REGISTER_COMPONENT(BattleHud)
@@ -207,8 +211,11 @@ void WaveDisplay::Start() {
 void WaveDisplay::Refresh() {
     int wave = BattleLinks::wave.value(), maxWave = BattleLinks::maxWave.value();
     std::string text;
-    if (wave >= maxWave) text = wave == 0 ? "***" : "Last wave";
-    else text = fmt::format("{}{}/{}", showWaveText ? "Wave " : "", wave, maxWave);
+    // Without the word the count stands on the last wave too ("12/12"): the banner names it.
+    if (wave >= maxWave && wave == 0) text = "***";
+    else if (!showWaveText) text = fmt::format("{}/{}", wave, maxWave);
+    else if (wave >= maxWave) text = language::LanguageManager::GetText("battle_lastWave");
+    else text = WaveOf(wave, maxWave);
     SetText(&gameObject(), text);
 }
 
@@ -216,8 +223,12 @@ void StageDisplay::Start() { SetText(&gameObject(), std::to_string(BattleLinks::
 
 // ---- banners
 
+std::string WaveOf(int wave, int maxWave) {
+    return language::Format(language::LanguageManager::GetText("battle_waveOf"), {std::to_string(wave), std::to_string(maxWave)});
+}
+
 void WaveObject::SetWave(int wave, int maxWave) {
-    SetText(gameObject().Find(waveText), wave >= maxWave ? "Last wave" : fmt::format("Wave {}/{}", wave, maxWave));
+    SetText(gameObject().Find(waveText), wave >= maxWave ? language::LanguageManager::GetText("battle_lastWave") : WaveOf(wave, maxWave));
 }
 
 void WaveObject::SFXSlash() { Play(slash); }
@@ -235,7 +246,9 @@ engine::Routine WaveObject::IEShow() {
     gameObject().SetActive(false);
 }
 
-void BossWarning::Setup(const std::string& enemyName) { SetText(gameObject().Find(bossNameText), enemyName); }
+void BossWarning::Setup(const std::string& nameKey) {
+    SetText(gameObject().Find(bossNameText), language::LanguageManager::GetText(nameKey));
+}
 
 void BossWarning::OnEnable() {
     StopAllRoutines();

@@ -102,7 +102,8 @@ public:
     void Start() override;
 };
 
-/// "Wave 4/10" (or "4/10" without the word), "Last wave" on the last one, "***" before the first.
+/// "Wave 4/10", "Last wave" on the last one, "***" before the first, in the player's language; without the
+/// word, the count alone ("10/10" on the last).
 class WaveDisplay : public engine::Component {
 public:
     bool showWaveText = true;
@@ -139,7 +140,7 @@ public:
     engine::SoundRef sound;
     float hold = 3.5f;  ///< Real seconds the banner stays after it is switched on.
     FIELDS(bossNameText, sound, hold)
-    void Setup(const std::string& enemyName) override;
+    void Setup(const std::string& nameKey) override;
     void OnEnable() override;
 
 private:

@@ -309,7 +309,7 @@ void Enemy_Tag::OnDestroy() {
 void Enemy_BossNotification::Init() {
     auto* d = Get<Enemy_Data>();
     if (d && d->entry())
-        if (auto* c = GamePlay_Controller::Instance()) c->CallWarningBoss(d->entry()->enemyName);
+        if (auto* c = GamePlay_Controller::Instance()) c->CallWarningBoss(GamePlay_Controller::WarningKey(d->entry()->enemyID));
 }
 
 }  // namespace redoubt

@@ -248,9 +248,11 @@ void GamePlay_Controller::CallSos() {
     if (gamePlay_UIs_) gamePlay_UIs_->ActiveSos();
 }
 
-void GamePlay_Controller::CallWarningBoss(const std::string& enemyName) {
-    if (gamePlay_UIs_) gamePlay_UIs_->ActiveBossWarning(enemyName);
+void GamePlay_Controller::CallWarningBoss(const std::string& nameKey) {
+    if (gamePlay_UIs_) gamePlay_UIs_->ActiveBossWarning(nameKey);
 }
+
+std::string GamePlay_Controller::WarningKey(EnemyID enemy) { return "bossWarning_" + NameOf(enemy); }
 
 void GamePlay_Controller::ShowGunIntroduce(GunID gun, std::function<void()> callback) {
     if (gamePlay_UIs_)
@@ -420,12 +422,12 @@ void GamePlay_UIs::ActiveSos() {
     }
 }
 
-void GamePlay_UIs::ActiveBossWarning(const std::string& enemyName) {
+void GamePlay_UIs::ActiveBossWarning(const std::string& nameKey) {
     GameObject* o = Part(bossWarningObj);
     if (!o) return;
     o->SetActive(false);
     o->SetActive(true);
-    if (auto* b = o->GetInChildren<IBossBanner>(true)) b->Setup(enemyName);
+    if (auto* b = o->GetInChildren<IBossBanner>(true)) b->Setup(nameKey);
 }
 
 void GamePlay_UIs::ActiveWave() {

@@ -144,7 +144,10 @@ public:
     /// Slow motion for `time` seconds of real time, replacing one under way.
     void SlowMotion(float time);
     void CallSos();
-    void CallWarningBoss(const std::string& enemyName);
+    /// Shows the boss banner with the text of the language key `nameKey` (`WarningKey` of a boss kind).
+    void CallWarningBoss(const std::string& nameKey);
+    /// The language key of a boss kind's name on its warning: "bossWarning_spider_t1".
+    static std::string WarningKey(EnemyID enemy);
     void ShowGunIntroduce(GunID gun, std::function<void()> callback);
     void CloseGunIntroduce();
     void CallEndGame(bool victory);
@@ -194,7 +197,7 @@ public:
 
     void SetActiveUI(bool value);
     void ActiveSos();
-    void ActiveBossWarning(const std::string& enemyName);
+    void ActiveBossWarning(const std::string& nameKey);
     /// The wave banner with the wave under way and the wave count.
     void ActiveWave();
     void ActiveOclockItem();

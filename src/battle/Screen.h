@@ -68,7 +68,8 @@ struct IWaveBanner {
 
 struct IBossBanner {
     virtual ~IBossBanner() = default;
-    virtual void Setup(const std::string& enemyName) = 0;
+    /// Shows the text of the language key of the boss's name.
+    virtual void Setup(const std::string& nameKey) = 0;
 };
 
 /// The supplies banner, which the opening move shows on stages above 1.

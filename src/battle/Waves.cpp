@@ -433,7 +433,7 @@ engine::Routine GamePlay_SpawnEnemies::IESpawn() {
             if (engine::Time::time < due) co_await engine::Until([due] { return engine::Time::time >= due; });
             GamePlay_Data::SetCountEnemies(GamePlay_Data::CountEnemies() + 1);
             if (pack.database->boss) {
-                if (auto* c = GamePlay_Controller::Instance()) c->CallWarningBoss(pack.database->enemyName);
+                if (auto* c = GamePlay_Controller::Instance()) c->CallWarningBoss(GamePlay_Controller::WarningKey(pack.database->enemyID));
                 if (auto* shake = FindScreenPart<ICameraShake>()) shake->Vibrate(4, 0.05f);
                 if (auto* music = FindScreenPart<IBattleMusic>()) music->PlayMusicBoss();
                 due += 3;

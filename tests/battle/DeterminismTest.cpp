@@ -36,11 +36,11 @@ std::vector<json> Play(uint64_t seed) {
         Driver d(options);
         Send(d, "battle normal 5 normal");
         Send(d, "step 1");
-        json slot;
-        for (auto& o : Send(d, "find GunTableItem")["objects"])
+        json slot, slots = Send(d, "find GunTableItem"), points = Send(d, "find GunPoint");
+        for (auto& o : slots["objects"])
             if (o["name"] == "Slot0") slot = o["screen"];
         for (const char* point : {"Point0", "Point1", "Point3", "Point5"})
-            for (auto& o : Send(d, "find GunPoint")["objects"])
+            for (auto& o : points["objects"])
                 if (o["name"] == point)
                     Send(d, "drag " + slot[0].dump() + " " + slot[1].dump() + " " + o["screen"][0].dump() + " " +
                                 o["screen"][1].dump());

@@ -124,7 +124,7 @@ TEST_F(Hud, CountersFollowTheBattlesValues) {
     EXPECT_EQ(TextOf(hud, "Stats/Lives"), "19");
     EXPECT_EQ(TextOf(hud, "Stats/Wave"), "11/12");
     BattleLinks::wave.Set(12);
-    EXPECT_EQ(TextOf(hud, "Stats/Wave"), "Last wave");
+    EXPECT_EQ(TextOf(hud, "Stats/Wave"), "12/12") << "the count stands on the last wave, which the banner names";
 
     auto* banner = hud->Find("WaveBanner")->Get<WaveObject>();
     banner->SetWave(11, 12);

@@ -1,11 +1,13 @@
-// Every board of the menu and of the battle, and the gun and hero panels, opened one by one at each screen
-// shape the game supports: every control a tap reaches there has something wired to it (a control that is
-// only decoration must not take taps at all) and takes a fingertip's width of taps about its middle, and no
-// text shown runs out of its box or is drawn under 14 pixels.
+// Every board of the menu and of the battle, the gun and hero panels and the boss banners, opened one by one
+// in every language the game ships at each screen shape it supports: every control a tap reaches there has
+// something wired to it (a control that is only decoration must not take taps at all) and takes a fingertip's
+// width of taps about its middle, and no text shown runs out of its box or is drawn under 14 pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fmt/format.h>
+#include <fstream>
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "../foundation/FoundationDriver.h"
 #include "QuietMenu.h"
+#include "engine/core/Version.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
@@ -23,6 +26,7 @@
 #include "foundation/AudioManager.h"
 #include "foundation/Boards.h"
 #include "foundation/GameDatas.h"
+#include "foundation/Language.h"
 #include "heroes/HeroInfoTable.h"
 
 namespace redoubt::testing {
@@ -50,18 +54,18 @@ std::vector<std::string> DeadControls(Driver& d) {
     return dead;
 }
 
-/// The visible texts that run out of their boxes.
-std::vector<std::string> OverflowingTexts(Driver& d) {
+/// The visible texts that run out of their boxes (or split a word).
+std::vector<std::string> OverflowingTexts(const nlohmann::json& texts) {
     std::vector<std::string> out;
-    for (auto& t : Send(d, "texts")["texts"])
+    for (auto& t : texts)
         if (t.value("overflows", false)) out.push_back(t["path"].get<std::string>() + " \"" + t["text"].get<std::string>() + "\"");
     return out;
 }
 
 /// The visible texts drawn smaller than a reader can read.
-std::vector<std::string> TinyTexts(Driver& d) {
+std::vector<std::string> TinyTexts(const nlohmann::json& texts) {
     std::vector<std::string> out;
-    for (auto& t : Send(d, "texts")["texts"])
+    for (auto& t : texts)
         if (t["size"].get<float>() < 13.95f)
             out.push_back(t["path"].get<std::string>() + " \"" + t["text"].get<std::string>() + "\" at " +
                           std::to_string(t["size"].get<float>()) + " px");
@@ -104,8 +108,11 @@ std::vector<std::string> SmallControls(Driver& d) {
 void ExpectScreenSound(Driver& d, const std::string& where) {
     for (auto& path : DeadControls(d)) ADD_FAILURE() << where << ": dead control " << path;
     for (auto& path : SmallControls(d)) ADD_FAILURE() << where << ": small control " << path;
-    for (auto& text : OverflowingTexts(d)) ADD_FAILURE() << where << ": text overflows " << text;
-    for (auto& text : TinyTexts(d)) ADD_FAILURE() << where << ": tiny text " << text;
+    // Kept whole: a loop over a part of a temporary answer would read freed memory.
+    nlohmann::json texts = Send(d, "texts")["texts"];
+    EXPECT_FALSE(texts.empty()) << where << ": no text shows";
+    for (auto& text : OverflowingTexts(texts)) ADD_FAILURE() << where << ": text overflows " << text;
+    for (auto& text : TinyTexts(texts)) ADD_FAILURE() << where << ": tiny text " << text;
 }
 
 /// Opens each board of the scene's stack and each of its popups alone, and looks at each.
@@ -158,44 +165,91 @@ void ExpectGunPanelSound(Driver& d, const std::string& where) {
     ExpectScreenSound(d, where + " gun panel");
 }
 
+/// Every language a table under content/text names in its header, in the order of the names.
+std::vector<std::string> ShippedLanguages() {
+    std::vector<std::string> out;
+    for (auto& file : std::filesystem::directory_iterator(engine::BuiltContentDir() / "text")) {
+        if (file.path().extension() != ".tsv") continue;
+        std::ifstream in(file.path());
+        std::string header;
+        std::getline(in, header);
+        language::Table table;
+        language::LanguageAssets::ParseTable(header, file.path().filename().string(), table);
+        for (auto& [name, texts] : table)
+            if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 struct Shape {
     int width, height;
     std::string Name() const { return std::to_string(width) + "x" + std::to_string(height); }
-    /// A fresh game of its own at this shape.
-    GameOptions Game(const std::string& what) const {
-        GameOptions o = FreshGame("buttons-" + what + "-" + Name());
-        o.width = width;
-        o.height = height;
-        return o;
-    }
 };
 const Shape kShapes[] = {{960, 600}, {960, 720}, {1280, 720}, {1680, 720}, {1920, 1080}};
 
-TEST(EveryButtonAnswers, OnEveryMenuBoardAtEveryScreenShape) {
+/// One language at every shape, each shape a fresh game of its own.
+class EveryButtonAnswers : public ::testing::TestWithParam<std::string> {
+protected:
+    const std::string& language() const { return GetParam(); }
+    GameOptions Game(const std::string& what, Shape shape) const {
+        GameOptions o = FreshGame("buttons-" + what + "-" + language() + "-" + shape.Name());
+        o.width = shape.width;
+        o.height = shape.height;
+        return o;
+    }
+    /// Sets the saved language before the game launches, so every scene opens in it.
+    void Speak(Driver& d) const { Send(d, "pref text " + std::string(language::LanguageManager::kSaveKey) + " " + language()); }
+    std::string Where(const std::string& what, Shape shape) const { return what + " " + language() + " " + shape.Name(); }
+};
+
+/// Shows the boss banner with each boss's warning and looks at the screen.
+void ExpectBossBannersSound(Driver& d, const std::string& where) {
+    ASSERT_TRUE(GamePlay_Controller::Instance());
+    const auto* assets = language::LanguageManager::Assets();
+    ASSERT_TRUE(assets);
+    std::vector<std::string> keys;
+    for (auto& [key, text] : assets->DictionaryLanguage().at(assets->languageDefault))
+        if (key.starts_with("bossWarning_")) keys.push_back(key);
+    EXPECT_EQ(keys.size(), 5u) << "a warning for each of the five bosses";
+    for (auto& key : keys) {
+        GamePlay_Controller::Instance()->CallWarningBoss(key);
+        Send(d, "step 0.5");
+        ExpectScreenSound(d, where + " boss banner " + key);
+    }
+}
+
+TEST_P(EveryButtonAnswers, OnEveryMenuBoardAtEveryScreenShape) {
     for (Shape shape : kShapes) {
-        Driver d(shape.Game("menu"));
+        Driver d(Game("menu", shape));
+        Speak(d);
         GameDatas::SetStarsStage(1, GameLevel::normal, 3);
         GameDatas::SetStageUnlockCurrent(2);
         QuietMenu(d, 2);
+        ASSERT_EQ(language::LanguageManager::language(), language());
         GameDatas::SetGold(99999);
         GameDatas::SetEnergy(99999);
-        ExpectEveryBoardSound(d, "menu " + shape.Name());
+        ExpectEveryBoardSound(d, Where("menu", shape));
     }
 }
 
-TEST(EveryButtonAnswers, OnEveryBattleBoardAtEveryScreenShape) {
+TEST_P(EveryButtonAnswers, OnEveryBattleBoardAtEveryScreenShape) {
     for (Shape shape : kShapes) {
-        Driver d(shape.Game("battle"));
+        Driver d(Game("battle", shape));
+        Speak(d);
         Send(d, "battle normal 1 normal");
         Send(d, "step 3");
-        ExpectEveryBoardSound(d, "battle " + shape.Name());
-        ExpectGunPanelSound(d, "battle " + shape.Name());
+        ASSERT_EQ(language::LanguageManager::language(), language());
+        ExpectEveryBoardSound(d, Where("battle", shape));
+        ExpectGunPanelSound(d, Where("battle", shape));
+        ExpectBossBannersSound(d, Where("battle", shape));
     }
 }
 
-TEST(EveryButtonAnswers, OnTheHeroPanelAtEveryScreenShape) {
+TEST_P(EveryButtonAnswers, OnTheHeroPanelAtEveryScreenShape) {
     for (Shape shape : kShapes) {
-        Driver d(shape.Game("hero"));
+        Driver d(Game("hero", shape));
+        Speak(d);
         Send(d, "battle tryHero 1 normal zita");
         Send(d, "step 4");
         auto slots = Send(d, "find HeroUI")["objects"];
@@ -203,9 +257,12 @@ TEST(EveryButtonAnswers, OnTheHeroPanelAtEveryScreenShape) {
         Send(d, fmt::format("tap {} {}", slots[0]["screen"][0].get<float>(), slots[0]["screen"][1].get<float>()));
         Send(d, "step 0.5");
         ASSERT_TRUE(HeroInfoTable::Instance() && HeroInfoTable::Instance()->heroObj()) << shape.Name();
-        ExpectScreenSound(d, "hero panel " + shape.Name());
+        ExpectScreenSound(d, Where("hero panel", shape));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, EveryButtonAnswers, ::testing::ValuesIn(ShippedLanguages()),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
 }  // namespace redoubt::testing

@@ -500,9 +500,11 @@ TEST(MenuLayoutTest, EveryControlIsLargeEnoughAndNoTextOverflowsAtEachShape) {
         GameDatas::SetStageUnlockCurrent(4);
         QuietMenu(d);
         Send(d, "step 2");
-        for (auto& t : Send(d, "texts")["texts"])
+        // Kept whole: a loop over a part of a temporary answer would read freed memory.
+        nlohmann::json texts = Send(d, "texts"), buttons = Send(d, "buttons");
+        for (auto& t : texts["texts"])
             EXPECT_FALSE(t["overflows"].get<bool>()) << size << ": " << t.dump();
-        for (auto& b : Send(d, "buttons")["buttons"]) {
+        for (auto& b : buttons["buttons"]) {
             auto* o = d.game().engine().scene().Find(b["path"].get<std::string>());
             auto* r = o ? o->Get<engine::RectTransform>() : nullptr;
             ASSERT_NE(r, nullptr) << b.dump();

@@ -67,7 +67,8 @@ TEST_F(CommunityTest, ANameIsSavedOnlyWhenItCanStand) {
     ASSERT_TRUE(board);
     auto* table = board->gameObject().Find("Frame/Body")->Get<redoubt::ProfileTable>();
     ASSERT_TRUE(table);
-    EXPECT_EQ(TextOf(board->gameObject(), "Frame/Body/Id"), "ID: " + me);
+    EXPECT_EQ(TextOf(board->gameObject(), "Frame/Body/Id"), "ID: " + redoubt::ProfileTable::ShownId(me));
+    EXPECT_EQ(table->id, me) << "the copy button copies the whole id";
     // Every gun a player builds has its cell, owned ones first; the item's own gun has none.
     int buildable = 0, cells = 0;
     for (auto* g : redoubt::ResourcesData::Instance().GetGunDatabases()) buildable += g && !g->hiden;

@@ -39,13 +39,13 @@ std::vector<std::string> Lines(const TextLayout& l) {
 }
 
 TextLayout Layout(std::string_view text, float width, float height = 0, bool wrap = true,
-                  TextAlign align = TextAlign::Left) {
+                  TextAlign align = TextAlign::Left, bool breakWords = false) {
     Fonts::Get().SetFallbacks({"DejaVuSans.ttf", "DroidSansFallbackFull.ttf"});
     TextLayoutStyle st;
     st.face = Fonts::Get().Face("Play-Regular.ttf");
     st.boldFace = Fonts::Get().Face("Play-Bold.ttf");
     st.size = 20;
-    return LayoutText(ParseRichText(text), st, TextBox{width, height, wrap, align, TextVAlign::Top});
+    return LayoutText(ParseRichText(text), st, TextBox{width, height, wrap, align, TextVAlign::Top, breakWords});
 }
 
 }  // namespace
@@ -125,10 +125,15 @@ TEST(TextLayout, BreaksLinesAtSpacesBetweenIdeographsAndInsideLongWords) {
     EXPECT_EQ(Lines(forced), (std::vector<std::string>{"one", "", "two"}));
     EXPECT_FLOAT_EQ(forced.lines[1].height, forced.lines[0].height);
 
-    TextLayout word = Layout("Supercalifragilistic", 80);  // no space to break at: between characters
+    // No space to break at: between characters, and a split word is an overflow unless the text allows it
+    // (what players type); a break after a hyphen or a slash is no split, but a count such as "0/3" stays whole.
+    TextLayout word = Layout("Supercalifragilistic", 80);
     EXPECT_GE(word.lines.size(), 3u);
     for (auto& l : word.lines) EXPECT_LE(l.width, 80);
-    EXPECT_FALSE(word.overflows);
+    EXPECT_TRUE(word.overflows);
+    EXPECT_FALSE(Layout("Supercalifragilistic", 80, 0, true, TextAlign::Left, true).overflows);
+    EXPECT_FALSE(Layout("twin-barrelled", 100).overflows);
+    EXPECT_EQ(Lines(Layout("Video 10/30", 95)), (std::vector<std::string>{"Video", "10/30"}));
 
     TextLayout cjk = Layout("防御塔升级完成了", 70);
     EXPECT_GE(cjk.lines.size(), 2u);

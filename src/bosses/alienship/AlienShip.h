@@ -25,7 +25,7 @@ class AlienShipController : public engine::Component {
 public:
     std::string alienShipObj = "Ship";         ///< Child path of the ship, switched off until it is called.
     std::string shipSpawners = "ShipSpawners";  ///< Child path of the object holding the ship spawners.
-    std::string bossName = "Alien space ship";
+    std::string bossName = "bossWarning_alienship";  ///< The language key of the name on the boss warning.
     int waveCall = 4;
     FIELDS(alienShipObj, shipSpawners, bossName, waveCall)
 

@@ -102,7 +102,7 @@ private:
 class Crawler_Action : public engine::Component, public IObjectInit {
 public:
     std::string collision = "Body/Claws";  ///< Child path of the claws' contact damage.
-    std::string bossName = "Baron Crawler";
+    std::string bossName = "bossWarning_crawler";  ///< The language key of the name on the boss warning.
     std::vector<engine::Vec3> pointFlags;  ///< The map's holes, in child order.
     engine::Vec3 pointCurrent{0, 0, 0};
     bool counted = false;  ///< Holds 1 of the battle's enemy count.

@@ -66,7 +66,7 @@ private:
 class CyperTron_Action : public engine::Component, public IObjectInit, public IVisible {
 public:
     std::string stateApear = "apear";
-    std::string bossName = "CyberTron";  ///< The name on the boss warning.
+    std::string bossName = "bossWarning_cypertron";  ///< The language key of the name on the boss warning.
     float restAfterSkill = 8;            ///< Seconds after each skill.
     float pauseAfterTries = 10;          ///< Seconds after each set of three tries.
     bool apear = false;

@@ -9,6 +9,8 @@
 namespace engine {
 namespace {
 
+bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
+
 /// Scripts written without spaces: a line may break before or after any of their characters.
 bool BreaksAround(char32_t c) {
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
@@ -70,8 +72,8 @@ TextLayout LayoutText(const std::vector<TextSpan>& spans, const TextLayoutStyle&
             if (c == ' ' || c == 0x3000) {
                 a.kind = Atom::Space;
                 a.breakAfter = true;
-            } else if (c == '-' || c == '/') {
-                a.breakAfter = true;
+            } else if (c == '-' || (c == '/' && !(atoms.size() && IsDigit(atoms.back().c)))) {
+                a.breakAfter = true;  // but a count such as "0/3" stays whole
             }
             if (!atoms.empty()) {
                 Atom& prev = atoms.back();
@@ -85,12 +87,14 @@ TextLayout LayoutText(const std::vector<TextSpan>& spans, const TextLayoutStyle&
     }
 
     // Greedy breaking: a line ends at a newline, or before the atom that would cross the width, at the
-    // last break opportunity (a word too long for a line breaks between two characters).
+    // last break opportunity (a word too long for a line breaks between two characters, and the text
+    // overflows: no reader takes "Verkauf-en" for one word).
     struct Range {
         size_t begin, end;
     };
     std::vector<Range> ranges;
     bool wrap = box.wrap && box.width > 0;
+    bool splitWord = false;
     size_t start = 0, i = 0;
     float x = 0;
     while (i < atoms.size()) {
@@ -109,6 +113,7 @@ TextLayout LayoutText(const std::vector<TextSpan>& spans, const TextLayoutStyle&
                     cut = k + 1;
                     break;
                 }
+            if (cut == i && !atoms[i - 1].breakAfter && !box.breakWords) splitWord = true;
             ranges.push_back({start, cut});
             // Spaces at the start of a wrapped line are dropped; the next line is measured afresh.
             start = cut;
@@ -197,7 +202,7 @@ TextLayout LayoutText(const std::vector<TextSpan>& spans, const TextLayoutStyle&
         drawn = last.y - top + last.height;
     }
     float slack = 0.5f;
-    out.overflows = (box.height > 0 && drawn > box.height + slack) ||
+    out.overflows = splitWord || (box.height > 0 && drawn > box.height + slack) ||
                     (box.width > 0 && (minX < -slack || maxX > box.width + slack));
     return out;
 }

@@ -27,6 +27,9 @@ struct TextBox {
     bool wrap = true;
     TextAlign align = TextAlign::Left;
     TextVAlign valign = TextVAlign::Top;
+    /// Words may be split between two letters without the text counting as overflowing: for what players
+    /// type and for codes, where a word of any length may come.
+    bool breakWords = false;
 };
 
 /// One glyph (spaces too) or inline sprite, with its pen on the baseline relative to the box's top-left.
@@ -48,7 +51,7 @@ struct TextLayout {
     std::vector<PlacedGlyph> glyphs;
     std::vector<TextLine> lines;
     Rect bounds;             ///< The lines' extent, relative to the box's top-left.
-    bool overflows = false;  ///< The lines reach past the box (height, or width where no break helps).
+    bool overflows = false;  ///< The lines reach past the box (height, or width where no break helps), or a word is split.
     Vec2 caret;              ///< Where the next typed character would go: the top of the caret.
     float caretHeight = 0;
 };

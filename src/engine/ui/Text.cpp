@@ -49,7 +49,7 @@ const TextLayout& Text::layout() {
         const SpriteFrame* f = InlineSprite(name);
         return f && f->size.y > 0 ? f->size.x / f->size.y : 1.f;
     };
-    TextBox box{rt.rect().w * s, rt.rect().h * s, wrap, align, valign};
+    TextBox box{rt.rect().w * s, rt.rect().h * s, wrap, align, valign, breakWords};
 
     // The floor holds on the screen: where the interface is drawn smaller than its reference, the floor in
     // reference pixels rises with it.

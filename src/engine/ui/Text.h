@@ -26,13 +26,14 @@ public:
     TextAlign align = TextAlign::Left;
     TextVAlign valign = TextVAlign::Middle;
     bool wrap = true;
+    bool breakWords = false;  ///< A word split between two letters is no overflow (players' own words).
     bool richText = true;
     float lineSpacing = 1;
     Color outlineColor{0, 0, 0, 0.8f};
     float outlineWidth = 0;  ///< Reference pixels; 0: no outline.
     Color shadowColor{0, 0, 0, 0};
     Vec2 shadowOffset{0, 2};
-    FIELDS_EXTEND(Graphic, text, font, fontSize, autoFit, minSize, align, valign, wrap, richText, lineSpacing,
+    FIELDS_EXTEND(Graphic, text, font, fontSize, autoFit, minSize, align, valign, wrap, breakWords, richText, lineSpacing,
                   outlineColor, outlineWidth, shadowColor, shadowOffset)
 
     bool showCaret = false;  ///< Not content: a text input's caret after the last character.

@@ -122,12 +122,17 @@ void ProfileTable::Rename(const std::string& entered) {
         if (auto* input = f->Get<engine::TextInput>()) input->text = GameDatas::playerName();
 }
 
+std::string ProfileTable::ShownId(const std::string& id) {
+    constexpr size_t head = 10, tail = 4;
+    return id.size() <= head + tail + 1 ? id : id.substr(0, head) + "\u2026" + id.substr(id.size() - tail);
+}
+
 void ProfileTable::Setup(const Profile& profile) {
     GameObject& g = gameObject();
     id = profile.id;
     if (GameObject* a = g.Find(avatar))
         if (auto* view = a->Get<ProfileAvatar>()) view->SetNational(profile.playerAvtIndex);
-    menus::SetText(g, idText, "ID: " + profile.id);
+    menus::SetText(g, idText, "ID: " + ShownId(profile.id));
     // The own board's name is a field to edit; another player's is a plain text.
     if (GameObject* f = g.Find(playerNameInputField)) {
         if (auto* input = f->Get<engine::TextInput>()) input->text = profile.playerName;

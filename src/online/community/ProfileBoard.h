@@ -56,6 +56,9 @@ public:
     /// Leaving the name field (a tap elsewhere) ends the editing as Return does.
     void Update() override;
     void Setup(const Profile& profile);
+    /// The id as the board shows it: its head and tail about an ellipsis, which fits the card at every
+    /// shape (the copy button copies it whole).
+    static std::string ShownId(const std::string& id);
     /// Puts the id on the clipboard.
     void CopyId();
     /// The name field's submission: a name that passes `Profile::CheckName` is saved; any other gets a notice
