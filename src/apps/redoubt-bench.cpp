@@ -66,8 +66,8 @@ void BM_BusyFrameRender(benchmark::State& state) {
                           "world/gunpoint"};
     for (int i = 0; i < 1500; ++i) {
         auto* o = scene.CreateObject("busy");
-        o->transform.localPosition = {-8 + (i % 50) * 0.33f, -4 + (i / 50) * 0.28f, 0};
-        o->transform.localRotation = float(i * 17 % 360);
+        o->transform.SetLocalPosition({-8 + (i % 50) * 0.33f, -4 + (i / 50) * 0.28f, 0});
+        o->transform.SetLocalRotation(float(i * 17 % 360));
         auto* s = o->Add<engine::Sprite>();
         s->image.name = pics[i % 5];
         s->sortingLayer = "Units";
@@ -91,7 +91,7 @@ void BM_BusyFrameRender(benchmark::State& state) {
         // Explosions keep going off, so particles are always in flight.
         if (frame++ % 6 == 0)
             if (auto* fx = engine::Content::Get().Instantiate(scene, "fx/explosion_big"))
-                fx->transform.localPosition = {-4.f + (frame % 9), -2.f + (frame % 5), -1};
+                fx->transform.SetLocalPosition({-4.f + (frame % 9), -2.f + (frame % 5), -1});
         for (int i = 0; i < 8; ++i) eng.Frame();
         state.ResumeTiming();
         eng.Render();

@@ -61,8 +61,8 @@ GameObject* Base_Affect::Attach(const char* name) {
     GameObject* e = PoolingManager::GetObjectPooled(std::string(name));
     if (!e) return nullptr;
     e->SetParent(Body::Anchor(gameObject()).owner(), false);
-    e->transform.localPosition = {0, 0, -1};
-    e->transform.localScale = {1, 1};
+    e->transform.SetLocalPosition({0, 0, -1});
+    e->transform.SetLocalScale({1, 1});
     return e;
 }
 
@@ -72,7 +72,7 @@ void Base_Affect::Detach(ObjectId& effect, bool later) {
     if (!e) return;
     if (later) {
         e->SetParent(nullptr, true);
-        e->transform.localPosition.z -= 1000;
+        e->transform.SetLocalZ(e->transform.localPosition().z - 1000);
         SwitchOffLater(*e, 2);
     } else {
         e->SetParent(nullptr, true);

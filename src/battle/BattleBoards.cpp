@@ -73,7 +73,7 @@ void Leave(const std::string& scene, const std::string& interstitial = "") {
 GameObject* MakeRow(engine::Component& owner, const engine::TemplateRef& source, GameObject* parent) {
     if (source.empty() || !parent) return nullptr;
     GameObject* row = engine::Content::Get().Instantiate(owner.scene(), source.name, parent);
-    if (row) row->transform.localScale = {1, 1};
+    if (row) row->transform.SetLocalScale({1, 1});
     return row;
 }
 

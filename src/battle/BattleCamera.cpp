@@ -104,8 +104,8 @@ void Camera_Movement::SetActive(bool on) {
 
 void Camera_Movement::SetCenter() {
     if (!instance_) return;
-    Vec3& p = instance_->transform().localPosition;
-    p = {0, 0, p.z};
+    engine::Transform& t = instance_->transform();
+    t.SetLocalPosition({0, 0, t.localPosition().z});
 }
 
 void Camera_Movement::Awake() {
@@ -115,14 +115,14 @@ void Camera_Movement::Awake() {
     camera_Zoom = Get<Camera_Zoom>();
     bool extra = std::find(LevelsExtra.begin(), LevelsExtra.end(), BattleLinks::stage) != LevelsExtra.end();
     boundsExtents = extra ? Special : Normal;
-    screenPosOld = transform().localPosition;
+    screenPosOld = transform().localPosition();
 }
 
 void Camera_Movement::Start() {
     if (frameField) FrameField();
     // The battle begins with the whole view on the map, wherever the scene put the rig.
-    transform().localPosition = GetPosInMap(transform().localPosition);
-    screenPosOld = transform().localPosition;
+    transform().SetLocalPosition(GetPosInMap(transform().localPosition()));
+    screenPosOld = transform().localPosition();
 }
 
 bool Camera_Movement::FrameField() {
@@ -155,8 +155,8 @@ bool Camera_Movement::FrameField() {
     Vec2 hi = glm::max(boundsCenter + boundsExtents, framed.center + Vec2{a, framed.size});
     boundsCenter = (lo + hi) / 2.f;
     boundsExtents = (hi - lo) / 2.f;
-    Vec3& p = transform().localPosition;
-    p = {framed.center.x, framed.center.y, p.z};
+    Vec3 p{framed.center.x, framed.center.y, transform().localPosition().z};
+    transform().SetLocalPosition(p);
     screenPosOld = p;
     return framed.clear;
 }
@@ -210,7 +210,7 @@ bool Camera_Movement::Blocked(engine::Scene& scene, uint32_t mask) {
 void Camera_Movement::LateUpdate() {
     const engine::Input* input = engine::Services::input;
     if (!input || !cameraView) return;
-    Vec3& rig = transform().localPosition;
+    Vec3 rig = transform().localPosition();
     const engine::Pointer* primary = input->Primary();
     bool wentDown = primary && primary->phase == engine::PointerPhase::Began;
     bool held = primary && primary->down;
@@ -251,6 +251,7 @@ void Camera_Movement::LateUpdate() {
         if (screenPosInBound.x != screenPos.x) pushPosition.x = position.x + screenPosInBound.x - rig.x;
         if (screenPosInBound.y != screenPos.y) pushPosition.y = position.y + screenPosInBound.y - rig.y;
         rig = screenPosInBound;
+        transform().SetLocalPosition(rig);
     }
     if (wentUp || !allowed) {
         if (holdMap) inertia_ = StartRoutine(IEInertia());
@@ -268,6 +269,7 @@ void Camera_Movement::LateUpdate() {
             if (len >= 0.00001f) {
                 Vec2 step = d / len * edgeSpeed * engine::Time::unscaledDeltaTime;
                 rig = GetPosInMap(Vec3{rig.x + step.x, rig.y + step.y, rig.z});
+                transform().SetLocalPosition(rig);
                 drag->UpdateDrag();
             }
         }
@@ -278,8 +280,7 @@ engine::Routine Camera_Movement::IEInertia() {
     coasting_ = true;
     speedMoveAdd = 1;
     while (speedMoveAdd > 0.1f) {
-        Vec3& rig = transform().localPosition;
-        rig = GetPosInMap(rig + direction * speedMoveAdd);
+        transform().SetLocalPosition(GetPosInMap(transform().localPosition() + direction * speedMoveAdd));
         speedMoveAdd = speedMoveAdd / (1 + friction);
         co_await engine::NextFrame();
     }
@@ -289,7 +290,7 @@ engine::Routine Camera_Movement::IEInertia() {
 void Camera_Movement::SetSmoothPosition(Vec3 target) {
     StopAllRoutines();
     coasting_ = false;
-    target.z = transform().localPosition.z;
+    target.z = transform().localPosition().z;
     smooth_ = StartRoutine(IESmooth(target));
 }
 
@@ -298,7 +299,7 @@ void Camera_Movement::StopMove() { StopRoutine(smooth_); }
 engine::Routine Camera_Movement::IESmooth(Vec3 target) {
     float speed = 0;
     while (true) {
-        Vec3& rig = transform().localPosition;
+        Vec3 rig = transform().localPosition();
         Vec3 goal = GetPosInMap(target);
         speed += 10;
         Vec3 d = goal - rig;
@@ -306,6 +307,7 @@ engine::Routine Camera_Movement::IESmooth(Vec3 target) {
         float step = speed * engine::Time::unscaledDeltaTime;
         if (dist <= step) rig = goal;
         else rig += d / dist * step;
+        transform().SetLocalPosition(rig);
         if (Planar(goal, rig) < 0.00001f) break;
         co_await engine::NextFrame();
     }
@@ -314,7 +316,7 @@ engine::Routine Camera_Movement::IESmooth(Vec3 target) {
 void Camera_Movement::SetPositionAnchorBounds(Vec2 min, Vec2 max) {
     if (!cameraView) return;
     float size = cameraView->orthoSize, a = size * Aspect();
-    Vec3 p = transform().localPosition;
+    Vec3 p = transform().localPosition();
     if (max.x > p.x + a) p.x = max.x - a;
     if (min.x < p.x - a) p.x = min.x + a;
     if (max.y > p.y + size) p.y = max.y - size;
@@ -324,7 +326,7 @@ void Camera_Movement::SetPositionAnchorBounds(Vec2 min, Vec2 max) {
 
 void Camera_Movement::MoveScreenToMouse() {
     if (!cameraView) return;
-    Vec3& rig = transform().localPosition;
+    Vec3 rig = transform().localPosition();
     Vec3 m = mousePosition();
     float size = cameraView->orthoSize;
     Vec2 d{m.x - rig.x, m.y - rig.y};
@@ -332,7 +334,7 @@ void Camera_Movement::MoveScreenToMouse() {
     float len = glm::length(d);
     if (len <= 0) return;
     Vec2 step = d / len * speedMoveScreenToMouse * engine::Time::deltaTime;
-    rig = GetPosInMap(Vec3{rig.x + step.x, rig.y + step.y, rig.z});
+    transform().SetLocalPosition(GetPosInMap(Vec3{rig.x + step.x, rig.y + step.y, rig.z}));
 }
 
 // ---- zoom

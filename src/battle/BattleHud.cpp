@@ -82,10 +82,10 @@ void HudAnim::Update() {
     float peak = state_ == "Pop" ? popScale : blinkScale;
     float k = std::clamp(t_ / length, 0.f, 1.f);
     float s = 1 + (peak - 1) * std::sin(k * 3.14159265f);
-    transform().localScale = {s, s};
+    transform().SetLocalScale({s, s});
     if (auto* g = Get<engine::Graphic>(); g && state_ == "Blink") g->tint.a = 1 - 0.45f * std::sin(k * 3.14159265f);
     if (k >= 1) {
-        transform().localScale = {1, 1};
+        transform().SetLocalScale({1, 1});
         if (auto* g = Get<engine::Graphic>()) g->tint.a = 1;
         state_.clear();
     }
@@ -297,15 +297,15 @@ engine::Routine Money::IEPop() {
     engine::Random* r = engine::Services::random;
     float angle = r ? float(r->Next() % 360) : 0.f;
     float distance = r ? 0.3f + r->Value() * 0.5f : 0.3f;
-    Vec3 p = transform().localPosition;
+    Vec3 p = transform().localPosition();
     float rad = angle * 3.14159265f / 180;
     target = {p.x + std::cos(rad) * distance, p.y + std::sin(rad) * distance, p.z};
     while (true) {
-        Vec3 at = transform().localPosition;
+        Vec3 at = transform().localPosition();
         if (glm::length(Vec2{target.x - at.x, target.y - at.y}) <= 0.1f) break;
         float f = std::min(1.f, std::max(0.f, 5 * engine::Time::deltaTime));
-        transform().localPosition = at + (target - at) * f;
-        transform().localRotation += 5 * engine::Time::timeScale;
+        transform().SetLocalPosition(at + (target - at) * f);
+        transform().SetLocalRotation(transform().localRotation() + (5 * engine::Time::timeScale));
         co_await engine::NextFrame();
     }
     co_await engine::Seconds(2);
@@ -319,8 +319,8 @@ void OclockItem::Action(GameObject* slot) {
 }
 
 engine::Routine OclockItem::IEFly(engine::ObjectId slotId) {
-    transform().localScale = {1, 1};
-    transform().localPosition = {0, 0, 0};
+    transform().SetLocalScale({1, 1});
+    transform().SetLocalPosition({0, 0, 0});
     co_await engine::Seconds(2);
     GameObject* slot = engine::Scene::Get(slotId);
     if (!slot) co_return;
@@ -336,8 +336,8 @@ engine::Routine OclockItem::IEFly(engine::ObjectId slotId) {
         if (glm::dot(d, d) < 1e-10f) break;
         float step = speed * engine::Time::deltaTime, len = glm::length(d);
         transform().SetPosition(len <= step ? goal : at + d / len * step);
-        float s = std::max(0.4f, transform().localScale.x - shrinkRate * engine::Time::deltaTime);
-        transform().localScale = {s, s};
+        float s = std::max(0.4f, transform().localScale().x - shrinkRate * engine::Time::deltaTime);
+        transform().SetLocalScale({s, s});
         co_await engine::NextFrame();
     }
     gameObject().SetParent(slot);

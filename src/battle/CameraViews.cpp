@@ -97,7 +97,7 @@ engine::RoutineId Camera_View::View(Vec3 position, float size) {
 
 engine::Routine Camera_View::IEView(Vec3 position, float T) {
     running_ = true;
-    Vec3& rig = transform().localPosition;
+    Vec3 rig = transform().localPosition();
     position.z = rig.z;
     bool wasActive = Camera_Movement::Active();
     Camera_Movement::SetActive(false);
@@ -107,12 +107,14 @@ engine::Routine Camera_View::IEView(Vec3 position, float T) {
     float speed = D, boost = 1;
     float offset = cameraView ? cameraView->orthoSize - T : 0;
     while (true) {
+        rig = transform().localPosition();
         Vec2 d{goal.x - rig.x, goal.y - rig.y};
         if (glm::dot(d, d) < 1e-10f) break;
         float step = speed * boost * engine::Time::unscaledDeltaTime;
         float len = glm::length(d);
         if (len <= step) rig = Vec3{goal.x, goal.y, rig.z};
         else rig += Vec3{d / len * step, 0};
+        transform().SetLocalPosition(rig);
         if (cameraView && D > 0) cameraView->orthoSize = T + Planar(rig, goal) * offset / D;
         boost *= 1.05f;
         co_await engine::NextFrame();
@@ -150,11 +152,11 @@ engine::Routine Camera_Vibrate::IEVibrate(float time, float intensity) {
         engine::Random* r = engine::Services::random;
         auto draw = [&] { return r ? (r->Value() * 2 - 1) * intensity : 0.f; };
         float x = draw(), y = draw();
-        target_->transform.localPosition = {x, y, 0};
+        target_->transform.SetLocalPosition({x, y, 0});
         t += engine::Time::unscaledDeltaTime;
         co_await engine::NextFrame();
     }
-    target_->transform.localPosition = {0, 0, 0};
+    target_->transform.SetLocalPosition({0, 0, 0});
     --running_;
 }
 

@@ -105,7 +105,7 @@ engine::Routine Object_Destroy::IEBlasts() {
         GameObject* point = gameObject().Find(posExplosives[i]);
         if (point)
             if (GameObject* e = PoolingManager::GetObjectPooled(effSouce, *point)) {
-                e->transform.localPosition = {0, 0, -1};
+                e->transform.SetLocalPosition({0, 0, -1});
                 blasts.push_back(e->id());
             }
         PlayRandomSound();

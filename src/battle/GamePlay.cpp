@@ -535,7 +535,7 @@ void GamePlay_LoadMap::Awake() {
     if (!parent) parent = &gameObject();
     GameObject* m = engine::Content::Get().Instantiate(scene(), name, parent);
     if (!m) return;
-    m->transform.localPosition = {0, 0, 0};
+    m->transform.SetLocalPosition({0, 0, 0});
     if (!m->Get<Map>()) m->Add<Map>();
     map_ = m->id();
     // The bosses that this stage's map carries come with it, before anything of the battle wakes.

@@ -80,8 +80,8 @@ void Base_Healthy::Heal(float damageHeal) {
     }
     if (GameObject* e = PoolingManager::GetObjectPooled(healName)) {
         e->SetParent(&gameObject(), false);
-        e->transform.localPosition = {0, 0, -1};
-        e->transform.localScale = {1, 1};
+        e->transform.SetLocalPosition({0, 0, -1});
+        e->transform.SetLocalScale({1, 1});
     }
 }
 

@@ -44,13 +44,13 @@ void Line::ConnectAction() {
     Vec2 dir = d <= 0.00001f ? Vec2{0, 0} : v / d;
     transform().SetRotation(Quaternion2D::FromToRotation(Vec2{0, 1}, dir));
     transform().SetPosition(Vec3{(a.x + b.x) / 2, (a.y + b.y) / 2, z});
-    transform().localScale = Vec2{1, d - 2 * distanceNode};
+    transform().SetLocalScale(Vec2{1, d - 2 * distanceNode});
     auto cap = [&](const std::string& path, Vec3 at) {
         if (path.empty()) return;
         engine::GameObject* o = gameObject().Find(path);
         if (!o) return;
         o->transform.SetPosition(at);
-        if (d > 0) o->transform.localScale = Vec2{1, 1 / d};
+        if (d > 0) o->transform.SetLocalScale(Vec2{1, 1 / d});
     };
     cap(startPointObj, a);
     cap(endPointObj, b);

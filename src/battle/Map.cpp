@@ -298,13 +298,13 @@ void MapArt::Awake() {
     if (!picture) return;
     Vec2 size = picture->WorldSize();
     if (size.x <= 0 || size.y <= 0) return;
-    Vec2 scale = bg->transform.localScale;
+    Vec2 scale = bg->transform.localScale();
     for (int ix = -1; ix <= 1; ++ix)
         for (int iy = -1; iy <= 1; ++iy) {
             if (ix == 0 && iy == 0) continue;
             GameObject* o = scene().CreateObject("Mirror", bg);
             // Each neighbour is flipped across the edge it shares, so the ground meets itself at the seam.
-            o->transform.localPosition = {ix * size.x / scale.x, iy * size.y / scale.y, 0};
+            o->transform.SetLocalPosition({ix * size.x / scale.x, iy * size.y / scale.y, 0});
             auto* s = o->Add<engine::Sprite>();
             s->image = picture->image;
             s->sortingLayer = picture->sortingLayer;

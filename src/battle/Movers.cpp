@@ -264,7 +264,7 @@ void TransformContraint::Follow() {
     if (positionConstraint) transform().SetPosition(g->transform.position() - positionOffset);
     if (rotationConstraint) transform().SetRotation(g->transform.rotation() - rotationOffset.z);
     if (scaleConstraint)
-        transform().localScale = g->transform.localScale - Vec2{scaleOffset.x, scaleOffset.y};
+        transform().SetLocalScale(g->transform.localScale() - Vec2{scaleOffset.x, scaleOffset.y});
 }
 
 void TransformContraint::SetOffset() {
@@ -272,21 +272,21 @@ void TransformContraint::SetOffset() {
     if (!g) return;
     positionOffset = g->transform.position() - transform().position();
     rotationOffset = {0, 0, Angle360(Angle360(g->transform.rotation()) - Angle360(transform().rotation()))};
-    Vec2 s = g->transform.localScale - transform().localScale;
+    Vec2 s = g->transform.localScale() - transform().localScale();
     scaleOffset = {s.x, s.y, 0};
 }
 
 // ---- ObjectRotate
 
 void ObjectRotate::Awake() {
-    current = Angle360(transform().localRotation);
+    current = Angle360(transform().localRotation());
     SetTarget();
 }
 
 void ObjectRotate::Update() {
     if (current != target) {
         current = engine::MoveTowards(current, target, speed * Dt());
-        transform().localRotation = current;
+        transform().SetLocalRotation(current);
         return;
     }
     if (mirror) dir = -dir;

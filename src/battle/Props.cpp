@@ -193,10 +193,10 @@ engine::Routine IELift(engine::ObjectId id, float from, float to, float seconds)
         GameObject* g = engine::Scene::Get(id);
         if (!g) co_return;
         float k = t / seconds;
-        g->transform.localPosition.y = from + (to - from) * k * k * (3 - 2 * k);
+        g->transform.SetLocalY(from + (to - from) * k * k * (3 - 2 * k));
         co_await engine::NextFrame();
     }
-    if (GameObject* g = engine::Scene::Get(id)) g->transform.localPosition.y = to;
+    if (GameObject* g = engine::Scene::Get(id)) g->transform.SetLocalY(to);
 }
 }  // namespace
 
@@ -236,16 +236,16 @@ void Shadow::LateUpdate() {
     GameObject* parent = gameObject().parent();
     GameObject* t = parent && !target.empty() ? parent->Find(target) : nullptr;
     if (!t) return;
-    const Vec3 p = t->transform.localPosition;
-    transform().localPosition = {offset.x + p.x + 0.5f * p.y + 0.05f, offset.y - 0.1f, 0.1f};
-    transform().localRotation = t->transform.localRotation;
+    const Vec3 p = t->transform.localPosition();
+    transform().SetLocalPosition({offset.x + p.x + 0.5f * p.y + 0.05f, offset.y - 0.1f, 0.1f});
+    transform().SetLocalRotation(t->transform.localRotation());
 }
 
 // ---- ObjectHeight
 
 void ObjectHeight::LateUpdate() {
     if (GameObject* parent = gameObject().parent())
-        parent->transform.localPosition.z = -transform().localPosition.y;
+        parent->transform.SetLocalZ(-transform().localPosition().y);
 }
 
 // ---- randomBirds
@@ -295,7 +295,10 @@ void Dog::Step(Vec3 next) {
     if (GameObject* b = Child(gameObject(), body)) Extensions::LookAt(*b, {1, 0}, next);
     left_ = next.x <= at.x;
     // Turned half round about its own x axis when running left, so that it stays upright.
-    if (GameObject* b2 = gameObject().Find(body2)) b2->transform.localScale.y = left_ ? -std::abs(b2->transform.localScale.y) : std::abs(b2->transform.localScale.y);
+    if (GameObject* b2 = gameObject().Find(body2)) {
+        engine::Vec2 s = b2->transform.localScale();
+        b2->transform.SetLocalScale({s.x, left_ ? -std::abs(s.y) : std::abs(s.y)});
+    }
 }
 
 void Dog::ShowHelp(bool on) {

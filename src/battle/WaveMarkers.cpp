@@ -109,7 +109,7 @@ void DirectManager::CallDirect(const std::vector<WaveEntrance>& entrances) {
         GameObject* o = TakeMarker();
         auto* d = o ? o->Get<Direct>() : nullptr;
         if (!d) continue;
-        o->transform.localScale = {1, 1};
+        o->transform.SetLocalScale({1, 1});
         d->SetTime(GameSetup::timeNextWave());
         d->SetType(e.type);
         d->SetData(e.enemies);
@@ -166,7 +166,7 @@ void Direct::Select(bool on) {
     selected = on;
     if (GameObject* s = gameObject().Find(selectObj)) s->SetActive(on);
     scale_ = on ? 1.f : 0.7f;
-    if (GameObject* b = gameObject().Find(bodyObj)) b->transform.localScale = {scale_, scale_};
+    if (GameObject* b = gameObject().Find(bodyObj)) b->transform.SetLocalScale({scale_, scale_});
 }
 
 void Direct::TurnOff() {
@@ -425,7 +425,7 @@ void DirectLine::LateUpdate() {
         float span = lengths_[seg] - lengths_[seg - 1];
         float f = span > 0 ? (s - lengths_[seg - 1]) / span : 0;
         o->transform.SetPosition(a + (b - a) * f);
-        o->transform.localRotation = std::atan2(b.y - a.y, b.x - a.x) * 180.f / 3.14159265f;
+        o->transform.SetLocalRotation(std::atan2(b.y - a.y, b.x - a.x) * 180.f / 3.14159265f);
         // Fades in at the entrance and out toward the base.
         if (auto* sp = o->Get<engine::Sprite>()) sp->color.a = std::clamp(std::min(s, total - s) / 1.5f, 0.f, 1.f);
     }

@@ -39,7 +39,7 @@ void WorldLabels::OnDestroy() {
 GameObject* WorldLabels::Make(const std::string& templateName) {
     if (!instance) return nullptr;
     GameObject* o = engine::Content::Get().Instantiate(instance->scene(), templateName, &instance->gameObject());
-    if (o) o->transform.localScale = {1, 1};
+    if (o) o->transform.SetLocalScale({1, 1});
     return o;
 }
 
@@ -76,7 +76,7 @@ void WorldLabel::Place() {
         at = cam->WorldToScreen(at) / scale;
     }
     Vec3 parentAt = gameObject().parent() ? gameObject().parent()->transform.position() : Vec3{0, 0, 0};
-    transform().localPosition = {at.x - parentAt.x, at.y - parentAt.y, 0};
+    transform().SetLocalPosition({at.x - parentAt.x, at.y - parentAt.y, 0});
 }
 
 // ---- floating text
@@ -112,7 +112,7 @@ engine::Routine TextPop::IELife() {
     float t = 0, total = hold + fade;
     while (t < total) {
         float k = engine::Evaluate(engine::Ease::BackOut, std::min(1.f, t / 0.2f));
-        transform().localScale = {0.6f + 0.4f * k, 0.6f + 0.4f * k};
+        transform().SetLocalScale({0.6f + 0.4f * k, 0.6f + 0.4f * k});
         if (label) label->offset = {0, rise * engine::Evaluate(engine::Ease::QuadOut, t / total)};
         if (group) group->alpha = t < hold ? 1.f : 1 - std::clamp((t - hold) / std::max(fade, 1e-3f), 0.f, 1.f);
         co_await engine::NextFrame();

@@ -95,7 +95,7 @@ engine::Routine SET1_Destroy::IEDestroy() {
         GameObject* at = gameObject().Find(posExplosives[i]);
         if (!at) at = &gameObject();
         if (GameObject* fx = PoolingManager::GetObjectPooled(effSouce, *at)) {
-            fx->transform.localPosition = Vec3{0, 0, -1};
+            fx->transform.SetLocalPosition(Vec3{0, 0, -1});
             effects.push_back(fx->id());
         }
         if (!sounds.empty()) {

@@ -30,7 +30,7 @@ GameObject* Enemy_Attack_Heal::Aura() const { return healObj.empty() ? nullptr :
 void Enemy_Attack_Heal::Start() {
     if (GameObject* a = Aura()) {
         float r = base_FindTarget ? base_FindTarget->GetRange() : 1.f;
-        a->transform.localScale = {r, r};
+        a->transform.SetLocalScale({r, r});
     }
 }
 

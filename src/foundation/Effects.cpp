@@ -52,13 +52,13 @@ void EffectMove::Move(Vec3 positionMediate, GameObject* end, float speed) {
 
 engine::Routine EffectMove::MoveControl(Vec3 mediate, ObjectId endId, float speed) {
     auto* image = gameObject().Get<engine::Image>();
-    Vec3 target = transform().localPosition;
+    Vec3 target = transform().localPosition();
     if (GameObject* end = Scene::Get(endId)) target = EffectManager::PointOf(*end);
-    auto curve = Bezier::GetBezier({transform().localPosition, mediate, target}, speed * engine::Time::unscaledDeltaTime);
+    auto curve = Bezier::GetBezier({transform().localPosition(), mediate, target}, speed * engine::Time::unscaledDeltaTime);
     float alpha = 0.5f, grow = curve.empty() ? 1.f : 1.f / float(curve.size());
     for (const Vec3& p : curve) {
         if (image) image->color = {1, 1, 1, std::min(alpha, 1.f)};
-        transform().localPosition = {p.x, p.y, transform().localPosition.z};
+        transform().SetLocalPosition({p.x, p.y, transform().localPosition().z});
         alpha += grow;
         co_await engine::NextFrame();
     }
@@ -67,7 +67,7 @@ engine::Routine EffectMove::MoveControl(Vec3 mediate, ObjectId endId, float spee
     while (true) {
         GameObject* end = Scene::Get(endId);
         if (end) target = EffectManager::PointOf(*end);
-        Vec2 at{transform().localPosition.x, transform().localPosition.y};
+        Vec2 at{transform().localPosition().x, transform().localPosition().y};
         Vec2 goal{target.x, target.y};
         if (glm::length(goal - at) <= 1e-5f || !end) {
             if (onEnd) {
@@ -78,7 +78,7 @@ engine::Routine EffectMove::MoveControl(Vec3 mediate, ObjectId endId, float spee
             co_return;
         }
         at = engine::MoveTowards(at, goal, speed * 5 * unit * engine::Time::unscaledDeltaTime);
-        transform().localPosition = {at.x, at.y, transform().localPosition.z};
+        transform().SetLocalPosition({at.x, at.y, transform().localPosition().z});
         co_await engine::NextFrame();
     }
 }
@@ -136,9 +136,9 @@ engine::Routine BonusEffect::IEBurst(ObjectId startId, ObjectId targetId, engine
         move->unit = unit;
         seed->SetActive(true);
         seed->Get<engine::Image>()->image = icon;
-        seed->transform.localPosition = {p.x + rx, p.y + ry, p.z};
+        seed->transform.SetLocalPosition({p.x + rx, p.y + ry, p.z});
         float k = size.Draw();
-        seed->transform.localScale = {k, k};
+        seed->transform.SetLocalScale({k, k});
         float a = float(random ? random->Range(0, 360) : 0) * engine::kDeg2Rad;
         Vec3 bend{p.x + rx + radius * unit * std::cos(a), p.y + ry + radius * unit * std::sin(a), p.z};
         move->Move(bend, Scene::Get(targetId), speedSeed.Draw());
@@ -254,7 +254,7 @@ GameObject* EffectManager::TextPop(std::string_view text, Vec2 position, GameObj
         at = cam->WorldToScreen(position) / scale;
     }
     Vec3 parentAt = t->parent() ? t->parent()->transform.position() : Vec3{0, 0, 0};
-    t->transform.localPosition = {at.x - parentAt.x, at.y - parentAt.y, 0};
+    t->transform.SetLocalPosition({at.x - parentAt.x, at.y - parentAt.y, 0});
     if (auto* label = t->Get<TextPopGUI>()) label->Setup(text);
     return t;
 }
@@ -266,7 +266,7 @@ void EffectManager::BoardHint(GameObject* board, GameObject* posHint) {
     if (!ghost) return;
     // The ghost flies on the effect canvas.
     ghost->SetParent(&m->gameObject(), false);
-    ghost->transform.localPosition = PointOf(*board);
+    ghost->transform.SetLocalPosition(PointOf(*board));
     if (auto* h = ghost->Get<HintBoard>()) h->Hint(posHint);
 }
 
@@ -279,7 +279,7 @@ void EffectManager::FlyGift(const Gift& gift, Vec3 from) {
         m->flyFrom_ = anchor->id();
     }
     // PointOf sees an object without a rectangle through the main camera, or as a canvas point without one.
-    anchor->transform.localPosition = {from.x, from.y, 0};
+    anchor->transform.SetLocalPosition({from.x, from.y, 0});
     if (dynamic_cast<const GoldGift*>(&gift)) GoldPop(anchor);
     else if (dynamic_cast<const EnergyGift*>(&gift)) EnergyPop(anchor);
     else if (dynamic_cast<const VipPointGift*>(&gift)) VipPointPop(anchor);
@@ -293,7 +293,7 @@ void RefusalShake::Refuse(GameObject* target) {
     if (!target) return;
     auto* shake = target->Get<RefusalShake>();
     if (!shake) shake = target->Add<RefusalShake>();
-    if (!shake->shaking_) shake->rest_ = target->transform.localPosition.x;
+    if (!shake->shaking_) shake->rest_ = target->transform.localPosition().x;
     shake->StopAllRoutines();
     shake->StartRoutine(shake->IEShake());
 }
@@ -302,16 +302,16 @@ engine::Routine RefusalShake::IEShake() {
     shaking_ = true;
     for (float t = 0; t < seconds; t += float(engine::Time::unscaledDeltaTime)) {
         float k = 1 - t / seconds;
-        transform().localPosition.x = rest_ + distance * k * std::sin(t * 40.f);
+        transform().SetLocalX(rest_ + distance * k * std::sin(t * 40.f));
         co_await engine::NextFrame();
     }
-    transform().localPosition.x = rest_;
+    transform().SetLocalX(rest_);
     shaking_ = false;
 }
 
 void RefusalShake::OnDisable() {
     if (!shaking_) return;
-    transform().localPosition.x = rest_;
+    transform().SetLocalX(rest_);
     shaking_ = false;
 }
 
@@ -334,7 +334,7 @@ void HintBoard::Awake() {
     if (auto* pm = gameObject().Get<PointMovement>())
         pm->progress.push_back([this](float p) {
             float k = (1 - p) * 5 + 1;
-            transform().localScale = {k, k};
+            transform().SetLocalScale({k, k});
         });
 }
 
@@ -344,7 +344,7 @@ void HintBoard::Hint(GameObject* posHint) {
         gameObject().SetActive(false);
         return;
     }
-    transform().localScale = {6, 6};
+    transform().SetLocalScale({6, 6});
     pm->SetDestination(EffectManager::PointOf(*posHint), [this] { gameObject().SetActive(false); });
 }
 
@@ -356,14 +356,14 @@ engine::Routine PopAndFade::IELife() {
     // The pool places a copy after switching it on: start from where it was put.
     co_await engine::NextFrame();
     auto* group = gameObject().Get<engine::CanvasGroup>();
-    Vec3 from = transform().localPosition;
+    Vec3 from = transform().localPosition();
     float t = 0, total = hold + fade;
     while (t < total) {
         t += engine::Time::unscaledDeltaTime;
         float pop = engine::Evaluate(engine::Ease::BackOut, t / 0.2f);
         float k = popScale + (1 - popScale) * pop;
-        transform().localScale = {k, k};
-        transform().localPosition.y = from.y - rise * engine::Evaluate(engine::Ease::QuadOut, t / total);
+        transform().SetLocalScale({k, k});
+        transform().SetLocalY(from.y - rise * engine::Evaluate(engine::Ease::QuadOut, t / total));
         if (group) group->alpha = t < hold ? 1.f : 1 - engine::Clamp01((t - hold) / std::max(fade, 1e-3f));
         co_await engine::NextFrame();
     }

@@ -146,8 +146,8 @@ GameObject* PoolingManager::GetObjectPooled(const engine::TemplateRef& source, G
     GameObject* g = GetObjectPooled(source);
     if (g) {
         g->SetParent(&parent, false);
-        g->transform.localPosition = {0, 0, 0};
-        g->transform.localScale = {1, 1};
+        g->transform.SetLocalPosition({0, 0, 0});
+        g->transform.SetLocalScale({1, 1});
     }
     return g;
 }
@@ -251,9 +251,9 @@ GameObject* PoolingObject::Clone(GameObject& source, GameObject* parent) {
         GameObject* o = scene.CreateObject(from.name, under);
         o->tag = from.tag;
         o->layer = from.layer;
-        o->transform.localPosition = from.transform.localPosition;
-        o->transform.localRotation = from.transform.localRotation;
-        o->transform.localScale = from.transform.localScale;
+        o->transform.SetLocalPosition(from.transform.localPosition());
+        o->transform.SetLocalRotation(from.transform.localRotation());
+        o->transform.SetLocalScale(from.transform.localScale());
         for (auto& c : from.components()) {
             if (c->destroyed()) continue;
             if (dynamic_cast<ObjectPooled*>(c.get())) continue;

@@ -146,12 +146,12 @@ void LoadingManager::PlaceDoors(float shut) {
     auto* canvas = gameObject().Get<engine::Canvas>();
     float half = (canvas ? canvas->size().x : engine::Canvas::kReferenceWidth) * 0.5f + 64;
     float k = engine::Evaluate(engine::Ease::QuadInOut, shut_);
-    if (GameObject* l = gameObject().Find(leftDoor)) l->transform.localPosition.x = -half * (1 - k);
-    if (GameObject* r = gameObject().Find(rightDoor)) r->transform.localPosition.x = half * (1 - k);
+    if (GameObject* l = gameObject().Find(leftDoor)) l->transform.SetLocalX(-half * (1 - k));
+    if (GameObject* r = gameObject().Find(rightDoor)) r->transform.SetLocalX(half * (1 - k));
     if (GameObject* e = gameObject().Find(emblem)) {
         float a = std::clamp((shut_ - 0.6f) / 0.4f, 0.f, 1.f);
         if (auto* g = e->Get<engine::CanvasGroup>()) g->alpha = a;
-        e->transform.localScale = {0.85f + 0.15f * a, 0.85f + 0.15f * a};
+        e->transform.SetLocalScale({0.85f + 0.15f * a, 0.85f + 0.15f * a});
     }
 }
 
@@ -195,8 +195,8 @@ void LoadingManager::Update() {
     engine::Vec2 local = p->position / canvas->scale();
     engine::Vec2 size = canvas->size();
     t->SetActive(false);
-    t->transform.localPosition = {local.x - size.x * 0.5f, local.y - size.y * 0.5f, 0};
-    t->transform.localScale = {0.3f, 0.3f};
+    t->transform.SetLocalPosition({local.x - size.x * 0.5f, local.y - size.y * 0.5f, 0});
+    t->transform.SetLocalScale({0.3f, 0.3f});
     t->SetActive(true);
     engine::Tweens::Scale(t->transform, {1.4f, 1.4f}, 0.45f, engine::Ease::QuadOut).Unscaled();
     if (auto* g = t->Get<engine::CanvasGroup>()) {

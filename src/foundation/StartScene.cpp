@@ -92,7 +92,7 @@ void UiPulse::Play() {
     auto* g = gameObject().Get<engine::CanvasGroup>();
     engine::Tweens::KillAll(&gameObject());
     if (g) engine::Tweens::KillAll(g);
-    gameObject().transform.localScale = from;
+    gameObject().transform.SetLocalScale(from);
     engine::Tweens::Scale(gameObject().transform, to, seconds, engine::Ease::QuadOut).Unscaled();
     if (g) {
         g->alpha = alpha;
@@ -127,7 +127,7 @@ engine::Routine GameLoadStart_Controller::LoadMainMenuStart() {
     co_await engine::Seconds(0.1);
     if (IntroActor* a = Actor()) a->SetAnimation("xuat hien");
     co_await engine::Seconds(0.2);
-    if (IntroActor* a = Actor()) a->gameObject().transform.localPosition = {0, 0, 0};
+    if (IntroActor* a = Actor()) a->gameObject().transform.SetLocalPosition({0, 0, 0});
     co_await engine::Seconds(1.7);
     if (IntroActor* a = Actor()) a->SetAnimation("attack");
     co_await engine::Seconds(3);
@@ -165,7 +165,7 @@ engine::Routine GameLoadStart_Controller::IEAction(float time, float intensity) 
     engine::Random& r = *engine::Services::random;
     float elapsed = 0;
     while (elapsed < time) {
-        p->transform.localPosition = {r.Range(-intensity, intensity), r.Range(-intensity, intensity), 0};
+        p->transform.SetLocalPosition({r.Range(-intensity, intensity), r.Range(-intensity, intensity), 0});
         elapsed += engine::Time::unscaledDeltaTime;
         co_await engine::NextFrame();
     }

@@ -167,8 +167,8 @@ void GameObjectRenderer::SetTemplate(const engine::TemplateRef& t) {
     if (t.empty()) return;
     GameObject* copy = engine::Content::Get().Instantiate(scene(), t.name, &gameObject());
     if (!copy) return;
-    copy->transform.localPosition = {0, 0, 0};
-    copy->transform.localScale = {1, 1};
+    copy->transform.SetLocalPosition({0, 0, 0});
+    copy->transform.SetLocalScale({1, 1});
     copy->layer = gameObject().layer;
     copy_ = copy->id();
 }

@@ -310,7 +310,7 @@ void Ben_Rotate::Update() {
         float step = dt * std::abs(maxSpeed) * 50;
         speed = speed > maxSpeed ? std::max(maxSpeed, speed - step) : std::min(maxSpeed, speed + step);
     }
-    transform().localRotation += speed * 10 * dt;
+    transform().SetLocalRotation(transform().localRotation() + (speed * 10 * dt));
 }
 
 }  // namespace redoubt

@@ -57,7 +57,7 @@ void HeroRangeObject::Awake() { hero_Data = gameObject().GetInParent<Hero_Data>(
 void HeroRangeObject::Start() {
     const AttackData* a = hero_Data ? hero_Data->attackData() : nullptr;
     float r = a ? a->range : 1;
-    transform().localScale = {r, r};
+    transform().SetLocalScale({r, r});
 }
 
 // ---- Hero_Data

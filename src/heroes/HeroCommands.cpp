@@ -92,7 +92,7 @@ void HeroControlSkill::SetTarget(IHeroSkill* s, std::function<void(float)> cb) {
     skill = s;
     callBack = std::move(cb);
     float r = s ? s->range() : 1;
-    transform().localScale = {r, r};
+    transform().SetLocalScale({r, r});
 }
 
 bool HeroControlSkill::Active() { return skill && skill->CanAction(); }

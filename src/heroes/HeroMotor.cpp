@@ -50,7 +50,7 @@ void Hero_Motor::SetDestination(Vec3 goal, std::function<void(bool)> callBack) {
     Vec3 g{goal.x, goal.y, p.z};
     float h = std::clamp(glm::length(g - p), 1.f, 5.f);
     engine::Transform* headT = headTransform();
-    if (headT != &transform()) headT->localPosition = Vec3{0, h, headT->localPosition.z};
+    if (headT != &transform()) headT->SetLocalPosition(Vec3{0, h, headT->localPosition().z});
     Vec3 up = headT->position();
     SetPoints({p, Vec3{up.x, up.y, p.z}, g}, [this](Vec3 q) { OnNext(q); },
               [this, callBack] {
@@ -127,8 +127,8 @@ engine::Routine Hero_Motor::IEMove(std::vector<Vec3> samples, std::function<void
 void HeroAnimate::Awake() {
     motor_ = Get<Hero_Motor>();
     if (GameObject* t = gameObject().Find(torso)) {
-        rest_ = t->transform.localPosition;
-        restScale_ = t->transform.localScale;
+        rest_ = t->transform.localPosition();
+        restScale_ = t->transform.localScale();
         rested_ = true;
     }
 }
@@ -151,10 +151,10 @@ void HeroAnimate::Update() {
     castLeft_ = std::max(0.f, castLeft_ - dt);
     // The torso is drawn facing +x inside the body, so a kick moves it along its own -x.
     float k = kickLeft_ > 0 ? kick * (kickLeft_ / 0.09f) : 0;
-    float r = t->transform.localRotation * engine::kDeg2Rad;
-    t->transform.localPosition = rest_ - Vec3{std::cos(r) * k, std::sin(r) * k, 0};
+    float r = t->transform.localRotation() * engine::kDeg2Rad;
+    t->transform.SetLocalPosition(rest_ - Vec3{std::cos(r) * k, std::sin(r) * k, 0});
     float swell = castLeft_ > 0 ? 1 + 0.18f * std::sin(castLeft_ / 0.35f * 3.14159f) : 1;
-    t->transform.localScale = restScale_ * swell;
+    t->transform.SetLocalScale(restScale_ * swell);
 }
 
 }  // namespace redoubt

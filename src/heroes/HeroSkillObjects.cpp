@@ -30,7 +30,7 @@ void ArcSkillObject::Awake() {
 
 void ArcSkillObject::SetRange(float value) {
     r_ = value;
-    if (GameObject* p = gameObject().Find(particleObj)) p->transform.localScale = {value, value};
+    if (GameObject* p = gameObject().Find(particleObj)) p->transform.SetLocalScale({value, value});
 }
 
 void ArcSkillObject::SetStateActive(bool landed) {

@@ -160,7 +160,7 @@ engine::Routine Raptor_ActiveSkill::IESkill() {
     GameObject* w = gameObject().Find(lightWaveObj);
     float r = 0.2f;
     while (r < kEnd) {
-        if (w) w->transform.localScale = Vec2{r, r};
+        if (w) w->transform.SetLocalScale(Vec2{r, r});
         r += engine::Time::deltaTime * kGrowth;
         co_await engine::NextFrame();
     }

@@ -202,7 +202,7 @@ engine::Routine EnergyWave_Wave::IEGrow() {
     float t = 0;
     while (true) {
         float r = time > 0 ? radius * std::min(1.f, t / time) : radius;
-        transform().localScale = Vec2{std::max(r, 0.01f), std::max(r, 0.01f)};
+        transform().SetLocalScale(Vec2{std::max(r, 0.01f), std::max(r, 0.01f)});
         if (sprite) sprite->color.a = alpha * (1 - 0.8f * std::min(1.f, t / std::max(time, 0.001f)));
         if (energyWave) {
             std::vector<engine::ObjectId> touched;

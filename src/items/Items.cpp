@@ -37,7 +37,7 @@ void Show(GameObject& owner, const std::string& path, bool on) {
 
 void ScaleChild(GameObject& owner, const std::string& path, float s) {
     if (path.empty()) return;
-    if (GameObject* g = owner.Find(path)) g->transform.localScale = Vec2{s, s};
+    if (GameObject* g = owner.Find(path)) g->transform.SetLocalScale(Vec2{s, s});
 }
 
 }  // namespace
@@ -173,7 +173,7 @@ engine::Routine BigBomb::IEAttack(bool end) {
     while (r < range) {
         r = std::min(range, r + 2 * engine::Time::deltaTime);
         if (GameObject* g = engine::Scene::Get(ringId)) {
-            g->transform.localScale = Vec2{r, r};
+            g->transform.SetLocalScale(Vec2{r, r});
             if (auto* s = g->GetInChildren<engine::Sprite>()) {
                 s->color = base;
                 s->color.a = base.a * (1 - r / range);

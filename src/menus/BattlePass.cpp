@@ -227,7 +227,7 @@ void BattlePassRewardPreview::Setup(const BattlePassRewardItem* row) {
                 if (!made) continue;
                 pool.push_back(made);
             }
-            made->transform.localScale = {1, 1};
+            made->transform.SetLocalScale({1, 1});
             if (auto* p = made->GetInChildren<GiftPreview>(true)) p->Setup(*gift);
         }
     };

@@ -73,7 +73,7 @@ void BoardFirstReward::OnBegin() {
     for (GameObject* o : giftItemObjs) o->SetActive(false);
     if (GameObject* b = Part(box)) {
         b->SetActive(true);
-        b->transform.localScale = {1, 1};
+        b->transform.SetLocalScale({1, 1});
     }
     claimedReward = false;
 }
@@ -92,12 +92,12 @@ engine::Routine BoardFirstReward::IEUnbox() {
     for (int i = 0; i < 36 && b; ++i) {
         float t = float(i) / 36.f;
         float shake = std::sin(float(i) * 1.9f) * 6.f * t;
-        b->transform.localPosition = {shake, 0, 0};
-        b->transform.localScale = {1 + 0.18f * t, 1 + 0.18f * t};
+        b->transform.SetLocalPosition({shake, 0, 0});
+        b->transform.SetLocalScale({1 + 0.18f * t, 1 + 0.18f * t});
         co_await engine::NextFrame();
     }
     if (b) {
-        b->transform.localPosition = {0, 0, 0};
+        b->transform.SetLocalPosition({0, 0, 0});
         b->SetActive(false);
     }
     ClipAnimation_Complete(stateUnbox);
@@ -129,7 +129,7 @@ void BoardFirstReward::GetReward() {
         }
         cell->SetActive(true);
         if (parent && cell->parent() != parent) cell->SetParent(parent, false);
-        cell->transform.localScale = {1, 1};
+        cell->transform.SetLocalScale({1, 1});
         if (auto* p = cell->GetInChildren<GiftPreview>(true)) p->Setup(*gift);
         gift->Use();
     }

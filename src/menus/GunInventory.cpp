@@ -501,7 +501,7 @@ GameObject* GunInventory::GetItemObj() {
     if (!parent) return nullptr;
     GameObject* o = TakeRow(rows_, gunItemSource, *parent);
     if (!o) return nullptr;
-    o->transform.localScale = {1, 1};
+    o->transform.SetLocalScale({1, 1});
     itemObjs.push_back(o);
     return o;
 }
@@ -707,8 +707,8 @@ void GunInventory::ShowMedal(int level, std::function<void()> callback) {
     if (star) {
         engine::Vec3 p = EffectManager::PointOf(*star);
         engine::Vec3 q = EffectManager::PointOf(*medal);
-        medal->transform.localPosition = {medal->transform.localPosition.x + p.x - q.x,
-                                          medal->transform.localPosition.y + p.y - q.y, 0};
+        medal->transform.SetLocalPosition({medal->transform.localPosition().x + p.x - q.x,
+                                          medal->transform.localPosition().y + p.y - q.y, 0});
     }
     StartRoutine(IEMedal());
 }
@@ -720,13 +720,13 @@ engine::Routine GunInventory::IEMedal() {
     for (int i = 0; i <= 24; ++i) {
         float k = float(i) / 24.f;
         float s = 2.2f - 1.2f * (1 - (1 - k) * (1 - k));
-        medal->transform.localScale = {s, s};
+        medal->transform.SetLocalScale({s, s});
         co_await engine::NextFrame();
     }
     co_await engine::RealSeconds(0.35);
     medal->SetActive(false);
-    medal->transform.localPosition = {0, 0, 0};
-    medal->transform.localScale = {1, 1};
+    medal->transform.SetLocalPosition({0, 0, 0});
+    medal->transform.SetLocalScale({1, 1});
     if (onShowMedal) {
         auto f = std::move(onShowMedal);
         onShowMedal = nullptr;
@@ -748,13 +748,13 @@ engine::Routine FlashEffect::IEFlash() {
     for (float t = 0; t < seconds; t += float(engine::Time::unscaledDeltaTime)) {
         float k = t / seconds;
         float s = 1 + grow * k;
-        transform().localScale = {s, s};
+        transform().SetLocalScale({s, s});
         float a = k < 0.2f ? k / 0.2f : 1 - (k - 0.2f) / 0.8f;
         if (image) image->color.a = a;
         if (text) text->color.a = a;
         co_await engine::NextFrame();
     }
-    transform().localScale = {1, 1};
+    transform().SetLocalScale({1, 1});
     if (image) image->color.a = 1;
     if (text) text->color.a = 1;
     gameObject().SetActive(false);

@@ -107,14 +107,14 @@ engine::Routine HeroPreview::IEUnlock() {
     if (!lock) co_return;
     for (int i = 0; i <= 30; ++i) {
         float k = float(i) / 30.f;
-        lock->transform.localScale = {1 + k, 1 + k};
+        lock->transform.SetLocalScale({1 + k, 1 + k});
         for (auto* img : lock->GetAll<engine::Image>()) img->color.a = 1 - k;
         for (GameObject* c : lock->children())
             for (auto* img : c->GetAll<engine::Image>()) img->color.a = 1 - k;
         co_await engine::NextFrame();
     }
     lock->SetActive(false);
-    lock->transform.localScale = {1, 1};
+    lock->transform.SetLocalScale({1, 1});
     for (auto* img : lock->GetAll<engine::Image>()) img->color.a = 1;
     for (GameObject* c : lock->children())
         for (auto* img : c->GetAll<engine::Image>()) img->color.a = 1;
@@ -128,12 +128,12 @@ engine::Routine HeroPreview::IEPingHero() {
     float s = 1;
     while (s < 1.05f) {
         s = std::min(1.05f, s + 10 * float(engine::Time::unscaledDeltaTime) * 0.05f);
-        p->transform.localScale = {s, s};
+        p->transform.SetLocalScale({s, s});
         co_await engine::NextFrame();
     }
     while (s > 1) {
         s = std::max(1.f, s - 10 * float(engine::Time::unscaledDeltaTime) * 0.05f);
-        p->transform.localScale = {s, s};
+        p->transform.SetLocalScale({s, s});
         co_await engine::NextFrame();
     }
 }
@@ -423,7 +423,7 @@ engine::Routine HeroInventory::IEGenerateHeroList(std::function<void()> callBack
     for (size_t i = 0; parent && i < heroDatabases.size() + 3; ++i) {
         GameObject* o = TakeRow(rows_, heroItemSource, *parent);
         if (!o) break;
-        o->transform.localScale = {1, 1};
+        o->transform.SetLocalScale({1, 1});
         itemObjs.push_back(o);
         auto* cell = o->Get<HeroInventoryItem>();
         if (!cell) continue;

@@ -185,7 +185,7 @@ engine::Routine ItemInventory::IEGenerateItemList(std::function<void()> callBack
     for (size_t i = 0; parent && i < count; ++i) {
         GameObject* o = TakeRow(rows_, itemInventorySource, *parent);
         if (o) {
-            o->transform.localScale = {1, 1};
+            o->transform.SetLocalScale({1, 1});
             itemObjs.push_back(o);
             if (auto* cell = o->Get<ItemInventoryItem>()) {
                 if (i < offered()) {

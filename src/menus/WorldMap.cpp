@@ -50,7 +50,7 @@ GameLevel LevelAt(int i) { return static_cast<GameLevel>(i); }
 /// The anchored position of an element, or its transform's offset for objects without a rectangle.
 Vec2 Anchored(const GameObject& o) {
     if (auto* r = o.Get<RectTransform>()) return r->anchoredPosition;
-    return {o.transform.localPosition.x, o.transform.localPosition.y};
+    return {o.transform.localPosition().x, o.transform.localPosition().y};
 }
 
 /// The middle of an element in the canvas's units.
@@ -455,7 +455,7 @@ engine::Routine StageTarget::IEStart() {
 void BackgroundWorldMap::Start() {
     GameObject* t = scene().Find(target);
     startPos_ = t ? Anchored(*t) : Vec2{0, 0};
-    base_ = transform().localPosition;
+    base_ = transform().localPosition();
 }
 
 void BackgroundWorldMap::LateUpdate() {
@@ -465,7 +465,7 @@ void BackgroundWorldMap::LateUpdate() {
     engine::Vec3 offset{-(p.x - startPos_.x) * intensity, -(p.y - startPos_.y) * intensity, 0};
     if (auto* m = Get<ImageMaterial>()) m->mainOffset = offset;
     // Our images do not repeat their texture, so the offset moves the far ground itself.
-    transform().localPosition = base_ - engine::Vec3{offset.x * width, offset.y * width, 0};
+    transform().SetLocalPosition(base_ - engine::Vec3{offset.x * width, offset.y * width, 0});
 }
 
 // ---- scroll start

@@ -51,7 +51,7 @@ void FillGifts(std::vector<GameObject*>& pool, const engine::TemplateRef& source
         if (!g) continue;
         GameObject* cell = menus::TakeRow(pool, source, *parent);
         if (!cell) continue;
-        if (freshScale) cell->transform.localScale = {1, 1};
+        if (freshScale) cell->transform.SetLocalScale({1, 1});
         ToEnd(cell);
         if (auto* p = cell->Get<GiftPreview>()) p->Setup(*g);
     }

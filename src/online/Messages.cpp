@@ -112,7 +112,7 @@ void MessageCatcher::Show(std::vector<Message> messages) {
         GameObject* box = menus::TakeRow(messageBoxesObj, messageBoxSource, *parent);
         if (!box) return;
         box->SetParent(parent, false);
-        box->transform.localScale = {1, 1};
+        box->transform.SetLocalScale({1, 1});
         if (auto* b = box->Get<MessageBox>()) {
             messagesBoxes.push_back(b);
             b->Setup(m);

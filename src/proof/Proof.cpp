@@ -39,7 +39,7 @@ engine::GameObject* Spawn(engine::Scene& scene, const engine::TemplateRef& t, Ve
     if (t.empty()) return nullptr;
     engine::GameObject* o = engine::Content::Get().Instantiate(scene, t.name);
     if (!o) return nullptr;
-    o->transform.localPosition = at;
+    o->transform.SetLocalPosition(at);
     // Effects here are made for the moment, not pooled: they go away when done.
     std::vector<engine::ParticleSystem*> systems;
     o->GetAllInChildren(systems, true);
@@ -112,8 +112,8 @@ void ProofEnemy::Die() {
     Vec3 at = transform().position();
     Spawn(scene(), deathEffect, Vec3{at.x, at.y, at.z - 1});
     if (auto* w = Spawn(scene(), wreck, Vec3{at.x, at.y, at.z + 0.5f})) {
-        w->transform.localRotation = transform().rotation();
-        w->transform.localScale = transform().localScale;
+        w->transform.SetLocalRotation(transform().rotation());
+        w->transform.SetLocalScale(transform().localScale());
     }
     PlaySound(deathSound);
     if (ProofBase* base = ProofBase::Instance()) {
@@ -174,11 +174,11 @@ void ProofGun::Update() {
     }
     // The barrel springs back from its kick; the flash lasts a few frames.
     kick_ = std::max(0.f, kick_ - Time::deltaTime * 0.6f);
-    if (barrel_) barrel_->transform.localPosition.x = -kick_;
+    if (barrel_) barrel_->transform.SetLocalX(-kick_);
     muzzleTime_ = std::max(0.f, muzzleTime_ - Time::deltaTime);
     if (muzzle_) {
         muzzle_->color.a = muzzleTime_ > 0 ? 1.f : 0.f;
-        muzzle_->gameObject().transform.localRotation = float((shots_ * 37) % 90) - 45;
+        muzzle_->gameObject().transform.SetLocalRotation(float((shots_ * 37) % 90) - 45);
     }
 }
 
@@ -249,8 +249,8 @@ engine::Routine ProofSpawner::IESpawn() {
             if (auto* o = engine::Content::Get().Instantiate(scene(), enemy.name)) {
                 Vec2 dir;
                 Vec2 at = road->PointAt(0, &dir);
-                o->transform.localPosition = Vec3{at, 0};
-                o->transform.localRotation = engine::AngleOf(dir);
+                o->transform.SetLocalPosition(Vec3{at, 0});
+                o->transform.SetLocalRotation(engine::AngleOf(dir));
                 if (auto* e = o->Get<ProofEnemy>()) e->path = road;
                 ++spawned_;
             }
@@ -283,7 +283,7 @@ void CameraPan::Update() {
         Vec2 before = cam->ScreenToWorld(screen);
         cam->orthoSize = size;
         Vec2 after = cam->ScreenToWorld(screen);
-        transform().localPosition += Vec3{before - after, 0};
+        transform().SetLocalPosition(transform().localPosition() + Vec3{before - after, 0});
         cam->Clamp();
     };
     // What the interface takes is not the map's: a wheel over a panel, a press that began on one.
@@ -312,7 +312,7 @@ void CameraPan::Update() {
         panning_ = true;
     if (panning_ && (p->delta.x != 0 || p->delta.y != 0)) {
         float ppu = cam->PixelsPerUnit();
-        transform().localPosition += Vec3{-p->delta.x / ppu, p->delta.y / ppu, 0};
+        transform().SetLocalPosition(transform().localPosition() + (Vec3{-p->delta.x / ppu, p->delta.y / ppu, 0}));
         cam->Clamp();
     }
 }
@@ -408,7 +408,7 @@ void BuildCard::MoveGhost(Vec2 screen) {
         if (near) near->SetHighlight(true);
         over_ = near;
     }
-    ghost_->transform.localPosition = Vec3{near ? near->transform().position2() : world, -10};
+    ghost_->transform.SetLocalPosition(Vec3{near ? near->transform().position2() : world, -10});
 }
 
 void BuildCard::OnDrag(engine::PointerEventData& e) { MoveGhost(e.position); }

@@ -135,9 +135,9 @@ void SpaceShooter_Plane::OnDestroy() {
 }
 
 void SpaceShooter_Plane::Update() {
-    Vec3 p = transform().localPosition;
+    Vec3 p = transform().localPosition();
     p.y -= speed() * float(engine::Time::deltaTime);
-    transform().localPosition = p;
+    transform().SetLocalPosition(p);
 }
 
 std::vector<const std::vector<Vec3>*> SpaceShooter_Plane::Lanes(WayType way, MovementType type) {
@@ -253,10 +253,10 @@ GameObject* SpaceShooter_GamePlay_SpawnEnemies::InitEnemy(const EnemyDatabase* d
     enemy->maxHp = database->dataSpaceShooter.maxHp;
     // The lanes are drawn for the plane at rest; shifted by how far it has scrolled, each craft still
     // enters from above the screen wherever the plane stands now.
-    float shift = -plane->transform().localPosition.y;
+    float shift = -plane->transform().localPosition().y;
     enemy->lane.clear();
     for (const Vec3& p : lane) enemy->lane.push_back(p + Vec3{0, shift, 0});
-    e->transform.localPosition = enemy->lane.front();
+    e->transform.SetLocalPosition(enemy->lane.front());
     if (auto* init = e->Get<ObjectInit>()) {
         init->Init();
     } else {
@@ -311,7 +311,7 @@ engine::Routine SpaceShooter_Enemy::IEFlash() {
 void SpaceShooter_Enemy::Update() {
     float dt = float(engine::Time::deltaTime);
     if (next < lane.size()) {
-        Vec3 p = transform().localPosition;
+        Vec3 p = transform().localPosition();
         Vec3 goal = lane[next];
         Vec2 d{goal.x - p.x, goal.y - p.y};
         float len = std::hypot(d.x, d.y), step = speed * dt;
@@ -322,7 +322,7 @@ void SpaceShooter_Enemy::Update() {
             p += Vec3{d.x / len * step, d.y / len * step, 0};
         }
         if (len > 1e-4f) transform().SetRotation(std::atan2(d.y, d.x) * engine::kRad2Deg + 90);
-        transform().localPosition = p;
+        transform().SetLocalPosition(p);
     }
     // The end of a lane lies below the screen, where the screen test has taken the craft already.
     if (next >= lane.size() && visible()) gameObject().SetActive(false);

@@ -500,7 +500,7 @@ engine::Routine Tutorial_Map1::IEShipEnd() {
         if (!s) co_return;
         float k = t / 6;
         s->transform.SetPosition(from + Vec3{k * k * 9, k * k * 11, 0});
-        s->transform.localScale = Vec2{1, 1} * (1 + 0.35f * k);
+        s->transform.SetLocalScale(Vec2{1, 1} * (1 + 0.35f * k));
         co_await engine::NextFrame();
     }
     if (GameObject* s = Live(id)) s->SetActive(false);

@@ -94,7 +94,7 @@ void HandLine::Connect() {
         bool on = s < len - spacing * 0.5f;
         if (on) {
             Vec2 p = HintSpace::ToCanvas({a.x + dir.x * s, a.y + dir.y * s, 0}) - origin;
-            dot->transform.localPosition = {p.x, p.y, 0};
+            dot->transform.SetLocalPosition({p.x, p.y, 0});
         }
         if (dot->activeSelf() != on) dot->SetActive(on);
         ++i;

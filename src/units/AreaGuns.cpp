@@ -65,7 +65,7 @@ void AreaGunPart::OnDisable() {
 void AreaGunPart::Show() {
     GameObject* e = Child(*this, efxObj);
     if (!e) return;
-    e->transform.localPosition = Vec3{0, 0, 0};
+    e->transform.SetLocalPosition(Vec3{0, 0, 0});
     EachParticles(*e, [](engine::ParticleSystem& p) {
         if (!p.emitting()) p.Play();
     });
@@ -73,7 +73,7 @@ void AreaGunPart::Show() {
 
 void AreaGunPart::Hide() {
     if (GameObject* e = Child(*this, efxObj)) {
-        e->transform.localPosition = Vec3{0, 0, -1000};
+        e->transform.SetLocalPosition(Vec3{0, 0, -1000});
         EachParticles(*e, [](engine::ParticleSystem& p) { p.Stop(); });
     }
     if (burnAudioSource >= 0) {

@@ -67,7 +67,7 @@ void Laser::Connect(Vec3 a, Vec3 b) {
     if (n > 0.00001f) transform().SetRotation(Quaternion2D::FromToRotation(Vec2{0, 1}, d / n));
     float z = transform().position().z;
     transform().SetPosition(Vec3{(a.x + b.x) / 2, (a.y + b.y) / 2, z});
-    transform().localScale = Vec2{1, n};
+    transform().SetLocalScale(Vec2{1, n});
 }
 
 void Laser::Update() {
@@ -103,7 +103,7 @@ void Laser::HitTest() {
 void Plasma::OnEnable() {
     homes_.clear();
     if (GameObject* s = scrollObj.empty() ? nullptr : gameObject().Find(scrollObj))
-        for (GameObject* c : s->children()) homes_.push_back(c->transform.localPosition.x);
+        for (GameObject* c : s->children()) homes_.push_back(c->transform.localPosition().x);
 }
 
 void Plasma::Update() {
@@ -115,7 +115,7 @@ void Plasma::Update() {
         if (i >= homes_.size()) break;
         // Each light slides along the beam's length (x from -0.5 to 0.5) and comes round again.
         float x = std::fmod(homes_[i++] + 0.5f + scroll, 1.f);
-        c->transform.localPosition.x = x - 0.5f;
+        c->transform.SetLocalX(x - 0.5f);
     }
 }
 

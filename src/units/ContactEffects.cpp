@@ -57,14 +57,14 @@ REGISTER_COMPONENT(WaveSweep)
 
 void WaveSweep::OnEnable() {
     t = 0;
-    transform().localScale = engine::Vec2{startScale, startScale};
+    transform().SetLocalScale(engine::Vec2{startScale, startScale});
 }
 
 void WaveSweep::Update() {
     t += engine::Time::deltaTime;
     float k = time > 0 ? std::min(1.f, t / time) : 1.f;
     float s = startScale + (endScale - startScale) * (1 - (1 - k) * (1 - k));
-    transform().localScale = engine::Vec2{s, s};
+    transform().SetLocalScale(engine::Vec2{s, s});
     if (k >= 1) gameObject().SetActive(false);
 }
 

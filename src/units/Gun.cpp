@@ -36,7 +36,7 @@ void Gun::Awake() {
 GunPoint* Gun::gunPoint() const { return gunPoint_.Get(); }
 
 void Gun::SetPartScale(float s) {
-    if (GameObject* p = gameObject().Find(partParent)) p->transform.localScale = {s, s};
+    if (GameObject* p = gameObject().Find(partParent)) p->transform.SetLocalScale({s, s});
 }
 
 void Gun::ShowRange(bool show) {
@@ -137,7 +137,7 @@ void GunRangeObject::OnEnable() { Fit(); }
 void GunRangeObject::Fit() {
     if (!gun_Data || !gun_Data->data()) return;
     float r = gun_Data->data()->range;
-    transform().localScale = {r, r};
+    transform().SetLocalScale({r, r});
 }
 
 void GunRangeObject::SetColor(engine::Color c) {

@@ -298,6 +298,6 @@ void PartGunRotate_Attack::Update() {
     lookingTarget = angle < 20;
 }
 
-void PartGunRotate_Attack::OnDisable() { GunTrans().localRotation = 0; }
+void PartGunRotate_Attack::OnDisable() { GunTrans().SetLocalRotation(0); }
 
 }  // namespace redoubt

@@ -88,7 +88,7 @@ bool GunPoint::Build(const std::string& gunTemplate) {
     if (IsDeactivate()) return false;
     GameObject* g = engine::Content::Get().Instantiate(scene(), gunTemplate, &gameObject());
     if (!g) return false;
-    g->transform.localPosition = {0, 0, -0.1f};
+    g->transform.SetLocalPosition({0, 0, -0.1f});
     gun_ = g->id();
     Show(normalObj, false);
     Show(putGunObj, true);

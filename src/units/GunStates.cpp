@@ -47,7 +47,7 @@ void GunStackedState::Add(float time) {
     if (count <= 0) {
         if (!effSource.empty())
             if (GameObject* e = PoolingManager::GetObjectPooled(effSource, gameObject())) {
-                e->transform.localPosition = {0, 0, -1};
+                e->transform.SetLocalPosition({0, 0, -1});
                 effect = e->id();
             }
         on_ = true;

@@ -159,7 +159,7 @@ void RangerScaler::Show(float valueCurrent, float valueTarget) {
 
 engine::Routine RangerScaler::IEShow(float value, float to) {
     while (std::fabs(value - to) > 0.01f) {
-        transform().localScale = {value, value};
+        transform().SetLocalScale({value, value});
         value += (to - value) * std::clamp(engine::Time::deltaTime * 10.f, 0.f, 1.f);
         co_await engine::NextFrame();
     }

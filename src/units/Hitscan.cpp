@@ -219,7 +219,7 @@ int BeamChains::BeamCount() const {
 void GunAnim::Awake() {
     barrel_ = barrel.empty() ? nullptr : gameObject().Find(barrel);
     muzzle_ = muzzle.empty() ? nullptr : gameObject().Find(muzzle);
-    if (barrel_) barrelHome_ = barrel_->transform.localPosition;
+    if (barrel_) barrelHome_ = barrel_->transform.localPosition();
     if (muzzle_) muzzle_->SetActive(false);
 }
 
@@ -234,7 +234,7 @@ void GunAnim::Shot() {
         muzzle_->SetActive(true);
         engine::Random* r = engine::Services::random;
         float f = r ? r->Range(0.8f, 1.2f) : 1.f;
-        muzzle_->transform.localScale = Vec2{f, r ? r->Range(0.8f, 1.25f) : 1.f};
+        muzzle_->transform.SetLocalScale(Vec2{f, r ? r->Range(0.8f, 1.25f) : 1.f});
         if (!smoke.empty() && smokeEvery > 0 && ++shots_ % smokeEvery == 0) {
             if (GameObject* s = PoolingManager::GetObjectPooled(smoke, muzzle_->transform.position()))
                 s->transform.SetRotation(muzzle_->transform.rotation());
@@ -255,7 +255,7 @@ void GunAnim::Trace(Vec3 to) {
 void GunAnim::OnDisable() {
     attack_ = false;
     kick_ = flash_ = 0;
-    if (barrel_) barrel_->transform.localPosition = barrelHome_;
+    if (barrel_) barrel_->transform.SetLocalPosition(barrelHome_);
     if (muzzle_) muzzle_->SetActive(false);
 }
 
@@ -265,7 +265,7 @@ void GunAnim::Update() {
         kick_ = recoverTime > 0 ? std::max(0.f, kick_ - dt / recoverTime) : 0.f;
         // The kick eases back: quick out, slower home.
         float k = kick_ * kick_;
-        barrel_->transform.localPosition = barrelHome_ - Vec3{recoil * k, 0, 0};
+        barrel_->transform.SetLocalPosition(barrelHome_ - Vec3{recoil * k, 0, 0});
     }
     if (muzzle_ && flash_ > 0) {
         flash_ -= dt;

@@ -187,7 +187,7 @@ void LightBomb::Fire(Vec3 to) {
     StopRoutine(idle_);
     pointMovement->SetDestination(to, [this] { idle_ = StartRoutine(IEExplosive()); });
     if (GameObject* r = rangeObj.empty() ? nullptr : gameObject().Find(rangeObj))
-        r->transform.localScale = Vec2{range, range};
+        r->transform.SetLocalScale(Vec2{range, range});
 }
 
 engine::Routine LightBomb::IEExplosive() {

@@ -47,7 +47,7 @@ void RocketBezier::Attack() {
     if (GameObject* e = PlaceEffect(effExplosiveSource, Vec3{p.x, p.y, p.z - 1})) {
         engine::Random* r = engine::Services::random;
         float k = r ? r->Range(1.f, 2.f) : 1.5f;
-        e->transform.localScale = Vec2{k, k};
+        e->transform.SetLocalScale(Vec2{k, k});
     }
     transform().SetPosition(Vec3{p.x, p.y, p.z - 1000});
     Extensions::SetOff(gameObject(), 2);

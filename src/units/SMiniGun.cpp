@@ -65,7 +65,7 @@ void SMiniGun_Attack::Idle() {
 void SMiniGun_Attack::Update() {
     float fast = attacking ? 10.f : 2.f;
     float hell = gun_HellFire && gun_HellFire->IsHellFiring() ? 2.f : 1.f;
-    barrels_->localRotation += engine::Time::deltaTime * 10 * fast * hell;
+    barrels_->SetLocalRotation(barrels_->localRotation() + (engine::Time::deltaTime * 10 * fast * hell));
 }
 
 }  // namespace redoubt

@@ -111,7 +111,7 @@ class FxShotTest : public AnimTest {
 protected:
     GameObject* Flat(const char* image, Vec3 at, Vec2 size, Color c, int order) {
         GameObject* o = scene().CreateObject(image);
-        o->transform.localPosition = at;
+        o->transform.SetLocalPosition(at);
         auto* s = o->Add<Sprite>();
         s->SetImage(image);
         s->size = size;
@@ -121,8 +121,8 @@ protected:
     }
     GameObject* Fx(const char* name, Vec2 at, float rotation = 0) {
         GameObject* o = Content::Get().Instantiate(scene(), name);
-        o->transform.localPosition = {at.x, at.y, 0};
-        o->transform.localRotation = rotation;
+        o->transform.SetLocalPosition({at.x, at.y, 0});
+        o->transform.SetLocalRotation(rotation);
         return o;
     }
 };
@@ -145,13 +145,13 @@ TEST_F(FxShotTest, ExplosionsAndSmokeMidFlight) {
     Frames(36);
     Fx("fx/explosion_big", {-3.1f, -0.1f});
     GameObject* shot = scene().CreateObject("Shot");
-    shot->transform.localPosition = {-5.5f, 2.4f, 0};
+    shot->transform.SetLocalPosition({-5.5f, 2.4f, 0});
     Content::Get().Instantiate(scene(), "fx/trail", shot);
     Frames(4);
     Fx("fx/explosion_small", {0.2f, -0.2f});
     Fx("fx/muzzle_smoke", {-1.2f, 1.9f}, 30);
     for (int i = 0; i < 7; ++i) {
-        shot->transform.localPosition += Vec3{0.32f, -0.07f, 0};
+        shot->transform.SetLocalPosition(shot->transform.localPosition() + Vec3{0.32f, -0.07f, 0});
         Frames(1);
     }
 

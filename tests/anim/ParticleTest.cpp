@@ -35,7 +35,7 @@ protected:
     ParticleSystem* Make(int burst, Vec2 life = {0.5f, 1.5f}, float rate = 0) {
         ParticleSystem* ps = nullptr;
         Build("Fx", [&](GameObject& o) {
-            o.transform.localPosition = {1, 2, 0};
+            o.transform.SetLocalPosition({1, 2, 0});
             ps = o.Add<ParticleSystem>();
             ps->bursts = {{0, burst, 0}};
             ps->rate = rate;
@@ -88,7 +88,7 @@ TEST_F(ParticleTest, BurstsEmitTheirCountCappedByMaxParticles) {
     loop->lifetime = {5, 5};
     loop->Play();
     Frames(10);
-    loop->transform().localPosition = {4, -1, 0};  // moved while it had nothing to spawn
+    loop->transform().SetLocalPosition({4, -1, 0});  // moved while it had nothing to spawn
     Frames(19);
     EXPECT_EQ(loop->particleCount(), 0);
     Frames(2);
@@ -132,7 +132,7 @@ TEST_F(ParticleTest, ATrailEmitsPerDistanceAndLeavesItsParticlesBehind) {
     Frames(10);  // standing still: nothing
     EXPECT_EQ(ps->particleCount(), 0);
     for (int i = 0; i < 20; ++i) {
-        ps->transform().localPosition.x += 0.25f;  // 5 units in all
+        ps->transform().SetLocalX(ps->transform().localPosition().x + 0.25f);  // 5 units in all
         Frames(1);
     }
     EXPECT_NEAR(ps->particleCount(), 50, 1);
@@ -146,7 +146,7 @@ TEST_F(ParticleTest, ATrailEmitsPerDistanceAndLeavesItsParticlesBehind) {
     ps->Clear();
     ps->ratePerDistance = 0;
     ps->Emit(5);
-    ps->transform().localPosition.x += 3;
+    ps->transform().SetLocalX(ps->transform().localPosition().x + 3);
     Frames(1);
     for (Vec2 p : Positions(*ps)) EXPECT_EQ(p, Vec2(0, 0));
 }

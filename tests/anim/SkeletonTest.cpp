@@ -36,9 +36,9 @@ protected:
         hero = Build("Hero", [&](GameObject& o) {
             animator = o.Add<SkeletonAnimator>();
             GameObject* leg = scene().CreateObject("Leg", &o);
-            leg->transform.localRotation = 10;  // the rest pose the keys add to
-            leg->transform.localPosition = {1, 1, 0};
-            leg->transform.localScale = {2, 2};
+            leg->transform.SetLocalRotation(10);  // the rest pose the keys add to
+            leg->transform.SetLocalPosition({1, 1, 0});
+            leg->transform.SetLocalScale({2, 2});
             scene().CreateObject("Foot", leg);
         });
         leg = &hero->Find("Leg")->transform;
@@ -70,24 +70,24 @@ TEST_F(SkeletonTest, KeysInterpolateLinearlyOrStepOnTopOfTheRestPose) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
         skeleton->Apply(clip, c.t);
-        EXPECT_NEAR(leg->localRotation, c.legRotation, 1e-4);
-        EXPECT_NEAR(foot->localRotation, c.footRotation, 1e-4);
-        EXPECT_NEAR(leg->localPosition.x, c.legPosition.x, 1e-4);
-        EXPECT_NEAR(leg->localPosition.y, c.legPosition.y, 1e-4);
-        EXPECT_NEAR(leg->localScale.x, c.legScale.x, 1e-4);
-        EXPECT_NEAR(leg->localScale.y, c.legScale.y, 1e-4);
+        EXPECT_NEAR(leg->localRotation(), c.legRotation, 1e-4);
+        EXPECT_NEAR(foot->localRotation(), c.footRotation, 1e-4);
+        EXPECT_NEAR(leg->localPosition().x, c.legPosition.x, 1e-4);
+        EXPECT_NEAR(leg->localPosition().y, c.legPosition.y, 1e-4);
+        EXPECT_NEAR(leg->localScale().x, c.legScale.x, 1e-4);
+        EXPECT_NEAR(leg->localScale().y, c.legScale.y, 1e-4);
     }
     skeleton->ResetPose();
-    EXPECT_EQ(leg->localRotation, 10);
-    EXPECT_EQ(leg->localScale, Vec2(2, 2));
+    EXPECT_EQ(leg->localRotation(), 10);
+    EXPECT_EQ(leg->localScale(), Vec2(2, 2));
 }
 
 TEST_F(SkeletonTest, PlaysOnGameTimeAndFiresEventsOncePerLoop) {
     animator->Play(&clip, "walk");
     Frames(15);  // 0.25 s
-    EXPECT_NEAR(leg->localRotation, 10, 1e-3);
+    EXPECT_NEAR(leg->localRotation(), 10, 1e-3);
     Frames(15 + 66);  // 1.6 s: one whole loop and more than half of the next
-    EXPECT_NEAR(leg->localRotation, 10 + 30 - 12, 1e-3);
+    EXPECT_NEAR(leg->localRotation(), 10 + 30 - 12, 1e-3);
     EXPECT_EQ(events["walk/lift"], 2);
     EXPECT_EQ(events["walk/step"], 2);
     EXPECT_EQ(completes["walk"], 0);
@@ -101,7 +101,7 @@ TEST_F(SkeletonTest, PlaysOnGameTimeAndFiresEventsOncePerLoop) {
     Frames(30);
     EXPECT_EQ(completes["once"], 1);
     EXPECT_FALSE(animator->playing());
-    EXPECT_NEAR(leg->localRotation, -20, 1e-3);  // held at its end
+    EXPECT_NEAR(leg->localRotation(), -20, 1e-3);  // held at its end
     EXPECT_EQ(events["once/step"], 1);
 }
 
@@ -122,8 +122,8 @@ TEST_F(SkeletonTest, ClipsLoadFromContentByShortName) {
     auto* a = hint->Get<SkeletonAnimator>();
     EXPECT_EQ(a->current(), "hint_tap");
     Frames(21);  // 0.35 s: the press
-    EXPECT_NEAR(hint->Find("Hand")->transform.localScale.x, 0.88f, 1e-3);
-    EXPECT_NEAR(hint->Find("Hand/Finger")->transform.localRotation, -12, 0.1);
+    EXPECT_NEAR(hint->Find("Hand")->transform.localScale().x, 0.88f, 1e-3);
+    EXPECT_NEAR(hint->Find("Hand/Finger")->transform.localRotation(), -12, 0.1);
     EXPECT_FALSE(a->Play("wave"));
 }
 

@@ -188,10 +188,10 @@ TEST_F(TweenTest, ARoutineAwaitsATween) {
     EXPECT_EQ(p->stage, 1);
     Frames(1);  // the tween completed before Update; the routine resumes in the same frame
     EXPECT_EQ(p->stage, 2);
-    EXPECT_FLOAT_EQ(p->transform().localScale.x, 2);
+    EXPECT_FLOAT_EQ(p->transform().localScale().x, 2);
     Frames(16);
     EXPECT_EQ(p->stage, 3);
-    EXPECT_FLOAT_EQ(p->transform().localRotation, 90);
+    EXPECT_FLOAT_EQ(p->transform().localRotation(), 90);
 }
 
 }  // namespace

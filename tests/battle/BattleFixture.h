@@ -137,7 +137,7 @@ protected:
     GameObject* Unit(const std::string& name, Vec2 at, float hp = 100,
                      const std::function<void(GameObject&)>& more = nullptr) {
         GameObject* o = Build(name, [&](GameObject& g) {
-            g.transform.localPosition = Vec3{at, 0};
+            g.transform.SetLocalPosition(Vec3{at, 0});
             g.layer = engine::Layers::Physics("Enemy");
             auto* d = g.Add<redoubt::Object_Data>();
             d->data.maxHp = hp;

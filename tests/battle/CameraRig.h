@@ -38,7 +38,7 @@ inline Rig MakeRig(Engine& e, RigOptions o = {}) {
     Scene& s = e.scene();
     Rig r;
     r.rig = s.CreateObject("CameraRig");
-    r.rig->transform.localPosition = o.at;
+    r.rig->transform.SetLocalPosition(o.at);
     GameObject* main = s.CreateObject("Main", r.rig);
     r.camera = main->Add<Camera>();
     r.camera->orthoSize = o.size;

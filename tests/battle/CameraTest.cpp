@@ -57,22 +57,22 @@ TEST_F(Camera, ADragScrollsPastItsThresholdKeepsTheFingersPointAndCoasts) {
     mouse.Move({640 + 0.1f * ppu, 360});
     mouse.Up({640 + 0.1f * ppu, 360});
     Frames(*e, 3);
-    EXPECT_EQ(r.rig->transform.localPosition, (Vec3{0, 0, -20}));
+    EXPECT_EQ(r.rig->transform.localPosition(), (Vec3{0, 0, -20}));
 
     // The first 0.15 units only start the drag; after that the grabbed point stays under the finger.
     mouse.Down({640, 360});
     mouse.Move({640 - 0.2f * ppu, 360});
-    EXPECT_EQ(r.rig->transform.localPosition, (Vec3{0, 0, -20}));
+    EXPECT_EQ(r.rig->transform.localPosition(), (Vec3{0, 0, -20}));
     mouse.Move({640 - 1.2f * ppu, 360});
-    EXPECT_NEAR(r.rig->transform.localPosition.x, 1.0f, 1e-3);
+    EXPECT_NEAR(r.rig->transform.localPosition().x, 1.0f, 1e-3);
     mouse.Move({640 - 1.7f * ppu, 360});
-    EXPECT_NEAR(r.rig->transform.localPosition.x, 1.5f, 1e-3);
+    EXPECT_NEAR(r.rig->transform.localPosition().x, 1.5f, 1e-3);
     // Released, it coasts on the last frame's movement: 25 frames, each step a tenth smaller.
     mouse.Up({640 - 1.7f * ppu, 360});
     float expected = 1.5f;
     for (int i = 0; i < 25; ++i) expected += 0.5f * std::pow(1.1f, -float(i));
     Frames(*e, 30);
-    EXPECT_NEAR(r.rig->transform.localPosition.x, std::min(expected, 10.24f - 7.4667f), 1e-3);
+    EXPECT_NEAR(r.rig->transform.localPosition().x, std::min(expected, 10.24f - 7.4667f), 1e-3);
     EXPECT_FALSE(r.move->coasting());
 }
 
@@ -86,9 +86,9 @@ TEST_F(Camera, PushingAgainstTheEdgeStoresNoSlack) {
     mouse.Down({640, 360});
     mouse.Move({640 - 0.3f * ppu, 360});  // starts the drag
     mouse.Move({640 - 3.3f * ppu, 360});  // 3 units asked, 0.2733 possible
-    EXPECT_NEAR(r.rig->transform.localPosition.x, edge, 1e-3);
+    EXPECT_NEAR(r.rig->transform.localPosition().x, edge, 1e-3);
     mouse.Move({640 - 3.0f * ppu, 360});  // back 0.3: the map moves back at once
-    EXPECT_NEAR(r.rig->transform.localPosition.x, edge - 0.3f, 1e-3);
+    EXPECT_NEAR(r.rig->transform.localPosition().x, edge - 0.3f, 1e-3);
     mouse.Up({640 - 3.0f * ppu, 360});
 }
 
@@ -107,7 +107,7 @@ TEST_F(Camera, ADragThatBeginsOnTheInterfaceNeverScrolls) {
     mouse.Move({600, 500});
     mouse.Up({600, 500});
     Frames(*e, 30);
-    EXPECT_EQ(r.rig->transform.localPosition, (Vec3{0, 0, -20}));
+    EXPECT_EQ(r.rig->transform.localPosition(), (Vec3{0, 0, -20}));
 }
 
 TEST_F(Camera, AScrollThatPassesOverTheInterfaceEndsThereAndCoasts) {
@@ -121,15 +121,15 @@ TEST_F(Camera, AScrollThatPassesOverTheInterfaceEndsThereAndCoasts) {
     mouse.Down({640, 360});
     mouse.Move({500, 360});
     mouse.Move({300, 360});
-    EXPECT_GT(r.rig->transform.localPosition.x, 0.5f);
+    EXPECT_GT(r.rig->transform.localPosition().x, 0.5f);
     mouse.Move({150, 360});  // over the panel: the drag ends and coasts
     EXPECT_TRUE(r.move->coasting());
     Frames(*e, 30);
-    float rest = r.rig->transform.localPosition.x;
+    float rest = r.rig->transform.localPosition().x;
     mouse.Move({400, 360});  // back over the map, still held: no scrolling
     mouse.Move({600, 360});
     Frames(*e, 30);
-    EXPECT_FLOAT_EQ(r.rig->transform.localPosition.x, rest);
+    EXPECT_FLOAT_EQ(r.rig->transform.localPosition().x, rest);
     mouse.Up({600, 360});
 }
 
@@ -173,7 +173,7 @@ TEST_F(Camera, PinchZoomStaysInItsLimitsWithoutSlackAndTheWheelZoomsToo) {
     a.Up({640, 360});
     b.Up({720, 360});
     Frames(*e, 120);
-    EXPECT_EQ(r.rig->transform.localPosition, (Vec3{0, 0, -20})) << "zooming never moves the rig";
+    EXPECT_EQ(r.rig->transform.localPosition(), (Vec3{0, 0, -20})) << "zooming never moves the rig";
 
     // The wheel towards the map zooms in, never past the limits.
     float before = r.camera->orthoSize;
@@ -197,7 +197,7 @@ TEST_F(Camera, ScrollingAndZoomStopWhileSwitchedOff) {
     mouse.Drag({640, 360}, {300, 200});
     e->input().Push({InputEvent::Wheel, 0, {640, 360}, 3});
     Frames(*e, 30);
-    EXPECT_EQ(r.rig->transform.localPosition, (Vec3{0, 0, -20}));
+    EXPECT_EQ(r.rig->transform.localPosition(), (Vec3{0, 0, -20}));
     EXPECT_FLOAT_EQ(r.camera->orthoSize, 4.2f);
     Camera_Movement::SetActive(true);
     EXPECT_TRUE(Camera_Movement::Active());
@@ -232,7 +232,7 @@ TEST_F(Camera, TheOpeningRunsOnBattleTimeAndThenReleasesTheControls) {
         EXPECT_EQ(supplies, 0);
         Frames(*e, int(3 * 60 / scale) + 2);
         EXPECT_EQ(supplies, 1);
-        EXPECT_EQ(r.rig->transform.localPosition, (Vec3{0, 0, -20})) << "the opening never moves the rig";
+        EXPECT_EQ(r.rig->transform.localPosition(), (Vec3{0, 0, -20})) << "the opening never moves the rig";
         Time::timeScale = 1;
     }
 }
@@ -252,16 +252,16 @@ TEST_F(Camera, AScriptedViewFliesOnRealTimeToTheClampedGoal) {
     int frames[2];
     for (int run = 0; run < 2; ++run) {
         Time::timeScale = run == 0 ? 1.f : 0.25f;
-        r.rig->transform.localPosition = {0, 0, -20};
+        r.rig->transform.SetLocalPosition({0, 0, -20});
         r.camera->orthoSize = 4.2f;
         Camera_View::ViewIn({20, 20, 0});
         EXPECT_FALSE(Camera_Movement::Active());
         frames[run] = 0;
         while (Camera_View::Instance()->running() && frames[run] < 600) e->Frame(), ++frames[run];
         float in = 0.8f * 4.2f;
-        EXPECT_NEAR(r.rig->transform.localPosition.x, 10.24f - in * 16 / 9.f, 1e-3);
-        EXPECT_NEAR(r.rig->transform.localPosition.y, 7.68f - in, 1e-3);
-        EXPECT_EQ(r.rig->transform.localPosition.z, -20);
+        EXPECT_NEAR(r.rig->transform.localPosition().x, 10.24f - in * 16 / 9.f, 1e-3);
+        EXPECT_NEAR(r.rig->transform.localPosition().y, 7.68f - in, 1e-3);
+        EXPECT_EQ(r.rig->transform.localPosition().z, -20);
         EXPECT_NEAR(r.camera->orthoSize, in, 1e-3);
         EXPECT_TRUE(Camera_Movement::Active()) << "the controls come back as they were";
     }
@@ -279,14 +279,14 @@ TEST_F(Camera, ShakesRunOnRealTimeSideBySideAndEndAtRest) {
     GameObject* main = r.rig->Find("Main");
     e->Frame();
     Camera_Vibrate::Vibrate(0);
-    EXPECT_EQ(main->transform.localPosition, (Vec3{0, 0, 0})) << "a shake of 0 s leaves no offset";
+    EXPECT_EQ(main->transform.localPosition(), (Vec3{0, 0, 0})) << "a shake of 0 s leaves no offset";
 
     Time::timeScale = 0;  // paused: shakes still run
     Camera_Vibrate::Vibrate(0.5f, 0.2f);
     Camera_Vibrate::Vibrate(1.0f, 0.2f);
     float widest = 0;
     for (int i = 0; i < 20; ++i) {
-        Vec3 p = main->transform.localPosition;
+        Vec3 p = main->transform.localPosition();
         EXPECT_LE(std::abs(p.x), 0.2f);
         EXPECT_LE(std::abs(p.y), 0.2f);
         widest = std::max({widest, std::abs(p.x), std::abs(p.y)});
@@ -297,8 +297,8 @@ TEST_F(Camera, ShakesRunOnRealTimeSideBySideAndEndAtRest) {
     EXPECT_EQ(Camera_Vibrate::Instance()->running(), 1);
     Frames(*e, 30);
     EXPECT_EQ(Camera_Vibrate::Instance()->running(), 0);
-    EXPECT_EQ(main->transform.localPosition, (Vec3{0, 0, 0}));
-    EXPECT_EQ(r.rig->transform.localPosition, (Vec3{0, 0, -20})) << "shaking never moves the rig";
+    EXPECT_EQ(main->transform.localPosition(), (Vec3{0, 0, 0}));
+    EXPECT_EQ(r.rig->transform.localPosition(), (Vec3{0, 0, -20})) << "shaking never moves the rig";
     Time::timeScale = 1;
 }
 

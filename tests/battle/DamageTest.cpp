@@ -59,28 +59,28 @@ TEST_F(DamageTest, WhichHitsCountAndWhatTheyTake) {
     };
     const Case cases[] = {
         {"plain", [](GameObject&) {}, 10, 90},
-        {"right of the map", [](GameObject& u) { u.transform.localPosition.x = 10.3f; }, 10, 100},
+        {"right of the map", [](GameObject& u) { u.transform.SetLocalX(10.3f); }, 10, 100},
         {"below the map of stage 11",
          [](GameObject& u) {
              GameSetup::stageSelect = 11;
-             u.transform.localPosition.y = -9;
+             u.transform.SetLocalY(-9);
          },
          10, 100},
         {"below the map of stage 11, inside a tall map's box",
          [](GameObject& u) {
              GameSetup::stageSelect = 11;
-             u.transform.localPosition.y = 8;
+             u.transform.SetLocalY(8);
          },
          10, 100},
         {"below the map of stage 4, one of the tall ones",
          [](GameObject& u) {
              GameSetup::stageSelect = 4;
-             u.transform.localPosition.y = -9;
+             u.transform.SetLocalY(-9);
          },
          10, 90},
         {"above the tall map of stage 10", [](GameObject& u) {
              GameSetup::stageSelect = 10;
-             u.transform.localPosition.y = 10.3f;
+             u.transform.SetLocalY(10.3f);
          }, 10, 100},
         {"immortal", [](GameObject& u) { u.Get<Base_Healthy>()->Immortal = true; }, 10, 100},
         {"shielded", [](GameObject& u) { u.Get<Base_Affect>()->BuffShield(5); }, 10, 100},
@@ -142,7 +142,7 @@ TEST_F(DamageTest, SlowsOverlapAsOneAndMoveAtAFixedShare) {
     GameObject* ice = Affect(u).effectObject(Base_Affect::kSlow);
     ASSERT_NE(ice, nullptr);
     EXPECT_EQ(ice->parent(), u);
-    EXPECT_FLOAT_EQ(ice->transform.localPosition.z, -1);
+    EXPECT_FLOAT_EQ(ice->transform.localPosition().z, -1);
     Run(1);
     Affect(u).Slow(0.1f, 1);
     EXPECT_EQ(Affect(u).effectObject(Base_Affect::kSlow), ice) << "one frost object for overlapping slows";

@@ -211,14 +211,14 @@ TEST_F(Drag, NearTheScreenEdgeTheMapScrollsOnRealTimeAndTheMapDoesNotPan) {
     ASSERT_TRUE(d.controller->isAction());
     // Dragging through the middle does not pan: the camera waits while something is dragged.
     mouse.Move({500, 300});
-    EXPECT_EQ(d.rig.rig->transform.localPosition, (Vec3{0, 0, -20}));
+    EXPECT_EQ(d.rig.rig->transform.localPosition(), (Vec3{0, 0, -20}));
     // At the right edge, straight right of the rig: 10 units a real second though the battle runs at 0.3.
     mouse.Move({1275, 360});
-    Vec3 start = d.rig.rig->transform.localPosition;
+    Vec3 start = d.rig.rig->transform.localPosition();
     Frames(*d.e, 6);
-    float moved = d.rig.rig->transform.localPosition.x - start.x;
+    float moved = d.rig.rig->transform.localPosition().x - start.x;
     EXPECT_NEAR(moved, 10 * 6 / 60.f, 1e-3);
-    EXPECT_NEAR(d.rig.rig->transform.localPosition.y, 0, 1e-4);
+    EXPECT_NEAR(d.rig.rig->transform.localPosition().y, 0, 1e-4);
     // The dragged object stays under the finger as the map moves.
     Vec2 under = d.rig.camera->ScreenToWorld({1275, 360});
     EXPECT_NEAR(d.controller->objDrag()->transform.position().x, under.x, 1e-3);

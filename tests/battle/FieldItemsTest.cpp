@@ -43,7 +43,7 @@ protected:
     }
     GameObject* Flyer(const std::string& name, Vec2 at, float hp = 1000) {
         GameObject* o = Build(name, [&](GameObject& g) {
-            g.transform.localPosition = Vec3{at, 0};
+            g.transform.SetLocalPosition(Vec3{at, 0});
             g.layer = engine::Layers::Physics("EnemyAir");
             g.Add<AirData>()->data.maxHp = hp;
             g.Add<Base_Healthy>();

@@ -18,7 +18,7 @@ protected:
     template <class T>
     T* Area(Vec2 at, float radius, bool trigger = true) {
         GameObject* o = Build("Area", [&](GameObject& g) {
-            g.transform.localPosition = Vec3{at, 0};
+            g.transform.SetLocalPosition(Vec3{at, 0});
             auto* c = g.Add<engine::CircleCollider>();
             c->radius = radius;
             c->isTrigger = trigger;
@@ -62,17 +62,17 @@ TEST_F(HitsTest, NewcomersAreHitOnceAndAnEmptyFrameForgetsNothing) {
     EXPECT_EQ(Hp(a), 900) << "staying inside, no second burn";
     EXPECT_EQ(Hp(b), 900);
     // b leaves and comes back while a stays: b is new again.
-    b->transform.localPosition = {5, 0, 0};
+    b->transform.SetLocalPosition({5, 0, 0});
     Frames(2);
-    b->transform.localPosition = {0.5f, 0, 0};
+    b->transform.SetLocalPosition({0.5f, 0, 0});
     Frames(2);
     EXPECT_EQ(Hp(b), 890);
     // Both leave, so the area is empty for a while; coming back, neither is new.
-    a->transform.localPosition = {5, 0, 0};
-    b->transform.localPosition = {5, 1, 0};
+    a->transform.SetLocalPosition({5, 0, 0});
+    b->transform.SetLocalPosition({5, 1, 0});
     Frames(3);
-    a->transform.localPosition = {0, 0, 0};
-    b->transform.localPosition = {0.5f, 0, 0};
+    a->transform.SetLocalPosition({0, 0, 0});
+    b->transform.SetLocalPosition({0.5f, 0, 0});
     Frames(3);
     EXPECT_EQ(Hp(a), 900);
     EXPECT_EQ(Hp(b), 890);
@@ -95,25 +95,25 @@ TEST_F(HitsTest, TheCatcherTellsEachNewcomer) {
 TEST_F(HitsTest, ABehindTerrainCannotBeTargetedOrHurt) {
     GameObject* rock = Build("Rock", [](GameObject& g) {
         g.layer = engine::Layers::Physics("TerrainMask");
-        g.transform.localPosition = {2, 0, -1};  // drawn in front of the units at z 0
+        g.transform.SetLocalPosition({2, 0, -1});  // drawn in front of the units at z 0
         auto* c = g.Add<engine::CircleCollider>();
         c->radius = 0.6f;
         c->isTrigger = true;
     });
     GameObject* u = Unit("walker", {0, 0}, 100, [](GameObject& g) { g.Add<ObjectInsideTerrain>(); });
     Frames(1);
-    u->transform.localPosition = {2, 0, 0};
+    u->transform.SetLocalPosition({2, 0, 0});
     Frames(2);
     EXPECT_TRUE(u->Get<ObjectInsideTerrain>()->insideTerrain);
     u->Get<IDamageable>()->TakeDamage(nullptr, 10);
     EXPECT_EQ(Hp(u), 100);
-    u->transform.localPosition = {4, 0, 0};
+    u->transform.SetLocalPosition({4, 0, 0});
     Frames(2);
     EXPECT_FALSE(u->Get<ObjectInsideTerrain>()->insideTerrain) << "out from behind it";
     u->Get<IDamageable>()->TakeDamage(nullptr, 10);
     EXPECT_EQ(Hp(u), 90);
-    rock->transform.localPosition.z = 1;  // behind the units: no cover
-    u->transform.localPosition = {2, 0, 0};
+    rock->transform.SetLocalZ(1);  // behind the units: no cover
+    u->transform.SetLocalPosition({2, 0, 0});
     Frames(2);
     EXPECT_FALSE(u->Get<ObjectInsideTerrain>()->insideTerrain);
 }

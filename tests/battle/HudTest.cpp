@@ -199,14 +199,14 @@ namespace {
 TEST_F(Hud, AKillsCoinHopsInThePlaneSettlesAndGoesBackToItsPool) {
     auto e = uitest::MakeEngine();
     GameObject* coin = e->scene().CreateObject("Money");
-    coin->transform.localPosition = {1, 2, 0.5f};
+    coin->transform.SetLocalPosition({1, 2, 0.5f});
     auto* money = coin->Add<Money>();
     int frames = 0;
     float lastMove = 0;
-    Vec3 prev = coin->transform.localPosition;
+    Vec3 prev = coin->transform.localPosition();
     while (coin->activeSelf() && frames < 600) {
         e->Frame(), ++frames;
-        Vec3 p = coin->transform.localPosition;
+        Vec3 p = coin->transform.localPosition();
         EXPECT_EQ(p.z, 0.5f) << "never leaves the map's plane";
         if (p != prev) lastMove = frames / 60.f;
         prev = p;
@@ -239,24 +239,24 @@ TEST_F(Hud, TheTutorialsClockWaitsThenFliesOntoTheSlotShrinkingAsItGoes) {
     auto e = uitest::MakeEngine();
     Scene& s = e->scene();
     GameObject* slot = s.CreateObject("ItemSlot");
-    slot->transform.localPosition = {3, 4, 0};
+    slot->transform.SetLocalPosition({3, 4, 0});
     GameObject* home = s.CreateObject("Home");
     GameObject* clock = s.CreateObject("Clock", home);
-    clock->transform.localPosition = {9, 9, 0};
-    clock->transform.localScale = {2, 2};
+    clock->transform.SetLocalPosition({9, 9, 0});
+    clock->transform.SetLocalScale({2, 2});
     auto* c = clock->Add<OclockItem>();
     c->Action(slot);
-    EXPECT_EQ(clock->transform.localScale, (Vec2{1, 1}));
-    EXPECT_EQ(clock->transform.localPosition, (Vec3{0, 0, 0}));
+    EXPECT_EQ(clock->transform.localScale(), (Vec2{1, 1}));
+    EXPECT_EQ(clock->transform.localPosition(), (Vec3{0, 0, 0}));
     Frames(*e, 119);
-    EXPECT_EQ(clock->transform.localPosition, (Vec3{0, 0, 0})) << "it waits 2 s first";
+    EXPECT_EQ(clock->transform.localPosition(), (Vec3{0, 0, 0})) << "it waits 2 s first";
     // 5 units at 15 a second: a third of a second, arriving at 0.4 of its scale.
     int frames = 0;
     while (clock->parent() != slot && frames < 120) e->Frame(), ++frames;
     EXPECT_NEAR(frames, 22, 2);
     EXPECT_EQ(clock->parent(), slot);
     EXPECT_NEAR(clock->transform.position2().x, 3, 1e-4);
-    EXPECT_NEAR(clock->transform.localScale.x, 0.4f, 0.03f);
+    EXPECT_NEAR(clock->transform.localScale().x, 0.4f, 0.03f);
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST_F(WalkTest, APointEveryHalfSecondAtSpeedTwoAndAStepEveryFrame) {
 }
 
 TEST_F(WalkTest, TurningBackHeadsForThePointJustPassed) {
-    walker->transform.localPosition = {4.5f, 0, 0};
+    walker->transform.SetLocalPosition({4.5f, 0, 0});
     float factor = 1;
     mover->speedMultiply = [&] { return factor; };
     mover->SetPath(&points, 5);
@@ -152,10 +152,10 @@ TEST_F(WalkTest, TurningBackHeadsForThePointJustPassed) {
 
 TEST_F(WalkTest, RoadLeftIsStraightToThePointAheadThenAlongTheRest) {
     std::vector<Vec3> five{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}};
-    walker->transform.localPosition = {2, 0, 0};
+    walker->transform.SetLocalPosition({2, 0, 0});
     mover->SetPath(&five, 3);
     EXPECT_FLOAT_EQ(mover->distanceToEnd(), 2);
-    walker->transform.localPosition = {2, 1, 0};
+    walker->transform.SetLocalPosition({2, 1, 0});
     EXPECT_NEAR(mover->distanceToEnd(), std::sqrt(2.f) + 1, 1e-5);
 }
 

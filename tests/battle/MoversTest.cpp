@@ -17,7 +17,7 @@ protected:
     template <class T>
     T* Mover(Vec2 at = {0, 0}) {
         return Build("Mover", [&](GameObject& g) {
-                   g.transform.localPosition = Vec3{at, 0};
+                   g.transform.SetLocalPosition(Vec3{at, 0});
                    g.Add<T>();
                })
             ->template Get<T>();
@@ -96,7 +96,7 @@ TEST_F(MoversTest, AChaseFailsEveryFrameItsConditionFailsAndTimesOutOnce) {
     auto* n = Mover<ChaseMove>();
     n->speedMove = 3;
     n->speedRotate = 720;
-    GameObject* target = Build("Target", [](GameObject& g) { g.transform.localPosition = {2, 1, 0}; });
+    GameObject* target = Build("Target", [](GameObject& g) { g.transform.SetLocalPosition({2, 1, 0}); });
     n->target = target->id();
     n->onSuccess = [&] { hit = true; };
     n->Move();
@@ -119,7 +119,7 @@ TEST_F(MoversTest, AStraightFollowEndsOnceEitherWay) {
     for (const Case& c : cases) {
         auto* m = Mover<TargetMovement>();
         m->speed = 2;
-        GameObject* target = Build("Goal" + std::to_string(n++), [](GameObject& g) { g.transform.localPosition = {3, 0, 0}; });
+        GameObject* target = Build("Goal" + std::to_string(n++), [](GameObject& g) { g.transform.SetLocalPosition({3, 0, 0}); });
         int completes = 0, fails = 0;
         m->SetTarget(*target, [&] { return c.conditionHolds; }, [&] { ++fails; }, [&] { ++completes; });
         Run(0.5);
@@ -135,14 +135,14 @@ TEST_F(MoversTest, AFlagPatrolWaitsForItsWaveThenGoesBackAndForth) {
     Battle();
     GameObject* flags = Build("Flags", [](GameObject&) {});
     for (float x : {0.f, 2.f, 4.f})
-        Build("Flag", [&](GameObject& g) { g.transform.localPosition = {x, 0, 0}; }, flags);
+        Build("Flag", [&](GameObject& g) { g.transform.SetLocalPosition({x, 0, 0}); }, flags);
     auto* m = Build("Decoration", [](GameObject& g) {
                   auto* f = g.Add<FlagsMove>();
                   f->flagParent = "Flags";
                   f->waveAction = 3;
                   f->speed = 4;
                   f->timeDelay = {0.1f, 0.1f};
-                  g.transform.localPosition = {-1, 0, 0};
+                  g.transform.SetLocalPosition({-1, 0, 0});
               })->Get<FlagsMove>();
     Frames(1);
     GamePlay_Data::SetWaveCurrent(2);

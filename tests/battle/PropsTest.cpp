@@ -42,7 +42,7 @@ TEST_F(PropsTest, EggsByTheRoadHatchOntoItAfterAWaveChangeAndCountForVictory) {
     }
     // An egg far from every road never finds a place.
     GameObject* lone = Build("LoneEgg", [](GameObject& g) {
-        g.transform.localPosition = {-9.5f, 7.f, 0};
+        g.transform.SetLocalPosition({-9.5f, 7.f, 0});
         g.Add<MonsterEgg>()->dataSpawn = "enemies/tk_s1";
     });
     Frames(2);
@@ -110,12 +110,12 @@ TEST_F(PropsTest, TheDogRunsItsTrailsUprightBothWays) {
     dog->Action1();
     Run(0.5);
     EXPECT_FALSE(dog->FacingLeft()) << "the first trail runs east";
-    EXPECT_GT(dog->gameObject().Find("Body/Flip")->transform.localScale.y, 0);
+    EXPECT_GT(dog->gameObject().Find("Body/Flip")->transform.localScale().y, 0);
     Run(3);
     dog->Action3();
     Run(1.2);
     EXPECT_TRUE(dog->FacingLeft()) << "the second trail runs back west";
-    EXPECT_LT(dog->gameObject().Find("Body/Flip")->transform.localScale.y, 0) << "turned over, so it stays upright";
+    EXPECT_LT(dog->gameObject().Find("Body/Flip")->transform.localScale().y, 0) << "turned over, so it stays upright";
 }
 
 TEST_F(PropsTest, MinesFlashTheirMarkerAndTheShipLiftsOffAndLandsAgain) {
@@ -139,14 +139,14 @@ TEST_F(PropsTest, MinesFlashTheirMarkerAndTheShipLiftsOffAndLandsAgain) {
 
     GameObject* hull = ship->Find("Hull");
     GameObject* shadow = ship->Find("Shadow");
-    EXPECT_FLOAT_EQ(hull->transform.localPosition.y, 0);
+    EXPECT_FLOAT_EQ(hull->transform.localPosition().y, 0);
     Run(28 - 2.1 + 1.7);
-    EXPECT_FLOAT_EQ(hull->transform.localPosition.y, Ship::kFlyHeight) << "up after its wait";
-    EXPECT_GT(shadow->transform.localPosition.x, 0.5f) << "the shadow slides away as it rises";
-    EXPECT_FLOAT_EQ(ship->transform.localPosition.z, -Ship::kFlyHeight) << "drawn nearer the higher it is";
+    EXPECT_FLOAT_EQ(hull->transform.localPosition().y, Ship::kFlyHeight) << "up after its wait";
+    EXPECT_GT(shadow->transform.localPosition().x, 0.5f) << "the shadow slides away as it rises";
+    EXPECT_FLOAT_EQ(ship->transform.localPosition().z, -Ship::kFlyHeight) << "drawn nearer the higher it is";
     Run(3 + 1.5);
-    EXPECT_FLOAT_EQ(hull->transform.localPosition.y, 0) << "landed again";
-    EXPECT_NEAR(shadow->transform.localPosition.x, 0.05f, 1e-4f);
+    EXPECT_FLOAT_EQ(hull->transform.localPosition().y, 0) << "landed again";
+    EXPECT_NEAR(shadow->transform.localPosition().x, 0.05f, 1e-4f);
 }
 
 }  // namespace

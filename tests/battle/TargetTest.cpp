@@ -95,7 +95,7 @@ TEST_F(TargetTest, WhatAFinderRefuses) {
     GameObject* dead = Foe("dead", 1, 50);
     dead->Get<Base_Healthy>()->TakeDamage(nullptr, 100);
     GameObject* air = Build("air", [](GameObject& g) {
-        g.transform.localPosition = {1, 0, 0};
+        g.transform.SetLocalPosition({1, 0, 0});
         g.layer = engine::Layers::Physics("Enemy");
         g.Add<Base_Data>()->data.maxHp = 50;
         g.Add<Moving>()->type = MovementType::air;
@@ -183,7 +183,7 @@ TEST_F(TargetTest, TheAttackLoopFacesItsTargetThenFiresEveryAttackTime) {
     EXPECT_TRUE(shooter->shots.empty());
 
     GameObject* behind = Foe("behind", 0, 500);
-    behind->transform.localPosition = {0, -2, 0};  // the body faces up: this one is behind it
+    behind->transform.SetLocalPosition({0, -2, 0});  // the body faces up: this one is behind it
     Run(0.05);
     EXPECT_TRUE(shooter->shots.empty()) << "it turns before it fires";
     Run(2.9);

@@ -33,7 +33,7 @@ TEST_F(ActsTest, TheMoleIsUpThenUnderAndOnlyALateHitBringsItUp) {
     Begin();
     GameObject* mole = Enemy("tk_t17");  // timeApear 1.2, timeDisapear 1: up 1.2 s, under 5 s
     GameObject* gun = Build("RoadGun", [](GameObject& g) {
-        g.transform.localPosition = Vec3{-8, -1, 0};
+        g.transform.SetLocalPosition(Vec3{-8, -1, 0});
         g.Add<RoadFinder>()->layerOpponent = {"Enemy"};
     });
     auto* finder = gun->Get<Base_FindTarget>();

@@ -38,7 +38,7 @@ protected:
     /// A still gun-layer target of plenty of health, with a collider unless told otherwise.
     GameObject* Target(Vec2 at, const char* layer = "Gun", bool collider = true) {
         GameObject* o = Build("Target", [&](GameObject& g) {
-            g.transform.localPosition = Vec3{at, 0};
+            g.transform.SetLocalPosition(Vec3{at, 0});
             g.layer = engine::Layers::Physics(layer);
             g.Add<Object_Data>()->data.maxHp = 1e6f;
             g.Add<Base_Healthy>();

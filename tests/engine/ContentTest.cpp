@@ -99,8 +99,8 @@ TEST_F(ContentTest, InheritanceOverridesFieldsAndMergesChildren) {
     EXPECT_EQ(t->levels, (std::vector<float>{1, 2, 3}));
     GameObject* hull = o->Find("Hull");
     ASSERT_NE(hull, nullptr);
-    EXPECT_FLOAT_EQ(hull->transform.localPosition.y, 0.2f);
-    EXPECT_FLOAT_EQ(hull->transform.localRotation, 90);
+    EXPECT_FLOAT_EQ(hull->transform.localPosition().y, 0.2f);
+    EXPECT_FLOAT_EQ(hull->transform.localRotation(), 90);
     EXPECT_EQ(hull->Get<Tank>()->armour, 1);
     EXPECT_NE(o->Find("Extra"), nullptr);
     EXPECT_EQ(o->children().size(), 2u);
@@ -258,7 +258,7 @@ TEST_F(ContentTest, ASceneLoadedAgainBuildsTheSameObjects) {
         EXPECT_EQ(t->armour, 9) << load;
         EXPECT_EQ(t->levels, std::vector<float>{4}) << load;
         EXPECT_EQ(t->stats.size(), 1u) << load;
-        EXPECT_FLOAT_EQ(guard->transform.localPosition.x, 1) << load;
+        EXPECT_FLOAT_EQ(guard->transform.localPosition().x, 1) << load;
         EXPECT_EQ(guard->Find("Hull")->Get<Tank>()->armour, 1) << load;
         EXPECT_NE(s.Find("Post"), nullptr) << load;
     }

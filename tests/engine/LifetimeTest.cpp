@@ -162,10 +162,10 @@ TEST_F(LifetimeTest, ChildrenGoFirstAndStillHangFromTheirParentWhileTheyGo) {
     Scene s("t");
     std::string seen;
     auto* base = s.CreateObject("Base");
-    base->transform.localPosition = {10, 0, 0};
+    base->transform.SetLocalPosition({10, 0, 0});
     for (const char* name : {"Left", "Right"}) {
         auto* c = s.CreateObject(name, base);
-        c->transform.localPosition = {name[0] == 'L' ? -1.f : 1.f, 2, 0};
+        c->transform.SetLocalPosition({name[0] == 'L' ? -1.f : 1.f, 2, 0});
         c->Add<Witness>()->seen = &seen;
     }
     base->Add<Witness>()->seen = &seen;

@@ -95,11 +95,11 @@ TEST_F(SceneTest, StaleIdsAndRefsAreDetected) {
 TEST_F(SceneTest, TransformsComposeThroughParents) {
     Scene s("t");
     auto* p = s.CreateObject("p");
-    p->transform.localPosition = {2, 0, 1};
-    p->transform.localRotation = 90;
-    p->transform.localScale = {2, 2};
+    p->transform.SetLocalPosition({2, 0, 1});
+    p->transform.SetLocalRotation(90);
+    p->transform.SetLocalScale({2, 2});
     auto* c = s.CreateObject("c", p);
-    c->transform.localPosition = {1, 0, 0.5f};
+    c->transform.SetLocalPosition({1, 0, 0.5f});
     Vec3 w = c->transform.position();
     EXPECT_NEAR(w.x, 2, 1e-5);
     EXPECT_NEAR(w.y, 2, 1e-5);
@@ -108,16 +108,16 @@ TEST_F(SceneTest, TransformsComposeThroughParents) {
     EXPECT_NEAR(c->transform.position().x, 0, 1e-5);
     EXPECT_NEAR(c->transform.position().y, 0, 1e-5);
     c->SetParent(nullptr);
-    EXPECT_NEAR(c->transform.localPosition.x, 0, 1e-5);
+    EXPECT_NEAR(c->transform.localPosition().x, 0, 1e-5);
 
     // A deep chain composes every level: each steps one along its parent's x, the lowest one of all
     // turned a quarter so the rest run along y, and each sits half a unit deeper.
     GameObject* o = s.CreateObject("level0");
-    o->transform.localPosition = {1, 0, 0.5f};
-    o->transform.localRotation = 90;
+    o->transform.SetLocalPosition({1, 0, 0.5f});
+    o->transform.SetLocalRotation(90);
     for (int i = 1; i < 40; ++i) {
         o = s.CreateObject("level" + std::to_string(i), o);
-        o->transform.localPosition = {1, 0, 0.5f};
+        o->transform.SetLocalPosition({1, 0, 0.5f});
     }
     Vec3 deep = o->transform.position();
     EXPECT_NEAR(deep.x, 1, 1e-4);

@@ -126,8 +126,8 @@ TEST(SpriteScroll, TheOffscreenRendererDrawsTheOffsetWrappingRound) {
     // 200 pixels square, 240 apart.
     auto sprite = [&](float x, Vec2 offset, bool flipX = false) {
         GameObject* g = e.scene().CreateObject("Quads");
-        g->transform.localPosition = {x, 0, 0};
-        g->transform.localScale = {5, 5};
+        g->transform.SetLocalPosition({x, 0, 0});
+        g->transform.SetLocalScale({5, 5});
         auto* s = g->Add<Sprite>();
         s->image = {"test/quads"};
         s->uvOffset = offset;
@@ -178,8 +178,8 @@ TEST(SpriteBatches, AlphaAndAdditiveSpritesOfOnePageShareACallAndStillMixInTheir
         row.clear();
         for (int i = 0; i < 4; ++i) {
             GameObject* g = e.scene().CreateObject("Quad");
-            g->transform.localPosition = {-3 + i * step, 0, -float(i)};
-            g->transform.localScale = {2, 2};
+            g->transform.SetLocalPosition({-3 + i * step, 0, -float(i)});
+            g->transform.SetLocalScale({2, 2});
             auto* s = g->Add<Sprite>();
             s->image = {"test/quads"};
             s->blend = i % 2 ? Blend::Additive : Blend::Alpha;

@@ -72,7 +72,7 @@ class PointMovementTest : public FoundationTest {
 protected:
     PointMovement* Mover(Vec3 at, float speed = 2) {
         GameObject* o = Build("Shot", [&](GameObject& g) {
-            g.transform.localPosition = at;
+            g.transform.SetLocalPosition(at);
             g.Add<PointMovement>()->speed = speed;
         });
         return o->Get<PointMovement>();
@@ -128,7 +128,7 @@ TEST_F(PointMovementTest, StopsWithoutCallingBackAndWaitsOutAPause) {
 TEST_F(PointMovementTest, AnObstacleOnItsLayersHoldsItAtTheHit) {
     Build("Wall", [&](GameObject& g) {
         g.layer = Layers::Physics("Enemy");
-        g.transform.localPosition = {2, 0, 0};
+        g.transform.SetLocalPosition({2, 0, 0});
         g.Add<BoxCollider>()->size = {0.5f, 4};
     });
     PointMovement* m = Mover({0, 0, 3});

@@ -88,7 +88,7 @@ TEST_F(EffectsTest, IconsLandOnATargetThatMoves) {
     ASSERT_EQ(burst->Flying(), 0);
     Vec3 end = EffectManager::PointOf(*counter);
     for (ObjectId id : burst->listSeed) {
-        Vec3 at = Scene::Get(id)->transform.localPosition;
+        Vec3 at = Scene::Get(id)->transform.localPosition();
         EXPECT_NEAR(at.x, end.x, 1e-3f);
         EXPECT_NEAR(at.y, end.y, 1e-3f);
     }
@@ -135,19 +135,19 @@ TEST_F(EffectsTest, ABoardGhostShrinksIntoItsButtonAndGoes) {
     for (GameObject* ch : Find("Effects")->children())
         if (ch->Get<HintBoard>()) ghost = ch;
     ASSERT_NE(ghost, nullptr);
-    EXPECT_EQ(ghost->transform.localScale.x, 6.f);
-    Vec3 start = ghost->transform.localPosition;
+    EXPECT_EQ(ghost->transform.localScale().x, 6.f);
+    Vec3 start = ghost->transform.localPosition();
     Vec3 from = EffectManager::PointOf(*board);
     EXPECT_NEAR(start.x, from.x, 1e-3f);
     Frames(2);
-    float k = ghost->transform.localScale.x;
+    float k = ghost->transform.localScale().x;
     EXPECT_LT(k, 6.f);
     EXPECT_GT(k, 1.f);
     Frames(60);
     EXPECT_FALSE(ghost->activeSelf());
-    EXPECT_NEAR(ghost->transform.localScale.x, 1.f, 1e-3f) << "its own size on arrival";
+    EXPECT_NEAR(ghost->transform.localScale().x, 1.f, 1e-3f) << "its own size on arrival";
     Vec3 end = EffectManager::PointOf(*button);
-    EXPECT_NEAR(ghost->transform.localPosition.x, end.x, 1e-3f);
+    EXPECT_NEAR(ghost->transform.localPosition().x, end.x, 1e-3f);
 }
 
 TEST_F(EffectsTest, FloatingTextsComeFromAPool) {
@@ -171,7 +171,7 @@ TEST_F(EffectsTest, AGiftShowsOnAPooledCardAndAGrantedGiftFliesByItsKind) {
     GameObject* card = EffectManager::GiftPop(gold);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->parent(), Find("Effects"));
-    EXPECT_EQ(card->transform.localScale, Vec2(1, 1));
+    EXPECT_EQ(card->transform.localScale(), Vec2(1, 1));
     EXPECT_EQ(Find("Effects/gift_card/Count")->Get<engine::Text>()->text, "+50");
 
     // The catalog's gift screens ask for the fly effect through their link.

@@ -82,7 +82,7 @@ TEST(Extensions, GroupsDigitsInThreesWithAtLeastTwo) {
 }
 
 TEST_F(ExtensionsScene, LooksAtAPointFromAGivenStartDirection) {
-    GameObject* g = Build("Turret", [](GameObject& o) { o.transform.localPosition = {1, 1, 0}; });
+    GameObject* g = Build("Turret", [](GameObject& o) { o.transform.SetLocalPosition({1, 1, 0}); });
     Extensions::LookAt(*g, {1, 0}, {1, 3, 5});
     EXPECT_FLOAT_EQ(g->transform.rotation(), 90);
     Extensions::LookAt(*g, {0, 1}, {2, 1, 0});

@@ -70,10 +70,10 @@ TEST_F(PoolingTest, ASwitchedOffCopyIsReusedNotRemadeOldestFirst) {
 
 TEST_F(PoolingTest, ACopyWhoseParentIsSwitchedOffParksItselfAndPlacesAfterItsEnable) {
     GameObject* holder = scene().CreateObject("Holder");
-    holder->transform.localPosition = {5, 5, 0};
+    holder->transform.SetLocalPosition({5, 5, 0});
     GameObject* a = PoolingManager::GetObjectPooled(spark, *holder);
     ASSERT_EQ(a->parent(), holder);
-    EXPECT_EQ(a->transform.localPosition, (engine::Vec3{0, 0, 0}));
+    EXPECT_EQ(a->transform.localPosition(), (engine::Vec3{0, 0, 0}));
     holder->SetActive(false);
     EXPECT_FALSE(a->activeSelf()) << "parked and switched off itself";
     EXPECT_EQ(manager->IdleCount("fx/spark"), 1u);

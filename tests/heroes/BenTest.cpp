@@ -108,7 +108,7 @@ TEST_F(BenTest, ABarrierTakesTheBeamAndSparesTheEnemyBehindIt) {
     GameObject* e = Unit("E", {2, 0}, kHp);
     int hits = 0;
     Build("Wall", [&](GameObject& g) {
-        g.transform.localPosition = Vec3{1.2f, 0, 0};
+        g.transform.SetLocalPosition(Vec3{1.2f, 0, 0});
         g.layer = engine::Layers::Physics("TerrainMask");
         g.Add<engine::BoxCollider>()->size = Vec2{0.1f, 3};
         auto* a = g.Add<engine::Animator>();

@@ -66,7 +66,7 @@ TEST_F(HeroCoreTest, TheHintComesBackFiveSecondsAfterTheLastPickOrDrop) {
     EXPECT_FALSE(hint->activeSelf()) << "the wait began again at the drop";
     Run(0.2);
     EXPECT_TRUE(hint->activeSelf());
-    EXPECT_FLOAT_EQ(h->Find("Range")->transform.localScale.x, h->Get<Hero_Data>()->attackData()->range);
+    EXPECT_FLOAT_EQ(h->Find("Range")->transform.localScale().x, h->Get<Hero_Data>()->attackData()->range);
 }
 
 TEST_F(HeroCoreTest, SelfRepairWaitsFiveSecondsAfterTheLastHit) {
@@ -96,10 +96,10 @@ TEST_F(HeroCoreTest, TheWalkRaisesItsCurveByTheDistanceAndSignalsArrivalOnce) {
     auto* motor = h->Get<Hero_Motor>();
     GameObject* head = h->Find("Head");
     motor->SetDestination({0.3f, 0, 0}, nullptr);
-    EXPECT_FLOAT_EQ(head->transform.localPosition.y, 1);
+    EXPECT_FLOAT_EQ(head->transform.localPosition().y, 1);
     int arrived = 0, refused = 0;
     motor->SetDestination({12, 0, 0}, [&](bool ok) { ok ? ++arrived : ++refused; });
-    EXPECT_FLOAT_EQ(head->transform.localPosition.y, 5);
+    EXPECT_FLOAT_EQ(head->transform.localPosition().y, 5);
     Frames(2);
     EXPECT_TRUE(motor->IsMoving);
     EXPECT_FALSE(h->Get<Hero_Attack>()->canAttack()) << "no attack while walking";

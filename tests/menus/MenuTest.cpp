@@ -166,7 +166,7 @@ TEST(WorldMapTest, ATapOnAStageNotReachedOrALockedLevelIsAnsweredWithAShake) {
     StageTarget* three = table->GetStageTarget(3);
     StageTarget* four = table->GetStageTarget(4);
     ASSERT_EQ(table->stageTarget, three);
-    auto offset = [](engine::GameObject& o) { return o.transform.localPosition.x; };
+    auto offset = [](engine::GameObject& o) { return o.transform.localPosition().x; };
     const float rest = offset(four->gameObject());
 
     four->Select();  // the node's own button: stage 4 is not reached

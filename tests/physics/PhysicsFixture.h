@@ -18,9 +18,9 @@ protected:
 
     GameObject* Place(std::string name, Vec2 pos, float rotation = 0, Vec2 scale = {1, 1}, int layer = 0) {
         GameObject* o = scene.CreateObject(std::move(name));
-        o->transform.localPosition = {pos.x, pos.y, 0};
-        o->transform.localRotation = rotation;
-        o->transform.localScale = scale;
+        o->transform.SetLocalPosition({pos.x, pos.y, 0});
+        o->transform.SetLocalRotation(rotation);
+        o->transform.SetLocalScale(scale);
         o->layer = layer;
         return o;
     }

@@ -29,7 +29,7 @@ protected:
 
     GameObject* Make(std::string name, Vec2 pos, float radius, bool trigger, bool recorder = true) {
         GameObject* o = scene().CreateObject(std::move(name));
-        o->transform.localPosition = {pos.x, pos.y, 0};
+        o->transform.SetLocalPosition({pos.x, pos.y, 0});
         auto* c = o->Add<CircleCollider>();
         c->radius = radius;
         c->isTrigger = trigger;
@@ -64,7 +64,7 @@ TEST_F(TriggerTest, EnterStayExitAsAnObjectPassesThrough) {
         {0, {"zone enter tank", "tank enter zone", "zone stay tank", "tank stay zone"}},
     };
     for (const Step& s : steps) {
-        tank->transform.localPosition.x = s.x;
+        tank->transform.SetLocalX(s.x);
         EXPECT_EQ(Frame(), s.expected) << "tank at " << s.x;
     }
     EXPECT_EQ(scene().Ext<PhysicsWorld>().Stats().pairs, 1);

@@ -1,10 +1,13 @@
 #include "PhysicsFixture.h"
 
+#include <functional>
 #include <random>
 
+#include "engine/anim/Tween.h"
 #include "engine/app/Engine.h"
 #include "engine/content/YamlFields.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/Time.h"
 
 namespace engine::test {
 namespace {
@@ -34,14 +37,59 @@ TEST_F(PhysicsTest, BroadPhaseTouchesFewProxiesAmongThousands) {
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 0.2f, 1e-5f);
 
-    // A small move stays inside each collider's margin: compared, rebuilt, but not moved in the tree.
+    // A small move stays inside each collider's margin: rebuilt, but not moved in the tree.
     w.Step();
-    scene.ForEachObject([](GameObject& o) { o.transform.localPosition.x += 0.02f; });
+    scene.ForEachObject([](GameObject& o) { o.transform.SetLocalX(o.transform.localPosition().x + 0.02f); });
     w.Step();
     EXPECT_EQ(w.Stats().synced, 5000);
     EXPECT_EQ(w.Stats().reinserted, 0);
     w.Step();
     EXPECT_EQ(w.Stats().synced, 0);
+}
+
+TEST_F(PhysicsTest, OnlyWhatMovedIsRebuiltHoweverItMoved) {
+    for (int i = 0; i < 200; ++i) Circle("still", {float(i % 20), float(i / 20) + 100}, 0.3f);
+    // A rig two levels above its colliders, which stand on a child and a grandchild.
+    GameObject* rig = Place("rig", {0, 0});
+    GameObject* arm = scene.CreateObject("arm", rig);
+    arm->transform.SetLocalPosition({1, 0, 0});
+    arm->Add<CircleCollider>()->radius = 0.2f;
+    GameObject* hand = scene.CreateObject("hand", arm);
+    hand->transform.SetLocalPosition({1, 0, 0});
+    hand->Add<CircleCollider>()->radius = 0.2f;
+    PhysicsWorld& w = world();
+    w.Step();
+    w.Step();
+    EXPECT_EQ(w.Stats().synced, 0);
+
+    struct Case {
+        const char* how;
+        std::function<void()> move;
+        Vec2 hand;  // where the hand's collider is found afterwards
+        int synced;
+    };
+    Case cases[] = {
+        {"the rig moves", [&] { rig->transform.SetLocalPosition({10, 0, 0}); }, {12, 0}, 2},
+        {"the rig turns", [&] { rig->transform.SetLocalRotation(90); }, {10, 2}, 2},
+        {"only the hand moves", [&] { hand->transform.SetLocalY(1); }, {9, 2}, 1},
+        {"a write of the same value", [&] { rig->transform.SetLocalScale({1, 1}); }, {9, 2}, 0},
+        {"the arm goes to another parent", [&] { arm->SetParent(nullptr, false); }, {2, 1}, 2},
+        {"the rig moves without it", [&] { rig->transform.SetLocalPosition({-10, 0, 0}); }, {2, 1}, 0},
+        {"it comes back under the rig", [&] { arm->SetParent(rig, false); }, {-11, 2}, 2},
+        {"a tween moves the rig", [&] {
+             Time::deltaTime = 1;
+             Tweens::Move(rig->transform, Vec2{-20, 0}, 1, Ease::Linear);
+             Tweens::Step();
+         }, {-21, 2}, 2},
+    };
+    for (const Case& c : cases) {
+        c.move();
+        w.Step();
+        EXPECT_EQ(w.Stats().synced, c.synced) << c.how;
+        EXPECT_EQ(Names(w.OverlapPoint(c.hand)), std::vector<std::string>{"hand"}) << c.how;
+    }
+    Tweens::Clear();
+    Time::Reset();
 }
 
 /// Moves its object to a point in Update.
@@ -74,17 +122,17 @@ TEST_F(PhysicsTest, QueriesSeeWhatMovedEarlierInTheFrame) {
     EXPECT_NEAR(*gun->rayDistance, 2.5f, 1e-5f);
 
     // A teleport right onto the gun, a growing radius and a parent carrying a child are all seen at once.
-    enemy->transform.localPosition = {0.5f, 0, 0};
+    enemy->transform.SetLocalPosition({0.5f, 0, 0});
     enemy->Get<Mover>()->to = {0.5f, 0};
     EXPECT_EQ(Names(world().OverlapPoint({0.9f, 0})), std::vector<std::string>{"enemy"});
     enemy->Get<CircleCollider>()->radius = 2;
     EXPECT_EQ(Names(world().OverlapPoint({2.4f, 0})), std::vector<std::string>{"enemy"});
     GameObject* carrier = Place("carrier", {20, 0});
     scene.CreateObject("cargo", carrier)->Add<BoxCollider>();
-    carrier->transform.localPosition = {-20, 0, 0};
+    carrier->transform.SetLocalPosition({-20, 0, 0});
     EXPECT_EQ(Names(world().OverlapPoint({-20, 0})), std::vector<std::string>{"cargo"});
-    carrier->transform.localRotation = 90;
-    carrier->transform.localScale = {1, 4};
+    carrier->transform.SetLocalRotation(90);
+    carrier->transform.SetLocalScale({1, 4});
     EXPECT_EQ(Names(world().OverlapPoint({-21.9f, 0})), std::vector<std::string>{"cargo"});
 }
 
@@ -98,7 +146,7 @@ TEST_F(PhysicsTest, ResultOrderIsCreationOrderWhateverTheTree) {
         std::vector<GameObject*> objects;
         for (int i = 0; i < 60; ++i) {
             GameObject* o = s.CreateObject("o" + std::to_string(i));
-            o->transform.localPosition = {u(rng), u(rng), 0};
+            o->transform.SetLocalPosition({u(rng), u(rng), 0});
             if (i % 3 == 0) o->Add<BoxCollider>()->size = {0.5f, 0.5f};
             else o->Add<CircleCollider>()->radius = 0.3f;
             objects.push_back(o);
@@ -110,10 +158,10 @@ TEST_F(PhysicsTest, ResultOrderIsCreationOrderWhateverTheTree) {
         for (auto* o : objects)
             if (!o->destroyed()) {
                 for (int k = 0; k < 4; ++k) {
-                    o->transform.localPosition = {u(rng) * 10, u(rng) * 10, 0};
+                    o->transform.SetLocalPosition({u(rng) * 10, u(rng) * 10, 0});
                     w.Sync();
                 }
-                o->transform.localPosition = {0, 0, 0};
+                o->transform.SetLocalPosition({0, 0, 0});
             }
         auto circle = Names(w.OverlapCircle({0, 0}, 0.1f));
         auto all = w.RaycastAll({-10, 0}, {1, 0});
@@ -142,15 +190,15 @@ TEST_F(PhysicsTest, PickingFindsTheTopmostUnderThePointer) {
     auto* ground = Box("ground", {1, 1}, {4, 4});
     auto* low = Circle("low", {1, 1}, 0.5f);
     auto* high = Circle("high", {1, 1}, 0.5f);
-    high->gameObject().transform.localPosition.z = -1;
+    high->gameObject().transform.SetLocalZ(-1);
     high->isTrigger = true;
     EXPECT_EQ(world().PickAt(screen), &high->gameObject());
-    high->gameObject().transform.localPosition.z = 0;
+    high->gameObject().transform.SetLocalZ(0);
     EXPECT_EQ(world().PickAt(screen), &high->gameObject());  // same depth: the latest created
-    high->gameObject().transform.localPosition.z = 1;
+    high->gameObject().transform.SetLocalZ(1);
     EXPECT_EQ(world().PickAt(screen), &low->gameObject());
     ground->gameObject().layer = 9;
-    ground->gameObject().transform.localPosition.z = -2;
+    ground->gameObject().transform.SetLocalZ(-2);
     EXPECT_EQ(world().PickAt(screen), &ground->gameObject());  // every layer counts
     EXPECT_EQ(world().PickAt(screen + Vec2{300, 0}), nullptr);
 }

@@ -124,7 +124,7 @@ protected:
     GameObject* UnitAt(Vec2 at, const char* layer = "Enemy") {
         scene().BeginBuild();
         GameObject* o = scene().CreateObject("Target");
-        o->transform.localPosition = Vec3{at, 0};
+        o->transform.SetLocalPosition(Vec3{at, 0});
         o->layer = engine::Layers::Physics(layer);
         auto* d = o->Add<Object_Data>();
         d->data.maxHp = 1e6f;

@@ -1,4 +1,6 @@
 // Buttons, toggles, sliders and boards as the player works them.
+#include <functional>
+
 #include "UiTest.h"
 #include "engine/ui/Layout.h"
 
@@ -23,21 +25,21 @@ TEST(Button, GivesUnderThePointerSpringsBackAndClicksWithItsSound) {
     uitest::Pointer p{*e};
     p.Down(at);
     e->Step(0.25);
-    EXPECT_NEAR(b->transform.localScale.x, 0.92f, 0.005);
+    EXPECT_NEAR(b->transform.localScale().x, 0.92f, 0.005);
     EXPECT_EQ(b->Get<Image>()->tint, button->pressedColor);
     p.Move({at.x + 400, at.y});  // slid off while held: let go
     e->Step(0.25);
-    EXPECT_NEAR(b->transform.localScale.x, 1, 0.005);
+    EXPECT_NEAR(b->transform.localScale().x, 1, 0.005);
     p.Move(at);
     e->Step(0.25);
-    EXPECT_NEAR(b->transform.localScale.x, 0.92f, 0.005);
+    EXPECT_NEAR(b->transform.localScale().x, 0.92f, 0.005);
     p.Up(at);
     float most = 0;
     for (int i = 0; i < 30; ++i) {
         e->Frame();
-        most = std::max(most, b->transform.localScale.x);
+        most = std::max(most, b->transform.localScale().x);
     }
-    EXPECT_NEAR(b->transform.localScale.x, 1, 0.005);
+    EXPECT_NEAR(b->transform.localScale().x, 1, 0.005);
     EXPECT_GT(most, 1.0f);  // it springs, a little past rest
     EXPECT_LT(most, 1.05f);
     EXPECT_EQ(b->Get<Image>()->tint, button->normalColor);
@@ -51,6 +53,43 @@ TEST(Button, GivesUnderThePointerSpringsBackAndClicksWithItsSound) {
     e->Frame();
     EXPECT_TRUE(b->Get<Image>()->grey);
     EXPECT_EQ(b->Get<Image>()->tint, button->disabledColor);
+}
+
+TEST(Button, FollowsTheGroupsAboveItAsTheTreeChanges) {
+    auto e = MakeEngine();
+    Scene& s = e->scene();
+    GameObject* canvas = MakeCanvas(s);
+    GameObject* board = Element(s, canvas, "Board", A::stretch, {0, 0}, {0, 0});
+    auto* boardGroup = board->Add<CanvasGroup>();
+    GameObject* row = Element(s, board, "Row", A::stretch, {0, 0}, {0, 0});
+    auto* button = Element(s, row, "Button", A::center, {0, 0}, {100, 40})->Add<Button>();
+    GameObject* other = MakeCanvas(s, "Other");
+    GameObject* loose = s.CreateObject("Loose");
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool interactable;
+    };
+    Step steps[] = {
+        {"nothing in the way", [] {}, true},
+        {"the board's group shuts", [&] { boardGroup->interactable = false; }, false},
+        {"that group is switched off", [&] { boardGroup->SetEnabled(false); }, true},
+        {"the row gains a shut group", [&] { row->Add<CanvasGroup>()->interactable = false; }, false},
+        {"the row moves to a canvas without groups, its own group along", [&] { row->SetParent(other); }, false},
+        {"the row's group is destroyed", [&] { row->Get<CanvasGroup>()->Destroy(); }, true},
+        {"the row hangs outside every canvas", [&] { row->SetParent(loose); }, true},
+        {"it is back on the board, whose group is on again", [&] {
+             boardGroup->SetEnabled(true);
+             row->SetParent(board);
+         }, false},
+        {"the board's group opens", [&] { boardGroup->interactable = true; }, true},
+    };
+    for (const Step& st : steps) {
+        st.change();
+        e->Frame();
+        EXPECT_EQ(button->IsInteractable(), st.interactable) << st.what;
+    }
 }
 
 TEST(Toggle, EachTapSwitchesItAndItsMarkFollows) {
@@ -104,14 +143,14 @@ TEST(Board, SlidesInAndFadesUpEachTimeItIsShown) {
     GameObject* board = Content::Get().Instantiate(s, "ui/panel", MakeCanvas(s));
     auto* slide = board->Get<SlideIn>();
     auto* group = board->Get<CanvasGroup>();
-    EXPECT_FLOAT_EQ(board->transform.localPosition.y, slide->from.y);
+    EXPECT_FLOAT_EQ(board->transform.localPosition().y, slide->from.y);
     EXPECT_FLOAT_EQ(group->alpha, 0);
     e->Frame();
-    float y1 = board->transform.localPosition.y, a1 = group->alpha;
+    float y1 = board->transform.localPosition().y, a1 = group->alpha;
     EXPECT_LT(y1, slide->from.y);
     EXPECT_GT(a1, 0);
     e->Step(slide->duration);
-    EXPECT_FLOAT_EQ(board->transform.localPosition.y, 0);
+    EXPECT_FLOAT_EQ(board->transform.localPosition().y, 0);
     EXPECT_FLOAT_EQ(group->alpha, 1);
     board->SetActive(false);
     board->SetActive(true);

@@ -72,7 +72,7 @@ TEST(Anchoring, VisualScaleMovesTheDrawingButNotTheLayout) {
     GameObject* canvas = MakeCanvas(s);
     GameObject* button = Element(s, canvas, "Button", A::topLeft, {100, 100}, {200, 60});
     GameObject* label = Element(s, button, "Label", A::stretch, {0, 0}, {0, 0});
-    button->transform.localScale = {0.5f, 0.5f};
+    button->transform.SetLocalScale({0.5f, 0.5f});
     canvas->Get<Canvas>()->Layout();
     RectTransform* rt = button->Get<RectTransform>();
     EXPECT_EQ(rt->rect(), (Rect{100, 100, 200, 60}));

@@ -27,7 +27,7 @@ protected:
     float Hp(GameObject* u) { return u->Get<IHealthy>()->GetCurrentHp(); }
     GameObject* Flyer(const std::string& name, Vec2 at) {
         GameObject* o = Build(name, [&](GameObject& g) {
-            g.transform.localPosition = Vec3{at, 0};
+            g.transform.SetLocalPosition(Vec3{at, 0});
             g.layer = engine::Layers::Physics("EnemyAir");
             g.Add<AirData>()->data.maxHp = 100;
             g.Add<Base_Healthy>();
@@ -39,7 +39,7 @@ protected:
     }
     Bombs* Mine(Vec2 at, float damage) {
         GameObject* o = Build("Mine", [&](GameObject& g) {
-            g.transform.localPosition = Vec3{at, 0.5f};
+            g.transform.SetLocalPosition(Vec3{at, 0.5f});
             g.layer = engine::Layers::Physics("Item");
             auto* c = g.Add<engine::CircleCollider>();
             c->radius = 0.3f;
@@ -50,7 +50,7 @@ protected:
         });
         return o->Get<Bombs>();
     }
-    void MoveTo(GameObject* u, Vec2 at) { u->transform.localPosition = Vec3{at, 0}; }
+    void MoveTo(GameObject* u, Vec2 at) { u->transform.SetLocalPosition(Vec3{at, 0}); }
 };
 
 TEST_F(AreaEffectsTest, AMineTouchedByAnEnemyHurtsEveryoneWithinItsReachOnce) {

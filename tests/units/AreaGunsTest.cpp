@@ -44,10 +44,10 @@ TEST_F(AreaGuns, TheFlameBurnsWhatIsInItsConeAndHidesWhenThereIsNothingLeft) {
         << "each collider in the flame is burnt";
     GameObject* efx = Efx(gun);
     ASSERT_NE(efx, nullptr);
-    EXPECT_FLOAT_EQ(efx->transform.localPosition.z, 0) << "the flame shows while it fires";
+    EXPECT_FLOAT_EQ(efx->transform.localPosition().z, 0) << "the flame shows while it fires";
     for (GameObject* u : {a, b, twice, behind}) u->SetActive(false);
     Send("step 1.5");
-    EXPECT_FLOAT_EQ(efx->transform.localPosition.z, -1000) << "no target left: the flame goes out";
+    EXPECT_FLOAT_EQ(efx->transform.localPosition().z, -1000) << "no target left: the flame goes out";
     Clear(gun);
 }
 
@@ -73,7 +73,7 @@ TEST_F(AreaGuns, TheFrostSlowsAndGrazesButABarrierSparesWhatIsBehindIt) {
     scene().BeginBuild();
     GameObject* wall = scene().CreateObject("Wall");
     wall->layer = engine::Layers::Physics("TerrainMask");
-    wall->transform.localPosition = Vec3{gun->transform().position2() + Vec2{0.9f, -0.25f}, 0};
+    wall->transform.SetLocalPosition(Vec3{gun->transform().position2() + Vec2{0.9f, -0.25f}, 0});
     auto* box = wall->Add<engine::BoxCollider>();
     box->size = Vec2{0.1f, 0.2f};
     scene().EndBuild(wall);

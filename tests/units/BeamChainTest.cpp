@@ -80,7 +80,7 @@ TEST_F(BeamChainTest, ABarrierStopsTheChainWhereItStandsAndShowsEachBlockedLink)
     GameObject* c = Unit("C", {2.8f, 0});
     int hits = 0;
     Build("Wall", [&](GameObject& g) {
-        g.transform.localPosition = Vec3{1.5f, 0, 0};
+        g.transform.SetLocalPosition(Vec3{1.5f, 0, 0});
         g.layer = engine::Layers::Physics("TerrainMask");
         g.Add<engine::BoxCollider>()->size = Vec2{0.1f, 2};
         auto* a = g.Add<engine::Animator>();

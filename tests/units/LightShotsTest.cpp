@@ -30,14 +30,14 @@ TEST_F(LightShots, ABoltRunsItsHeadThenItsTailToThePointAndHurtsOnlyATargetThatS
         bolt->damage = 25;
         Vec3 to = Vec3{o + Vec2{4, 0}, -0.5f};
         bolt->Fire(to, u);
-        u->transform.localPosition += Vec3{0, c.moveBy, 0};
+        u->transform.SetLocalPosition(u->transform.localPosition() + Vec3{0, c.moveBy, 0});
         // Five units a second over four: the head is there after 0.8 s, the one-unit tail 0.2 s later.
         Send("step 0.75");
         EXPECT_GT(glm::length(bolt->p2 - to), 0.05f);
         Send("step 0.1");
         EXPECT_LT(glm::length(bolt->p2 - to), 1e-4f) << "the head has arrived";
         EXPECT_GT(glm::length(bolt->p1 - to), 0.5f) << "the tail has not";
-        EXPECT_NEAR(bolt->transform().localScale.y, glm::length(bolt->p2 - bolt->p1), 1e-3f) << "laid from tail to head";
+        EXPECT_NEAR(bolt->transform().localScale().y, glm::length(bolt->p2 - bolt->p1), 1e-3f) << "laid from tail to head";
         EXPECT_FLOAT_EQ(Lost(u), 0) << "nothing is hurt before the tail arrives";
         Send("step 0.05");
         EXPECT_TRUE(bolt->gameObject().activeInHierarchy());

@@ -76,7 +76,7 @@ TEST_F(ProjectileGuns, ALightBombAimedPastABarrierLandsOnItsNearSide) {
     Vec2 g = gun->transform().position2();
     scene().BeginBuild();
     GameObject* wall = scene().CreateObject("Wall");
-    wall->transform.localPosition = Vec3{g + Vec2{1.5f, 0}, 0};
+    wall->transform.SetLocalPosition(Vec3{g + Vec2{1.5f, 0}, 0});
     wall->layer = engine::Layers::Physics("TerrainMask");
     wall->Add<engine::BoxCollider>()->size = Vec2{0.4f, 3};
     scene().EndBuild(wall);

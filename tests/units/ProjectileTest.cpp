@@ -21,7 +21,7 @@ protected:
     template <class T>
     T* Shot(Vec3 at = {0, 0, 0}, const std::function<void(GameObject&)>& more = nullptr) {
         return Build("Shot", [&](GameObject& g) {
-                   g.transform.localPosition = at;
+                   g.transform.SetLocalPosition(at);
                    g.Add<PointMovement>()->speed = 10;
                    g.Add<T>();
                    if (more) more(g);
@@ -50,7 +50,7 @@ TEST_F(ProjectileTest, ABeamStandsBetweenItsEndsAndBreaksOnce) {
     EXPECT_NEAR(beam->transform.position().x, 0, 1e-5);
     EXPECT_NEAR(beam->transform.position().y, 2, 1e-5);
     EXPECT_NEAR(beam->transform.rotation(), 0, 1e-4);
-    EXPECT_NEAR(beam->transform.localScale.y, 3, 1e-5);
+    EXPECT_NEAR(beam->transform.localScale().y, 3, 1e-5);
 
     b = {3, 0, 0};
     Frames(1);

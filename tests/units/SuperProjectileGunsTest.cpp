@@ -174,7 +174,7 @@ TEST_F(SuperProjectileGuns, TheSkillThrowsNineBallsInAStarThatStickToEnemiesAndB
     GameObject* enemy = Unit(gun, {0, 1.6f});
     scene().BeginBuild();
     GameObject* wall = scene().CreateObject("Wall");
-    wall->transform.localPosition = Vec3{g + Vec2{-1.4f, 0}, 0};
+    wall->transform.SetLocalPosition(Vec3{g + Vec2{-1.4f, 0}, 0});
     wall->layer = engine::Layers::Physics("TerrainMask");
     wall->Add<engine::BoxCollider>()->size = Vec2{0.3f, 0.6f};
     wall->Add<Barrier>();

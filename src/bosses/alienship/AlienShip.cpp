@@ -286,15 +286,15 @@ engine::Routine FallingWreck::IEFall() {
     Vec3 start = transform().position();
     float way = engine::Services::random && engine::Services::random->Range(0, 2) ? 1.f : -1.f;
     float drift = engine::Services::random ? engine::Services::random->Range(-0.6f, 0.6f) : 0.f;
-    l->transform.localScale = {1, 1};
+    l->transform.SetLocalScale({1, 1});
     if (sprite) sprite->color.a = 1;
     for (float t = 0; t < time; t += float(engine::Time::deltaTime)) {
         float k = t / time;
         // Falling away from the viewer: it shrinks, slides down the screen and darkens out.
         transform().SetPosition(Vec3{start.x + drift * k, start.y - drop * k * k, start.z});
-        l->transform.localRotation += way * spin * float(engine::Time::deltaTime);
+        l->transform.SetLocalRotation(l->transform.localRotation() + (way * spin * float(engine::Time::deltaTime)));
         float s = 1 - 0.45f * k;
-        l->transform.localScale = {s, s};
+        l->transform.SetLocalScale({s, s});
         if (sprite) sprite->color.a = 1 - k * k;
         co_await engine::NextFrame();
     }

@@ -71,7 +71,7 @@ engine::Routine Crawler_Movement::IESetDestination(Vec3 position) {
     if (begin && crawler_ThrowEggs) crawler_ThrowEggs->Fire();
     begin = true;
     co_await engine::Seconds(2);
-    BodyRotate().localRotation = 0;
+    BodyRotate().SetLocalRotation(0);
     transform().SetPosition(Vec3{destination.x, destination.y, transform().position().z});
     if (clipAnimation) clipAnimation->SetAnimation(stateApear, 0.2f);
     co_await engine::Seconds(ClipLength(clipAnimation, stateApear));
@@ -302,8 +302,8 @@ DataSpawnEnemy::MapFault CheckHoles(GameObject& boss, GameObject& map) {
     // Positions as the battle will see them: the map stands at the origin.
     std::vector<Vec3> holes;
     for (GameObject* c : flags->children()) {
-        Vec3 p = c->transform.localPosition + flags->transform.localPosition;
-        if (flags->parent()) p += flags->parent()->transform.localPosition;
+        Vec3 p = c->transform.localPosition() + flags->transform.localPosition();
+        if (flags->parent()) p += flags->parent()->transform.localPosition();
         holes.push_back(p);
         if (std::fabs(p.x) > Base_Healthy::kHalfWidth - 0.5f || std::fabs(p.y) > Base_Healthy::kHalfHeight - 0.5f)
             return {at + ".children." + c->name, "hole " + c->name + " lies outside the field, where the Crawler cannot be hurt"};

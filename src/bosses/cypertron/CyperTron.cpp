@@ -192,7 +192,7 @@ engine::Routine CyperTron_Destroy::IEDestroy() {
     for (size_t i = 0; i < posExplosives.size(); ++i) {
         if (GameObject* point = gameObject().Find(posExplosives[i]))
             if (GameObject* e = PoolingManager::GetObjectPooled(effSouce, *point)) {
-                e->transform.localPosition = {0, 0, -1};
+                e->transform.SetLocalPosition({0, 0, -1});
                 blasts_.push_back(e->id());
             }
         PlayRandomSound();
@@ -237,10 +237,10 @@ void CyperTron_Stand::Awake() {
         spdlog::error("CyberTron: no spot on map {}", map->name);
         return;
     }
-    transform().localPosition = engine::Vec3{s->position, transform().localPosition.z};
+    transform().SetLocalPosition(engine::Vec3{s->position, transform().localPosition().z});
     // It faces the middle of the field, where the guns stand between the roads.
     if (glm::length(s->position) > 1e-3f)
-        transform().localRotation = std::atan2(-s->position.y, -s->position.x) * 180 / 3.14159265f + 90;
+        transform().SetLocalRotation(std::atan2(-s->position.y, -s->position.x) * 180 / 3.14159265f + 90);
 }
 
 namespace {
@@ -291,8 +291,8 @@ void CyperTron_Rig::Awake() {
         PlateState st;
         if (GameObject* o = gameObject().Find(p.path)) {
             st.object = o->id();
-            st.rest = o->transform.localPosition;
-            st.restRotation = o->transform.localRotation;
+            st.rest = o->transform.localPosition();
+            st.restRotation = o->transform.localRotation();
         }
         plates_.push_back(st);
     }
@@ -334,9 +334,9 @@ void CyperTron_Rig::Init() {
         st.broken = false;
         st.t = 0;
         if (GameObject* o = engine::Scene::Get(st.object)) {
-            o->transform.localPosition = st.rest;
-            o->transform.localRotation = st.restRotation;
-            o->transform.localScale = {1, 1};
+            o->transform.SetLocalPosition(st.rest);
+            o->transform.SetLocalRotation(st.restRotation);
+            o->transform.SetLocalScale({1, 1});
             if (auto* sp = o->Get<engine::Sprite>()) sp->color.a = 1;
             o->SetActive(true);
         }
@@ -392,10 +392,10 @@ void CyperTron_Rig::Update() {
         st.t += dt;
         const float k = std::min(st.t / 0.9f, 1.f);
         const float ease = 1 - (1 - k) * (1 - k);
-        o->transform.localPosition = st.rest + engine::Vec3{plates[i].fall * (1.1f * ease), 0};
-        o->transform.localRotation = st.restRotation + 220 * ease * (plates[i].fall.x < 0 ? 1 : -1);
+        o->transform.SetLocalPosition(st.rest + engine::Vec3{plates[i].fall * (1.1f * ease), 0});
+        o->transform.SetLocalRotation(st.restRotation + 220 * ease * (plates[i].fall.x < 0 ? 1 : -1));
         const float s = 1 - 0.35f * ease;
-        o->transform.localScale = {s, s};
+        o->transform.SetLocalScale({s, s});
         if (auto* sp = o->Get<engine::Sprite>()) sp->color.a = k < 0.6f ? 1 : std::max(0.f, 1 - (k - 0.6f) / 0.4f);
         if (k >= 1) o->SetActive(false);
     }

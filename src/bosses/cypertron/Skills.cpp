@@ -96,7 +96,7 @@ void CyperTron_BulletAction::OnDestroy() {
 void CyperTron_BulletAction::Stop() {
     CyperTron_SkillAction::Stop();
     isAction = false;
-    if (GameObject* b = gameObject().Find(bodyRotate)) b->transform.localRotation = 0;
+    if (GameObject* b = gameObject().Find(bodyRotate)) b->transform.SetLocalRotation(0);
 }
 
 engine::Routine CyperTron_BulletAction::IEAction() {
@@ -130,7 +130,7 @@ void CyperTron_BulletAction::Fire() {
 
 void CyperTron_DeactivateAction::Stop() {
     CyperTron_SkillAction::Stop();
-    if (GameObject* b = gameObject().Find(bodyRotate)) b->transform.localRotation = 0;
+    if (GameObject* b = gameObject().Find(bodyRotate)) b->transform.SetLocalRotation(0);
 }
 
 engine::Routine CyperTron_DeactivateAction::IEAction() {

@@ -102,7 +102,7 @@ engine::Routine Spider_Destroy::IEDestroy() {
     for (size_t i = 0; i < posExplosives.size(); ++i) {
         if (GameObject* at = gameObject().Find(posExplosives[i])) {
             if (GameObject* e = PoolingManager::GetObjectPooled(effSouce, *at)) {
-                e->transform.localPosition = Vec3{0, 0, -3};
+                e->transform.SetLocalPosition(Vec3{0, 0, -3});
                 blasts.push_back(e->id());
             }
         }
@@ -214,7 +214,7 @@ engine::Routine SpiderBeam::IEBurn() {
         }
         if (GameObject* hit = gameObject().Find(hitObj)) {
             hit->SetActive(nearest < length);
-            hit->transform.localPosition = Vec3{nearest, 0, hit->transform.localPosition.z};
+            hit->transform.SetLocalPosition(Vec3{nearest, 0, hit->transform.localPosition().z});
         }
         co_await engine::Seconds(interval);
     }

@@ -247,7 +247,7 @@ void SpiderLaserAction::Fire(Vec3 position, bool end) {
 
 void SpiderLaserAction::Cancel() {
     isAction = false;
-    if (engine::Transform* t = top()) t->localRotation = 0;
+    if (engine::Transform* t = top()) t->SetLocalRotation(0);
     SpiderLaser::Off(gameObject(), bodyUp);
     SpiderLaser::Off(gameObject(), bodyUp + "/Charge");
     StopAllRoutines();
@@ -259,15 +259,15 @@ engine::Routine SpiderLaserAction::IEAction(Vec3 position, bool end) {
     float aim = t ? SpiderAimAt(*t, Vec2{position.x, position.y}) : 0.f;
     const std::string state = end ? stateAttackLaserEnd : stateAttackLaser;
     if (clipAnimation) clipAnimation->SetAnimation(state, 0.2f);
-    while (t && SpiderAngleBetween(t->localRotation, aim) > 1) {
-        t->localRotation = SpiderTurnToward(t->localRotation, aim, speedRotate * engine::Time::deltaTime);
+    while (t && SpiderAngleBetween(t->localRotation(), aim) > 1) {
+        t->SetLocalRotation(SpiderTurnToward(t->localRotation(), aim, speedRotate * engine::Time::deltaTime));
         co_await engine::NextFrame();
     }
     auto current = [this, state] { return clipAnimation && clipAnimation->IsAnimationCurrent(state); };
     if (current()) co_await engine::While(current);
     aim = 0;
-    while (t && SpiderAngleBetween(t->localRotation, aim) > 1) {
-        t->localRotation = SpiderTurnToward(t->localRotation, aim, speedRotate * engine::Time::deltaTime);
+    while (t && SpiderAngleBetween(t->localRotation(), aim) > 1) {
+        t->SetLocalRotation(SpiderTurnToward(t->localRotation(), aim, speedRotate * engine::Time::deltaTime));
         co_await engine::NextFrame();
     }
     if (current()) co_await engine::While(current);

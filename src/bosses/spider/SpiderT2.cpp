@@ -56,7 +56,7 @@ void SpiderLaserAction2::Fire(GameObject& target) {
 void SpiderLaserAction2::Cancel() {
     StopAllRoutines();
     running = false;
-    if (GameObject* t = gameObject().Find(bodyUp)) t->transform.localRotation = 0;
+    if (GameObject* t = gameObject().Find(bodyUp)) t->transform.SetLocalRotation(0);
     SpiderLaser::Off(gameObject(), bodyUp);
     SpiderLaser::Off(gameObject(), bodyUp + "/Charge");
 }
@@ -70,18 +70,17 @@ engine::Routine SpiderLaserAction2::IEAction(engine::ObjectId target) {
         GameObject* t = engine::Scene::Get(target);
         if (top && t && t->activeInHierarchy()) {
             float aim = SpiderAimAt(top->transform, t->transform.position2());
-            top->transform.localRotation =
-                SpiderTurnToward(top->transform.localRotation, aim, speedRotate * engine::Time::deltaTime);
+            top->transform.SetLocalRotation(SpiderTurnToward(top->transform.localRotation(), aim, speedRotate * engine::Time::deltaTime));
         }
         co_await engine::NextFrame();
     }
     // Back at rest once the rotations' dot product passes 0.999999, i.e. within 2 acos(0.999999) degrees.
     static const float kAtRest = 2 * std::acos(0.999999f) / engine::kDeg2Rad;
-    while (top && SpiderAngleBetween(top->transform.localRotation, 0) > kAtRest) {
-        top->transform.localRotation = SpiderTurnToward(top->transform.localRotation, 0, speedRotate * engine::Time::deltaTime);
+    while (top && SpiderAngleBetween(top->transform.localRotation(), 0) > kAtRest) {
+        top->transform.SetLocalRotation(SpiderTurnToward(top->transform.localRotation(), 0, speedRotate * engine::Time::deltaTime));
         co_await engine::NextFrame();
     }
-    if (top) top->transform.localRotation = 0;
+    if (top) top->transform.SetLocalRotation(0);
     running = false;
 }
 

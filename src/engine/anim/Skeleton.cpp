@@ -62,16 +62,16 @@ Skeleton::Bone* Skeleton::Find(const std::string& path) {
     if (it != bones_.end() && Scene::IsAlive(it->second.object)) return &it->second;
     GameObject* o = path.empty() ? &gameObject() : gameObject().Find(path);
     if (!o) return nullptr;
-    Bone b{o->id(), o->transform.localPosition, o->transform.localRotation, o->transform.localScale};
+    Bone b{o->id(), o->transform.localPosition(), o->transform.localRotation(), o->transform.localScale()};
     return &(bones_[path] = b);
 }
 
 void Skeleton::ResetPose() {
     for (auto& [path, b] : bones_)
         if (GameObject* o = Object(b)) {
-            o->transform.localPosition = b.restPosition;
-            o->transform.localRotation = b.restRotation;
-            o->transform.localScale = b.restScale;
+            o->transform.SetLocalPosition(b.restPosition);
+            o->transform.SetLocalRotation(b.restRotation);
+            o->transform.SetLocalScale(b.restScale);
         }
 }
 
@@ -82,13 +82,13 @@ void Skeleton::Apply(const SkeletonClip& clip, float time) {
         if (!o) continue;
         Transform& t = o->transform;
         if (!track.rotation.empty())
-            t.localRotation = b->restRotation + SkeletonClip::Sample(track.rotation, time, track.interpolation);
+            t.SetLocalRotation(b->restRotation + SkeletonClip::Sample(track.rotation, time, track.interpolation));
         if (!track.position.empty()) {
             Vec2 d = SkeletonClip::Sample(track.position, time, track.interpolation, {0, 0});
-            t.localPosition = b->restPosition + Vec3{d.x, d.y, 0};
+            t.SetLocalPosition(b->restPosition + Vec3{d.x, d.y, 0});
         }
         if (!track.scale.empty())
-            t.localScale = b->restScale * SkeletonClip::Sample(track.scale, time, track.interpolation, {1, 1});
+            t.SetLocalScale(b->restScale * SkeletonClip::Sample(track.scale, time, track.interpolation, {1, 1}));
     }
 }
 

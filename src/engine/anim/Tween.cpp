@@ -16,6 +16,7 @@ struct Record {
     ObjectId object;                    ///< The owner's object: checked before anything is touched.
     const Component* component = nullptr;  ///< Null when the owner is the object itself.
     float* dst = nullptr;
+    bool pose = false;  ///< dst is in the object's own transform, which is told of each write.
     int n = 0;
     float from[4]{}, to[4]{};
     float duration = 0, delay = 0, elapsed = 0;
@@ -95,9 +96,16 @@ Tween Make(const Component* component, GameObject* object, float* dst, int n, co
     return Tween{index, gen};
 }
 
+/// Tells a tweened transform that it moved.
+void Moved(const Record& r) {
+    if (!r.pose) return;
+    if (GameObject* o = Scene::Get(r.object)) o->transform.Changed();
+}
+
 void Write(Record& r, float progress) {
     float e = Evaluate(r.ease, progress);
     for (int i = 0; i < r.n; ++i) r.dst[i] = r.from[i] + (r.to[i] - r.from[i]) * e;
+    Moved(r);
     if (r.onUpdate) r.onUpdate(e);
 }
 
@@ -142,8 +150,10 @@ void StepOne(uint32_t index) {
         }
         r->elapsed = r->duration > 0 ? r->elapsed - r->duration : 0;
         if (r->duration <= 0) return;  // an endless tween of no length writes once a frame
-        if (r->mode == LoopMode::Restart)
+        if (r->mode == LoopMode::Restart) {
             for (int i = 0; i < r->n; ++i) r->dst[i] = r->from[i];
+            Moved(*r);
+        }
     }
     Write(*r, Progress(*r, r->elapsed));
 }
@@ -217,17 +227,16 @@ Tween Tweens::Call(Component* owner, float s, Ease e, std::function<void(float)>
     return ToN(owner, nullptr, 0, nullptr, s, e).OnUpdate(std::move(fn));
 }
 
-Tween Tweens::Move(Transform& t, Vec3 target, float s, Ease e) {
-    return Make(nullptr, t.owner(), &t.localPosition.x, 3, &target.x, s, e);
+Tween Tweens::Pose(Transform& t, float* dst, int n, const float* target, float s, Ease e) {
+    Tween h = Make(nullptr, t.owner(), dst, n, target, s, e);
+    if (Record* r = Find(h)) r->pose = true;
+    return h;
 }
-Tween Tweens::Move(Transform& t, Vec2 target, float s, Ease e) {
-    return Make(nullptr, t.owner(), &t.localPosition.x, 2, &target.x, s, e);
-}
-Tween Tweens::Scale(Transform& t, Vec2 target, float s, Ease e) {
-    return Make(nullptr, t.owner(), &t.localScale.x, 2, &target.x, s, e);
-}
+Tween Tweens::Move(Transform& t, Vec3 target, float s, Ease e) { return Pose(t, &t.localPosition_.x, 3, &target.x, s, e); }
+Tween Tweens::Move(Transform& t, Vec2 target, float s, Ease e) { return Pose(t, &t.localPosition_.x, 2, &target.x, s, e); }
+Tween Tweens::Scale(Transform& t, Vec2 target, float s, Ease e) { return Pose(t, &t.localScale_.x, 2, &target.x, s, e); }
 Tween Tweens::Rotate(Transform& t, float degrees, float s, Ease e) {
-    return Make(nullptr, t.owner(), &t.localRotation, 1, &degrees, s, e);
+    return Pose(t, &t.localRotation_, 1, &degrees, s, e);
 }
 
 void Tweens::KillAll(const Component* owner) {

@@ -74,6 +74,10 @@ public:
     static void Step();
     /// Drops every tween without calling anything (between tests, at shutdown).
     static void Clear();
+
+private:
+    /// A tween of `n` floats of the transform's own pose, which is told of each write.
+    static Tween Pose(Transform& t, float* dst, int n, const float* target, float seconds, Ease ease);
 };
 
 }  // namespace engine

@@ -424,9 +424,9 @@ struct Content::Impl {
     GameObject* Build(Scene& scene, const ObjSpec& spec, GameObject* parent, std::vector<ContentError>& errs,
                       bool cache = false) {
         GameObject* o = scene.CreateObject(spec.name, parent);
-        if (spec.position) o->transform.localPosition = *spec.position;
-        if (spec.rotation) o->transform.localRotation = *spec.rotation;
-        if (spec.scale) o->transform.localScale = *spec.scale;
+        if (spec.position) o->transform.SetLocalPosition(*spec.position);
+        if (spec.rotation) o->transform.SetLocalRotation(*spec.rotation);
+        if (spec.scale) o->transform.SetLocalScale(*spec.scale);
         if (spec.tag) o->tag = *spec.tag;
         if (spec.layer) o->layer = std::max(0, Layers::Physics(*spec.layer));
         for (auto& c : spec.comps) {

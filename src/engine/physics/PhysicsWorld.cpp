@@ -23,17 +23,6 @@ std::array<uint32_t, 32>& LayerCollision() {
     return m;
 }
 
-PoseLevel Capture(const GameObject* o) {
-    const Transform& t = o->transform;
-    return {o, t.localPosition.x, t.localPosition.y, t.localRotation, t.localScale.x, t.localScale.y};
-}
-
-bool Same(const PoseLevel& l) {
-    const Transform& t = l.object->transform;
-    return t.localPosition.x == l.x && t.localPosition.y == l.y && t.localRotation == l.rotation &&
-           t.localScale.x == l.sx && t.localScale.y == l.sy;
-}
-
 float Cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
 /// The convex hull of up to eight points, counter-clockwise, without repeated or collinear points.
@@ -103,14 +92,21 @@ bool MakeBody(const ColliderShape& in, ColliderBody& out) {
 
 // ---- Sync -----------------------------------------------------------------------------------------
 
-bool PhysicsWorld::Impl::Unchanged(const ColliderSlot& s) const {
-    if (!Same(s.self)) return false;
-    const GameObject* p = s.self.object->parent();
-    for (const PoseLevel& l : s.ancestors) {
-        if (p != l.object || !Same(l)) return false;
-        p = p->parent();
-    }
-    return p == nullptr;
+// Each collider's object is watched, so the scene lists every transform that moved at or above one; a sync
+// marks fresh the colliders below those and rebuilds what is fresh, or has a shape field changed.
+
+void PhysicsWorld::Impl::MarkFresh(uint32_t index) {
+    ColliderSlot& s = slots[index];
+    if (s.fresh) return;
+    s.fresh = true;
+    freshSlots.push_back(index);
+}
+
+void PhysicsWorld::Impl::MarkBelow(const GameObject& o) {
+    if (o.transform.watchedHere() && o.id().index < firstOnObject.size())
+        for (uint32_t i = firstOnObject[o.id().index]; i != UINT32_MAX; i = slots[i].nextOnObject) MarkFresh(i);
+    for (const GameObject* ch : o.children())
+        if (ch->transform.watchedBelow()) MarkBelow(*ch);
 }
 
 void PhysicsWorld::Impl::Rebuild(uint32_t index) {
@@ -119,9 +115,6 @@ void PhysicsWorld::Impl::Rebuild(uint32_t index) {
     const GameObject& o = s.collider->gameObject();
     s.fresh = false;
     s.moved = true;
-    s.self = Capture(&o);
-    s.ancestors.clear();
-    for (const GameObject* p = o.parent(); p; p = p->parent()) s.ancestors.push_back(Capture(p));
     ++synced;
 
     b2Vec2 oldCenter = body.aabb.GetCenter();
@@ -145,18 +138,29 @@ void PhysicsWorld::Impl::Rebuild(uint32_t index) {
 }
 
 void PhysicsWorld::Impl::SyncOne(uint32_t index) {
+    scene.TakeMoved(moved);
+    for (ObjectId id : moved)
+        if (const GameObject* o = Scene::Get(id)) MarkBelow(*o);
     ColliderSlot& s = slots[index];
-    if (s.fresh || !Unchanged(s) || s.collider->ShapeChanged()) Rebuild(index);
+    if (s.fresh || s.collider->ShapeChanged()) Rebuild(index);
 }
 
 void PhysicsWorld::Impl::SyncAll() {
+    scene.TakeMoved(moved);
+    for (ObjectId id : moved)
+        if (const GameObject* o = Scene::Get(id)) MarkBelow(*o);
+    // In slot order, as a full pass would take them.
+    std::sort(freshSlots.begin(), freshSlots.end());
+    for (uint32_t i : freshSlots)
+        if (slots[i].collider && slots[i].fresh) Rebuild(i);
+    freshSlots.clear();
     for (uint32_t i = 0, n = uint32_t(slots.size()); i < n; ++i)
-        if (slots[i].collider) SyncOne(i);
+        if (slots[i].collider && slots[i].collider->ShapeChanged()) Rebuild(i);
 }
 
 // ---- Registration ---------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>(scene)) {}
 
 PhysicsWorld::~PhysicsWorld() {
     // Objects kept across a scene change took their colliders along; they join the new scene's world.
@@ -164,6 +168,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (auto& s : impl_->slots) {
         if (!s.collider) continue;
         s.collider->world_ = nullptr;
+        s.collider->transform().Watch(-1);
         if (&s.collider->gameObject().scene() != &scene_) movedOn.push_back(s.collider);
     }
     impl_.reset();
@@ -185,11 +190,15 @@ void PhysicsWorld::Add(Collider* c) {
     ColliderSlot& s = w.slots[index];
     s.collider = c;
     s.fresh = true;
-    s.self.object = &c->gameObject();
     s.handlers.clear();
+    s.object = c->gameObject().id().index;
+    if (s.object >= w.firstOnObject.size()) w.firstOnObject.resize(s.object + 1, UINT32_MAX);
+    s.nextOnObject = w.firstOnObject[s.object];
+    w.firstOnObject[s.object] = index;
     s.handlersOf = SIZE_MAX;
     c->world_ = this;
     c->slot_ = index;
+    c->transform().Watch(1);
     w.Rebuild(index);
 }
 
@@ -213,14 +222,21 @@ void PhysicsWorld::Remove(Collider* c, bool notify) {
     });
     w.pairs.erase(it, w.pairs.end());
 
+    for (uint32_t* at = &w.firstOnObject[s.object]; *at != UINT32_MAX; at = &w.slots[*at].nextOnObject)
+        if (*at == index) {
+            *at = s.nextOnObject;
+            break;
+        }
+    s.nextOnObject = UINT32_MAX;
     s.collider = nullptr;
     s.generation++;
     s.proxy = b2_nullNode;
-    s.ancestors.clear();
+    s.fresh = false;
     s.handlers.clear();
     s.handlersOf = SIZE_MAX;
     w.freeSlots.push_back(index);
     c->world_ = nullptr;
+    c->transform().Watch(-1);
 
     if (!notify) return;
     for (const TriggerPair& p : ended) {
@@ -358,7 +374,8 @@ void PhysicsWorld::Step() {
         s.trigger = trigger;
         s.layer = layer;
     }
-    std::vector<TriggerPair> found;
+    std::vector<TriggerPair>& found = w.found;
+    found.clear();
     for (const TriggerPair& p : w.pairs)
         if (!w.slots[p.a.slot].moved && !w.slots[p.b.slot].moved) found.push_back(p);
     b2Transform id;
@@ -411,9 +428,12 @@ void PhysicsWorld::Step() {
     std::sort(found.begin(), found.end());
 
     // Against the pairs of the last step: what began, what ended.
-    std::vector<TriggerPair> next, ended;
-    std::vector<std::pair<uint64_t, uint64_t>> began;
-    next.reserve(found.size());
+    std::vector<TriggerPair>& next = w.next;
+    std::vector<TriggerPair>& ended = w.ended;
+    std::vector<std::pair<uint64_t, uint64_t>>& began = w.began;
+    next.clear();
+    ended.clear();
+    began.clear();
     size_t i = 0, j = 0;
     while (i < w.pairs.size() || j < found.size()) {
         if (j == found.size() || (i < w.pairs.size() && w.pairs[i] < found[j])) {
@@ -427,7 +447,7 @@ void PhysicsWorld::Step() {
             ++j;
         }
     }
-    w.pairs = std::move(next);
+    std::swap(w.pairs, next);
 
     // Callbacks may enable, disable and destroy colliders; each looks its pair up again first.
     auto find = [&](uint64_t sa, uint64_t sb) -> TriggerPair* {
@@ -449,8 +469,8 @@ void PhysicsWorld::Step() {
         Deliver(Callback::Enter, copy.ca, copy.oa, copy.cb, copy.ob);
         if (find(sa, sb)) Deliver(Callback::Enter, copy.cb, copy.ob, copy.ca, copy.oa);
     }
-    std::vector<std::pair<uint64_t, uint64_t>> staying;
-    staying.reserve(w.pairs.size());
+    std::vector<std::pair<uint64_t, uint64_t>>& staying = w.staying;
+    staying.clear();
     for (const TriggerPair& p : w.pairs)
         if (p.entered) staying.push_back({p.serialA, p.serialB});
     for (auto [sa, sb] : staying) {

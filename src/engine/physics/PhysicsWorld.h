@@ -4,7 +4,7 @@
 //
 // Once a frame, before Update, the engine steps the world of its scene: colliders whose world transform
 // or shape changed are brought up to date (each sits in the tree with a margin, so a small move costs
-// only the comparison), then the trigger pairs are found and reported. Queries bring moved colliders up
+// only the rebuild of its shape, not a move in the tree), then the trigger pairs are found and reported. Queries bring moved colliders up
 // to date first too, so they see whatever moved earlier in the same frame.
 //
 // Every result lists colliders in creation order (rays: nearest first, then creation order), whatever
@@ -54,9 +54,9 @@ public:
 
     /// The frame's work: pending exits, sync, trigger pairs and their callbacks.
     void Step();
-    /// Brings every moved or reshaped collider up to date; queries call it themselves. Nothing tells
-    /// the world that a transform changed, so this compares every collider's poses with the last ones:
-    /// cheap, but linear in the number of colliders.
+    /// Brings every moved or reshaped collider up to date; queries call it themselves. The world watches
+    /// its colliders' objects, so only what lies below the transforms that moved since is rebuilt; the
+    /// shape fields are still compared for every collider.
     void Sync();
 
     std::vector<Collider*> OverlapCircle(Vec2 center, float radius, uint32_t layerMask = kAllLayers,

@@ -9,12 +9,6 @@
 
 namespace engine {
 
-/// An object's local pose as a collider last saw it.
-struct PoseLevel {
-    const GameObject* object = nullptr;
-    float x = 0, y = 0, rotation = 0, sx = 1, sy = 1;
-};
-
 /// A trigger handler on a collider's object.
 struct TriggerHandlerRef {
     Component* component;
@@ -26,14 +20,14 @@ struct ColliderSlot {
     Collider* collider = nullptr;  ///< Null when free.
     uint32_t generation = 1;
     int32_t proxy = b2_nullNode;   ///< Its leaf in the tree; none while the shape is degenerate.
-    bool fresh = true;             ///< Rebuild at the next sync whatever the comparison says.
+    bool fresh = true;             ///< Rebuild at the next sync: added, or its object or one above it moved.
     /// Rebuilt, added, or its trigger flag or layer changed since the last step looked for pairs: only
     /// such colliders can begin or end a pair, so only they are looked up in the tree.
     bool moved = true;
+    uint32_t object = 0;           ///< Its object's index in the table of objects.
+    uint32_t nextOnObject = UINT32_MAX;  ///< The next slot of a collider on the same object.
     bool trigger = false;          ///< The trigger flag and layer the last pair search saw.
     int layer = 0;
-    PoseLevel self;
-    std::vector<PoseLevel> ancestors;
     /// The trigger handlers of the object, as they were when it had `handlersOf` components (components
     /// are only ever added, so the count tells whether the list still holds), and the step that last used it.
     std::vector<TriggerHandlerRef> handlers;
@@ -71,13 +65,23 @@ struct TriggerPair {
 };
 
 struct PhysicsWorld::Impl {
+    explicit Impl(Scene& s) : scene(s) {}
+    Scene& scene;
     b2DynamicTree tree;
     std::vector<ColliderSlot> slots;
     std::vector<ColliderBody> bodies;  ///< Indexed like slots; kept apart so the sync pass stays compact.
     std::vector<uint32_t> freeSlots;
+    /// The fresh slots, each once: a slot is fresh only while it is on this list.
+    std::vector<uint32_t> freshSlots;
+    std::vector<ObjectId> moved;  ///< Scratch for the scene's list of moved transforms.
+    /// By an object's index in the table of objects: the first slot of a collider on it, or UINT32_MAX.
+    std::vector<uint32_t> firstOnObject;
     int proxies = 0;
 
     std::vector<TriggerPair> pairs;  ///< Sorted by the serials.
+    /// The step's own lists, kept between steps so that a step allocates nothing.
+    std::vector<TriggerPair> found, next, ended;
+    std::vector<std::pair<uint64_t, uint64_t>> began, staying;
     /// Exits owed to the handlers on a collider's own object after it left the world.
     struct OwedExit {
         Collider* self;
@@ -117,7 +121,9 @@ struct PhysicsWorld::Impl {
         tree.Query(&cb, box);
     }
 
-    bool Unchanged(const ColliderSlot& s) const;
+    void MarkFresh(uint32_t index);
+    /// Marks fresh every collider of this world on `o` and below it.
+    void MarkBelow(const GameObject& o);
     void Rebuild(uint32_t index);
     void SyncAll();
     void SyncOne(uint32_t index);

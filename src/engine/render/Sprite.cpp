@@ -97,11 +97,11 @@ void Camera::Clamp() {
     if (boundsMax.x <= boundsMin.x || boundsMax.y <= boundsMin.y) return;
     Vec2 screen = ScreenSize();
     float halfH = orthoSize, halfW = orthoSize * screen.x / screen.y;
-    Vec3 p = transform().localPosition;
+    Vec3 p = transform().localPosition();
     auto clamp1 = [](float v, float lo, float hi) { return lo > hi ? (lo + hi) / 2 : std::clamp(v, lo, hi); };
     p.x = clamp1(p.x, boundsMin.x + halfW, boundsMax.x - halfW);
     p.y = clamp1(p.y, boundsMin.y + halfH, boundsMax.y - halfH);
-    transform().localPosition = p;
+    transform().SetLocalPosition(p);
 }
 
 Color RenderScene(Renderer& r, Scene& scene) {

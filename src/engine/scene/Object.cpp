@@ -34,7 +34,7 @@ Affine Local(Vec2 t, float degrees, Vec2 s) {
 
 namespace {
 Affine LocalOf(const Transform& t) {
-    return Local({t.localPosition.x, t.localPosition.y}, t.localRotation, t.localScale);
+    return Local({t.localPosition().x, t.localPosition().y}, t.localRotation(), t.localScale());
 }
 }  // namespace
 
@@ -67,12 +67,12 @@ Affine Transform::WorldAndDepth(float* depth) const {
         m = above->WorldAndDepth(depth ? &z : nullptr);
     } else {
         m = LocalOf(*chain[i]);
-        z = chain[i]->localPosition.z;
+        z = chain[i]->localPosition_.z;
         --i;
     }
     for (; i >= 0; --i) {
         m = m * LocalOf(*chain[i]);
-        z = z + chain[i]->localPosition.z;
+        z = z + chain[i]->localPosition_.z;
     }
     if (depth) *depth = z;
     return m;
@@ -82,35 +82,49 @@ Affine Transform::World() const { return WorldAndDepth(nullptr); }
 
 Vec3 Transform::position() const {
     GameObject* p = owner_ ? owner_->parent() : nullptr;
-    if (!p) return localPosition;
+    if (!p) return localPosition_;
     float z;
-    Vec2 xy = p->transform.WorldAndDepth(&z).Apply({localPosition.x, localPosition.y});
-    return {xy.x, xy.y, z + localPosition.z};
+    Vec2 xy = p->transform.WorldAndDepth(&z).Apply({localPosition_.x, localPosition_.y});
+    return {xy.x, xy.y, z + localPosition_.z};
 }
 
 void Transform::SetPosition(Vec3 world) {
     GameObject* p = owner_ ? owner_->parent() : nullptr;
     if (!p) {
-        localPosition = world;
+        SetLocalPosition(world);
         return;
     }
     Vec2 xy = p->transform.World().Inverse().Apply({world.x, world.y});
-    localPosition = {xy.x, xy.y, world.z - p->transform.position().z};
+    SetLocalPosition({xy.x, xy.y, world.z - p->transform.position().z});
 }
 
 float Transform::rotation() const {
     GameObject* p = owner_ ? owner_->parent() : nullptr;
-    return p ? p->transform.rotation() + localRotation : localRotation;
+    return p ? p->transform.rotation() + localRotation_ : localRotation_;
 }
 
 void Transform::SetRotation(float worldDegrees) {
     GameObject* p = owner_ ? owner_->parent() : nullptr;
-    localRotation = p ? worldDegrees - p->transform.rotation() : worldDegrees;
+    SetLocalRotation(p ? worldDegrees - p->transform.rotation() : worldDegrees);
 }
 
 Vec2 Transform::lossyScale() const {
     GameObject* p = owner_ ? owner_->parent() : nullptr;
-    return p ? p->transform.lossyScale() * localScale : localScale;
+    return p ? p->transform.lossyScale() * localScale_ : localScale_;
+}
+
+void Transform::Watch(int n) {
+    watchedHere_ += uint32_t(n);
+    for (Transform* t = this; t; t = t->owner_ && t->owner_->parent() ? &t->owner_->parent()->transform : nullptr)
+        t->watchedBelow_ += uint32_t(n);
+}
+
+void Transform::NoteMoved() {
+    if (!owner_) return;
+    Scene& s = *owner_->scene_;
+    if (movedMark_ == s.movedEpoch_) return;
+    movedMark_ = s.movedEpoch_;
+    s.moved_.push_back(owner_->id());
 }
 
 Vec2 Transform::right() const {
@@ -188,16 +202,24 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
         if (p == this) return;  // would make a cycle
     Vec3 worldPos = transform.position();
     float worldRot = transform.rotation();
+    // What is watched below this object is watched below its new parents instead.
+    uint32_t watched = transform.watchedBelow_;
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+        for (GameObject* p = parent_; p; p = p->parent_) p->transform.watchedBelow_ -= watched;
     }
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    ++shapeChanges_;
+    if (parent_) {
+        parent_->children_.push_back(this);
+        for (GameObject* p = parent_; p; p = p->parent_) p->transform.watchedBelow_ += watched;
+    }
     if (keepWorldPosition) {
         transform.SetPosition(worldPos);
         transform.SetRotation(worldRot);
     }
+    transform.Changed();  // the pose now stands on other parents
     UpdateActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -219,6 +241,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, Callbacks cb) {
     raw->object_ = this;
     raw->callbacks_ = cb;
     components_.push_back(std::move(c));
+    ++shapeChanges_;
     scene_->Register(raw);
     if (!scene_->building() && activeInHierarchy_) {
         raw->awoken_ = true;

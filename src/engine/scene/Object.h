@@ -71,11 +71,34 @@ struct ObjectId {
 
 /// Position, rotation (degrees about the screen axis) and scale relative to the parent. z orders depth
 /// like a camera would: lower z is nearer the viewer and draws on top within a sorting order.
+///
+/// The local pose changes only through the setters, so a transform knows when it moves. What keeps
+/// something worked out from the world pose of some objects (the physics world, its colliders' shapes)
+/// watches those objects: the scene then lists each transform that changed at or above a watched object,
+/// and the watcher brings up to date only what lies below the transforms listed (Scene::TakeMoved).
 class Transform {
 public:
-    Vec3 localPosition{0, 0, 0};
-    float localRotation = 0;
-    Vec2 localScale{1, 1};
+    const Vec3& localPosition() const { return localPosition_; }
+    float localRotation() const { return localRotation_; }
+    const Vec2& localScale() const { return localScale_; }
+    void SetLocalPosition(Vec3 p) {
+        bool same = p.x == localPosition_.x && p.y == localPosition_.y && p.z == localPosition_.z;
+        localPosition_ = p;
+        if (!same) Changed();
+    }
+    void SetLocalX(float x) { SetLocalPosition({x, localPosition_.y, localPosition_.z}); }
+    void SetLocalY(float y) { SetLocalPosition({localPosition_.x, y, localPosition_.z}); }
+    void SetLocalZ(float z) { SetLocalPosition({localPosition_.x, localPosition_.y, z}); }
+    void SetLocalRotation(float degrees) {
+        bool same = degrees == localRotation_;
+        localRotation_ = degrees;
+        if (!same) Changed();
+    }
+    void SetLocalScale(Vec2 s) {
+        bool same = s.x == localScale_.x && s.y == localScale_.y;
+        localScale_ = s;
+        if (!same) Changed();
+    }
 
     Vec3 position() const;                 ///< World position; z adds up through the parents.
     void SetPosition(Vec3 world);
@@ -91,15 +114,34 @@ public:
 
     GameObject* owner() const { return owner_; }
 
+    /// Counts the pose as changed. The setters call it; code that writes the pose through a pointer (a
+    /// tween) calls it after each write.
+    void Changed() {
+        if (watchedBelow_) NoteMoved();
+    }
+    /// `n` more things watch this object (or fewer, when negative); its parents count them too.
+    void Watch(int n);
+    /// Watched things on this object and below it.
+    uint32_t watchedBelow() const { return watchedBelow_; }
+    uint32_t watchedHere() const { return watchedHere_; }
+
 private:
     friend class GameObject;
+    friend class Tweens;
     /// This transform and those above it, nearest first, into `chain`: at most kChainLevels, with the
     /// transform above the last one in `above` when there are more (else null). Returns how many.
     static constexpr int kChainLevels = 16;
     int Chain(const Transform** chain, const Transform** above) const;
     /// The world matrix, and the world depth into `depth` when asked for.
     Affine WorldAndDepth(float* depth) const;
+    /// Puts the transform on its scene's list of moved ones, unless it is on it already.
+    void NoteMoved();
+    Vec3 localPosition_{0, 0, 0};
+    float localRotation_ = 0;
+    Vec2 localScale_{1, 1};
     GameObject* owner_ = nullptr;
+    uint32_t watchedHere_ = 0, watchedBelow_ = 0;
+    uint64_t movedMark_ = 0;  ///< The scene's list epoch it was last put on the list in.
 };
 
 class GameObject {
@@ -173,12 +215,17 @@ public:
     static Callbacks CallbacksOf();
     void Attach(std::unique_ptr<Component> c, Callbacks cb);
 
+    /// Grows whenever an object gains a component, a component or an object is destroyed, or an object
+    /// moves to another parent: what remembers the shape of the tree around an object compares it.
+    static uint64_t shapeChanges() { return shapeChanges_; }
+
 private:
     friend class Scene;
     friend class Transform;
     friend class Component;
     GameObject(Scene* scene, ObjectId id) : scene_(scene), id_(id) { transform.owner_ = this; }
     void UpdateActive(bool parentActive);
+    static inline uint64_t shapeChanges_ = 1;
 
     Scene* scene_;
     ObjectId id_;

@@ -19,10 +19,9 @@ struct ObjectTable {
     std::vector<Slot> slots;
     std::vector<uint32_t> free;
 };
-ObjectTable& Table() {
-    static ObjectTable t;
-    return t;
-}
+// Constant-initialised, so that the look-up of every object id is a plain load.
+constinit ObjectTable table;
+ObjectTable& Table() { return table; }
 
 }  // namespace
 
@@ -77,6 +76,12 @@ std::vector<GameObject*> Scene::Roots() const {
     for (auto* o : objects_)
         if (!o->parent() && !o->destroyed()) out.push_back(o);
     return out;
+}
+
+void Scene::TakeMoved(std::vector<ObjectId>& out) {
+    out.clear();
+    std::swap(out, moved_);
+    movedEpoch_ = ++lastMovedEpoch_;
 }
 
 void Scene::ForEachObject(const std::function<void(GameObject&)>& fn) const {
@@ -197,6 +202,7 @@ void Scene::Frame() {
             StopRoutinesOf(c);
             if (c->awoken_) c->OnDestroy();
             c->destroyed_ = true;
+            ++GameObject::shapeChanges_;
             compactNeeded_ = true;
         }
         auto objs = std::move(destroyObjects_);
@@ -232,6 +238,7 @@ void Scene::DestroyNow(GameObject* o) {
         c->destroyed_ = true;
     }
     o->destroyed_ = true;
+    ++GameObject::shapeChanges_;
     if (o->parent_) {
         auto& sib = o->parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());

@@ -94,6 +94,10 @@ public:
         return it == ext_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
 
+    /// The objects whose transforms changed since the last call, where something at or below them is
+    /// watched (Transform::Watch), each once, into `out` (emptied first). An id may have gone stale since.
+    void TakeMoved(std::vector<ObjectId>& out);
+
     /// Moves the objects marked to survive into another scene (used by scene loading).
     void MoveSurvivorsTo(Scene& other);
     /// Destroys every object now, with their callbacks.
@@ -102,6 +106,7 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    friend class Transform;
     void Register(Component* c);
     /// Puts a component into the frame's update lists, or takes it out, as its state now asks: those
     /// lists hold only what is live and started, in creation order.
@@ -130,6 +135,10 @@ private:
     int building_ = 0;
     bool compactNeeded_ = false;
     uint64_t framesRun_ = 0;
+    std::vector<ObjectId> moved_;
+    /// Tells this list from every other list of moved transforms, this scene's earlier ones included.
+    uint64_t movedEpoch_ = ++lastMovedEpoch_;
+    static inline uint64_t lastMovedEpoch_ = 0;
 };
 
 template <class T>

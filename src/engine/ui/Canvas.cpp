@@ -172,6 +172,28 @@ bool CanvasGroup::InteractableAt(const GameObject& o) {
     return true;
 }
 
+bool GroupsAbove::Interactable(const GameObject& o) {
+    if (shape_ != GameObject::shapeChanges()) {
+        shape_ = GameObject::shapeChanges();
+        groups_.clear();
+        inCanvas_ = false;
+        for (const GameObject* at = &o; at && !inCanvas_; at = at->parent()) {
+            const CanvasGroup* group = nullptr;
+            for (auto& up : at->components()) {
+                Component* c = up.get();
+                if (c->destroyed()) continue;
+                inCanvas_ = inCanvas_ || As<Canvas>(c);
+                if (!group) group = As<CanvasGroup>(c);
+            }
+            if (group) groups_.push_back(group);
+        }
+    }
+    if (!inCanvas_) return true;
+    for (const CanvasGroup* g : groups_)
+        if (g->enabled() && !g->interactable) return false;
+    return true;
+}
+
 void Canvas::LayoutIfStale() {
     if (laidOutAfter_ != scene().framesRun()) Layout();
 }
@@ -211,10 +233,10 @@ void Canvas::Visit(GameObject& o, const Rect& parent, Vec2 scale, Vec2 offset, V
 
     if (!root) {
         float s = this->scale();
-        Vec2 lp{o.transform.localPosition.x, o.transform.localPosition.y};
+        Vec2 lp{o.transform.localPosition().x, o.transform.localPosition().y};
         offset += scale * lp;
         hitOffset += Vec2{s, s} * lp;
-        Vec2 k = o.transform.localScale;
+        Vec2 k = o.transform.localScale();
         if (k != Vec2{1, 1}) {
             Vec2 at = r.Center();  // about the middle, wherever the pivot is
             offset += scale * at * (Vec2{1, 1} - k);

@@ -153,6 +153,19 @@ public:
     static bool InteractableAt(const GameObject& o);
 };
 
+/// What CanvasGroup::InteractableAt answers for one object, with the groups above it remembered while the
+/// tree keeps its shape (GameObject::shapeChanges): a control asks every frame, and the walk up through
+/// every component of every level is then done only after the tree has changed.
+class GroupsAbove {
+public:
+    bool Interactable(const GameObject& o);
+
+private:
+    std::vector<const CanvasGroup*> groups_;  ///< The first live group of each level, nearest first.
+    bool inCanvas_ = false;
+    uint64_t shape_ = 0;
+};
+
 /// Clips everything below it to its rectangle, for drawing and for the pointer (scroll lists).
 class RectMask final : public Component {
 public:

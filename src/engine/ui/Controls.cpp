@@ -30,7 +30,7 @@ void Selectable::EnsureStyle() {
 bool Selectable::IsInteractable() const {
     if (!interactable || !isActiveAndEnabled()) return false;
     // The groups above, read now: a control asks every frame, and that need not lay the interface out.
-    return !gameObject().Get<RectTransform>() || CanvasGroup::InteractableAt(gameObject());
+    return !gameObject().Get<RectTransform>() || groups_.Interactable(gameObject());
 }
 
 Graphic* Selectable::targetGraphic() {
@@ -42,7 +42,7 @@ void Selectable::OnDisable() {
     pressed_ = hovered_ = false;
     scale_ = 1;
     velocity_ = 0;
-    transform().localScale = {1, 1};
+    transform().SetLocalScale({1, 1});
 }
 
 void Selectable::Update() {
@@ -61,7 +61,7 @@ void Selectable::Update() {
         velocity_ += ((goal - scale_) * 900.f - velocity_ * 30.f) * dt;
         scale_ += velocity_ * dt;
         if (std::fabs(goal - scale_) < 1e-4f && std::fabs(velocity_) < 1e-3f) scale_ = goal, velocity_ = 0;
-        transform().localScale = {scale_, scale_};
+        transform().SetLocalScale({scale_, scale_});
     }
 }
 

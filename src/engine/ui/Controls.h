@@ -57,6 +57,7 @@ protected:
 
 private:
     std::string appliedStyle_;
+    mutable GroupsAbove groups_;
 };
 
 /// Does something when tapped: plays its click sound, then calls every onClick.

@@ -106,8 +106,8 @@ void SlideIn::Apply() {
     float u = duration > 0 ? Clamp01(t_ / duration) : 1.f;
     float e = 1 - (1 - u) * (1 - u) * (1 - u);  // ease out
     Vec2 off = from * (1 - e);
-    transform().localPosition.x = off.x;
-    transform().localPosition.y = off.y;
+    transform().SetLocalX(off.x);
+    transform().SetLocalY(off.y);
     if (auto* g = gameObject().Get<CanvasGroup>()) g->alpha = e;
 }
 

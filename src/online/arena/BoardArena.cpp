@@ -110,7 +110,7 @@ void ArenaRankUI::Active(bool active) { Show(gameObject().Find(lockObj), !active
 
 void ArenaRankUI::Highlight(bool highlight) {
     const float s = highlight ? 1.f : 0.5f;
-    gameObject().transform.localScale = {s, s};
+    gameObject().transform.SetLocalScale({s, s});
 }
 
 void ArenaRankUI::SetRank(int rank) {
@@ -238,10 +238,10 @@ engine::Routine BoardRewardArena::IEShow(int rankPlus) {
     for (float t = 0; t < 1; t += 1 / 20.f) {
         const float k = rankPlus > 0 ? 1 + 0.25f * std::sin(t * 3.14159f) : 1.f;
         const float s = from + (1 - from) * t;
-        badge->transform.localScale = {s * k, s * k};
+        badge->transform.SetLocalScale({s * k, s * k});
         co_await engine::NextFrame();
     }
-    badge->transform.localScale = {1, 1};
+    badge->transform.SetLocalScale({1, 1});
 }
 
 void BoardRewardArena::Close() {

@@ -335,7 +335,7 @@ void BoardChatRoom::ShowMessage(const ChatMessage& message) {
     GameObject* row = menus::TakeRow(messageItemObjs_, messageItemSource, *parent);
     if (!row) return;
     rows::ToEnd(row);
-    row->transform.localScale = {1, 1};
+    row->transform.SetLocalScale({1, 1});
     if (auto* item = row->Get<ChatMessageItem>()) item->Setup(message);
     rows::Show(gameObject().Find(noticeEmpty), false);
     scrollFrames_ = 3;  // the list rests at its bottom once the new row has been laid out

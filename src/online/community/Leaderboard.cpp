@@ -134,7 +134,7 @@ void LeaderboardGenerator::Generate(std::vector<Profile> profiles) {
         GameObject* row = menus::TakeRow(itemObjs_, itemObjSource, *parent);
         if (!row) return;
         rows::ToEnd(row);
-        row->transform.localScale = {1, 1};
+        row->transform.SetLocalScale({1, 1});
         if (auto* item = row->Get<PlayerLeaderboardItem>()) {
             item->Setup(i + 1, profiles[i], type);
             if (item->mine) {

@@ -66,7 +66,7 @@ GameObject* FreshRow(std::vector<GameObject*>& rows, const engine::TemplateRef& 
         // Moved to the end, so the cells stand in the order they were filled.
         cell->SetParent(nullptr, false);
         cell->SetParent(&parent, false);
-        cell->transform.localScale = {1, 1};
+        cell->transform.SetLocalScale({1, 1});
     }
     return cell;
 }
@@ -311,7 +311,7 @@ engine::Routine BoardNationalFlag::IESetup() {
     for (int i = int(parent->children().size()); i < int(avatars.size()); ++i) {
         GameObject* item = engine::Content::Get().Instantiate(scene(), flagItemSource.name, parent);
         if (!item) co_return;
-        item->transform.localScale = {1, 1};
+        item->transform.SetLocalScale({1, 1});
         if (auto* f = item->Get<FlagItem>()) f->SetCountry(i);
         co_await engine::NextFrame();
     }

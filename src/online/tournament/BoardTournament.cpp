@@ -296,7 +296,7 @@ engine::Routine TournamentPage::IEGeneratePlayers(std::vector<PlayerRankStruct> 
         GameObject* row = menus::TakeRow(rows_, playerRankItemSource, *parent);
         if (!row) co_return;
         ToEnd(row);
-        row->transform.localScale = {1, 1};
+        row->transform.SetLocalScale({1, 1});
         if (auto* item = row->Get<PlayerRankItem>()) {
             item->Setup(i + 1, list[i]);
             if (item->mine) {

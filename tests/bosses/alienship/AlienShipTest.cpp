@@ -292,7 +292,7 @@ TEST_F(AlienShipTest, TheSpawnersTakeTurnsAndTheDoorsSendNoMoreWhileTwentyAliens
 TEST_F(AlienShipTest, TheKeelCrushesOnlyWhatLiesDeeperAndALoneBubbleDriftsOutAndVanishes) {
     Begin();
     Build("Keel", [](GameObject& o) {
-        o.transform.localPosition = {0, 0, -2};
+        o.transform.SetLocalPosition({0, 0, -2});
         o.layer = engine::Layers::Physics("Item");
         auto* c = o.Add<engine::CircleCollider>();
         c->radius = 1;
@@ -303,7 +303,7 @@ TEST_F(AlienShipTest, TheKeelCrushesOnlyWhatLiesDeeperAndALoneBubbleDriftsOutAnd
     std::vector<GameObject*> guns;
     for (float z : {0.f, -2.f, -3.f}) {
         guns.push_back(Target({0, 0}, 5000));
-        guns.back()->transform.localPosition.z = z;
+        guns.back()->transform.SetLocalZ(z);
     }
     Frames(2);
     EXPECT_LE(Hp(guns[0]), 5000 - 999);

@@ -33,7 +33,7 @@ protected:
             GameObject* flags = scene().CreateObject("CrawlerHoleFlags", env);
             flags->tag = "Inviroment";
             for (size_t i = 0; i < holes.size(); ++i)
-                scene().CreateObject("Hole" + std::to_string(i + 1), flags)->transform.localPosition = Vec3{holes[i], 0};
+                scene().CreateObject("Hole" + std::to_string(i + 1), flags)->transform.SetLocalPosition(Vec3{holes[i], 0});
         });
         crawler = engine::Content::Get().Instantiate(scene(), "bosses/crawler/crawler");
         EXPECT_NE(crawler, nullptr);

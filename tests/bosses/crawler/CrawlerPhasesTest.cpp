@@ -66,7 +66,7 @@ TEST_F(CrawlerTest, FromEachHoleThreeTriesThenADigThatLeavesEggsOnTheRoad) {
     EXPECT_EQ(EggsMade(), 4u) << "the second dig throws four eggs as it goes under";
     Run(2 + 1.0);
     EXPECT_NE(crawler->transform.position2(), first) << "and it comes up in the other hole";
-    EXPECT_EQ(crawler->Get<Crawler_Movement>()->BodyRotate().localRotation, 0.f) << "facing down";
+    EXPECT_EQ(crawler->Get<Crawler_Movement>()->BodyRotate().localRotation(), 0.f) << "facing down";
 
     // The eggs land on the road, each holding a place in the count until it hatches.
     EXPECT_EQ(GamePlay_Data::CountEnemies(), 5);

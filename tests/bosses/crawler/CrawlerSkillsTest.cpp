@@ -21,7 +21,7 @@ protected:
         // Hold the brain (the test drives the skills) and stand it in the first hole.
         brain->Clean();
         crawler->transform.SetPosition(Vec2{0, 2});
-        movement->BodyRotate().localRotation = 0;
+        movement->BodyRotate().SetLocalRotation(0);
     }
     /// An egg of `kind` laid and initialised on point 6 of the first lane of the road, as a shell leaves it.
     CrawlerEggs* Egg(const std::string& kind) {

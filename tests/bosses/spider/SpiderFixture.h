@@ -28,7 +28,7 @@ protected:
             GameObject* flags = scene().CreateObject("FlagSpiderRocket", &g);
             flags->tag = "Inviroment";
             for (size_t i = 0; i < rocketPoints.size(); ++i)
-                scene().CreateObject("T" + std::to_string(i), flags)->transform.localPosition = Vec3{rocketPoints[i], 0};
+                scene().CreateObject("T" + std::to_string(i), flags)->transform.SetLocalPosition(Vec3{rocketPoints[i], 0});
         });
         redoubt::GamePlay_Data::SetHealthy(20);
     }

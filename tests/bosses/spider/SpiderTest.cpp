@@ -384,7 +384,7 @@ TEST_F(SpiderTest, TheKingsDeathFiresItsRacksAndLeavesAWreckThatCountsOnce) {
     Kill(s);
     Kill(s);  // a second blow at a dead spider changes nothing
     EXPECT_FALSE(entrance->isAction);
-    EXPECT_EQ(s->Find("Body/Top")->transform.localRotation, 0.f);
+    EXPECT_EQ(s->Find("Body/Top")->transform.localRotation(), 0.f);
     EXPECT_TRUE(s->Find("Body/Rocket0/Pod")->Get<SpiderRocketAction>()->IsVisible()) << "a last salvo";
     EXPECT_TRUE(s->Find("Body/Rocket1/Pod")->Get<SpiderRocketAction>()->IsVisible());
     EXPECT_TRUE(Plays(s, "die"));
@@ -471,9 +471,9 @@ TEST_F(SpiderTest, QuakeRollAndTrackingLaserReachTheDefence) {
     auto* top = &s->Find("Body/Top")->transform;
     s->Get<SpiderLaserAction2>()->Fire(*hero);
     Run(1.0);
-    const float r0 = top->localRotation;
+    const float r0 = top->localRotation();
     Run(1.0);
-    EXPECT_NEAR(std::abs(top->localRotation - r0), 10.f, 0.5f);
+    EXPECT_NEAR(std::abs(top->localRotation() - r0), 10.f, 0.5f);
 }
 
 }  // namespace
