@@ -3,6 +3,7 @@
 #include "SpecialsFixture.h"
 
 #include "battle/Affect.h"
+#include "battle/GamePlay.h"
 #include "battle/PathMovement.h"
 #include "enemies/Spawners.h"
 
@@ -120,6 +121,24 @@ TEST_F(SpawnersTest, ACarrierKilledNearTheEndThrowsItsLastCapsuleOntoTheLastPoin
         EXPECT_TRUE(aim.index == 14 || aim.index == 15) << aim.index;
         EXPECT_TRUE(aim.lane == 0 || aim.lane == 1);
     }
+}
+
+TEST_F(SpawnersTest, OnceTheBattlesEndIsCalledACapsuleLandsEmptyAndABatchSetsNothingDown) {
+    // The carrier falls as the battle's last counted enemy and its end is called: neither the capsule it
+    // throws as it dies nor the rest of its batch may bring an enemy onto the field of a battle that is over.
+    Begin();
+    GameObject* carrier = Enemy("tk_t10", 0, 6);
+    Frames(1);
+    const int counted = GamePlay_Data::CountEnemies();  // the carrier and its first child
+    Kill(carrier);
+    GamePlay_Controller::Instance()->callEndGame = true;
+    Run(2.5);
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), counted - 1) << "its first child alone is still out";
+    int walking = 0;
+    scene().ForEachObject([&](GameObject& o) {
+        if (o.activeInHierarchy() && o.Get<Enemy_Motor>()) ++walking;
+    });
+    EXPECT_EQ(walking, 1);
 }
 
 }  // namespace
