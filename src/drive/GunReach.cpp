@@ -1,9 +1,11 @@
 #include "drive/GunReach.h"
 
 #include <limits>
+#include <spdlog/spdlog.h>
 #include <vector>
 
 #include "battle/Combat.h"
+#include "battle/FindTarget.h"
 #include "battle/GamePlay.h"
 #include "battle/GunTable.h"
 #include "battle/Health.h"
@@ -16,6 +18,7 @@
 #include "engine/scene/Time.h"
 #include "engine/ui/Controls.h"
 #include "foundation/GunCatalog.h"
+#include "heroes/HeroBar.h"
 #include "units/Gun.h"
 #include "units/GunAttack.h"
 #include "units/GunPoint.h"
@@ -63,6 +66,31 @@ bool Sell(Driver& d, GameObject& g) {
         d.Tap(c.x, c.y);
     }
     return true;
+}
+
+/// With no gun left to sell and nothing to pay for one, a hero can still fight: the first hero that reaches
+/// no still target is walked (its portrait dragged onto the field) to just below the nearest one.
+bool WalkHero(Driver& d, const std::vector<GameObject*>& still) {
+    HeroTable* table = HeroTable::Instance();
+    if (!table || still.empty()) return false;
+    for (HeroUI* slot : table->slots()) {
+        GameObject* hero = slot->hero();
+        auto* finder = hero ? hero->Get<Base_FindTarget>() : nullptr;
+        auto* health = hero ? hero->Get<IHealthy>() : nullptr;
+        GameObject* portrait = slot->gameObject().Find(slot->icon);
+        if (!finder || !health || !health->IsLife() || !portrait || !portrait->activeInHierarchy()) continue;
+        GameObject* nearest = nullptr;
+        for (GameObject* t : still) {
+            if (finder->TargetInRange(*t)) return false;
+            if (!nearest || Gap(*t, hero->transform.position2()) < Gap(*nearest, hero->transform.position2())) nearest = t;
+        }
+        engine::Vec3 at = nearest->transform.position();
+        engine::Vec2 from = bot::UiCenter(*portrait);
+        engine::Vec2 to = bot::ScreenOf(engine::Vec3{at.x, at.y - 1.2f, 0});
+        d.Drag(from.x, from.y, to.x, to.y);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -127,7 +155,14 @@ bool GunReach::Step(Driver& d) {
         }
     }
     stuckSince_ = -1;
-    if (!slotBest) return false;
+    if (!slotBest) {
+        bool walked = WalkHero(d, still);
+        if (walked) spdlog::info("Bot: nothing reaches {} still target(s) and nothing can be built: a hero walks to them", still.size());
+        return walked;
+    }
+    spdlog::info("Bot: nothing reaches {} still target(s); {} {} on {}", still.size(),
+                 saleBest.gun ? "sells " + saleBest.gun->name + " and builds" : std::string("builds"),
+                 slotBest->gunDatabase->gunName, pointBest->gameObject().name);
     if (saleBest.gun && !Sell(d, *saleBest.gun)) return false;
     bot::ClosePanel(d);
     d.game().engine().Step(0.1);  // the bar answers the money
