@@ -1,5 +1,6 @@
 #include "drive/GunReach.h"
 
+#include <cmath>
 #include <limits>
 #include <spdlog/spdlog.h>
 #include <vector>
@@ -97,13 +98,17 @@ bool WalkHero(Driver& d, const std::vector<GameObject*>& still) {
 
 bool GunReach::Step(Driver& d) {
     engine::Scene& scene = d.game().engine().scene();
-    // What is left to destroy: the living things of the enemies' layer. Anything that walks, flies or digs
-    // a road comes to the guns in time; only what stands still can be out of reach for good.
+    // What is left to destroy: the living things of the enemies' layer on the field (a boss waiting off it
+    // for its entrance is no target yet), hidden for now or not (a spawner's doors open again). Anything
+    // that walks, flies or digs a road comes to the guns in time; only what stands still can be out of
+    // reach for good.
     static const uint32_t enemies = LayerMaskOf({"Enemy"});
     std::vector<GameObject*> still;
     for (Base_Healthy* h : scene.FindObjectsOfType<Base_Healthy>()) {
         GameObject& o = h->gameObject();
         if (!o.activeInHierarchy() || !engine::Layers::InMask(o.layer, enemies) || !h->IsLife()) continue;
+        const Vec2 at = o.transform.position2();
+        if (std::fabs(at.x) > Base_Healthy::kHalfWidth || std::fabs(at.y) > Base_Healthy::kHalfHeightTall) continue;
         if (o.Get<IEnemyMovement>()) {
             stuckSince_ = -1;
             return false;

@@ -45,7 +45,7 @@ TEST_F(CrawlerMapCheckTest, AMapOfTheCrawlersStageWithoutHolesFailsWithFileAndLi
 
 /// A won battle ends with its field empty: nothing hatches or is set down once the victory is called (not
 /// the Crawler's eggs, not the map's eggs by the road, not a carrier's last capsule). A lost one ends with
-/// its count holding what is still on the field.
+/// its count holding what is still on the field, the Crawler among it while it counts.
 void ExpectFieldAfterTheEnd(redoubt::Driver& d, const nlohmann::json& end) {
     auto left = play::Send(d, "find Enemy_Motor")["objects"];
     auto eggs = play::Send(d, "find CrawlerEggs")["objects"];
@@ -54,9 +54,11 @@ void ExpectFieldAfterTheEnd(redoubt::Driver& d, const nlohmann::json& end) {
         EXPECT_TRUE(left.empty()) << left.dump();
         EXPECT_TRUE(eggs.empty()) << eggs.dump();
         EXPECT_EQ(count, 0);
-    } else {
-        EXPECT_EQ(count, int(left.size() + eggs.size())) << left.dump();
+        return;
     }
+    int crawler = 0;
+    for (auto& c : play::Send(d, "find Crawler_Action")["objects"]) crawler += c["fields"]["Crawler_Action"]["counted"].get<bool>();
+    EXPECT_EQ(count, int(left.size() + eggs.size()) + crawler) << left.dump();
 }
 
 /// A player of stage 30: five guns at rank 4.
