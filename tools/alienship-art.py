@@ -9,6 +9,7 @@ nuclear core. Run it from the repository's root after editing and commit what it
 """
 import math
 import pathlib
+import random
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 ART = ROOT / "content/art/bosses/alienship"
@@ -35,6 +36,51 @@ def svg(name, w, h, body, note):
     text = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="{-w/2:g} {-h/2:g} {w} {h}">\n'
             f"<!-- {note} -->\n{DEFS}\n{body}\n</svg>\n")
     (ART / f"{name}.svg").write_text(text)
+
+# The wrecks' own colours: charred iron and the glow of embers.
+WRECK_DEFS = ('<defs><linearGradient id="char" x2="1" y2="1"><stop stop-color="#4a403c"/><stop offset=".5" stop-color="#221a1a"/>'
+              '<stop offset="1" stop-color="#0a0606"/></linearGradient><radialGradient id="ember"><stop stop-color="#ffe090"/>'
+              '<stop offset=".35" stop-color="#ff7a20"/><stop offset="1" stop-color="#a01808" stop-opacity="0"/></radialGradient></defs>')
+
+
+def shattered(r, pieces, seed, gap=5, bite=0.0):
+    """A round part blown apart: `pieces` jagged shards of a disc of radius `r`, each pushed out from the middle
+    by `gap` px, with a bite of `bite` (share of the turn) missing where the blast tore it open. Answers the
+    shards' paths."""
+    rnd = random.Random(seed)
+    turn = 360 * (1 - bite)
+    start = rnd.uniform(0, 360)
+    cuts = sorted(rnd.uniform(0, turn) for _ in range(pieces - 1))
+    edges = [0] + cuts + [turn]
+    out = []
+    for a0, a1 in zip(edges, edges[1:]):
+        mid = math.radians(start + (a0 + a1) / 2)
+        dx, dy = gap * math.cos(mid), gap * math.sin(mid)
+        pts = [(dx + rnd.uniform(-3, 3), dy + rnd.uniform(-3, 3))]
+        # the torn inner edge from the middle out, then the rim, then back in
+        n = max(3, int((a1 - a0) / 14))
+        for k in range(n + 1):
+            a = math.radians(start + a0 + (a1 - a0) * k / n)
+            rr = r * (0.93 + 0.07 * rnd.random()) if 0 < k < n else r * rnd.uniform(0.55, 0.8)
+            pts.append((dx + rr * math.cos(a), dy + rr * math.sin(a)))
+        out.append("M" + " L".join(f"{x:.1f},{y:.1f}" for x, y in pts) + " Z")
+    return out
+
+
+def wreck(r, seed, pieces=4, bite=0.18, glow=0.6):
+    """The wreck of a round part: a scorch on the hull, charred shards round a dark hole, embers in the cracks."""
+    rnd = random.Random(seed + 1)
+    soot = f'<circle r="{r * 1.25:.0f}" fill="#000" opacity=".55" filter="url(#soft)"/>'
+    hole = f'<circle r="{r * 0.62:.0f}" fill="#050304"/>'
+    ember = f'<circle r="{r * 0.5:.0f}" fill="url(#ember)" opacity="{glow}"/>'
+    shards = "".join(f'<path d="{d}" fill="url(#char)" stroke="{OUT}" stroke-width="3.5" stroke-linejoin="round"/>'
+                     for d in shattered(r, pieces, seed, bite=bite))
+    # the part's red armour survives only as scorched flecks on the shards
+    flecks = "".join(f'<circle cx="{rr * math.cos(a):.1f}" cy="{rr * math.sin(a):.1f}" r="{rnd.uniform(2, 3.5):.1f}" fill="#7a1c16"/>'
+                     for a, rr in ((rnd.uniform(0, 6.28), r * rnd.uniform(0.7, 0.85)) for _ in range(5)))
+    sparks = "".join(f'<circle cx="{rr * math.cos(a):.1f}" cy="{rr * math.sin(a):.1f}" r="{rnd.uniform(1.4, 2.4):.1f}" fill="#ffd070"/>'
+                     for a, rr in ((rnd.uniform(0, 6.28), r * rnd.uniform(0.25, 0.6)) for _ in range(4)))
+    return WRECK_DEFS + soot + hole + ember + shards + flecks + sparks
 
 
 def hull_path(sx=1.0, sy=1.0):
@@ -101,11 +147,9 @@ def write_pod():
             f'<circle r="32" fill="url(#red)" stroke="{OUT}" stroke-width="3"/>' + tubes +
             '<path d="M-30,-16 A32,32 0 0 1 -4,-32" stroke="#ffd0c0" stroke-width="4" fill="none" opacity=".6"/>')
     svg("pod", 96, 96, body, "A rocket pod: six launch tubes in a turning drum; its rockets leave from the top tube.")
-    wreck = (f'<circle r="38" fill="url(#burnt)" stroke="{OUT}" stroke-width="5"/>'
-             '<path d="M-20,-26 L4,-6 L-8,10 L18,30" stroke="#0a0606" stroke-width="6" fill="none"/>'
-             '<circle cx="8" cy="-10" r="10" fill="#ff7a30" opacity=".6" filter="url(#soft)"/>'
-             '<circle cx="-14" cy="14" r="7" fill="#0a0606"/>')
-    svg("pod_wreck", 96, 96, wreck, "A destroyed rocket pod: a burnt, split drum with embers in it.")
+    wreck_body = wreck(38, 7, pieces=4, bite=0.2)
+    svg("pod_wreck", 110, 110, wreck_body, "A destroyed rocket pod: its drum blown into charred shards round a dark, "
+        "glowing hole, over a scorch on the hull.")
 
 
 def write_gauge():
@@ -143,9 +187,8 @@ def write_dome():
             '<circle r="34" fill="none" stroke="#e070ff" stroke-width="3" opacity=".6"/>'
             '<circle cx="-8" cy="-9" r="6" fill="#fff" opacity=".8"/>')
     svg("weak", 76, 76, body, "A weak point of the bubble spawner, hurt only while the shield is open.")
-    svg("weak_wreck", 76, 76, '<circle r="22" fill="url(#burnt)" stroke="#14070a" stroke-width="4"/>'
-        '<path d="M-14,-10 L10,6 M-6,14 L12,-12" stroke="#0a0606" stroke-width="4"/>',
-        "A burst weak point: a cracked, burnt bulb.")
+    svg("weak_wreck", 80, 80, wreck(24, 11, pieces=3, bite=0.15, glow=0.7),
+        "A burst weak point: its bulb in charred shards round a glowing hole.")
     body = ('<circle r="20" fill="url(#bub)" stroke="#f8d8ff" stroke-width="2"/>'
             '<path d="M-12,-6 A13,13 0 0 1 -4,-14" stroke="#fff" stroke-width="3" fill="none"/>')
     svg("bubble", 48, 48, body, "A bubble, drifting slowly; drawn to guns and heroes, it bursts on them.")
@@ -161,10 +204,14 @@ def write_doors():
                 f'<rect x="{44 - w:.1f}" y="-30" width="{w:.1f}" height="60" fill="url(#iron2)" stroke="{OUT}" stroke-width="4"/>'
                 f'<rect x="-46" y="-34" width="92" height="68" rx="10" fill="none" stroke="url(#red)" stroke-width="6"/>')
         svg(f"door{i}", 100, 76, body, "An alien door, from shut (0) to open (3).")
-    svg("door_wreck", 100, 76, f'<rect x="-42" y="-30" width="84" height="60" rx="10" fill="url(#burnt)" stroke="{OUT}" stroke-width="4"/>'
-        '<path d="M-30,-20 L-4,4 L-20,24 M10,-24 L30,10" stroke="#0a0606" stroke-width="5"/>'
-        '<circle cx="6" cy="6" r="9" fill="#ff6a20" opacity=".5" filter="url(#soft)"/>',
-        "A wrecked alien door, its leaves blown in.")
+    leaves = (f'<path d="M-42,-30 L-6,-30 L-14,-8 L-2,6 L-18,30 L-42,30 Z" fill="url(#char)" stroke="{OUT}" stroke-width="4" stroke-linejoin="round"/>'
+              f'<path d="M42,-30 L12,-30 L20,-12 L6,2 L16,30 L42,30 Z" fill="url(#char)" stroke="{OUT}" stroke-width="4" stroke-linejoin="round"/>')
+    svg("door_wreck", 100, 76, WRECK_DEFS + '<rect x="-48" y="-36" width="96" height="72" rx="12" fill="#000" opacity=".55" filter="url(#soft)"/>'
+        '<rect x="-42" y="-30" width="84" height="60" rx="10" fill="#050304"/>'
+        '<ellipse rx="18" ry="22" fill="url(#ember)" opacity=".7"/>' + leaves +
+        '<path d="M-30,-18 L-20,-4 M28,14 L20,24" stroke="#0a0606" stroke-width="3"/>'
+        '<circle cx="-4" cy="-6" r="2" fill="#ffd070"/><circle cx="5" cy="10" r="1.8" fill="#ffd070"/>',
+        "A wrecked alien door: its leaves torn and charred, the bay behind them glowing.")
 
 
 def write_alien():
@@ -198,10 +245,8 @@ def write_core():
                      for a in range(0, 360, 45))
     svg("core_shield", 170, 170, leaves + f'<circle r="12" fill="url(#red)" stroke="{OUT}" stroke-width="3"/>',
         "The iris that covers the core until its phase begins.")
-    svg("core_wreck", 170, 170, '<circle r="62" fill="url(#burnt)" stroke="#14070a" stroke-width="6"/>'
-        '<circle r="36" fill="#0a0606"/><circle r="20" fill="#ff5a20" opacity=".45" filter="url(#soft)"/>'
-        '<path d="M-50,-20 L-10,0 L-30,40 M20,-50 L10,-10 L50,20" stroke="#0a0606" stroke-width="6"/>',
-        "The core's burnt-out well once the ship has lost it.")
+    svg("core_wreck", 180, 180, wreck(64, 23, pieces=6, bite=0.12, glow=0.5),
+        "The core's burnt-out well once the ship has lost it: the reactor shell in charred shards.")
     svg("shockwave", 400, 400, '<circle r="180" fill="none" stroke="#fff0c8" stroke-width="18" opacity=".9" filter="url(#soft)"/>'
         '<circle r="180" fill="none" stroke="#ff7a3a" stroke-width="40" opacity=".35" filter="url(#blur)"/>',
         "The ring of the core's shock wave, 2 units across at scale 1, drawn additive.")

@@ -22,7 +22,7 @@ class EnemyDatabase;
 /// An egg by the road. It finds its place on the nearest normal road (a centre-lane point within 2 of
 /// it, from the second point on) and, after every wave change, hatches one or two enemies of its kind
 /// onto that road up to ten times, each time 6 to 21 whole seconds after the next wave may be called.
-/// An egg farther than 2 from every road never hatches.
+/// An egg farther than 2 from every road never hatches, and none hatches once the battle's end is called.
 class MonsterEgg : public engine::Component {
 public:
     std::string anim;       ///< Child path of its animator (empty: its own object); plays "Broken".

@@ -1,5 +1,7 @@
 #include "drive/Driver.h"
+#include "drive/BotHands.h"
 #include "drive/DriverReply.h"
+#include "drive/GunReach.h"
 #include "drive/HeroPlay.h"
 #include "engine/core/Log.h"
 
@@ -194,24 +196,10 @@ void Driver::AutoPlay(int untilWave, int leastLives) {
         spots.push_back({g->gameObject().id(), cover});
     }
     std::stable_sort(spots.begin(), spots.end(), [](const Spot& x, const Spot& y) { return x.cover > y.cover; });
-    auto screenOf = [](engine::Vec3 world) {
-        engine::Camera* cam = CameraManager::GetCamera("main");
-        if (!cam) cam = engine::Camera::main();
-        return cam ? cam->WorldToScreen(engine::Vec2{world.x, world.y}) : engine::Vec2{world.x, world.y};
-    };
-    auto uiCenter = [](engine::GameObject& o) {
-        if (auto* c = o.GetInParent<engine::Canvas>()) c->Layout();
-        return engine::RectTransform::Of(o).screenRect().Center();
-    };
-    auto closePanel = [&] {
-        GunInfoTable* table = GunInfoTable::Instance();
-        engine::GameObject* panel = table ? table->gameObject().Find(table->UIUpgrade) : nullptr;
-        if (!GunInfoTable::GetGunObj() || !panel) return;
-        engine::Rect r = engine::RectTransform::Of(*panel).screenRect();
-        engine::Vec2 size = engine::Camera::ScreenSize();
-        engine::Vec2 at{r.Center().x > size.x / 2 ? size.x * 0.12f : size.x * 0.88f, size.y * 0.42f};
-        Tap(at.x, at.y);
-    };
+    auto screenOf = bot::ScreenOf;
+    auto uiCenter = bot::UiCenter;
+    auto closePanel = [&] { bot::ClosePanel(*this); };
+    GunReach reach;
     // Guided play, answered as a player would: a speaker's line is tapped through, a new gun's board is
     // closed, and a step that holds the battle gets the tap or the drag its hand shows.
     auto answerGuide = [&] {
@@ -345,6 +333,8 @@ void Driver::AutoPlay(int untilWave, int leastLives) {
             }
         }
         closePanel();
+        // With every point taken or the money spent, a target no gun reaches is built within reach.
+        reach.Step(*this);
         PlayHeroSkills(*this);
         eng.Step(0.5);
     }

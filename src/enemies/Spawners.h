@@ -12,8 +12,8 @@ namespace redoubt {
 class ClipAnimation;
 
 /// Puts a fresh enemy of `kind` at `at` on lane `lane` of `lanes`, walking from point `index` on, and counts
-/// it on the field. Null, with nothing counted, when the kind cannot be made or the point lies on no lane
-/// of a road (the child would stand where no road leads to the base).
+/// it on the field. Null, with nothing counted, when the kind cannot be made, when the point lies on no lane
+/// of a road (the child would stand where no road leads to the base) or once the battle's end is called.
 engine::GameObject* SpawnChildOnRoad(EnemyID kind, engine::Vec3 at, const Lanes* lanes, int lane, int index);
 
 /// The walker: right after it is initialised, and then `timeSpawnAction` seconds after each batch, it sets

@@ -3,6 +3,7 @@
 #include "battle/BattleFixture.h"
 
 #include "battle/Enemy.h"
+#include "battle/GamePlay.h"
 #include "battle/Map.h"
 #include "battle/PathMovement.h"
 #include "battle/Props.h"
@@ -73,6 +74,20 @@ TEST_F(PropsTest, EggsByTheRoadHatchOntoItAfterAWaveChangeAndCountForVictory) {
     GamePlay_Data::SetWaveCurrent(2);
     Run(23);
     EXPECT_GT(GamePlay_Data::CountEnemies(), hatched);
+}
+
+TEST_F(PropsTest, OnceTheBattlesEndIsCalledNoEggHatches) {
+    // The last enemy has fallen while the eggs still crack now and then: the battle is won and runs on for
+    // its last seconds, and nothing may walk onto the field in them.
+    JungleBattle();
+    GamePlay_Data::SetWaveCurrent(1);
+    Run(3);
+    GamePlay_Controller::Instance()->callEndGame = true;
+    Run(25);
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 0);
+    std::vector<Enemy_Motor*> walking;
+    for (GameObject* root : scene().Roots()) root->GetAllInChildren(walking);
+    for (Enemy_Motor* m : walking) EXPECT_FALSE(m->gameObject().activeInHierarchy()) << m->gameObject().Path();
 }
 
 TEST_F(PropsTest, CastlesBreakAtAnyHitAndTheRegistryFindsNamedObjects) {

@@ -3,6 +3,7 @@
 #include "SpecialsFixture.h"
 
 #include "battle/Affect.h"
+#include "battle/GamePlay.h"
 #include "battle/PathMovement.h"
 #include "enemies/Spawners.h"
 
@@ -11,7 +12,18 @@ using namespace redoubt;
 namespace battle_test {
 namespace {
 
-class SpawnersTest : public SpecialsTest {};
+class SpawnersTest : public SpecialsTest {
+protected:
+    /// A carrier on point `index` of the test road, killed once its first child is down: the count before.
+    int KillCarrierAt(int index) {
+        Begin();
+        GameObject* carrier = Enemy("tk_t10", 0, index);
+        Frames(1);
+        const int counted = GamePlay_Data::CountEnemies();  // the carrier and its first child
+        Kill(carrier);
+        return counted;
+    }
+};
 
 TEST_F(SpawnersTest, TheCarrierStandsWhileItSetsAChildDownEachSecondAndEachCounts) {
     Begin();
@@ -99,11 +111,7 @@ TEST_F(SpawnersTest, AChildWithNoRoadIsNotSentAndTakesNothingFromThePool) {
 }
 
 TEST_F(SpawnersTest, ACarrierKilledNearTheEndThrowsItsLastCapsuleOntoTheLastPoint) {
-    Begin();
-    GameObject* carrier = Enemy("tk_t10", 0, 28);
-    Frames(1);
-    const int counted = GamePlay_Data::CountEnemies();  // the carrier and its first child
-    Kill(carrier);
+    const int counted = KillCarrierAt(28);
     EXPECT_EQ(GamePlay_Data::CountEnemies(), counted - 1);
     // The capsule flies to the last point of its lane (3 to 5 ahead of 28 is held at 30).
     std::vector<SpawnEnemyBullet*> flying;
@@ -120,6 +128,20 @@ TEST_F(SpawnersTest, ACarrierKilledNearTheEndThrowsItsLastCapsuleOntoTheLastPoin
         EXPECT_TRUE(aim.index == 14 || aim.index == 15) << aim.index;
         EXPECT_TRUE(aim.lane == 0 || aim.lane == 1);
     }
+}
+
+TEST_F(SpawnersTest, OnceTheBattlesEndIsCalledACapsuleLandsEmptyAndABatchSetsNothingDown) {
+    // The carrier falls as the battle's last counted enemy and its end is called: neither the capsule it
+    // throws as it dies nor the rest of its batch may bring an enemy onto the field of a battle that is over.
+    const int counted = KillCarrierAt(6);
+    GamePlay_Controller::Instance()->callEndGame = true;
+    Run(2.5);
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), counted - 1) << "its first child alone is still out";
+    int walking = 0;
+    scene().ForEachObject([&](GameObject& o) {
+        if (o.activeInHierarchy() && o.Get<Enemy_Motor>()) ++walking;
+    });
+    EXPECT_EQ(walking, 1);
 }
 
 }  // namespace

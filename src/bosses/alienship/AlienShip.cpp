@@ -237,6 +237,15 @@ void AlienShipElement_Data::Awake() {
     if (auto* a = dynamic_cast<AttackData*>(currentData.get())) a->damage *= AlienShipSettings::Instance().ratioDamage;
 }
 
+void AlienShipElement_Data::Start() {
+    auto* health = Get<Base_Healthy>();
+    if (!health) return;
+    health->onKnockedDown += [this] {
+        paid = Enemy_Destroy::Reward(price);
+        if (paid > 0) GamePlay_Data::SetMoney(GamePlay_Data::Money() + paid);
+    };
+}
+
 // ---- AlienShipElementBroken
 
 void AlienShipElementBroken::Show(bool intact) {

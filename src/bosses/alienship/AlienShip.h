@@ -93,14 +93,18 @@ private:
     bool released_ = true;
 };
 
-/// The stats of a ship's attacking part: its template's data with the damage times `ratioDamage`.
+/// The stats of a ship's part: its template's data with the damage times `ratioDamage`, and the battle money
+/// the part pays when the guns bring it down (the stage's rules for rewards apply, as for every enemy).
 class AlienShipElement_Data : public Base_Data {
 public:
     AttackData data;  ///< The part's stats, in place of the plain unit data.
-    FIELDS(asset, data)
+    int price = 0;
+    int paid = 0;     ///< What its last fall paid.
+    FIELDS(asset, data, price, paid)
 
     const BaseData* Source() const override;
     void Awake() override;
+    void Start() override;
 };
 
 /// The look of a ship's part: intact while it lives, its wreck once it is destroyed. Both are paths from

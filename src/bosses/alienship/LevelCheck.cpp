@@ -1,7 +1,10 @@
 // The content check of the alien-ship level against each map it may be laid over: the ship and its
 // phases must be there, each ship spawner's road must exist on the level or on the map, and every part
-// the guns must destroy must stand where it can be hurt once the ship has arrived.
+// the guns must destroy must stand where it can be hurt once the ship has arrived, within the reach of
+// the longest-reaching gun built on one of the map's gun points.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <fmt/format.h>
 
 #include "battle/Health.h"
@@ -11,7 +14,10 @@
 #include "bosses/alienship/Nuclear.h"
 #include "bosses/alienship/ShipWeapons.h"
 #include "engine/content/Content.h"
+#include "engine/physics/Collider.h"
 #include "foundation/Catalog.h"
+#include "foundation/GunCatalog.h"
+#include "units/GunPoint.h"
 
 namespace redoubt {
 
@@ -34,8 +40,47 @@ engine::Vec2 Arrived(GameObject& ship, GameObject& part, engine::Vec2 end) {
     return end + local;
 }
 
-void CheckLevel(GameObject& level, const std::string& levelName, GameObject& map, const std::string& mapName,
-                engine::DataCheck& check) {
+/// The farthest any gun of the catalog reaches, at its best level.
+float LongestReach() {
+    float best = 0;
+    for (const GunDatabase* g : ResourcesData::Instance().GetGunDatabases())
+        for (int l = 1; l <= g->LevelCount(); ++l)
+            if (const GunData* d = g->LevelData(l)) best = std::max(best, d->range);
+    return best;
+}
+
+/// A part the guns must destroy can be reached from some gun point of the map by the longest-reaching gun:
+/// a gun hits what its range touches, so the part's own size counts. Told at the nearest gun point's line
+/// of the map's file, or at the map's children when it has none.
+void CheckReach(const DataSpawnEnemy::MapBossCheck& c, GameObject& part, engine::Vec2 at, float reach) {
+    float radius = 0;
+    if (auto* circle = part.Get<engine::CircleCollider>()) radius = circle->radius;
+    std::vector<GunPoint*> points;
+    c.map.GetAllInChildren(points, true);
+    GunPoint* nearest = nullptr;
+    float gap = std::numeric_limits<float>::max();
+    for (GunPoint* p : points) {
+        float d = glm::length(p->transform().position2() - c.map.transform.position2() - at) - radius;
+        if (d < gap) gap = d, nearest = p;
+    }
+    if (nearest && gap < reach) return;
+    if (!c.check.FirstTime(fmt::format("alienship-reach:{}:{}", c.mapName, part.Path()))) return;
+    if (!nearest) {
+        c.InMap({"children", fmt::format("it has no gun point to reach {} of the alien ship", part.name)});
+        return;
+    }
+    c.InMap({FieldPath(c.map, nearest->gameObject()),
+             fmt::format("{} of the alien ship stands at ({:.2f}, {:.2f}) once the ship has arrived, {:.2f} from its "
+                         "nearest gun point {}: beyond the longest reach of any gun ({:.2f}), so no gun can destroy it",
+                         part.name, at.x, at.y, gap, nearest->gameObject().name, reach)});
+}
+
+void CheckLevel(const DataSpawnEnemy::MapBossCheck& c) {
+    GameObject& level = c.boss;
+    const std::string& levelName = c.bossName;
+    GameObject& map = c.map;
+    const std::string& mapName = c.mapName;
+    engine::DataCheck& check = c.check;
     auto* controller = level.Get<AlienShipController>();
     if (!controller) return;  // another kind of level
     const std::string file = fmt::format("templates/{}.yaml", levelName);
@@ -77,13 +122,16 @@ void CheckLevel(GameObject& level, const std::string& levelName, GameObject& map
     }
     const engine::Vec2 end = path->points.back();
 
-    // A part the guns must destroy has to stand on the field once the ship is there: off it, nothing is hurt.
+    // A part the guns must destroy has to stand on the field once the ship is there (off it, nothing is
+    // hurt) and within a gun's reach of the map's gun points.
+    const float reach = LongestReach();
     auto onField = [&](GameObject& part) {
         engine::Vec2 at = Arrived(*shipObj, part, end);
         if (std::fabs(at.x) > Base_Healthy::kHalfWidth || std::fabs(at.y) > Base_Healthy::kHalfHeight)
             fail(&part, "", fmt::format("the part stands at ({:.1f}, {:.1f}) once the ship has arrived, off the field "
                                         "where nothing can be hurt",
                                         at.x, at.y));
+        else CheckReach(c, part, at, reach);
         if (!part.Get<Base_Healthy>()) fail(&part, "", "a part to destroy needs its health (Base_Healthy)");
     };
 
@@ -127,9 +175,7 @@ void CheckLevel(GameObject& level, const std::string& levelName, GameObject& map
 }
 
 const bool kLevelRule = [] {
-    DataSpawnEnemy::MapBossRules().push_back([](const DataSpawnEnemy::MapBossCheck& c) {
-        CheckLevel(c.boss, c.bossName, c.map, c.mapName, c.check);
-    });
+    DataSpawnEnemy::MapBossRules().push_back([](const DataSpawnEnemy::MapBossCheck& c) { CheckLevel(c); });
     return true;
 }();
 

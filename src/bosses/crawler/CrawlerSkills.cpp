@@ -246,7 +246,10 @@ void CrawlerEggsBullet::Fire(Vec3 position, const Lanes* paths, int index) {
 }
 
 void CrawlerEggsBullet::Land() {
-    if (!eggSources.empty()) {
+    // Once the battle's end is called nothing more comes into the field: a shell still in the air then
+    // breaks where it falls.
+    auto* c = GamePlay_Controller::Instance();
+    if (!eggSources.empty() && !(c && c->callEndGame)) {
         const engine::TemplateRef& source = eggSources[size_t(RandomInt(0, int(eggSources.size())))];
         Vec3 at = transform().position();
         if (GameObject* o = PoolingManager::GetObjectPooled(source, at)) {
@@ -309,6 +312,11 @@ void CrawlerEggs::Hatches() {
     const Lanes* lanes = paths;
     Vec3 at = transform().position();
     if (base_Healthy) base_Healthy->KnockedDown();
+    // Once the battle's end is called no more enemies come into the field: the egg breaks empty.
+    if (auto* c = GamePlay_Controller::Instance(); c && c->callEndGame) {
+        Uncount();
+        return;
+    }
     PlaySound("crawler_hatch");
     auto* waves = GamePlay_SpawnEnemies::Instance();
     for (int i = 0; i < countSpawn && waves && lanes && !lanes->empty(); ++i) {

@@ -4,11 +4,21 @@
 #include "../../enemies/SpecialsFixture.h"
 
 #include "battle/GamePlay.h"
+#include "battle/Map.h"
+#include "battle/Waves.h"
 #include "bosses/alienship/AlienShip.h"
 #include "bosses/alienship/Nuclear.h"
 #include "bosses/alienship/ShipWeapons.h"
 #include "engine/content/Content.h"
 #include "units/RocketBezier.h"
+#include "units/Gun.h"
+#include "units/GunAttack.h"
+#include "units/GunPoint.h"
+
+#include <fstream>
+#include <regex>
+
+#include "../../playthroughs/Play.h"
 
 using namespace redoubt;
 
@@ -370,7 +380,92 @@ TEST_F(AlienShipTest, CraftOfTheShipSpawnersStayOffTheCountAndNoMoreThanMaxFly) 
     EXPECT_EQ(spawner->enemies.size(), 2u) << "and another takes its place";
 }
 
+TEST(AlienShipStage, ABotLeftWithGunsOutOfThePodsReachAndNoMoneySellsOneAndRebuildsWithinReach) {
+    // The ship has come and the field is clear but for it; all that is left of the defence is one gun far
+    // from every part of the ship, and the money buys nothing. The parts wait for ever: the bot must sell
+    // and build where a gun reaches them, or the battle runs on to the hour's limit.
+    auto options = play::FreshPlayer("alienship-reach");
+    redoubt::Driver d(options);
+    play::Send(d, "battle normal 70 normal");
+    play::Send(d, "autoplay wave 4");
+    for (int i = 0; i < 600 && !GamePlay_SpawnEnemies::Instance()->canAllEnemies; ++i) play::Send(d, "step 1");
+    play::Send(d, "step 14");  // the ship's flight
+    GameObject* ship = nullptr;
+    d.game().engine().scene().ForEachObject([&](GameObject& o) {
+        if (o.Get<AlienShip>()) ship = &o;
+    });
+    ASSERT_NE(ship, nullptr);
+    ASSERT_EQ(ship->Get<AlienShip>()->phase, AlienShip::Phase::rockets);
+    d.game().engine().scene().ForEachObject([](GameObject& o) {
+        if (o.activeInHierarchy() && o.Get<Enemy_Motor>())
+            if (auto* h = o.Get<Base_Healthy>()) h->KnockedDown();
+    });
+    // The gun kept is the one farthest from the ship; the others go.
+    GunPoint* far = nullptr;
+    float farthest = -1;
+    for (GunPoint* p : Map::GetGunPoint())
+        if (p->gun() && p->gun()->Get<Gun>()->pushOnLand) {
+            float d2 = glm::length(p->transform().position2() - ship->transform.position2());
+            if (d2 > farthest) farthest = d2, far = p;
+        }
+    ASSERT_NE(far, nullptr);
+    for (GunPoint* p : Map::GetGunPoint())
+        if (p != far && p->gun()) p->gun()->Get<Gun>()->DestroyGun();
+    play::Send(d, "step 1");
+    for (const char* pod : {"Pod1", "Pod2", "Pod3", "Pod4"})
+        ASSERT_FALSE(far->gun()->Get<Gun_FindTarget>()->TargetInRange(*ship->Find(pod))) << pod;
+    GamePlay_Data::SetMoney(60);
+
+    auto end = play::Send(d, "autoplay");
+    EXPECT_TRUE(end["won"] == true) << "the ship is brought down: " << end.dump();
+    EXPECT_LT(end["seconds"].get<double>(), 3000) << end.dump();
+    EXPECT_EQ(ship->Get<AlienShip>()->phase, AlienShip::Phase::gone);
+    auto state = play::Send(d, "state");
+    EXPECT_TRUE(state["errors"].empty()) << state.dump();
+}
+
+TEST(AlienShipStage, EachPartPaysItsPriceWhenTheGunsBringItDown) {
+    auto options = play::FreshPlayer("alienship-pay");
+    redoubt::Driver d(options);
+    play::Send(d, "battle normal 70 normal");
+    play::Send(d, "autoplay wave 4");
+    play::Send(d, "step 16");
+    GameObject* ship = nullptr;
+    d.game().engine().scene().ForEachObject([&](GameObject& o) {
+        if (o.Get<AlienShip>()) ship = &o;
+    });
+    ASSERT_NE(ship, nullptr);
+    struct Case {
+        const char* part;
+        int price;
+    };
+    for (Case c : {Case{"Plate1", 20}, Case{"Pod1", 60}}) {
+        const int before = GamePlay_Data::Money();
+        ship->Find(c.part)->Get<Base_Healthy>()->KnockedDown();
+        EXPECT_EQ(GamePlay_Data::Money() - before, c.price) << c.part;
+        EXPECT_EQ(ship->Find(c.part)->Get<AlienShipElement_Data>()->paid, c.price) << c.part;
+    }
+}
+
 class AlienShipCheckTest : public ContentCheckTest {};
+
+TEST_F(AlienShipCheckTest, AMapWhoseGunPointsAllLieBeyondTheLongestReachOfAPartFailsAtItsNearestPoint) {
+    // Map 8 keeps only its gun point in the far west: no gun built there reaches the ship over the north.
+    std::ifstream in(engine::BuiltContentDir() / "templates/maps/map08.yaml");
+    std::string map((std::istreambuf_iterator<char>(in)), {});
+    std::string west = std::regex_replace(map, std::regex("  Point[0-7]: \\{[^}]*\\}\n"), "");
+    ASSERT_EQ(west.find("Point3"), std::string::npos);
+    copy_.Write("templates/maps/map08.yaml", west);
+    int line = 1;
+    for (size_t i = 0; i < west.find("  Point8:"); ++i) line += west[i] == '\n';
+
+    auto errors = Check();
+    const std::string file = "templates/maps/map08.yaml";
+    for (const char* part : {"Pod3 of the alien ship", "Pod4 of the alien ship", "Door1 of the alien ship"})
+        EXPECT_TRUE(Has(errors, file, line, part)) << part << "\n" << All(errors);
+    EXPECT_TRUE(Has(errors, file, line, "beyond the longest reach of any gun (4.20)")) << All(errors);
+    for (auto& e : errors) EXPECT_EQ(e.file, file) << "only the broken map is reported: " << e.ToString();
+}
 
 TEST_F(AlienShipCheckTest, AMapWithoutTheSpawnersRoadOrAShipWithoutAPodOrItsLaunchPointFailsAtItsLine) {
     // The drones' road renamed to one the maps do not have, a pod that is not on the ship, and a pod whose

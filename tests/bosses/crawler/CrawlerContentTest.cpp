@@ -43,11 +43,22 @@ TEST_F(CrawlerMapCheckTest, AMapOfTheCrawlersStageWithoutHolesFailsWithFileAndLi
         EXPECT_TRUE(e.file.find("templates/maps/map0") == 0) << "only the broken maps are reported: " << e.ToString();
 }
 
-/// After the end the enemy count holds what is still in the field: nothing, or the hatchlings of eggs the
-/// Crawler threw on its way out or before it fell, which may hatch once the battle is won.
-void ExpectCountIsTheField(redoubt::Driver& d) {
+/// A won battle ends with its field empty: nothing hatches or is set down once the victory is called (not
+/// the Crawler's eggs, not the map's eggs by the road, not a carrier's last capsule). A lost one ends with
+/// its count holding what is still on the field, the Crawler among it while it counts.
+void ExpectFieldAfterTheEnd(redoubt::Driver& d, const nlohmann::json& end) {
     auto left = play::Send(d, "find Enemy_Motor")["objects"];
-    EXPECT_EQ(play::Send(d, "state")["enemies"].get<int>(), int(left.size())) << left.dump();
+    auto eggs = play::Send(d, "find CrawlerEggs")["objects"];
+    int count = play::Send(d, "state")["enemies"].get<int>();
+    if (end["won"] == true) {
+        EXPECT_TRUE(left.empty()) << left.dump();
+        EXPECT_TRUE(eggs.empty()) << eggs.dump();
+        EXPECT_EQ(count, 0);
+        return;
+    }
+    int crawler = 0;
+    for (auto& c : play::Send(d, "find Crawler_Action")["objects"]) crawler += c["fields"]["Crawler_Action"]["counted"].get<bool>();
+    EXPECT_EQ(count, int(left.size() + eggs.size()) + crawler) << left.dump();
 }
 
 /// A player of stage 30: five guns at rank 4.
@@ -69,7 +80,7 @@ TEST(CrawlerStage, TheBotWinsStageThirtyWithARankFourDefence) {
     EXPECT_TRUE(crawler[0]["fields"]["Crawler_Action"]["counted"].get<bool>()) << "it has come up in the last wave";
     auto end = play::Send(d, "autoplay");
     EXPECT_TRUE(end["won"].get<bool>()) << end.dump();
-    ExpectCountIsTheField(d);
+    ExpectFieldAfterTheEnd(d, end);
     auto state = play::Send(d, "state");
     EXPECT_TRUE(state["errors"].empty()) << state.dump();
 }
@@ -97,7 +108,7 @@ TEST(CrawlerStage, WavesCalledEarlyABattleLeftOrLostInTheCountdownLeaveNothingBe
     GamePlay_SpawnEnemies::Instance()->CallNextWave();
     auto end = play::Send(d, "autoplay");
     EXPECT_TRUE(end["won"].is_boolean()) << "the battle ends: " << end.dump();
-    ExpectCountIsTheField(d);
+    ExpectFieldAfterTheEnd(d, end);
 
     // Left in the middle of the countdown, and fought again: one Crawler, waiting as before.
     play::Send(d, "battle normal 30 normal");
