@@ -79,9 +79,14 @@ struct Listener {
     Path path;
     ChildEvent kind;
     ChildCallback callback;
-    // Over a shared store: the node as of commit `at`, which the feed's later commits are applied to.
+    // Over a shared store: the node as of commit `at` of its top-level key, which the feed's later commits of
+    // that key are applied to. A listener of the root has no one key: it reads the root again at each commit.
     Value state;
     std::uint64_t at = 0;
+    const std::string& Key() const {
+        static const std::string kRoot;
+        return path.root() ? kRoot : path.keys()[0];
+    }
 };
 
 // The children of a node's value by key: an object's members, an array's elements.
@@ -288,23 +293,27 @@ struct Database::Impl {
         return !listeners.empty();
     }
 
-    // One commit of a shared store, from its feed: applied to the state each listener holds, and the children
-    // that differ queued for it. A commit whose writes are unknown makes the listeners read their node again.
-    void OnCommit(std::uint64_t pos, const Puts* puts) {
+    // One commit of a shared store under the top-level key `key`, from its feed: applied to the state each
+    // listener of a node under that key holds, and the children that differ queued for it. A commit whose
+    // writes are unknown makes those listeners read their node again, as a listener of the root does always.
+    void OnCommit(const std::string& key, std::uint64_t pos, const Puts* puts) {
         std::lock_guard lock(listenMutex);
         for (auto& [id, l] : listeners) {
-            if (pos <= l.at) continue;
+            bool root = l.path.root();
+            if (!root && (l.Key() != key || pos <= l.at)) continue;
             std::map<std::string, Value> before, after;
-            if (!puts) {
+            if (!puts || root) {
                 Value fresh;
                 std::uint64_t at = pos;
                 Status s = store->Read([&](Reader& r) -> Status {
-                    auto p = r.Position();  // first, so that the value is read from the same state
-                    if (!p) return p.error();
+                    if (!root) {
+                        auto p = r.Position(key);  // first, so that the value is read from the same state
+                        if (!p) return p.error();
+                        at = std::max(at, *p);
+                    }
                     auto v = r.Get(l.path);
                     if (!v) return v.error();
                     fresh = std::move(*v);
-                    at = std::max(at, *p);
                     return {};
                 });
                 if (s) {
@@ -388,7 +397,10 @@ Database::Database(std::unique_ptr<Store> store, Rules rules) : impl_(std::make_
     impl_->store = std::move(store);
     impl_->rules = std::move(rules);
     impl_->shared = impl_->store->Shared();
-    if (impl_->shared) impl_->store->Follow([impl = impl_.get()](std::uint64_t pos, const Puts* puts) { impl->OnCommit(pos, puts); });
+    if (impl_->shared)
+        impl_->store->Follow([impl = impl_.get()](const std::string& key, std::uint64_t pos, const Puts* puts) {
+            impl->OnCommit(key, pos, puts);
+        });
     if (Status s = impl_->store->UseIndexes(impl_->rules.Indexes()))
         spdlog::error("Database: the order indexes could not be set up ({}); ordered queries read every child",
                       s.Text());
@@ -636,15 +648,17 @@ Result<ListenerId> Database::Listen(const Auth& auth, std::string_view text, Chi
     std::lock_guard lock(impl_->listenMutex);
     Listener l{std::move(*path), kind, std::move(callback)};
     if (impl_->shared) {
-        // The node as it stands and the commit it stands at, read while no commit is being reported: the
-        // feed's commits after that one are this listener's changes.
+        // The node as it stands and the commit of its top-level key it stands at, read while no commit is
+        // being reported: the feed's commits of that key after that one are this listener's changes.
         s = impl_->store->Read([&](Reader& r) -> Status {
-            auto p = r.Position();  // first, so that the value is read from the same state
-            if (!p) return p.error();
+            if (!l.path.root()) {
+                auto p = r.Position(l.Key());  // first, so that the value is read from the same state
+                if (!p) return p.error();
+                l.at = *p;
+            }
             auto v = r.Get(l.path);
             if (!v) return v.error();
             l.state = std::move(*v);
-            l.at = *p;
             return {};
         });
         if (s) return s;
