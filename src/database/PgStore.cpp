@@ -13,6 +13,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <limits>
 #include <optional>
 #include <set>
 #include <type_traits>
@@ -254,19 +255,25 @@ struct PgStore::Impl {
     Status Lock(Txn& t, const std::string& key, Deferred& deferred) {
         if (t.keys.count(key)) return {};
         bool inOrder = t.root || t.keys.empty() || key > t.keys.rbegin()->first;
+        // With the row, in the same exchange: the version numbers, and the writes other servers committed
+        // under the key since our last transaction there (when they are few), for ForgetOthersWrites.
+        auto last = lastSeq.find(key);
+        std::int64_t since = last == lastSeq.end() ? -1 : last->second;
         std::string why;
-        std::vector<std::string> params{CounterRow(key), std::to_string(std::max<std::size_t>(t.want, 1))};
-        const char* take = inOrder ? "WITH l AS (SELECT value FROM meta WHERE key = $1 FOR UPDATE) "
-                                     "SELECT l.value::bigint, nextval('node_version') FROM l, generate_series(1, $2::int)"
-                                   : "WITH l AS (SELECT value FROM meta WHERE key = $1 FOR UPDATE SKIP LOCKED) "
-                                     "SELECT l.value::bigint, nextval('node_version') FROM l, generate_series(1, $2::int)";
-        ResultPtr r = WriterQuery(take, params, why);
+        std::vector<std::string> params{CounterRow(key), std::to_string(std::max<std::size_t>(t.want, 1)), key,
+                                        std::to_string(since < 0 ? std::numeric_limits<std::int64_t>::max() - 1 : since)};
+        std::string take = fmt::format(
+            "WITH l AS (SELECT value::bigint AS v FROM meta WHERE key = $1 FOR UPDATE{}) "
+            "SELECT l.v, nextval('node_version'), NULL FROM l, generate_series(1, $2::int) "
+            "UNION ALL SELECT l.v, NULL, f.changes FROM l JOIN feed f ON f.key = $3 AND f.pos > $4::bigint "
+            "AND f.pos <= l.v AND l.v - $4::bigint <= {}",
+            inOrder ? "" : " SKIP LOCKED", kFeedBatch);
+        ResultPtr r = WriterQuery(take.c_str(), params, why);
         if (r && PQntuples(r.get()) == 0 && inOrder) {
             // The key's first commit: its counter is made (two servers making it at once make it once).
-            if (!WriterQuery("INSERT INTO meta (key, value) VALUES ($1, '0') ON CONFLICT DO NOTHING",
-                       {params[0]}, why))
+            if (!WriterQuery("INSERT INTO meta (key, value) VALUES ($1, '0') ON CONFLICT DO NOTHING", {params[0]}, why))
                 return Fail(Code::unavailable, fmt::format("writing: {}", why));
-            r = WriterQuery(take, params, why);
+            r = WriterQuery(take.c_str(), params, why);
         }
         if (!r) return Fail(Code::unavailable, fmt::format("writing: {}", why));
         if (PQntuples(r.get()) == 0) {
@@ -276,10 +283,16 @@ struct PgStore::Impl {
         }
         std::int64_t now = std::strtoll(PQgetvalue(r.get(), 0, 0), nullptr, 10);
         t.versions.clear();
-        for (int i = 0; i < PQntuples(r.get()); ++i) t.versions.push_back(std::strtoll(PQgetvalue(r.get(), i, 1), nullptr, 10));
+        std::vector<std::string_view> changes;
+        for (int i = 0; i < PQntuples(r.get()); ++i) {
+            if (!PQgetisnull(r.get(), i, 1))
+                t.versions.push_back(std::strtoll(PQgetvalue(r.get(), i, 1), nullptr, 10));
+            else
+                changes.emplace_back(PQgetvalue(r.get(), i, 2), static_cast<std::size_t>(PQgetlength(r.get(), i, 2)));
+        }
         std::sort(t.versions.begin(), t.versions.end());
         t.keys.emplace(key, Held{now});
-        ForgetOthersWrites(key, now);
+        if (now != since) ForgetOthersWrites(key, since, now, std::move(changes));
         return {};
     }
 
@@ -523,7 +536,8 @@ struct PgStore::Impl {
             return rest;
         }
         // Each key's new counter, each commit's writes in the feed, and the keys announced, in one statement.
-        std::vector<std::string> params{channel, ""};
+        std::vector<std::string> params;
+        std::string named;
         std::string counters, rows;
         std::set<std::string> notified;
         bool trim = false;
@@ -546,21 +560,26 @@ struct PgStore::Impl {
             counters += fmt::format("{}(${}::text, ${}::text)", counters.empty() ? "" : ", ", at, at + 1);
         }
         // The keys announced, separated by '/' (which no key holds); too many to tell is all of them.
-        for (const auto& key : notified) params[1] += (params[1].empty() ? "" : "/") + key;
-        if (params[1].size() > 4000) params[1].clear();
+        for (const auto& key : notified) named += (named.empty() ? "" : "/") + key;
+        if (named.size() > 4000) named.clear();
         // They go out behind the rows, with the commit, and are all answered at once.
         bool sent = true;
         if (!notified.empty()) {
             std::string sql = "WITH s AS (UPDATE meta SET value = v.value FROM (VALUES " + counters +
-                              ") AS v(key, value) WHERE meta.key = v.key), f AS (INSERT INTO feed (key, pos, changes) VALUES " +
-                              rows + ") SELECT pg_notify($1, $2)";
+                              ") AS v(key, value) WHERE meta.key = v.key) INSERT INTO feed (key, pos, changes) VALUES " + rows;
             sent = w.SendAhead(sql.c_str(), params);
             if (sent && trim) {
                 std::string cut = fmt::format("DELETE FROM feed WHERE made < now() - interval '{}'", kFeedKept);
                 sent = w.SendAhead(cut.c_str(), {});
             }
+            // The notice goes out once the commit is made, in a transaction of its own: a notice inside the
+            // commit would hold PostgreSQL's one lock of all notices through the commit's flush, so that the
+            // commits of all keys would wait for each other there. A notice lost to a crash between the two is
+            // made good by the followers' look every half second.
+            if (sent) sent = w.SendAhead("COMMIT", {});
+            if (sent) w.SendAhead("SELECT pg_notify($1, $2)", {channel, named}, true);
         }
-        if (sent) sent = w.SendAhead("COMMIT", {});
+        if (sent && notified.empty()) sent = w.SendAhead("COMMIT", {});
         Status result = w.Settle("committing");
         if (!result && !sent) result = w.Fault(0, "committing");
         if (result) {
@@ -580,23 +599,36 @@ struct PgStore::Impl {
         return rest;
     }
 
-    // Other processes committed under `key` since our last transaction there (its counter stands at `now`):
-    // the containers we wrote whole there and they wrote at, above or below are forgotten, read from the feed;
-    // when their commits are not all there (or our last is unknown), all of that key's.
-    void ForgetOthersWrites(const std::string& key, std::int64_t now) {
-        auto last = lastSeq.find(key);
-        if (last != lastSeq.end() && last->second == now) return;
-        std::int64_t since = last == lastSeq.end() ? -1 : last->second;
-        auto forgetKey = [&] { cache.Take(key); };
-        if (since < 0 || now < since || now - since > std::int64_t(kFeedBatch)) return forgetKey();
-        std::string why;
-        ResultPtr r = WriterQuery("SELECT changes FROM feed WHERE key = $1 AND pos > $2 AND pos <= $3 ORDER BY pos",
+    // Other processes committed under `key` since our last transaction there (its counter went from `since` to
+    // `now`): the containers we wrote whole there and they wrote at, above or below are forgotten, read from the
+    // feed; when their commits are not all there (or our last is unknown), all of that key's. `changes` are the
+    // feed's rows that the statement taking the row saw: all of them unless it waited for the row, as it then
+    // saw the feed as it stood before the commits it waited for.
+    void ForgetOthersWrites(const std::string& key, std::int64_t since, std::int64_t now,
+                            std::vector<std::string_view> changes) {
+        if (since < 0 || now < since || now - since > std::int64_t(kFeedBatch)) {
+            cache.Take(key);
+            return;
+        }
+        ResultPtr r;
+        if (std::int64_t(changes.size()) != now - since) {
+            std::string why;
+            r = WriterQuery("SELECT changes FROM feed WHERE key = $1 AND pos > $2 AND pos <= $3",
                             {key, std::to_string(since), std::to_string(now)}, why);
-        if (!r || PQntuples(r.get()) != now - since) return forgetKey();
-        for (int i = 0; i < PQntuples(r.get()); ++i) {
+            if (!r || PQntuples(r.get()) != now - since) {
+                cache.Take(key);
+                return;
+            }
+            changes.clear();
+            for (int i = 0; i < PQntuples(r.get()); ++i)
+                changes.emplace_back(PQgetvalue(r.get(), i, 0), static_cast<std::size_t>(PQgetlength(r.get(), i, 0)));
+        }
+        for (std::string_view text : changes) {
             Puts puts;
-            if (!ParsePuts(std::string_view(PQgetvalue(r.get(), i, 0), static_cast<std::size_t>(PQgetlength(r.get(), i, 0))), puts))
-                return forgetKey();
+            if (!ParsePuts(text, puts)) {
+                cache.Take(key);
+                return;
+            }
             for (const auto& [path, value] : puts) cache.Take(path.str());
         }
     }

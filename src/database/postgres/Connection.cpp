@@ -80,6 +80,7 @@ int Use::Step() {
                 PQsendQueryPrepared(c, name.c_str(), static_cast<int>(values.size()), values.data(), lengths.data(),
                                     nullptr, 0)) {
                 ++c_.pending;
+                c_.mayFail.push_back(0);
                 sent_ = true;
                 return SQLITE_DONE;
             }
@@ -118,7 +119,7 @@ Status Connection::Settle(std::string_view doing) {
             break;
         }
         ExecStatusType st = PQresultStatus(r);
-        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && !mayFail[std::size_t(i)])
             first = st == PGRES_PIPELINE_ABORTED ? "an earlier statement failed" : Reason(c, r);
         PQclear(r);
         while (PGresult* more = PQgetResult(c)) PQclear(more);
@@ -130,6 +131,7 @@ Status Connection::Settle(std::string_view doing) {
         if (sync) break;
     }
     pending = 0;
+    mayFail.clear();
     if (!PQexitPipelineMode(c) && first.empty()) first = Reason(c, nullptr);
     if (first.empty()) return {};
     error = first;
@@ -137,13 +139,14 @@ Status Connection::Settle(std::string_view doing) {
     return Fault(0, doing);
 }
 
-bool Connection::SendAhead(const char* sql, const std::vector<std::string>& params) {
+bool Connection::SendAhead(const char* sql, const std::vector<std::string>& params, bool optional) {
     PGconn* c = conn.get();
     std::vector<const char*> values;
     for (const auto& p : params) values.push_back(p.c_str());
     if (c && (PQpipelineStatus(c) != PQ_PIPELINE_OFF || PQenterPipelineMode(c)) &&
         PQsendQueryParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0)) {
         ++pending;
+        mayFail.push_back(optional ? 1 : 0);
         return true;
     }
     error = Reason(c, nullptr);
@@ -153,6 +156,7 @@ bool Connection::SendAhead(const char* sql, const std::vector<std::string>& para
 
 std::string Connection::Open(const std::string& url) {
     pending = 0;
+    mayFail.clear();
     pipelineFailed = false;
     conn.reset(PQconnectdb(url.c_str()));
     if (!conn || PQstatus(conn.get()) != CONNECTION_OK) {

@@ -199,11 +199,12 @@ struct Connection {
     bool deferWrites = false;
     bool pipelineFailed = false;
     int pending = 0;  // statements sent ahead whose answers are not read yet
+    std::vector<char> mayFail;  // of each of them, whether its failure counts
     /// Reads the answers of the statements sent ahead and leaves the pipeline; answers the first failure.
     Status Settle(std::string_view doing);
     /// Sends a statement of text ahead, as a write's rows are while `deferWrites` holds; false when it could
-    /// not be sent (the reason in `error`).
-    bool SendAhead(const char* sql, const std::vector<std::string>& params);
+    /// not be sent (the reason in `error`). The failure of one that `mayFail` is not Settle's.
+    bool SendAhead(const char* sql, const std::vector<std::string>& params, bool mayFail = false);
 
     // Stands where SQLite's store hands out a prepared statement: `Use u(c[sSelf])`.
     StatementRef operator[](S s) { return {*this, s}; }
