@@ -32,7 +32,7 @@ struct ServerLimits {
     double addressBurst = 400;
     /// Threads that read and write connections; threads that run the routes.
     int ioThreads = 4;
-    int workers = 64;
+    int workers = 16;
     /// Requests one connection serves before it is closed.
     int requestsPerConnection = 100;
     /// Event streams fall silent for at most this long: a comment line keeps them open through proxies, and a
