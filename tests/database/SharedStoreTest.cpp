@@ -68,6 +68,50 @@ protected:
     const Auth op = Auth::Operator();
 };
 
+// A write of a store of its own, held open once it has put `value` at `path`, until Release (or 20 s).
+class HeldWrite {
+public:
+    HeldWrite(const std::string& url, const std::string& path, Value value) {
+        auto store = database::PgStore::Open(url, 1);
+        EXPECT_TRUE(store) << store.error().Text();
+        if (!store) return;
+        store_ = std::move(*store);
+        thread_ = std::thread([this, at = *database::Path::Parse(path), value] {
+            Status s = store_->Write([&](database::Writer& w) -> Status {
+                if (Status e = w.Put(at, value)) return e;
+                std::unique_lock lock(m_);
+                inside_ = true;
+                cv_.notify_all();
+                cv_.wait_for(lock, std::chrono::seconds(20), [&] { return release_; });
+                return {};
+            });
+            EXPECT_FALSE(s) << s.Text();
+        });
+    }
+    ~HeldWrite() { Release(); }
+    /// Whether the write is in its transaction (waits up to 10 s for it).
+    bool Inside() {
+        std::unique_lock lock(m_);
+        return cv_.wait_for(lock, std::chrono::seconds(10), [&] { return inside_; });
+    }
+    /// Lets the write commit, and waits until it has.
+    void Release() {
+        {
+            std::lock_guard lock(m_);
+            release_ = true;
+        }
+        cv_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::unique_ptr<database::PgStore> store_;
+    std::thread thread_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool inside_ = false, release_ = false;
+};
+
 }  // namespace
 
 TEST_F(TwoServers, EveryServerHearsEveryCommitOnceInCommitOrder) {
@@ -311,26 +355,8 @@ TEST_F(TwoServers, AWriteThatThrowsTakesOnlyItselfDown) {
 // Commits are ordered by top-level key: a transaction held open under one key does not hold up another
 // server's writes under another key, and holds up those under its own until it commits.
 TEST_F(TwoServers, WritesUnderDifferentKeysDoNotWaitForEachOther) {
-    auto store = database::PgStore::Open(schema->url, 1);
-    ASSERT_TRUE(store) << store.error().Text();
-    std::mutex m;
-    std::condition_variable cv;
-    bool inside = false, release = false;
-    std::thread held([&] {
-        Status s = (*store)->Write([&](database::Writer& w) -> Status {
-            if (Status e = w.Put(*database::Path::Parse("A/held"), 1)) return e;
-            std::unique_lock lock(m);
-            inside = true;
-            cv.notify_all();
-            cv.wait_for(lock, std::chrono::seconds(20), [&] { return release; });
-            return {};
-        });
-        EXPECT_FALSE(s) << s.Text();
-    });
-    {
-        std::unique_lock lock(m);
-        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return inside; }));
-    }
+    HeldWrite held(schema->url, "A/held", 1);
+    ASSERT_TRUE(held.Inside());
     // Under another key: done while the first transaction is still open.
     auto other = std::async(std::launch::async, [&] { return two->Set(op, "B/free", 2); });
     EXPECT_EQ(other.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "a write under B waited for A";
@@ -341,12 +367,7 @@ TEST_F(TwoServers, WritesUnderDifferentKeysDoNotWaitForEachOther) {
         });
     });
     EXPECT_EQ(same.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout) << "A was written twice at once";
-    {
-        std::lock_guard lock(m);
-        release = true;
-    }
-    cv.notify_all();
-    held.join();
+    held.Release();
     EXPECT_FALSE(other.get());
     auto after = same.get();
     ASSERT_TRUE(after) << after.error().Text();
@@ -418,35 +439,12 @@ TEST_F(TwoServers, ARuleReadingAnotherKeyWaitsForItsWrite) {
     database::Database shop(std::move(*pg), std::move(*rules));
     ASSERT_FALSE(one->Set(op, "Stock/apple", 5));
 
-    auto store = database::PgStore::Open(schema->url, 1);
-    ASSERT_TRUE(store) << store.error().Text();
-    std::mutex m;
-    std::condition_variable cv;
-    bool inside = false, release = false;
-    std::thread soldOut([&] {
-        Status s = (*store)->Write([&](database::Writer& w) -> Status {
-            if (Status e = w.Put(*database::Path::Parse("Stock/apple"), 0)) return e;
-            std::unique_lock lock(m);
-            inside = true;
-            cv.notify_all();
-            cv.wait_for(lock, std::chrono::seconds(20), [&] { return release; });
-            return {};
-        });
-        EXPECT_FALSE(s) << s.Text();
-    });
-    {
-        std::unique_lock lock(m);
-        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return inside; }));
-    }
+    HeldWrite soldOut(schema->url, "Stock/apple", 0);
+    ASSERT_TRUE(soldOut.Inside());
     auto order = std::async(std::launch::async, [&] { return shop.Set(Auth::Player("u1"), "Orders/apple", 1); });
     EXPECT_EQ(order.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
         << "the rule read the stock while it was being written";
-    {
-        std::lock_guard lock(m);
-        release = true;
-    }
-    cv.notify_all();
-    soldOut.join();
+    soldOut.Release();
     Status placed = order.get();
     EXPECT_EQ(placed.code, database::Code::permission_denied) << placed.Text();
     EXPECT_TRUE(one->Get(op, "Orders/apple").value().is_null());
