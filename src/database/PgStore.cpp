@@ -569,7 +569,12 @@ struct PgStore::Impl {
                               ") AS v(key, value) WHERE meta.key = v.key) INSERT INTO feed (key, pos, changes) VALUES " + rows;
             sent = w.SendAhead(sql.c_str(), params);
             if (sent && trim) {
-                std::string cut = fmt::format("DELETE FROM feed WHERE made < now() - interval '{}'", kFeedKept);
+                // Rows another server's transaction is removing are left to it: two such would otherwise wait
+                // for each other.
+                std::string cut = fmt::format(
+                    "DELETE FROM feed WHERE (key, pos) IN (SELECT key, pos FROM feed WHERE made < now() - interval '{}'"
+                    " FOR UPDATE SKIP LOCKED)",
+                    kFeedKept);
                 sent = w.SendAhead(cut.c_str(), {});
             }
             // The notice goes out once the commit is made, in a transaction of its own: a notice inside the

@@ -399,10 +399,14 @@ TEST_F(TwoServers, ChangesOfTwoKeysWrittenAtOnceAreEachHeardOnceInOrder) {
     for (int t = 0; t < 4; ++t)
         writers.emplace_back([&, t] {
             database::Database& db = *dbs[t % 2];
-            for (int i = 0; i < kEach / 2; ++i)
-                if (!db.Transaction(op, std::string(keys[t / 2]) + "/n",
-                                    [](const Value& v) -> std::optional<Value> { return v.get<std::int64_t>() + 1; }))
+            for (int i = 0; i < kEach / 2; ++i) {
+                auto n = db.Transaction(op, std::string(keys[t / 2]) + "/n",
+                                        [](const Value& v) -> std::optional<Value> { return v.get<std::int64_t>() + 1; });
+                if (!n) {
+                    ADD_FAILURE() << n.error().Text();
                     ++failed;
+                }
+            }
         });
     for (auto& w : writers) w.join();
     ASSERT_EQ(failed.load(), 0);
