@@ -93,7 +93,11 @@ int main(int argc, char** argv) {
         analytics.flush();
     };
 
-    platform::FrontServer server;
+    // On PostgreSQL the writes that wait at once are committed together, so a write held up by another
+    // server's commit holds a worker while more gather behind it: enough workers for a full batch of them.
+    platform::ServerLimits limits;
+    if (!store.empty()) limits.workers = 64;
+    platform::FrontServer server(limits);
     platform::MountDatabaseService(server, tree, so);
     if (!server.Bind(host, port)) {
         std::cerr << "Cannot listen on " << host << ":" << port << ": the address is in use or not this machine's\n";

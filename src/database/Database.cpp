@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
-#include <array>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -79,9 +78,14 @@ struct Listener {
     Path path;
     ChildEvent kind;
     ChildCallback callback;
-    // Over a shared store: the node as of commit `at`, which the feed's later commits are applied to.
+    // Over a shared store: the node as of commit `at` of its top-level key, which the feed's later commits of
+    // that key are applied to. A listener of the root has no one key: it reads the root again at each commit.
     Value state;
     std::uint64_t at = 0;
+    const std::string& Key() const {
+        static const std::string kRoot;
+        return path.root() ? kRoot : path.keys()[0];
+    }
 };
 
 // The children of a node's value by key: an object's members, an array's elements.
@@ -163,9 +167,6 @@ struct Database::Impl {
     std::mt19937_64 random{std::random_device{}()};
     // A store other processes write too: listeners learn of every commit from its feed instead.
     bool shared = false;
-    // Over a shared store, where a write waits for every server's writes before it, transactions of one node
-    // in this process take turns: racing each other they would mostly meet each other's commits.
-    std::array<std::recursive_mutex, 64> turns;
 
     std::int64_t Now() const { return clock(); }
 
@@ -239,37 +240,51 @@ struct Database::Impl {
                     return Fail(Code::conflict, "the node changed since it was read");
                 }
             }
-            // The rules see the tree before and after the changes before anything is written.
-            std::vector<Rules::Write> writes;
-            writes.reserve(changes.size());
-            for (const auto& c : changes) writes.push_back({c.path, c.value.is_null() ? nullptr : &c.value});
-            Pending after(w, changes);
-            if (Status e = rules.CheckWrite(auth, writes, w, after, now)) return e;
-
-            std::vector<std::map<std::string, Value>> old;
-            for (const auto& node : listened) {
-                auto t = Touched(w, node, changes);
-                if (!t) return t.error();
-                old.push_back(std::move(*t));
-            }
-            for (const auto& c : changes)
-                if (Status e = w.Put(c.path, c.value)) return e;
-            for (std::size_t i = 0; i < listened.size(); ++i) {
-                auto fresh = Touched(w, listened[i], changes);
-                if (!fresh) return fresh.error();
-                for (auto& [key, value] : *fresh) {
-                    auto was = old[i].find(key);
-                    if (was == old[i].end())
-                        events.push_back({listened[i], ChildEvent::added, key, value});
-                    else if (!SameValue(was->second, value))
-                        events.push_back({listened[i], ChildEvent::changed, key, value});
-                }
-                for (auto& [key, value] : old[i])
-                    if (!fresh->count(key)) events.push_back({listened[i], ChildEvent::removed, key, value});
-            }
-            return {};
+            return Apply(auth, changes, w, now, listened, events);
         });
         if (s) return s;
+        Delivered(events);
+        return {};
+    }
+
+    // The changes made in the write transaction of `w`, once the rules allow them; the listened nodes' children
+    // that they change are added to `events`.
+    Status Apply(const Auth& auth, const std::vector<Change>& changes, Writer& w, std::int64_t now,
+                 const std::vector<Path>& listened, std::vector<Event>& events) {
+        // The rules see the tree before and after the changes before anything is written.
+        std::vector<Rules::Write> writes;
+        writes.reserve(changes.size());
+        for (const auto& c : changes) writes.push_back({c.path, c.value.is_null() ? nullptr : &c.value});
+        Pending after(w, changes);
+        if (Status e = rules.CheckWrite(auth, writes, w, after, now)) return e;
+
+        std::vector<std::map<std::string, Value>> old;
+        for (const auto& node : listened) {
+            auto t = Touched(w, node, changes);
+            if (!t) return t.error();
+            old.push_back(std::move(*t));
+        }
+        for (const auto& c : changes)
+            if (Status e = w.Put(c.path, c.value)) return e;
+        for (std::size_t i = 0; i < listened.size(); ++i) {
+            auto fresh = Touched(w, listened[i], changes);
+            if (!fresh) return fresh.error();
+            for (auto& [key, value] : *fresh) {
+                auto was = old[i].find(key);
+                if (was == old[i].end())
+                    events.push_back({listened[i], ChildEvent::added, key, value});
+                else if (!SameValue(was->second, value))
+                    events.push_back({listened[i], ChildEvent::changed, key, value});
+            }
+            for (auto& [key, value] : old[i])
+                if (!fresh->count(key)) events.push_back({listened[i], ChildEvent::removed, key, value});
+        }
+        return {};
+    }
+
+    // After a commit: the events its transaction found queued for this process's listeners, and over a shared
+    // store the commits from the feed up to this one.
+    void Delivered(const std::vector<Event>& events) {
         if (!events.empty()) {
             std::lock_guard lock(listenMutex);
             for (auto& e : events)
@@ -280,7 +295,6 @@ struct Database::Impl {
             // Our own commit reaches our listeners before the write answers, after every commit before it.
             if (Status e = store->CatchUp()) spdlog::warn("Database: listeners wait for the feed ({})", e.Text());
         }
-        return {};
     }
 
     bool Listening() {
@@ -288,23 +302,27 @@ struct Database::Impl {
         return !listeners.empty();
     }
 
-    // One commit of a shared store, from its feed: applied to the state each listener holds, and the children
-    // that differ queued for it. A commit whose writes are unknown makes the listeners read their node again.
-    void OnCommit(std::uint64_t pos, const Puts* puts) {
+    // One commit of a shared store under the top-level key `key`, from its feed: applied to the state each
+    // listener of a node under that key holds, and the children that differ queued for it. A commit whose
+    // writes are unknown makes those listeners read their node again, as a listener of the root does always.
+    void OnCommit(const std::string& key, std::uint64_t pos, const Puts* puts) {
         std::lock_guard lock(listenMutex);
         for (auto& [id, l] : listeners) {
-            if (pos <= l.at) continue;
+            bool root = l.path.root();
+            if (!root && (l.Key() != key || pos <= l.at)) continue;
             std::map<std::string, Value> before, after;
-            if (!puts) {
+            if (!puts || root) {
                 Value fresh;
                 std::uint64_t at = pos;
                 Status s = store->Read([&](Reader& r) -> Status {
-                    auto p = r.Position();  // first, so that the value is read from the same state
-                    if (!p) return p.error();
+                    if (!root) {
+                        auto p = r.Position(key);  // first, so that the value is read from the same state
+                        if (!p) return p.error();
+                        at = std::max(at, *p);
+                    }
                     auto v = r.Get(l.path);
                     if (!v) return v.error();
                     fresh = std::move(*v);
-                    at = std::max(at, *p);
                     return {};
                 });
                 if (s) {
@@ -388,7 +406,10 @@ Database::Database(std::unique_ptr<Store> store, Rules rules) : impl_(std::make_
     impl_->store = std::move(store);
     impl_->rules = std::move(rules);
     impl_->shared = impl_->store->Shared();
-    if (impl_->shared) impl_->store->Follow([impl = impl_.get()](std::uint64_t pos, const Puts* puts) { impl->OnCommit(pos, puts); });
+    if (impl_->shared)
+        impl_->store->Follow([impl = impl_.get()](const std::string& key, std::uint64_t pos, const Puts* puts) {
+            impl->OnCommit(key, pos, puts);
+        });
     if (Status s = impl_->store->UseIndexes(impl_->rules.Indexes()))
         spdlog::error("Database: the order indexes could not be set up ({}); ordered queries read every child",
                       s.Text());
@@ -573,12 +594,39 @@ Result<Value> Database::Transaction(const Auth& auth, std::string_view text,
                                     const std::function<std::optional<Value>(const Value&)>& fn) {
     auto path = Path::Parse(text);
     if (!path) return path.error();
+    // Over a shared store, a transaction that met another writer runs its function again inside the write,
+    // which holds the row of the node's key: it reads the node as the last commit left it, and nothing else
+    // writes there before this commits, so transactions of one node on several servers take turns instead of
+    // meeting each other's commits again and again.
+    auto inWrite = [&]() -> Result<Value> {
+        Value answer;
+        std::int64_t now = impl_->Now();
+        std::vector<Impl::Event> events;
+        Status s = impl_->store->Write([&](Writer& w) -> Status {
+            events.clear();
+            if (Status e = impl_->rules.CheckRead(auth, *path, w, now)) return e;
+            auto current = w.Get(*path);
+            if (!current) return current.error();
+            std::optional<Value> next;
+            try {
+                next = fn(*current);
+            } catch (const std::exception& e) {
+                return Fail(Code::aborted, fmt::format("the transaction's function failed: {}", e.what()));
+            }
+            if (!next) return Fail(Code::aborted, "the transaction's function gave up");
+            if (Status e = CheckWrite(*path, *next)) return e;
+            answer = *next;
+            if (SameValue(*next, *current)) return {};
+            return impl_->Apply(auth, {Change{*path, *next}}, w, now, {}, events);
+        });
+        if (s) return s;
+        impl_->Delivered(events);
+        return answer;
+    };
     thread_local std::mt19937 jitter{std::random_device{}()};
     constexpr int kAttempts = 25;
-    std::unique_lock<std::recursive_mutex> turn;
-    if (impl_->shared)
-        turn = std::unique_lock(impl_->turns[std::hash<std::string>{}(path->str()) % impl_->turns.size()]);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (impl_->shared && attempt > 0) return inWrite();
         Value current;
         std::uint64_t version = 0;
         std::int64_t now = impl_->Now();
@@ -636,15 +684,17 @@ Result<ListenerId> Database::Listen(const Auth& auth, std::string_view text, Chi
     std::lock_guard lock(impl_->listenMutex);
     Listener l{std::move(*path), kind, std::move(callback)};
     if (impl_->shared) {
-        // The node as it stands and the commit it stands at, read while no commit is being reported: the
-        // feed's commits after that one are this listener's changes.
+        // The node as it stands and the commit of its top-level key it stands at, read while no commit is
+        // being reported: the feed's commits of that key after that one are this listener's changes.
         s = impl_->store->Read([&](Reader& r) -> Status {
-            auto p = r.Position();  // first, so that the value is read from the same state
-            if (!p) return p.error();
+            if (!l.path.root()) {
+                auto p = r.Position(l.Key());  // first, so that the value is read from the same state
+                if (!p) return p.error();
+                l.at = *p;
+            }
             auto v = r.Get(l.path);
             if (!v) return v.error();
             l.state = std::move(*v);
-            l.at = *p;
             return {};
         });
         if (s) return s;

@@ -93,7 +93,8 @@ public:
 
     /// Reads the node, hands its value (null when absent) to `fn` and writes what `fn` answers if nothing was
     /// written at or below the node in between; otherwise reads again and retries, up to 25 attempts in all.
-    /// `fn` must depend only on its argument. Answers the value committed; an answer equal to the value read
+    /// `fn` must depend only on its argument and must not write to the database (over a shared store its second
+    /// run is inside the write, which then commits). Answers the value committed; an answer equal to the value read
     /// commits without writing. `fn` answering nothing ends it with `aborted`; too many conflicts with
     /// `conflict`.
     Result<Value> Transaction(const Auth& auth, std::string_view path,

@@ -13,7 +13,10 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <limits>
 #include <optional>
+#include <set>
+#include <type_traits>
 #include <thread>
 
 #include "database/postgres/Connection.h"
@@ -31,11 +34,8 @@ using sqlite::ReaderPool;
 using sqlite::WriteCache;
 using sqlite::S;
 using sqlite::sBegin;
-using sqlite::sBeginImmediate;
 using sqlite::sCommit;
-using sqlite::sDataVersion;
 using sqlite::sRollback;
-using sqlite::sSeq;
 
 namespace {
 // Commits older than this leave the feed (every 1,024th commit looks); a follower that far behind reads again.
@@ -44,33 +44,6 @@ constexpr std::size_t kFeedBatch = 256;
 // The most writes one transaction gathers, and about the most text of their changes.
 constexpr std::size_t kBatchWrites = 64;
 constexpr std::size_t kBatchBytes = 8 << 20;
-
-// A writer that remembers what was put through it, for the feed.
-class Recording final : public Writer {
-public:
-    explicit Recording(Writer& w) : w_(w) {}
-    Result<Value> Get(const Path& p) override { return w_.Get(p); }
-    Result<NodeInfo> Info(const Path& p) override { return w_.Info(p); }
-    Result<std::size_t> ChildCount(const Path& p) override { return w_.ChildCount(p); }
-    Result<std::uint64_t> Version(const Path& p) override { return w_.Version(p); }
-    Result<Children> Query(const Path& p, const QuerySpec& q) override { return w_.Query(p, q); }
-    Result<std::string> Mark(std::string_view name) override { return w_.Mark(name); }
-    Status SetMark(std::string_view name, std::string_view value) override {
-        wrote = true;
-        return w_.SetMark(name, value);
-    }
-    Status Put(const Path& p, const Value& v) override {
-        wrote = true;
-        Status s = w_.Put(p, v);
-        if (!s) puts.emplace_back(p, v);
-        return s;
-    }
-    Puts puts;
-    bool wrote = false;  // a write was tried, whether or not it succeeded
-
-private:
-    Writer& w_;
-};
 
 std::string PutsText(const Puts& puts) {
     Value list = Value::array();
@@ -158,6 +131,16 @@ private:
     std::map<std::string, Value> entries_;
 };
 
+// The top-level key a path lies under; empty for the root itself.
+const std::string& TopKey(const Path& p) {
+    static const std::string kRoot;
+    return p.root() ? kRoot : p.keys()[0];
+}
+
+// The row of `meta` that holds a top-level key's last commit number, and the range of all such rows.
+std::string CounterRow(std::string_view key) { return "seq/" + std::string(key); }
+constexpr const char* kCounters = "SELECT substr(key, 5), value::bigint FROM meta WHERE key >= 'seq/' AND key < 'seq0'";
+
 struct PgStore::Impl {
     std::string url;
     std::string channel;  // NOTIFY's channel: one per schema, as one schema holds one tree
@@ -167,7 +150,8 @@ struct PgStore::Impl {
     Sequence sequence;
     IndexSet indexes;
     WriteCache cache;
-    std::int64_t lastSeq = -1;  // the commit counter as our last transaction left it; -1: unknown
+    // Each top-level key's commit counter as our last transaction under it left it; a key not here is unknown.
+    std::map<std::string, std::int64_t> lastSeq;
 
     // Writes waiting for the writer. One caller at a time leads: it takes the writes waiting at that moment,
     // runs them in one transaction of the database and answers each once that transaction has committed.
@@ -176,6 +160,10 @@ struct PgStore::Impl {
         Status result;
         bool done = false;
         std::exception_ptr thrown;  // what its function threw, thrown again to its own caller
+        // The locks it asked for and could not take in order when it last ran: taken first, in order, when it
+        // next runs at the head of a transaction.
+        std::set<std::string> needs;
+        bool needsRoot = false;
     };
     std::mutex jobsMutex;
     std::condition_variable jobsDone;
@@ -185,18 +173,30 @@ struct PgStore::Impl {
     ReaderPool<Connection> readers;
     ReadCache values;
 
-    // The feed: what was reported last, and the thread that listens for commits.
+    // The feed: what was reported last of each top-level key, and the thread that listens for commits.
     std::mutex feedMutex;
     Feed feed;
-    std::uint64_t reported = 0;
+    std::map<std::string, std::uint64_t> reported;
     bool started = false;  // `reported` is known
     std::thread follower;
     std::atomic<bool> stopping{false};
     int wake = -1;  // an eventfd that ends the follower's wait
+    // The last commit of each top-level key that this server made, for CatchUp.
+    std::mutex committedMutex;
+    std::map<std::string, std::uint64_t> committed;
 
     ~Impl() {
         StopFollowing();
         if (wake >= 0) ::close(wake);
+    }
+
+    // A statement of text on the writer, once what was sent ahead of it is answered.
+    ResultPtr WriterQuery(const char* sql, std::vector<std::string> params, std::string& why) {
+        if (Status s = writer.Settle("writing")) {
+            why = writer.error;
+            return nullptr;
+        }
+        return Query(writer.conn.get(), sql, std::move(params), why);
     }
 
     // Connects a connection again when the server dropped it; answers why it cannot.
@@ -205,62 +205,280 @@ struct PgStore::Impl {
         if (std::string why = c.Open(url); !why.empty()) return why;
         return c.Prepare();
     }
-    // Begins a transaction; a connection found dropped is made again once, as nothing was sent on it yet.
-    Status Begin(Connection& c, S begin, std::string_view doing) {
+    // Begins a transaction (with a statement of its own or of text); a connection found dropped is made again
+    // once, as nothing was sent on it yet.
+    template <class Text>
+    Status Begin(Connection& c, Text begin, std::string_view doing) {
         for (int attempt = 0;; ++attempt) {
             if (std::string why = Ready(c); !why.empty())
                 return Fail(Code::unavailable, fmt::format("{}: the database cannot be reached ({})", doing, why));
-            Status s = c.Exec(begin, doing);
+            Status s;
+            if constexpr (std::is_same_v<Text, S>)
+                s = c.Exec(begin, doing);
+            else
+                s = c.Run(begin, doing);
             if (!s || !c.Broken() || attempt > 0) return s;
             spdlog::warn("Database: the connection to the database was lost; connecting again");
         }
     }
 
-    // Runs the writes of `batch` in order in one transaction; each that succeeds is one commit, with the next
-    // number. The counter's row is the lock every writer of every process takes first and holds to the commit:
-    // transactions happen one at a time, each sees all commits before it, and the numbers follow their order.
-    // A write refused before it wrote anything (the rules, a version that moved) leaves nothing to undo and
-    // the others go on; one that fails after writing undoes the whole transaction, is answered its failure,
-    // and the writes before it run again in the next. Every answer is set only once it is final, a success
-    // only after the commit. Answers the writes to run again (the rest of the batch is answered).
+    // The locks of one write transaction. Each top-level key has a counter row in `meta`; a transaction that
+    // reads or writes below a key holds that row (FOR UPDATE) to its commit, so the commits under one key
+    // happen one at a time and are numbered in their order, while commits under other keys go on beside them.
+    // The root's row ('seq') is held shared by every transaction and exclusively by one that reads or writes
+    // the root itself or the store's marks, which then has the whole tree to itself. Rows are taken in one
+    // order (the root's first, then the keys by their bytes); a row a transaction needs out of that order is
+    // only taken if it is free, else the write that asked for it waits for the next transaction, where it
+    // comes first and takes what it needs in order, so two transactions never wait for each other.
+    struct Held {
+        std::int64_t seq;  // the key's counter: its last commit, this transaction's included
+    };
+    struct Txn {
+        bool root = false;  // the root's row is held exclusively
+        std::map<std::string, Held> keys;
+        // Version numbers taken after the last row was locked: each write takes one (see Lock).
+        std::deque<std::int64_t> versions;
+        std::size_t want = 1;  // how many to take at once: the writes of the batch still to run
+    };
+
+    // Why a write stopped before it finished: a row it could not take in order.
+    struct Deferred {
+        bool any = false;
+        bool root = false;
+        std::string key;
+    };
+
+    // Takes the counter row of `key` for the transaction, and fresh version numbers after it. A node's version
+    // is the largest number among the rows of its subtree, and numbers are handed out in the order they are
+    // asked for: taken after the rows are locked, a write's number exceeds every number already under its
+    // key, so a version compared by a transaction changes with every write at or below its node.
+    Status Lock(Txn& t, const std::string& key, Deferred& deferred) {
+        if (t.keys.count(key)) return {};
+        bool inOrder = t.root || t.keys.empty() || key > t.keys.rbegin()->first;
+        // With the row, in the same exchange: the version numbers, and the writes other servers committed
+        // under the key since our last transaction there (when they are few), for ForgetOthersWrites.
+        auto last = lastSeq.find(key);
+        std::int64_t since = last == lastSeq.end() ? -1 : last->second;
+        std::string why;
+        std::vector<std::string> params{CounterRow(key), std::to_string(std::max<std::size_t>(t.want, 1)), key,
+                                        std::to_string(since < 0 ? std::numeric_limits<std::int64_t>::max() - 1 : since)};
+        std::string take = fmt::format(
+            "WITH l AS (SELECT value::bigint AS v FROM meta WHERE key = $1 FOR UPDATE{}) "
+            "SELECT l.v, nextval('node_version'), NULL FROM l, generate_series(1, $2::int) "
+            "UNION ALL SELECT l.v, NULL, f.changes FROM l JOIN feed f ON f.key = $3 AND f.pos > $4::bigint "
+            "AND f.pos <= l.v AND l.v - $4::bigint <= {}",
+            inOrder ? "" : " SKIP LOCKED", kFeedBatch);
+        ResultPtr r = WriterQuery(take.c_str(), params, why);
+        if (r && PQntuples(r.get()) == 0 && inOrder) {
+            // The key's first commit: its counter is made (two servers making it at once make it once).
+            if (!WriterQuery("INSERT INTO meta (key, value) VALUES ($1, '0') ON CONFLICT DO NOTHING", {params[0]}, why))
+                return Fail(Code::unavailable, fmt::format("writing: {}", why));
+            r = WriterQuery(take.c_str(), params, why);
+        }
+        if (!r) return Fail(Code::unavailable, fmt::format("writing: {}", why));
+        if (PQntuples(r.get()) == 0) {
+            if (inOrder) return Fail(Code::unavailable, fmt::format("writing: the counter of {} is missing", key));
+            deferred = {true, false, key};
+            return Fail(Code::unavailable, "the write waits for another transaction");
+        }
+        std::int64_t now = std::strtoll(PQgetvalue(r.get(), 0, 0), nullptr, 10);
+        t.versions.clear();
+        std::vector<std::string_view> changes;
+        for (int i = 0; i < PQntuples(r.get()); ++i) {
+            if (!PQgetisnull(r.get(), i, 1))
+                t.versions.push_back(std::strtoll(PQgetvalue(r.get(), i, 1), nullptr, 10));
+            else
+                changes.emplace_back(PQgetvalue(r.get(), i, 2), static_cast<std::size_t>(PQgetlength(r.get(), i, 2)));
+        }
+        std::sort(t.versions.begin(), t.versions.end());
+        t.keys.emplace(key, Held{now});
+        if (now != since) ForgetOthersWrites(key, since, now, std::move(changes));
+        return {};
+    }
+
+    // A version number for a write: one taken after every row the transaction holds.
+    Result<std::int64_t> NextVersion(Txn& t) {
+        if (t.versions.empty()) {
+            std::string why;
+            ResultPtr r = WriterQuery("SELECT nextval('node_version') FROM generate_series(1, $1::int)",
+                                {std::to_string(std::max<std::size_t>(t.want, 1))}, why);
+            if (!r) return Fail(Code::unavailable, fmt::format("writing: {}", why));
+            for (int i = 0; i < PQntuples(r.get()); ++i) t.versions.push_back(std::strtoll(PQgetvalue(r.get(), i, 0), nullptr, 10));
+            std::sort(t.versions.begin(), t.versions.end());
+        }
+        std::int64_t v = t.versions.front();
+        t.versions.pop_front();
+        return v;
+    }
+
+    // A write's view of the transaction: every read and write first takes the row of its top-level key (the
+    // root's, for the root and the marks), and what is put is remembered by key, for the feed.
+    class Guarded final : public Writer {
+    public:
+        Guarded(Impl& impl, Txn& t, SqlWriter<Connection>& w) : impl_(impl), t_(t), w_(w) {}
+        Result<Value> Get(const Path& p) override {
+            if (Status s = Need(p)) return s;
+            return w_.Get(p);
+        }
+        Result<NodeInfo> Info(const Path& p) override {
+            if (Status s = Need(p)) return s;
+            return w_.Info(p);
+        }
+        Result<std::size_t> ChildCount(const Path& p) override {
+            if (Status s = Need(p)) return s;
+            return w_.ChildCount(p);
+        }
+        Result<std::uint64_t> Version(const Path& p) override {
+            if (Status s = Need(p)) return s;
+            return w_.Version(p);
+        }
+        Result<Children> Query(const Path& p, const QuerySpec& q) override {
+            if (Status s = Need(p)) return s;
+            return w_.Query(p, q);
+        }
+        Result<std::string> Mark(std::string_view name) override {
+            if (Status s = Need(Path())) return s;
+            return w_.Mark(name);
+        }
+        Status SetMark(std::string_view name, std::string_view value) override {
+            if (Status s = Need(Path())) return s;
+            wrote = true;
+            return w_.SetMark(name, value);
+        }
+        Status Put(const Path& p, const Value& v) override {
+            // Removing a top-level key changes the root's own row: that takes the root.
+            std::vector<std::string> keys;
+            if (p.root() || (p.depth() == 1 && v.is_null())) {
+                if (Status s = Need(Path())) return s;
+                if (p.root()) {
+                    // The root replaced: every key there was and every key written is a commit of that key.
+                    auto old = w_.Query(p, QuerySpec{});
+                    if (!old) return old.error();
+                    std::set<std::string> all;
+                    for (auto& [k, value] : *old) all.insert(k);
+                    if (v.is_object())
+                        for (auto it = v.begin(); it != v.end(); ++it) all.insert(it.key());
+                    keys.assign(all.begin(), all.end());
+                }
+            }
+            if (!p.root()) keys.push_back(TopKey(p));
+            for (const auto& k : keys) {
+                touched.insert(k);
+                if (Status s = impl_.Lock(t_, k, deferred)) return s;
+            }
+            if (!versioned_) {
+                // One number for all of this write's rows, taken once the rows it writes under are held.
+                auto version = impl_.NextVersion(t_);
+                if (!version) return version.error();
+                impl_.sequence.next = *version;
+                impl_.sequence.end = *version + 1;
+                versioned_ = true;
+                for (const auto& [k, held] : t_.keys) locked_.insert(k);
+            } else if (!t_.root) {
+                // A key it did not hold when it took its number: it runs again with that key held first.
+                for (const auto& k : keys)
+                    if (!locked_.count(k)) {
+                        deferred = {true, false, k};
+                        return Fail(Code::unavailable, "the write waits for another transaction");
+                    }
+            }
+            wrote = true;
+            Status s = w_.Put(p, v);
+            if (s) return s;
+            if (p.root()) {
+                for (const auto& k : keys) {
+                    const Value* part = nullptr;
+                    if (v.is_object())
+                        if (auto it = v.find(k); it != v.end()) part = &*it;
+                    puts[k].emplace_back(Path::FromKeys({k}), part ? *part : Value());
+                }
+            } else {
+                puts[TopKey(p)].emplace_back(p, v);
+            }
+            return s;
+        }
+
+        std::map<std::string, Puts> puts;  // what was put, by top-level key
+        bool wrote = false;                // a write was tried, whether or not it succeeded
+        Deferred deferred;
+        std::set<std::string> touched;  // the keys it read or wrote under
+
+    private:
+        Status Need(const Path& p) {
+            if (p.root()) {
+                if (t_.root) return {};
+                deferred = {true, true, {}};
+                return Fail(Code::unavailable, "the write waits for the whole tree");
+            }
+            touched.insert(TopKey(p));
+            return impl_.Lock(t_, TopKey(p), deferred);
+        }
+        Impl& impl_;
+        Txn& t_;
+        SqlWriter<Connection>& w_;
+        bool versioned_ = false;
+        std::set<std::string> locked_;  // the keys held when the version was taken
+    };
+
+    // Runs the writes of `batch` in order in one transaction; each that succeeds is one commit of each
+    // top-level key it wrote under, with that key's next number. A write refused before it wrote anything (the
+    // rules, a version that moved, a row it could not take in order) leaves nothing to undo and the others go
+    // on; one that fails after writing undoes the whole transaction, is answered its failure, and the writes
+    // before it run again in the next. Every answer is set only once it is final, a success only after the
+    // commit. Answers the writes to run again (the rest of the batch is answered).
     std::vector<Job*> RunBatch(const std::vector<Job*>& batch) {
         Connection& w = writer;
-        if (Status s = Begin(w, sBeginImmediate, "writing")) {
-            for (Job* job : batch) job->result = s;
-            return {};
-        }
+        Txn t;
+        t.want = batch.size();
         auto abandon = [&] {
             cache.Clear();
             if (!w.Broken()) w.Exec(sRollback, "writing");
-            lastSeq = -1;
+            lastSeq.clear();
         };
-        std::int64_t first = 0;
-        {
-            postgres::Use u(w[sSeq]);
-            u.Int(1, 0);
-            if (u.Step() != SQLITE_ROW) {
-                Status e = w.Fault(0, "writing");
-                abandon();
-                for (Job* job : batch) job->result = e;
-                return {};
-            }
-            first = u.ColInt(0);
+        // Whether the transaction still stands, what was sent ahead answered.
+        auto Intact = [&] { return !w.Settle("writing") && PQtransactionStatus(w.conn.get()) == PQTRANS_INTRANS; };
+        auto failAll = [&](const Status& e) {
+            for (Job* job : batch) job->result = e;
+            return std::vector<Job*>{};
+        };
+        // The transaction and the root's row (then what the first write found it needed when it last ran, in
+        // order), in one exchange with the database.
+        Job& head = *batch.front();
+        t.root = head.needsRoot;
+        if (Status s = Begin(w, t.root ? "BEGIN; SELECT 1 FROM meta WHERE key = 'seq' FOR UPDATE"
+                                       : "BEGIN; SELECT 1 FROM meta WHERE key = 'seq' FOR KEY SHARE",
+                             "writing")) {
+            if (!w.Broken()) w.Exec(sRollback, "writing");
+            return failAll(s);
         }
-        if (first != lastSeq) ForgetOthersWrites(first);
+        // The rows of the writes go out without waiting for each answer; they are all answered before the
+        // commit is recorded.
+        w.pipelineFailed = false;
+        w.deferWrites = true;
+        struct Undefer {
+            Connection& c;
+            ~Undefer() { c.deferWrites = false; }
+        } undefer{w};
+        for (const auto& key : head.needs) {
+            Deferred none;
+            if (Status s = Lock(t, key, none)) {
+                abandon();
+                return failAll(s);
+            }
+        }
         struct Made {
             Job* job;
-            Puts puts;
+            std::map<std::string, Puts> puts;
+            std::map<std::string, std::string> texts;  // the puts of each key as the feed holds them
         };
         std::vector<Made> made;
-        std::vector<std::string> params{"", channel};
-        std::int64_t seq = first;
+        std::vector<Job*> waiting;  // refused a row out of order before writing: they run again next
         std::size_t taken = 0, bytes = 0;
         for (; taken < batch.size() && bytes < kBatchBytes; ++taken) {
             Job& job = *batch[taken];
-            sequence.next = seq + 1;
-            sequence.end = seq + 2;
+            t.want = batch.size() - taken;
             SqlWriter<Connection> tree(w, indexes, sequence, &cache);
-            Recording rec(tree);
+            Guarded rec(*this, t, tree);
             Status refused;
             try {
                 refused = (*job.fn)(rec);
@@ -269,74 +487,151 @@ struct PgStore::Impl {
                 refused = Fail(Code::aborted, "the write failed");
                 rec.wrote = true;  // what it left behind is unknown
             }
+            if (w.pipelineFailed) {
+                // A row sent ahead failed, so the transaction cannot stand; nothing of it is committed.
+                Status e = w.Fault(0, "writing");
+                abandon();
+                job.result = e;
+                for (Made& m : made) m.job->result = e;
+                std::vector<Job*> again(waiting);
+                again.insert(again.end(), batch.begin() + std::ptrdiff_t(taken) + 1, batch.end());
+                return again;
+            }
+            if (rec.deferred.any) {
+                job.thrown = nullptr;
+                job.needsRoot = job.needsRoot || rec.deferred.root;
+                if (!rec.deferred.key.empty()) job.needs.insert(rec.deferred.key);
+                job.needs.insert(rec.touched.begin(), rec.touched.end());
+                if (!rec.wrote && Intact()) {
+                    waiting.push_back(&job);
+                    continue;
+                }
+                // It wrote before it stopped: the transaction goes, and it runs first in the next one.
+                abandon();
+                std::vector<Job*> again{&job};
+                for (Made& m : made) again.push_back(m.job);
+                again.insert(again.end(), waiting.begin(), waiting.end());
+                again.insert(again.end(), batch.begin() + std::ptrdiff_t(taken) + 1, batch.end());
+                return again;
+            }
             if (refused) {
                 job.result = refused;
-                if (!rec.wrote && PQtransactionStatus(w.conn.get()) == PQTRANS_INTRANS) continue;
+                if (!rec.wrote && Intact()) continue;
                 // Its writes cannot be taken back alone: the others run again without it.
                 abandon();
                 std::vector<Job*> again;
                 for (Made& m : made) again.push_back(m.job);
+                again.insert(again.end(), waiting.begin(), waiting.end());
                 again.insert(again.end(), batch.begin() + std::ptrdiff_t(taken) + 1, batch.end());
                 return again;
             }
-            ++seq;
-            params.push_back(std::to_string(seq));
-            params.push_back(PutsText(rec.puts));
-            bytes += params.back().size();
-            made.push_back({&job, std::move(rec.puts)});
+            Made m{&job, std::move(rec.puts), {}};
+            for (auto& [key, puts] : m.puts) bytes += m.texts.emplace(key, PutsText(puts)).first->second.size();
+            made.push_back(std::move(m));
         }
-        std::vector<Job*> rest(batch.begin() + std::ptrdiff_t(taken), batch.end());
+        std::vector<Job*> rest(waiting);
+        rest.insert(rest.end(), batch.begin() + std::ptrdiff_t(taken), batch.end());
         if (made.empty()) {
             if (w.Exec(sRollback, "writing")) abandon();
             return rest;
         }
-        // The new counter, each commit's writes in the feed, and the last number announced, in one statement.
-        params[0] = std::to_string(seq);
-        std::string sql = "WITH s AS (UPDATE meta SET value = $1 WHERE key = 'seq'), f AS (INSERT INTO feed (pos, changes) VALUES ";
-        for (std::size_t i = 0; i < made.size(); ++i)
-            sql += fmt::format("{}(${}::bigint, ${})", i ? ", " : "", 3 + 2 * i, 4 + 2 * i);
-        sql += ") SELECT pg_notify($2, $1)";
-        std::string why;
-        Status result;
-        if (!Query(w.conn.get(), sql.c_str(), std::move(params), why))
-            result = Fail(Code::unavailable, fmt::format("recording the commit: {}", why));
-        if (!result && seq / 1024 != first / 1024) {
-            std::string trim = fmt::format("DELETE FROM feed WHERE made < now() - interval '{}'", kFeedKept);
-            if (!Query(w.conn.get(), trim.c_str(), {}, why)) result = Fail(Code::unavailable, fmt::format("writing: {}", why));
+        // Each key's new counter, each commit's writes in the feed, and the keys announced, in one statement.
+        std::vector<std::string> params;
+        std::string named;
+        std::string counters, rows;
+        std::set<std::string> notified;
+        bool trim = false;
+        for (Made& m : made)
+            for (auto& [key, puts] : m.puts) {
+                Held& held = t.keys.at(key);
+                std::int64_t before = held.seq++;
+                trim = trim || before / 1024 != held.seq / 1024;
+                params.push_back(key);
+                params.push_back(std::to_string(held.seq));
+                params.push_back(std::move(m.texts.at(key)));
+                std::size_t at = params.size() - 2;
+                rows += fmt::format("{}(${}, ${}::bigint, ${})", rows.empty() ? "" : ", ", at, at + 1, at + 2);
+                notified.insert(key);
+            }
+        for (const auto& key : notified) {
+            params.push_back(CounterRow(key));
+            params.push_back(std::to_string(t.keys.at(key).seq));
+            std::size_t at = params.size() - 1;
+            counters += fmt::format("{}(${}::text, ${}::text)", counters.empty() ? "" : ", ", at, at + 1);
         }
-        if (!result) result = w.Exec(sCommit, "committing");
+        // The keys announced, separated by '/' (which no key holds); too many to tell is all of them.
+        for (const auto& key : notified) named += (named.empty() ? "" : "/") + key;
+        if (named.size() > 4000) named.clear();
+        // They go out behind the rows, with the commit, and are all answered at once.
+        bool sent = true;
+        if (!notified.empty()) {
+            std::string sql = "WITH s AS (UPDATE meta SET value = v.value FROM (VALUES " + counters +
+                              ") AS v(key, value) WHERE meta.key = v.key) INSERT INTO feed (key, pos, changes) VALUES " + rows;
+            sent = w.SendAhead(sql.c_str(), params);
+            if (sent && trim) {
+                // Rows another server's transaction is removing are left to it: two such would otherwise wait
+                // for each other.
+                std::string cut = fmt::format(
+                    "DELETE FROM feed WHERE (key, pos) IN (SELECT key, pos FROM feed WHERE made < now() - interval '{}'"
+                    " FOR UPDATE SKIP LOCKED)",
+                    kFeedKept);
+                sent = w.SendAhead(cut.c_str(), {});
+            }
+            // The notice goes out once the commit is made, in a transaction of its own: a notice inside the
+            // commit would hold PostgreSQL's one lock of all notices through the commit's flush, so that the
+            // commits of all keys would wait for each other there. A notice lost to a crash between the two is
+            // made good by the followers' look every half second.
+            if (sent) sent = w.SendAhead("COMMIT", {});
+            if (sent) w.SendAhead("SELECT pg_notify($1, $2)", {channel, named}, true);
+        }
+        if (sent && notified.empty()) sent = w.SendAhead("COMMIT", {});
+        Status result = w.Settle("committing");
+        if (!result && !sent) result = w.Fault(0, "committing");
         if (result) {
             abandon();
             for (Made& m : made) m.job->result = result;
             return rest;
         }
-        lastSeq = seq;
+        for (const auto& [key, held] : t.keys) lastSeq[key] = held.seq;
+        {
+            std::lock_guard lock(committedMutex);
+            for (const auto& key : notified) committed[key] = std::uint64_t(t.keys.at(key).seq);
+        }
         for (Made& m : made) {
-            values.Drop(m.puts);
+            for (const auto& [key, puts] : m.puts) values.Drop(puts);
             m.job->result = {};
         }
         return rest;
     }
 
-    // Other processes committed since our last transaction (the counter stands at `now`): the containers we
-    // wrote whole and they wrote at, above or below are forgotten, read from the feed; when their commits are
-    // not all there (or our last is unknown), all of them.
-    void ForgetOthersWrites(std::int64_t now) {
-        if (lastSeq < 0 || now < lastSeq || now - lastSeq > std::int64_t(kFeedBatch)) {
-            cache.Clear();
+    // Other processes committed under `key` since our last transaction there (its counter went from `since` to
+    // `now`): the containers we wrote whole there and they wrote at, above or below are forgotten, read from the
+    // feed; when their commits are not all there (or our last is unknown), all of that key's. `changes` are the
+    // feed's rows that the statement taking the row saw: all of them unless it waited for the row, as it then
+    // saw the feed as it stood before the commits it waited for.
+    void ForgetOthersWrites(const std::string& key, std::int64_t since, std::int64_t now,
+                            std::vector<std::string_view> changes) {
+        if (since < 0 || now < since || now - since > std::int64_t(kFeedBatch)) {
+            cache.Take(key);
             return;
         }
-        std::string why;
-        ResultPtr r = Query(writer.conn.get(), "SELECT changes FROM feed WHERE pos > $1 AND pos <= $2 ORDER BY pos",
-                            {std::to_string(lastSeq), std::to_string(now)}, why);
-        if (!r || PQntuples(r.get()) != now - lastSeq) {
-            cache.Clear();
-            return;
+        ResultPtr r;
+        if (std::int64_t(changes.size()) != now - since) {
+            std::string why;
+            r = WriterQuery("SELECT changes FROM feed WHERE key = $1 AND pos > $2 AND pos <= $3",
+                            {key, std::to_string(since), std::to_string(now)}, why);
+            if (!r || PQntuples(r.get()) != now - since) {
+                cache.Take(key);
+                return;
+            }
+            changes.clear();
+            for (int i = 0; i < PQntuples(r.get()); ++i)
+                changes.emplace_back(PQgetvalue(r.get(), i, 0), static_cast<std::size_t>(PQgetlength(r.get(), i, 0)));
         }
-        for (int i = 0; i < PQntuples(r.get()); ++i) {
+        for (std::string_view text : changes) {
             Puts puts;
-            if (!ParsePuts(std::string_view(PQgetvalue(r.get(), i, 0), static_cast<std::size_t>(PQgetlength(r.get(), i, 0))), puts)) {
-                cache.Clear();
+            if (!ParsePuts(text, puts)) {
+                cache.Take(key);
                 return;
             }
             for (const auto& [path, value] : puts) cache.Take(path.str());
@@ -345,44 +640,69 @@ struct PgStore::Impl {
 
     using Lease = ReaderPool<Connection>::Lease;
 
-    // Reports the commits after `reported` that `c` can see, in order. Locks are taken in one order: the
-    // feed's, then the database's listeners' (inside `feed`), then a reader connection.
-    Status Deliver(PGconn* c) {
-        std::lock_guard lock(feedMutex);
-        return DeliverLocked(c);
+    // Every key's counter as `c` sees it.
+    static Result<std::map<std::string, std::uint64_t>> Counters(PGconn* c) {
+        std::string why;
+        ResultPtr r = Query(c, kCounters, {}, why);
+        if (!r) return Fail(Code::unavailable, fmt::format("reading the commits: {}", why));
+        std::map<std::string, std::uint64_t> out;
+        for (int i = 0; i < PQntuples(r.get()); ++i)
+            out.emplace(PQgetvalue(r.get(), i, 0), std::strtoull(PQgetvalue(r.get(), i, 1), nullptr, 10));
+        return out;
     }
-    Status DeliverLocked(PGconn* c) {
+
+    // Reports the commits that `c` can see and that were not reported: of the keys named, or of every key when
+    // none is. Locks are taken in one order: the feed's, then the database's listeners' (inside `feed`), then a
+    // reader connection.
+    Status Deliver(PGconn* c, const std::set<std::string>* keys = nullptr) {
+        std::lock_guard lock(feedMutex);
+        return DeliverLocked(c, keys);
+    }
+    Status DeliverLocked(PGconn* c, const std::set<std::string>* keys) {
         if (!feed) return {};
         if (!started) {
-            // Following began while the database was away: reports start from the current commit.
-            std::string why;
-            ResultPtr r = Query(c, "SELECT value::bigint FROM meta WHERE key = 'seq'", {}, why);
-            if (!r || PQntuples(r.get()) != 1) return Fail(Code::unavailable, fmt::format("reading the commits: {}", why));
-            reported = std::strtoull(PQgetvalue(r.get(), 0, 0), nullptr, 10);
+            // Following began while the database was away: reports start from the current commits.
+            auto now = Counters(c);
+            if (!now) return now.error();
+            reported = std::move(*now);
             started = true;
         }
+        if (keys) {
+            for (const auto& key : *keys)
+                if (Status s = DeliverKey(c, key)) return s;
+            return {};
+        }
+        auto now = Counters(c);
+        if (!now) return now.error();
+        for (const auto& [key, pos] : *now)
+            if (pos > reported[key])
+                if (Status s = DeliverKey(c, key)) return s;
+        return {};
+    }
+    Status DeliverKey(PGconn* c, const std::string& key) {
+        std::uint64_t& last = reported[key];
         while (true) {
             std::string why;
-            ResultPtr r = Query(c, "SELECT pos, changes FROM feed WHERE pos > $1 ORDER BY pos LIMIT 256",
-                                {std::to_string(reported)}, why);
+            ResultPtr r = Query(c, "SELECT pos, changes FROM feed WHERE key = $1 AND pos > $2 ORDER BY pos LIMIT 256",
+                                {key, std::to_string(last)}, why);
             if (!r) return Fail(Code::unavailable, fmt::format("reading the commits: {}", why));
             int rows = PQntuples(r.get());
             for (int i = 0; i < rows; ++i) {
                 std::uint64_t pos = std::strtoull(PQgetvalue(r.get(), i, 0), nullptr, 10);
                 Puts puts;
-                bool known = pos == reported + 1 &&
+                bool known = pos == last + 1 &&
                              ParsePuts(std::string_view(PQgetvalue(r.get(), i, 1),
                                                         static_cast<std::size_t>(PQgetlength(r.get(), i, 1))),
                                        puts);
                 if (known) {
                     values.Drop(puts);
                 } else {
-                    values.Clear();
-                    spdlog::warn("Database: commits {} to {} are no longer in the feed; listeners read again",
-                                 reported + 1, pos);
+                    values.Drop({{Path::FromKeys({key}), Value()}});
+                    spdlog::warn("Database: commits {} to {} of {} are no longer in the feed; listeners read again",
+                                 last + 1, pos, key);
                 }
-                feed(pos, known ? &puts : nullptr);
-                reported = pos;
+                feed(key, pos, known ? &puts : nullptr);
+                last = pos;
             }
             if (static_cast<std::size_t>(rows) < kFeedBatch) return {};
         }
@@ -390,6 +710,8 @@ struct PgStore::Impl {
 
     void FollowLoop() {
         Connection listen;
+        std::set<std::string> keys;
+        bool all = true;  // every key is looked at: on start, after a wait with no notice, after a notice of many
         while (!stopping) {
             if (listen.Broken()) {
                 std::string why = listen.Open(url);
@@ -404,15 +726,39 @@ struct PgStore::Impl {
                     Sleep(500);
                     continue;
                 }
+                all = true;  // whatever was committed while we were not listening is read first
             }
-            // Whatever was committed while we were not listening is read first.
-            if (Status s = Deliver(listen.conn.get()); s && listen.Broken()) continue;
-            pollfd fds[2] = {{PQsocket(listen.conn.get()), POLLIN, 0}, {wake, POLLIN, 0}};
-            ::poll(fds, 2, 500);
-            if (fds[1].revents) break;
-            PQconsumeInput(listen.conn.get());
-            while (PGnotify* n = PQnotifies(listen.conn.get())) PQfreemem(n);
+            Status s = Deliver(listen.conn.get(), all ? nullptr : &keys);
+            if (s && listen.Broken()) continue;
+            keys.clear();
+            all = bool(s);
+            // Notices that came while the feed was read are taken before waiting for more.
+            if (!Notices(listen, keys, all) && !all) {
+                pollfd fds[2] = {{PQsocket(listen.conn.get()), POLLIN, 0}, {wake, POLLIN, 0}};
+                int ready = ::poll(fds, 2, 500);
+                if (fds[1].revents) break;
+                if (ready <= 0) all = true;
+                PQconsumeInput(listen.conn.get());
+                Notices(listen, keys, all);
+            }
         }
+    }
+    // The keys the notices received name; a notice that names none stands for all of them. Answers whether
+    // there was any.
+    static bool Notices(Connection& listen, std::set<std::string>& keys, bool& all) {
+        bool any = false;
+        while (PGnotify* n = PQnotifies(listen.conn.get())) {
+            any = true;
+            std::string_view named = n->extra ? n->extra : "";
+            if (named.empty()) all = true;
+            for (std::size_t at = 0; !named.empty() && at <= named.size();) {
+                std::size_t cut = std::min(named.find('/', at), named.size());
+                keys.emplace(named.substr(at, cut - at));
+                at = cut + 1;
+            }
+            PQfreemem(n);
+        }
+        return any;
     }
     void Sleep(int ms) {
         pollfd fd{wake, POLLIN, 0};
@@ -462,6 +808,23 @@ Result<std::unique_ptr<PgStore>> PgStore::Open(const std::string& url, int reade
         ResultPtr ours = tables == 3 ? Query(w.conn.get(), "SELECT value FROM meta WHERE key = 'seq'", {}, why) : nullptr;
         if (!ours || PQntuples(ours.get()) != 1)
             return fail(fmt::format("schema {} holds tables that are not a store of the game", schema));
+        // A store made when one counter ordered every commit: its feed (commits of the last minutes) gives way
+        // to one by key, and version numbers go on above every version there is.
+        ResultPtr layout = Query(w.conn.get(),
+                                 "SELECT EXISTS (SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema()"
+                                 " AND table_name = 'feed' AND column_name = 'key'), to_regclass('node_version') IS NOT NULL",
+                                 {}, why);
+        if (!layout) return fail(why);
+        if (PQgetvalue(layout.get(), 0, 0)[0] != 't') {
+            if (Status s = w.Run(("DROP TABLE feed; " + std::string(postgres::kCreateFeed)).c_str(), "making the tables"))
+                return fail(s.message);
+            spdlog::info("Database: the store in schema {} now orders its commits by top-level key", schema);
+        }
+        if (PQgetvalue(layout.get(), 0, 1)[0] != 't') {
+            std::string sql = std::string(postgres::kCreateVersion) +
+                              "; SELECT setval('node_version', GREATEST((SELECT max(version) FROM node), 0) + 1)";
+            if (Status s = w.Run(sql.c_str(), "making the tables")) return fail(s.message);
+        }
     }
     if (Status s = w.Run("COMMIT", "opening")) return fail(s.message);
     if (std::string bad = w.Prepare(); !bad.empty()) return fail(bad);
@@ -573,7 +936,7 @@ Status PgStore::Write(const std::function<Status(Writer&)>& fn) {
                 std::exception_ptr e = std::current_exception();
                 m.cache.Clear();
                 if (!m.writer.Broken()) m.writer.Exec(sRollback, "writing");
-                m.lastSeq = -1;
+                m.lastSeq.clear();
                 for (Impl::Job* j : batch) j->thrown = e;
                 again.clear();
             }
@@ -603,14 +966,13 @@ void PgStore::Follow(Feed feed) {
     std::lock_guard lock(impl_->feedMutex);
     impl_->feed = std::move(feed);
     if (!impl_->feed) return;
-    // Commits from now on: the current number is where the reports start.
+    // Commits from now on: each key's current number is where its reports start.
     Impl::Lease lease(impl_->readers);
-    impl_->reported = 0;
+    impl_->reported.clear();
     impl_->started = false;
     if (impl_->Ready(*lease.c).empty()) {
-        postgres::Use u((*lease.c)[sDataVersion]);
-        if (u.Step() == SQLITE_ROW) {
-            impl_->reported = static_cast<std::uint64_t>(u.ColInt(0));
+        if (auto now = Impl::Counters(lease.c->conn.get())) {
+            impl_->reported = std::move(*now);
             impl_->started = true;
         }
     }
@@ -620,10 +982,19 @@ void PgStore::Follow(Feed feed) {
 Status PgStore::CatchUp() {
     std::lock_guard lock(impl_->feedMutex);
     if (!impl_->feed) return {};
+    // The keys this server has committed under beyond what was reported: their commits up to ours, and any
+    // other server's among them.
+    std::set<std::string> behind;
+    {
+        std::lock_guard mine(impl_->committedMutex);
+        for (const auto& [key, pos] : impl_->committed)
+            if (!impl_->started || pos > impl_->reported[key]) behind.insert(key);
+    }
+    if (behind.empty()) return {};
     Impl::Lease lease(impl_->readers);
     if (std::string why = impl_->Ready(*lease.c); !why.empty())
         return Fail(Code::unavailable, fmt::format("reading the commits: {}", why));
-    return impl_->DeliverLocked(lease.c->conn.get());
+    return impl_->DeliverLocked(lease.c->conn.get(), &behind);
 }
 
 }  // namespace database

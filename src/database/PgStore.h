@@ -8,9 +8,10 @@
 namespace database {
 
 /// The tree in a PostgreSQL database, one row per node as in SqliteStore (docs/server.md gives the schema),
-/// shared by every process that opens the same database. Writes are serialised across all of them by one row
-/// (the commit counter), so commits are numbered in the order they happen; each records its writes in the
-/// table `feed` and announces its number (NOTIFY), and Follow reports them, in that order, to every process.
+/// shared by every process that opens the same database. Writes under one top-level key are serialised across
+/// all of them by that key's row (its commit counter), so the key's commits are numbered in the order they
+/// happen, while writes under other keys commit beside them; each commit records its writes in the table `feed`
+/// and announces its key (NOTIFY), and Follow reports them, each key's in its order, to every process.
 /// Reads run side by side on connections of their own, each on one snapshot; the whole values of paths read
 /// lately are kept, and a read that asks only those is answered from memory (every commit drops the values it
 /// touches: this server's before its write answers, another server's as soon as the feed reports it). A commit is durable once the

@@ -64,10 +64,11 @@ public:
     virtual Result<Children> Query(const Path& path, const QuerySpec& spec) = 0;
     /// A setting of the store itself (not part of the tree); empty when unset.
     virtual Result<std::string> Mark(std::string_view name) = 0;
-    /// The number of the last commit this state includes, in a store with a feed (Store::Follow); commits are
-    /// numbered 1, 2, 3... in the order they happen.
-    Result<std::uint64_t> Position() {
-        auto mark = Mark("seq");
+    /// The number of the last commit under the top-level key `key` that this state includes, in a store with a
+    /// feed (Store::Follow); the commits under each top-level key are numbered 1, 2, 3... in the order they
+    /// happen, and every node lies under one such key.
+    Result<std::uint64_t> Position(std::string_view key) {
+        auto mark = Mark("seq/" + std::string(key));
         if (!mark) return mark.error();
         return static_cast<std::uint64_t>(std::strtoull(mark->c_str(), nullptr, 10));
     }
@@ -85,9 +86,11 @@ public:
 
 /// The writes of one commit, as its transaction made them (paths and the values put there, null removing).
 using Puts = std::vector<std::pair<Path, Value>>;
-/// Receives the commits of a shared store in their order: the commit's number and its writes, or no writes
-/// when those are no longer known (the follower fell too far behind), which asks the receiver to read again.
-using Feed = std::function<void(std::uint64_t position, const Puts* puts)>;
+/// Receives the commits of a shared store, those of each top-level key in their order: the key, the commit's
+/// number among that key's commits and its writes below the key, or no writes when those are no longer known
+/// (the follower fell too far behind), which asks the receiver to read the key's nodes again. Commits of
+/// different keys have no order between them.
+using Feed = std::function<void(const std::string& key, std::uint64_t position, const Puts* puts)>;
 
 /// While one lives on a thread, the stores answer that thread's requests only from what they hold in memory: one
 /// that would have to ask the database or the file fails at once (`unavailable`) and marks the scope missed, so

@@ -1,7 +1,10 @@
 // Several servers on one PostgreSQL database: each one's listeners hear every commit of all of them, once and
-// in commit order, and a database that goes away and comes back costs no committed write.
+// in commit order, commits under different top-level keys do not wait for each other, and a database that goes
+// away and comes back costs no committed write.
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -63,6 +66,50 @@ protected:
     std::unique_ptr<PostgresSchema> schema;
     std::unique_ptr<database::Database> one, two;
     const Auth op = Auth::Operator();
+};
+
+// A write of a store of its own, held open once it has put `value` at `path`, until Release (or 20 s).
+class HeldWrite {
+public:
+    HeldWrite(const std::string& url, const std::string& path, Value value) {
+        auto store = database::PgStore::Open(url, 1);
+        EXPECT_TRUE(store) << store.error().Text();
+        if (!store) return;
+        store_ = std::move(*store);
+        thread_ = std::thread([this, at = *database::Path::Parse(path), value] {
+            Status s = store_->Write([&](database::Writer& w) -> Status {
+                if (Status e = w.Put(at, value)) return e;
+                std::unique_lock lock(m_);
+                inside_ = true;
+                cv_.notify_all();
+                cv_.wait_for(lock, std::chrono::seconds(20), [&] { return release_; });
+                return {};
+            });
+            EXPECT_FALSE(s) << s.Text();
+        });
+    }
+    ~HeldWrite() { Release(); }
+    /// Whether the write is in its transaction (waits up to 10 s for it).
+    bool Inside() {
+        std::unique_lock lock(m_);
+        return cv_.wait_for(lock, std::chrono::seconds(10), [&] { return inside_; });
+    }
+    /// Lets the write commit, and waits until it has.
+    void Release() {
+        {
+            std::lock_guard lock(m_);
+            release_ = true;
+        }
+        cv_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::unique_ptr<database::PgStore> store_;
+    std::thread thread_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool inside_ = false, release_ = false;
 };
 
 }  // namespace
@@ -303,4 +350,109 @@ TEST_F(TwoServers, AWriteThatThrowsTakesOnlyItselfDown) {
     ASSERT_TRUE(t);
     EXPECT_EQ(t->size(), 8u * 20 - 10);
     for (int i = 0; i < 20; i += 2) EXPECT_FALSE(t->contains("0_" + std::to_string(i)));
+}
+
+// Commits are ordered by top-level key: a transaction held open under one key does not hold up another
+// server's writes under another key, and holds up those under its own until it commits.
+TEST_F(TwoServers, WritesUnderDifferentKeysDoNotWaitForEachOther) {
+    HeldWrite held(schema->url, "A/held", 1);
+    ASSERT_TRUE(held.Inside());
+    // Under another key: done while the first transaction is still open.
+    auto other = std::async(std::launch::async, [&] { return two->Set(op, "B/free", 2); });
+    EXPECT_EQ(other.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "a write under B waited for A";
+    // Under the same key: it waits for that commit, and then sees it.
+    auto same = std::async(std::launch::async, [&] {
+        return two->Transaction(op, "A/held", [](const Value& v) -> std::optional<Value> {
+            return v.is_null() ? Value("lost") : Value(v.get<std::int64_t>() + 1);
+        });
+    });
+    EXPECT_EQ(same.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout) << "A was written twice at once";
+    held.Release();
+    EXPECT_FALSE(other.get());
+    auto after = same.get();
+    ASSERT_TRUE(after) << after.error().Text();
+    EXPECT_EQ(*after, 2);
+    EXPECT_EQ(one->Get(op, "A/held").value(), 2);
+}
+
+// Two servers writing under two keys at once: every server hears every change of each key once, in the order
+// that key's commits happened.
+TEST_F(TwoServers, ChangesOfTwoKeysWrittenAtOnceAreEachHeardOnceInOrder) {
+    constexpr int kEach = 60;
+    const char* keys[2] = {"Left", "Right"};
+    ASSERT_FALSE(one->Set(op, "Left/n", 0));
+    ASSERT_FALSE(two->Set(op, "Right/n", 0));
+    struct Heard {
+        std::mutex m;
+        std::vector<std::int64_t> values[2];
+    } heard[2];
+    database::Database* dbs[2] = {one.get(), two.get()};
+    for (int d = 0; d < 2; ++d)
+        for (int k = 0; k < 2; ++k)
+            ASSERT_TRUE(dbs[d]->OnChildChanged(op, keys[k], [&h = heard[d], k](const std::string&, const Value& v) {
+                std::lock_guard lock(h.m);
+                h.values[k].push_back(v.get<std::int64_t>());
+            }));
+    // Each key is counted up by both servers at once, two writers on each.
+    std::atomic<int> failed{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([&, t] {
+            database::Database& db = *dbs[t % 2];
+            for (int i = 0; i < kEach / 2; ++i) {
+                auto n = db.Transaction(op, std::string(keys[t / 2]) + "/n",
+                                        [](const Value& v) -> std::optional<Value> { return v.get<std::int64_t>() + 1; });
+                if (!n) {
+                    ADD_FAILURE() << n.error().Text();
+                    ++failed;
+                }
+            }
+        });
+    for (auto& w : writers) w.join();
+    ASSERT_EQ(failed.load(), 0);
+    std::vector<database::Database*> both{one.get(), two.get()};
+    ASSERT_TRUE(PumpUntil(both, [&] {
+        for (auto& h : heard) {
+            std::lock_guard lock(h.m);
+            if (h.values[0].size() < kEach || h.values[1].size() < kEach) return false;
+        }
+        return true;
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (auto* db : both) db->Pump();
+    std::vector<std::int64_t> each;
+    for (int n = 1; n <= kEach; ++n) each.push_back(n);
+    for (int d = 0; d < 2; ++d)
+        for (int k = 0; k < 2; ++k) EXPECT_EQ(heard[d].values[k], each) << "server " << d << ", key " << keys[k];
+}
+
+// A rule that reads another top-level key reads it as it stands when the write commits: a write under that
+// key in progress on another server is waited for, not read around.
+TEST_F(TwoServers, ARuleReadingAnotherKeyWaitsForItsWrite) {
+    auto rules = database::Rules::Parse(R"(rules:
+  Stock:
+    read: true
+  Orders/$item:
+    write: "root.child('Stock/' + $item).val() > 0"
+...
+)",
+                                        "rules.yaml");
+    ASSERT_TRUE(rules) << rules.error().Text();
+    auto pg = database::PgStore::Open(schema->url, 1);
+    ASSERT_TRUE(pg) << pg.error().Text();
+    database::Database shop(std::move(*pg), std::move(*rules));
+    ASSERT_FALSE(one->Set(op, "Stock/apple", 5));
+
+    HeldWrite soldOut(schema->url, "Stock/apple", 0);
+    ASSERT_TRUE(soldOut.Inside());
+    auto order = std::async(std::launch::async, [&] { return shop.Set(Auth::Player("u1"), "Orders/apple", 1); });
+    EXPECT_EQ(order.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
+        << "the rule read the stock while it was being written";
+    soldOut.Release();
+    Status placed = order.get();
+    EXPECT_EQ(placed.code, database::Code::permission_denied) << placed.Text();
+    EXPECT_TRUE(one->Get(op, "Orders/apple").value().is_null());
+    // With stock again, the same order is allowed.
+    ASSERT_FALSE(one->Set(op, "Stock/apple", 3));
+    EXPECT_FALSE(shop.Set(Auth::Player("u1"), "Orders/apple", 1));
 }

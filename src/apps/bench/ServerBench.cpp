@@ -54,8 +54,9 @@ struct BenchServer {
 
     // Only an address: a server that runs elsewhere.
     BenchServer(std::string h, int p) : host(std::move(h)), port(p) {}
-    // `rates`: the request rates of a public server; without them, the rest of its limits.
-    explicit BenchServer(bool rates, const char* name) {
+    // `rates`: the request rates of a public server; without them, the rest of its limits. `store`: a
+    // PostgreSQL database to keep the tree in instead of a fresh SQLite file.
+    explicit BenchServer(bool rates, const char* name, const std::string& store = {}) {
         if (const char* url = std::getenv("REDOUBT_BENCH_SERVER")) {
             std::string u = url;
             if (u.rfind("http://", 0) == 0) u = u.substr(7);
@@ -69,6 +70,7 @@ struct BenchServer {
         std::filesystem::path content = engine::BuiltContentDir() / "database";
         database::Database::Options o{dir / "db.sqlite", content / "rules.yaml", content / "seed.json"};
         o.readers = 8;
+        o.store = store;
         auto opened = database::Database::Open(o);
         if (!opened) {
             fmt::print(stderr, "{}\n", opened.error().Text());
@@ -104,6 +106,15 @@ BenchServer& Server() {
 BenchServer& PublicServer() {
     static BenchServer server(true, "redoubt-bench-public");
     return server;
+}
+
+// The same on the PostgreSQL database REDOUBT_BENCH_POSTGRES names; null without one.
+BenchServer* PublicPostgresServer() {
+    static std::unique_ptr<BenchServer> server = [] {
+        const char* url = std::getenv("REDOUBT_BENCH_POSTGRES");
+        return url ? std::make_unique<BenchServer>(true, "redoubt-bench-public-pg", url) : nullptr;
+    }();
+    return server.get();
 }
 
 // The loopback, for servers in processes of their own (each connection names its port).
@@ -553,10 +564,14 @@ std::string ReadLine(int fd) {
 
 // 10,000 listeners of one chat room open on one server, and messages written to the room: the time from each
 // write to the moment the last listener has it. Target: within 1 s. The listeners are another process, so that
-// each side holds its own 10,000 sockets.
+// each side holds its own 10,000 sockets. Arg 0: the server on SQLite (0) or on PostgreSQL (1), where the
+// write reaches the listeners through the database's feed.
 void BM_ServerListeners10k(benchmark::State& state) {
     constexpr int kListeners = 10000, kWrites = 5;
-    BenchServer& server = PublicServer();
+    const bool postgres = state.range(0) == 1;
+    BenchServer* chosen = postgres ? PublicPostgresServer() : &PublicServer();
+    if (!chosen) return state.SkipWithError("REDOUBT_BENCH_POSTGRES names no PostgreSQL database");
+    BenchServer& server = *chosen;
     if (!server.db) return state.SkipWithError("the write is made in this process: not with REDOUBT_BENCH_SERVER");
     std::size_t files = RaiseOpenFiles(kListeners + 1024);
     if (files < kListeners + 256)
@@ -613,11 +628,12 @@ void BM_ServerListeners10k(benchmark::State& state) {
     state.counters["serverStreams"] = double(streams);
     state.counters["serverThreads"] = threads;
     state.counters["serverRssMB"] = rss;
-    fmt::print("listeners: {} of {} open in {:.1f} s; a write reached all of them in {:.0f} ms (worst {:.0f} ms, "
+    fmt::print("listeners on {}: {} of {} open in {:.1f} s; a write reached all of them in {:.0f} ms (worst {:.0f} ms, "
                "target 1000 ms), {} of {} writes reached every one; the server's process: {} streams, {} threads, {:.0f} MB\n",
-               opened, kListeners, openSeconds, median, worst, reachedAll, kWrites, streams, threads, rss);
+               postgres ? "PostgreSQL" : "SQLite", opened, kListeners, openSeconds, median, worst, reachedAll, kWrites,
+               streams, threads, rss);
 }
-BENCHMARK(BM_ServerListeners10k)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ServerListeners10k)->Arg(0)->Arg(1)->ArgName("postgres")->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 // ---- hostile requests ----
 

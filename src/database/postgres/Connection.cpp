@@ -1,5 +1,6 @@
 #include "database/postgres/Connection.h"
 
+#include <array>
 #include <cmath>
 
 namespace database::postgres {
@@ -35,12 +36,33 @@ Use& Use::Leaf(int, const Value& v) {
     return *this;
 }
 
+namespace {
+// Statements that only write: nothing of their answer is needed but whether they failed.
+bool OnlyWrites(S s) {
+    static const auto kWrites = [] {
+        std::array<bool, kStatementCount> out{};
+        for (int i = 0; i < kStatementCount; ++i) {
+            std::string_view sql = kSql[i].sql;
+            out[std::size_t(i)] = (sql.starts_with("INSERT") || sql.starts_with("UPDATE") || sql.starts_with("DELETE")) &&
+                                  sql.find("RETURNING") == std::string_view::npos;
+        }
+        return out;
+    }();
+    return kWrites[std::size_t(s)];
+}
+}  // namespace
+
 int Use::Step() {
+    if (sent_) return SQLITE_DONE;
     if (!r_) {
         if (c_.Broken()) {
             c_.error = "the connection to the database is lost";
             return SQLITE_ERROR;
         }
+        bool ahead = c_.deferWrites && OnlyWrites(s_);
+        // What was sent ahead is answered before anything that must wait for its own answer (a rollback goes
+        // out whatever they answered).
+        if (!ahead && c_.Settle("writing") && s_ != sqlite::sRollback) return SQLITE_ERROR;
         std::vector<const char*> values(params_.size());
         std::vector<int> lengths(params_.size());
         for (std::size_t i = 0; i < params_.size(); ++i) {
@@ -52,6 +74,20 @@ int Use::Step() {
             lengths[i] = params_[i] ? static_cast<int>(params_[i]->size()) : 0;
         }
         std::string name = StatementName(s_);
+        if (ahead) {
+            PGconn* c = c_.conn.get();
+            if ((PQpipelineStatus(c) != PQ_PIPELINE_OFF || PQenterPipelineMode(c)) &&
+                PQsendQueryPrepared(c, name.c_str(), static_cast<int>(values.size()), values.data(), lengths.data(),
+                                    nullptr, 0)) {
+                ++c_.pending;
+                c_.mayFail.push_back(0);
+                sent_ = true;
+                return SQLITE_DONE;
+            }
+            c_.error = Reason(c, nullptr);
+            c_.pipelineFailed = true;
+            return SQLITE_ERROR;
+        }
         r_.reset(PQexecPrepared(c_.conn.get(), name.c_str(), static_cast<int>(values.size()), values.data(),
                                 lengths.data(), nullptr, 0));
         ExecStatusType st = r_ ? PQresultStatus(r_.get()) : PGRES_FATAL_ERROR;
@@ -70,7 +106,58 @@ int Use::Step() {
     return SQLITE_DONE;
 }
 
+Status Connection::Settle(std::string_view doing) {
+    PGconn* c = conn.get();
+    if (!c || PQpipelineStatus(c) == PQ_PIPELINE_OFF) return {};
+    std::string first;
+    if (!PQpipelineSync(c)) first = Reason(c, nullptr);
+    // Each statement's answer, then the end of its answers; then the sync's own.
+    for (int i = 0; i < pending && first.empty(); ++i) {
+        PGresult* r = PQgetResult(c);
+        if (!r) {
+            first = Reason(c, nullptr);
+            break;
+        }
+        ExecStatusType st = PQresultStatus(r);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && !mayFail[std::size_t(i)])
+            first = st == PGRES_PIPELINE_ABORTED ? "an earlier statement failed" : Reason(c, r);
+        PQclear(r);
+        while (PGresult* more = PQgetResult(c)) PQclear(more);
+    }
+    // What is left after a failure, up to and with the sync.
+    while (PGresult* r = PQgetResult(c)) {
+        bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (sync) break;
+    }
+    pending = 0;
+    mayFail.clear();
+    if (!PQexitPipelineMode(c) && first.empty()) first = Reason(c, nullptr);
+    if (first.empty()) return {};
+    error = first;
+    pipelineFailed = true;
+    return Fault(0, doing);
+}
+
+bool Connection::SendAhead(const char* sql, const std::vector<std::string>& params, bool optional) {
+    PGconn* c = conn.get();
+    std::vector<const char*> values;
+    for (const auto& p : params) values.push_back(p.c_str());
+    if (c && (PQpipelineStatus(c) != PQ_PIPELINE_OFF || PQenterPipelineMode(c)) &&
+        PQsendQueryParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0)) {
+        ++pending;
+        mayFail.push_back(optional ? 1 : 0);
+        return true;
+    }
+    error = Reason(c, nullptr);
+    pipelineFailed = true;
+    return false;
+}
+
 std::string Connection::Open(const std::string& url) {
+    pending = 0;
+    mayFail.clear();
+    pipelineFailed = false;
     conn.reset(PQconnectdb(url.c_str()));
     if (!conn || PQstatus(conn.get()) != CONNECTION_OK) {
         std::string why = Reason(conn.get(), nullptr);
@@ -105,6 +192,7 @@ Status Connection::Run(const char* sql, std::string_view doing) {
         error = "the connection to the database is lost";
         return Fault(0, doing);
     }
+    if (Status s = Settle(doing)) return s;
     ResultPtr r(PQexec(conn.get(), sql));
     ExecStatusType st = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {

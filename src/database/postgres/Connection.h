@@ -24,7 +24,14 @@ using sqlite::kStatementCount;
 // (0 for an integer, 1 for a double, 2 for the double -0, which a decimal cannot tell from 0) and `txt`
 // (strings). Text compares by its bytes (collation "C"), as
 // SQLite's does, so the path ranges below a node are ranges of the primary key. `feed` holds every commit's
-// writes for a while (see PgStore), `meta` the settings and the last commit's number ("seq").
+// writes for a while, by top-level key (see PgStore), `meta` the settings, the root's lock row ("seq") and each
+// top-level key's last commit number ("seq/<key>"); `node_version` hands out the rows' version numbers.
+// The feed and the version numbers alone, for a store made before they took this form.
+inline constexpr const char* kCreateFeed =
+    "CREATE TABLE feed (key text COLLATE \"C\" NOT NULL, pos bigint NOT NULL, made timestamptz NOT NULL DEFAULT now(),"
+    " changes text NOT NULL, PRIMARY KEY (key, pos))";
+inline constexpr const char* kCreateVersion = "CREATE SEQUENCE node_version";
+
 inline constexpr const char* kCreateSchema = R"(
 CREATE TABLE meta (key text COLLATE "C" PRIMARY KEY, value text);
 CREATE TABLE node (
@@ -41,7 +48,9 @@ CREATE TABLE node (
   PRIMARY KEY (parent, key)
 );
 CREATE INDEX node_order ON node (grand, key, kind, num, txt) WHERE grand IS NOT NULL;
-CREATE TABLE feed (pos bigint PRIMARY KEY, made timestamptz NOT NULL DEFAULT now(), changes text NOT NULL);
+CREATE TABLE feed (key text COLLATE "C" NOT NULL, pos bigint NOT NULL, made timestamptz NOT NULL DEFAULT now(),
+  changes text NOT NULL, PRIMARY KEY (key, pos));
+CREATE SEQUENCE node_version;
 INSERT INTO meta (key, value) VALUES ('seq', '0');
 INSERT INTO node (parent, key, grand, pos, kind, next, version) VALUES ('', '', NULL, 0, 6, 0, 0);
 )";
@@ -174,6 +183,7 @@ private:
     S s_;
     std::vector<std::optional<std::string>> params_;
     ResultPtr r_;
+    bool sent_ = false;  // sent ahead, its answer read at Settle
     int row_ = -1, rows_ = 0;
 };
 
@@ -181,6 +191,20 @@ struct Connection {
     using Use = postgres::Use;
     Conn conn;
     std::string error;  // the last statement's failure
+
+    /// While set, statements that only write (no rows come back) are sent without waiting for their answers
+    /// (libpq's pipeline): their answers are read together when a statement that reads comes next, or at
+    /// Settle, so that a write of many rows costs one round trip to the database instead of one a row. A
+    /// failure among them is only known then; it is kept in `error` and `pipelineFailed` is set.
+    bool deferWrites = false;
+    bool pipelineFailed = false;
+    int pending = 0;  // statements sent ahead whose answers are not read yet
+    std::vector<char> mayFail;  // of each of them, whether its failure counts
+    /// Reads the answers of the statements sent ahead and leaves the pipeline; answers the first failure.
+    Status Settle(std::string_view doing);
+    /// Sends a statement of text ahead, as a write's rows are while `deferWrites` holds; false when it could
+    /// not be sent (the reason in `error`). The failure of one that `mayFail` is not Settle's.
+    bool SendAhead(const char* sql, const std::vector<std::string>& params, bool mayFail = false);
 
     // Stands where SQLite's store hands out a prepared statement: `Use u(c[sSelf])`.
     StatementRef operator[](S s) { return {*this, s}; }
