@@ -295,7 +295,7 @@ TEST_F(SpiderTest, TheKingsEntranceShotGoesToAGunBeforeAHeroAndWithNeitherHeWalk
     GameObject* hero = Target(Vec2{2, 4}, 1000, "Hero");
     auto turn = [&](GameObject* s) {
         Run(0.6);
-        return s->Find("Body/Top")->transform.localRotation;
+        return s->Find("Body/Top")->transform.localRotation();
     };
     GameObject* first = Spider("spider_t2", 0);
     EXPECT_TRUE(first->Get<SpiderLaserAction>()->isAction);
