@@ -318,7 +318,7 @@ TEST_F(ContentTest, AnAssetsCheckIsShownEachTemplateBuiltOnce) {
     Scene s("after");
     GameObject* tank = Content::Get().Instantiate(s, "enemies/tank");
     ASSERT_NE(tank, nullptr);
-    EXPECT_NE(tank, TankSurvey::seen[0]);
+    EXPECT_EQ(&tank->scene(), &s);  // not a tree kept from the check (whose memory it may reuse)
     EXPECT_FLOAT_EQ(tank->Get<Tank>()->speed, 0.5f);
     TankSurvey::seen.clear();
 }
