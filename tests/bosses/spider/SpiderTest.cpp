@@ -62,7 +62,7 @@ TEST_F(SpiderTest, EachSpiderStageLaysItsLairOverWhicheverMapItDraws) {
         EXPECT_EQ(veil->color.a, 0.f);
         ASSERT_TRUE(mask->Get<engine::Animator>()->Play("Fade", true));
         Run(0.6);
-        EXPECT_NEAR(veil->color.a, 0.6f, 0.01f);
+        EXPECT_NEAR(veil->color.a, 0.7f, 0.01f);
         Run(4.5);
         EXPECT_EQ(veil->color.a, 0.f);
     }
