@@ -85,8 +85,9 @@ class GunPoint;
 
 /// The registry of the battle's map, on its root: the roads by way type and movement type, the gun points
 /// and the hero points. Roads are the Path components of the children of "Paths" (of the map's own
-/// children when it has no such child), in child order: the wave tables number them in that order. Hero
-/// points are the children of "HeroPoints", else the children with a HeroPoint or named "Hero...".
+/// children when it has no such child), in child order, then those a `MapOverlay` adds: the wave tables
+/// number them in that order. Hero points are the children of "HeroPoints", else the children with a
+/// HeroPoint or named "Hero...".
 class Map : public engine::Component {
 public:
     std::string heroPoints = "HeroPoints";

@@ -90,6 +90,8 @@ engine::Routine MonsterEgg::IESpawn() {
             return !waves || waves->canCallWave;
         });
         co_await engine::Seconds(RandomInt(6, 21));
+        // Once the battle's end is called its outcome is fixed: a hatchling then would only be counted.
+        if (GamePlay_Controller* c = GamePlay_Controller::Instance(); c && c->callEndGame) co_return;
         if (animator_) animator_->Play("Broken", true);
         PlaySound("egg_hatch");
         co_await engine::Seconds(kBreak);

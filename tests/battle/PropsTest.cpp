@@ -75,6 +75,14 @@ TEST_F(PropsTest, EggsByTheRoadHatchOntoItAfterAWaveChangeAndCountForVictory) {
     EXPECT_GT(GamePlay_Data::CountEnemies(), hatched);
 }
 
+TEST_F(PropsTest, NoEggHatchesOnceTheBattlesEndIsCalled) {
+    JungleBattle();
+    GamePlay_Data::SetWaveCurrent(1);
+    GamePlay_Controller::Instance()->callEndGame = true;  // the last enemy fell: the outcome is fixed
+    Run(30);
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 0) << "a hatchling after the end would hold a count the battle never clears";
+}
+
 TEST_F(PropsTest, CastlesBreakAtAnyHitAndTheRegistryFindsNamedObjects) {
     GameObject* map = JungleBattle();
     GameObject* crate = Inviroment::GetObject("Crate1");

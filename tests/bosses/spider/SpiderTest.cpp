@@ -397,9 +397,9 @@ TEST_F(SpiderLairCheckTest, ALairThatFailsAMapTheStageMayDrawNamesItsFileAndLine
     cut(queen, "  Mask:", "  Maps:");
     cut(queen, "      Map07:", "      Map08:");
     cut(queen, "          Road:", "          FlagSpiderRocket:");  // the first part's road: map 3
-    const std::string road4 = "[[13.5, 0.0], [3.2, 0.0]]";
-    ASSERT_NE(queen.find(road4), std::string::npos);
-    queen.replace(queen.find(road4), road4.size(), "[[13.5, -1.4], [3.2, -1.4]]");  // over Point6 at (4.4, -1.4)
+    const size_t map4 = queen.find("      Map04:"), road4 = queen.find("points: [", map4);
+    ASSERT_NE(road4, std::string::npos);
+    queen.replace(road4, queen.find("]]}}", road4) + 2 - road4, "points: [[13.5, -1.4], [3.2, -1.4]]");  // over Point6
     cut(king, "          FlagSpiderRocket:", "      Map04:");  // map 3's rocket points
     const size_t map9 = king.find("      Map09:"), road9 = king.find("points: [", map9);
     king.replace(road9, king.find("]]}}", road9) + 2 - road9, "points: [[13.5, 5.0], [7.8, 5.0], [3.0, 5.0]]");
@@ -415,7 +415,7 @@ TEST_F(SpiderLairCheckTest, ALairThatFailsAMapTheStageMayDrawNamesItsFileAndLine
     EXPECT_TRUE(Has(errors, queenFile, below(LineOf(queen, "  Maps:")), "no part Map07 for map maps/map07")) << all;
     EXPECT_TRUE(Has(errors, queenFile, below(LineOf(queen, "      Map03:")), "no road path of the special way for Spider Queen"))
         << all;
-    EXPECT_TRUE(Has(errors, queenFile, LineOf(queen, "[[13.5, -1.4], [3.2, -1.4]]"),
+    EXPECT_TRUE(Has(errors, queenFile, LineOf(queen, "points: [[13.5, -1.4], [3.2, -1.4]]"),
                     "on map Map04 passes 0.0 from gun point Point6"))
         << all;
     EXPECT_TRUE(Has(errors, kingFile, below(LineOf(king, "      Map03:")), "no rocket points for Spider King")) << all;
