@@ -126,6 +126,8 @@ void Castle::Active(bool active) {
 // ---- Veil
 
 void Veil::Awake() {
+    // A clear veil is not drawn: over the whole field it would part the batches of everything above it.
+    if (auto* sprite = Get<engine::Sprite>()) sprite->SetEnabled(false);
     if (auto* a = Get<engine::Animator>())
         a->onStart = [this](const std::string& s) {
             if (s == state) {
@@ -141,9 +143,11 @@ engine::Routine Veil::IEFade() {
     engine::Color dark = sprite->color, clear = sprite->color;
     dark.a = darkness;
     clear.a = 0;
+    sprite->SetEnabled(true);
     co_await engine::Tweens::To(this, sprite->color, dark, fall, engine::Ease::QuadOut);
     co_await engine::Seconds(hold);
     co_await engine::Tweens::To(this, sprite->color, clear, lift, engine::Ease::QuadIn);
+    sprite->SetEnabled(false);
 }
 
 // ---- Barrier

@@ -59,12 +59,14 @@ TEST_F(SpiderTest, EachSpiderStageLaysItsLairOverWhicheverMapItDraws) {
         if (!mask) continue;
         // The queen's entrance darkens the field with the veil and lifts it again.
         auto* veil = mask->Get<engine::Sprite>();
-        EXPECT_EQ(veil->color.a, 0.f);
+        EXPECT_FALSE(veil->enabled()) << "a clear veil is not drawn";
         ASSERT_TRUE(mask->Get<engine::Animator>()->Play("Fade", true));
         Run(0.6);
+        EXPECT_TRUE(veil->enabled());
         EXPECT_NEAR(veil->color.a, 0.7f, 0.01f);
         Run(4.5);
         EXPECT_EQ(veil->color.a, 0.f);
+        EXPECT_FALSE(veil->enabled());
     }
 }
 
