@@ -490,14 +490,16 @@ void GamePlay_UIs::ActiveButtonViewMap(bool second) { Look(imageUIViewMap, secon
 
 // ---- GamePlay_LoadMap
 
-bool GamePlay_LoadMap::HasOwnMap(int stage) {
-    const MapDatabase* m = ResourcesData::Instance().GetMapDatabase(stage);
-    return m && !m->mapSource.empty();
+int GamePlay_LoadMap::MapStage(int stage) {
+    if (stage <= 10) return stage;
+    return engine::Services::random ? engine::Services::random->Range(3, 11) : 3;
 }
 
-int GamePlay_LoadMap::MapStage(int stage) {
-    if (stage <= 10 || HasOwnMap(stage)) return stage;
-    return engine::Services::random ? engine::Services::random->Range(3, 11) : 3;
+std::vector<int> GamePlay_LoadMap::MapStages(int stage) {
+    if (stage <= 10) return {stage};
+    std::vector<int> out;
+    for (int s = 3; s <= 10; ++s) out.push_back(s);
+    return out;
 }
 
 std::string GamePlay_LoadMap::MapTemplate(GameMode mode, int mapStage) {

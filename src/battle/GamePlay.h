@@ -233,11 +233,10 @@ public:
     std::string screen;  ///< Scene path of the map's parent; empty: this object.
     FIELDS(screen)
 
-    /// The stage whose map a battle on `stage` uses; draws from the game's random stream above 10, unless
-    /// the stage names a map of its own.
+    /// The stage whose map a battle on `stage` uses; draws from the game's random stream above 10.
     static int MapStage(int stage);
-    /// Whether the catalog names a map for the stage itself (the first ten, and the bosses' stages).
-    static bool HasOwnMap(int stage);
+    /// Every stage whose map a battle on `stage` may draw: the stage itself up to 10, else 3 to 10.
+    static std::vector<int> MapStages(int stage);
     /// The map template of a stage for a mode, with the first map's fallback; empty when the mode places
     /// no map.
     static std::string MapTemplate(GameMode mode, int mapStage);

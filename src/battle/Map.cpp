@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include "battle/GameSetup.h"
+#include "battle/Props.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Scene.h"
 #include "proof/Proof.h"
@@ -18,6 +19,7 @@ REGISTER_COMPONENT(Path)
 REGISTER_COMPONENT(MapArt)
 REGISTER_COMPONENT(HeroPoint)
 REGISTER_COMPONENT(Map)
+REGISTER_COMPONENT(MapOverlay)
 
 // ---- Path
 
@@ -190,6 +192,13 @@ void Map::OnDestroy() {
     if (g_map.Get() == this) g_map = {};
 }
 
+void Map::AddRoad(Path& road) {
+    Map* m = Instance();
+    if (!m) return;
+    m->paths_.push_back(&road);
+    m->ways_[road.way][road.movement].push_back(&road.GetPath());
+}
+
 const Map::Ways& Map::GetPaths() {
     static const Ways none;
     Map* m = Instance();
@@ -290,6 +299,37 @@ engine::Vec3 Map::GetHeroPointStart() {
     if (m)
         if (GameObject* o = m->gameObject().Find(m->heroPointStart)) return o->transform.position();
     return {-20, 5, -5};
+}
+
+// ---- MapOverlay
+
+GameObject* MapOverlay::PartFor(const GameObject& overlay, const std::string& mapName) {
+    const MapOverlay* o = overlay.Get<MapOverlay>();
+    GameObject* holder = overlay.Find(o ? o->parts : "Maps");
+    return holder ? holder->Find(mapName) : nullptr;
+}
+
+std::vector<Path*> MapOverlay::RoadsOf(const GameObject& part) {
+    std::vector<Path*> out;
+    for (GameObject* c : part.children())
+        if (auto* p = c->Get<Path>()) out.push_back(p);
+    return out;
+}
+
+void MapOverlay::Awake() {
+    GameObject* map = gameObject().parent();
+    while (map && !map->Get<Map>()) map = map->parent();
+    GameObject* holder = gameObject().Find(parts);
+    GameObject* part = map ? PartFor(gameObject(), map->name) : nullptr;
+    if (!part) spdlog::error("MapOverlay {}: no part for map {}", gameObject().name, map ? map->name : "(none)");
+    if (holder)
+        for (GameObject* c : holder->children())
+            if (c != part) c->SetActive(false);
+    if (part)
+        for (Path* road : RoadsOf(*part)) Map::AddRoad(*road);
+    for (GameObject* c : gameObject().children())
+        if (c != holder) Inviroment::Add(*c);
+    if (part) Inviroment::Add(*part);
 }
 
 void MapArt::Awake() {

@@ -85,8 +85,9 @@ class GunPoint;
 
 /// The registry of the battle's map, on its root: the roads by way type and movement type, the gun points
 /// and the hero points. Roads are the Path components of the children of "Paths" (of the map's own
-/// children when it has no such child), in child order: the wave tables number them in that order. Hero
-/// points are the children of "HeroPoints", else the children with a HeroPoint or named "Hero...".
+/// children when it has no such child), in child order, then those a `MapOverlay` adds: the wave tables
+/// number them in that order. Hero points are the children of "HeroPoints", else the children with a
+/// HeroPoint or named "Hero...".
 class Map : public engine::Component {
 public:
     std::string heroPoints = "HeroPoints";
@@ -115,6 +116,8 @@ public:
     static engine::Vec3 GetHeroPointStart();
     /// The object "Background" under "Inviroment", looked up once.
     static engine::GameObject* GetBackground();
+    /// Adds a road laid over the map after it woke (`MapOverlay`), numbered after the map's own.
+    static void AddRoad(Path& road);
 
     void Awake() override;
     void Start() override;
@@ -130,6 +133,24 @@ private:
     std::vector<engine::Ref<GunPoint>> highlighted_;
     bool highlightList_ = false;
     engine::ObjectId background_;
+};
+
+/// What a boss source lays over whichever map the stage draws: under its child "Maps", one part per map it
+/// may be fought on, named as that map's root ("Map03"), holding the roads the map lacks and the objects the
+/// battle looks up by name (tagged "Inviroment"); its other children are shared by every map. Waking under
+/// a map, it keeps that map's part, switches the others off, adds the part's roads to the map after the
+/// map's own, and registers the tagged objects of the part and of the shared children with the map's
+/// `Inviroment`. The wave table's check reads the part's roads as the map's (`PartFor`).
+class MapOverlay : public engine::Component {
+public:
+    std::string parts = "Maps";
+    FIELDS(parts)
+
+    void Awake() override;
+    /// The part of an overlay for a map root's name; null when it has none.
+    static engine::GameObject* PartFor(const engine::GameObject& overlay, const std::string& mapName);
+    /// The roads of a part: the Path components of its children.
+    static std::vector<Path*> RoadsOf(const engine::GameObject& part);
 };
 
 }  // namespace redoubt

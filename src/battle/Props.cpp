@@ -11,6 +11,7 @@
 #include "battle/Waves.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Particles.h"
+#include "engine/anim/Tween.h"
 #include "engine/content/Content.h"
 #include "engine/core/Random.h"
 #include "engine/core/Services.h"
@@ -26,6 +27,7 @@ using engine::Vec3;
 REGISTER_COMPONENT(MonsterEgg)
 REGISTER_COMPONENT(Castle)
 REGISTER_COMPONENT(Barrier)
+REGISTER_COMPONENT(Veil)
 REGISTER_COMPONENT(LandExplosive)
 REGISTER_COMPONENT(Inviroment)
 REGISTER_COMPONENT(EnviroimentObj)
@@ -122,6 +124,33 @@ void Castle::Active(bool active) {
     if (GameObject* b = gameObject().Find(brokenObj)) b->SetActive(!active);
 }
 
+// ---- Veil
+
+void Veil::Awake() {
+    // A clear veil is not drawn: over the whole field it would part the batches of everything above it.
+    if (auto* sprite = Get<engine::Sprite>()) sprite->SetEnabled(false);
+    if (auto* a = Get<engine::Animator>())
+        a->onStart = [this](const std::string& s) {
+            if (s == state) {
+                StopAllRoutines();
+                StartRoutine(IEFade());
+            }
+        };
+}
+
+engine::Routine Veil::IEFade() {
+    auto* sprite = Get<engine::Sprite>();
+    if (!sprite) co_return;
+    engine::Color dark = sprite->color, clear = sprite->color;
+    dark.a = darkness;
+    clear.a = 0;
+    sprite->SetEnabled(true);
+    co_await engine::Tweens::To(this, sprite->color, dark, fall, engine::Ease::QuadOut);
+    co_await engine::Seconds(hold);
+    co_await engine::Tweens::To(this, sprite->color, clear, lift, engine::Ease::QuadIn);
+    sprite->SetEnabled(false);
+}
+
 // ---- Barrier
 
 void Barrier::Awake() { anim_ = Get<engine::Animator>(); }
@@ -163,6 +192,10 @@ GameObject* Inviroment::GetObject(const std::string& name) {
     if (!inviroment) return nullptr;
     auto it = inviroment->objectInviroments_.find(name);
     return it == inviroment->objectInviroments_.end() ? nullptr : engine::Scene::Get(it->second);
+}
+
+void Inviroment::Add(GameObject& tree) {
+    if (inviroment) Register(tree, inviroment->objectInviroments_);
 }
 
 void Inviroment::Awake() {

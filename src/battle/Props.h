@@ -67,6 +67,21 @@ private:
     bool broken_ = false;
 };
 
+/// A dark veil over the field: when its object's animator starts `state`, the veil's sprite darkens to
+/// `darkness` over `fall` seconds, holds for `hold` and clears again over `lift`, which a boss's entrance
+/// plays to draw the eye.
+class Veil : public engine::Component {
+public:
+    std::string state = "Fade";
+    float darkness = 0.55f, fall = 0.4f, hold = 0.8f, lift = 2.5f;
+    FIELDS(state, darkness, fall, hold, lift)
+
+    void Awake() override;
+
+private:
+    engine::Routine IEFade();
+};
+
 /// A barrier that plays its animator's "hit" when a beam meets it. It takes no damage.
 class Barrier : public engine::Component {
 public:
@@ -96,6 +111,8 @@ public:
     static Inviroment* Instance();
     /// The registered object of that name; none without a registry or such a name.
     static engine::GameObject* GetObject(const std::string& name);
+    /// Registers the tagged objects of a tree laid over the map after it woke (`MapOverlay`).
+    static void Add(engine::GameObject& tree);
 
     void Awake() override;
     void OnDestroy() override;

@@ -125,15 +125,17 @@ void DataSpawnEnemy::Check(engine::DataCheck& check) const {
     }
 
     // The maps a battle on this stage may be fought on.
-    std::vector<int> mapStages;
-    if (stage <= 10 || GamePlay_LoadMap::HasOwnMap(stage)) mapStages.push_back(stage);
-    else
-        for (int s = 3; s <= 10; ++s) mapStages.push_back(s);
+    const std::vector<int> mapStages = GamePlay_LoadMap::MapStages(stage);
     struct Fought {
         std::string name;
         int stage;
         MapOffer offer;
     };
+    // The roads a boss of the table lays over each map (`MapOverlay`) are the map's in its battles.
+    std::vector<GameObject*> overlays;
+    for (const engine::TemplateRef& source : bossSources)
+        if (GameObject* boss = source.empty() ? nullptr : check.Build(source.name); boss && boss->Get<MapOverlay>())
+            overlays.push_back(boss);
     std::vector<Fought> maps;
     for (int s : mapStages) {
         std::string name = GamePlay_LoadMap::MapTemplate(mode, s);
@@ -144,6 +146,9 @@ void DataSpawnEnemy::Check(engine::DataCheck& check) const {
         GameObject* root = check.Build(name);
         if (!root) continue;
         maps.push_back({name, s, ReadMap(*root)});
+        for (GameObject* overlay : overlays)
+            if (GameObject* part = MapOverlay::PartFor(*overlay, root->name))
+                for (Path* road : MapOverlay::RoadsOf(*part)) maps.back().offer.ways.insert({road->way, road->movement});
         const Fought& f = maps.back();
         std::string file = fmt::format("templates/{}.yaml", name);
         if (!f.offer.gunPoint && check.FirstTime("gunpoint:" + name))

@@ -1,17 +1,52 @@
 #include "bosses/spider/SpiderLairs.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
 
 #include "battle/GamePlay.h"
 #include "battle/Map.h"
 #include "battle/Waves.h"
+#include "bosses/spider/SpiderT1.h"
 #include "bosses/spider/SpiderT2.h"
+#include "engine/anim/Animator.h"
 #include "engine/content/Content.h"
 #include "foundation/Catalog.h"
+#include "units/GunPoint.h"
 
 namespace redoubt {
 
 REGISTER_DATA(SpiderLairs)
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+
+float DistanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
+    Vec2 ab{b.x - a.x, b.y - a.y};
+    float len2 = ab.x * ab.x + ab.y * ab.y;
+    float t = len2 > 0 ? std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2, 0.f, 1.f) : 0.f;
+    float dx = a.x + ab.x * t - p.x, dy = a.y + ab.y * t - p.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+/// The first place of the line past `x` going west, where a spider that halts there stands.
+bool FirstPastX(const std::vector<Vec2>& line, float x, Vec2& at) {
+    for (Vec2 p : line)
+        if (p.x < x) {
+            at = p;
+            return true;
+        }
+    return false;
+}
+
+struct FightPlace {
+    std::string what;
+    Vec2 at;
+};
+
+}  // namespace
 
 void SpiderLairs::Check(engine::DataCheck& check) const {
     const ResourcesData& catalog = ResourcesData::Instance();
@@ -23,34 +58,123 @@ void SpiderLairs::Check(engine::DataCheck& check) const {
             check.Error(at + ".boss", fmt::format("no enemy kind '{}' in the catalog", NameOf(lair.boss)));
             continue;
         }
-        if (!GamePlay_LoadMap::HasOwnMap(lair.stage)) {
-            check.Error(at + ".stage", fmt::format("stage {} names no map of its own in the catalog's mapDatabases, "
-                                                   "so the spider would fight on a random map",
-                                                   lair.stage));
+        CheckFirstHalt(check, lair, *boss);
+
+        // The lair: the boss source of the stage's table that lays parts over the map.
+        const std::string tableName = DataSpawnEnemy::NameFor(GameMode::normal, lair.stage);
+        const DataSpawnEnemy* table =
+            engine::Content::Get().HasData(tableName) ? engine::Content::Get().Data<DataSpawnEnemy>(tableName) : nullptr;
+        std::string lairName;
+        GameObject* lairRoot = nullptr;
+        if (table)
+            for (const engine::TemplateRef& source : table->bossSources)
+                if (GameObject* b = source.empty() ? nullptr : check.Build(source.name); b && b->Get<MapOverlay>()) {
+                    lairName = source.name;
+                    lairRoot = b;
+                    break;
+                }
+        if (!lairRoot) {
+            check.Error(at + ".stage", fmt::format("the wave table {} of stage {} lays no lair over its map: {} needs a "
+                                                   "template with a MapOverlay among its bossSources",
+                                                   tableName, lair.stage, boss->enemyName));
             continue;
         }
-        const std::string name = GamePlay_LoadMap::MapTemplate(GameMode::normal, lair.stage);
-        engine::GameObject* map = check.Build(name);
-        if (!map) continue;
-        const std::string file = fmt::format("templates/{}.yaml", name);
+        const std::string file = fmt::format("templates/{}.yaml", lairName);
+        const auto* overlay = lairRoot->Get<MapOverlay>();
+        const std::string partsAt = "children." + overlay->parts;
+        GameObject* spider = boss->source.empty() ? nullptr : check.Build(boss->source.name);
+        // The first spider fights at its road's end, and its entrance fades the veil.
+        const bool fights = spider && spider->Get<SpiderT1_Action>();
+        const SpiderT2_Action* halts = spider ? spider->Get<SpiderT2_Action>() : nullptr;
 
-        bool road = false;
-        for (engine::GameObject* c : map->children())
-            if (auto* p = c->Get<Path>(); p && p->way == boss->wayType && p->movement == boss->movementType && p->points.size() >= 2)
-                road = true;
-        if (!road)
-            check.ErrorIn(file, "children",
-                          fmt::format("map {} has no {} path of the {} way for {} to walk", name,
-                                      NameOf(boss->movementType), NameOf(boss->wayType), boss->enemyName));
+        for (int s : GamePlay_LoadMap::MapStages(lair.stage)) {
+            const std::string mapName = GamePlay_LoadMap::MapTemplate(GameMode::normal, s);
+            GameObject* map = mapName.empty() ? nullptr : check.Build(mapName);
+            if (!map) continue;
+            GameObject* part = MapOverlay::PartFor(*lairRoot, map->name);
+            if (!part) {
+                check.ErrorIn(file, lairRoot->Find(overlay->parts) ? partsAt : "",
+                              fmt::format("lair {} has no part {} for map {}, which stage {} may draw", lairName,
+                                          map->name, mapName, lair.stage));
+                continue;
+            }
+            const std::string partAt = partsAt + ".children." + map->name;
 
-        engine::GameObject* flags = map->Find("Inviroment/FlagSpiderRocket");
-        if (!flags || flags->tag != "Inviroment" || flags->children().empty())
-            check.ErrorIn(file, map->Find("Inviroment") ? "children.Inviroment" : "children",
-                          fmt::format("map {} has no rocket points for {}: an object FlagSpiderRocket under "
-                                      "Inviroment with at least one child",
-                                      name, boss->enemyName));
+            Path* road = nullptr;
+            for (Path* p : MapOverlay::RoadsOf(*part))
+                if (p->way == boss->wayType && p->movement == boss->movementType && p->points.size() >= 2) road = p;
+            if (!road)
+                check.ErrorIn(file, partAt,
+                              fmt::format("lair {} on map {} has no {} path of the {} way for {} to walk", lairName,
+                                          map->name, NameOf(boss->movementType), NameOf(boss->wayType),
+                                          boss->enemyName));
 
-        CheckFirstHalt(check, lair, *boss);
+            GameObject* flags = part->Find("FlagSpiderRocket");
+            if (!flags || flags->tag != "Inviroment" || flags->children().empty())
+                check.ErrorIn(file, partAt,
+                              fmt::format("lair {} on map {} has no rocket points for {}: an object "
+                                          "FlagSpiderRocket tagged Inviroment with at least one child",
+                                          lairName, map->name, boss->enemyName));
+
+            // A veil of the map's own, else the one shared by all (reported once).
+            GameObject* mask = part->Find("Mask");
+            std::string maskAt = partAt + ".children.Mask", maskKey = lairName + "/" + map->name;
+            if (!mask) {
+                mask = lairRoot->Find("Mask");
+                maskAt = mask ? "children.Mask" : "children";
+                maskKey = lairName;
+            }
+            auto* veil = mask ? mask->Get<engine::Animator>() : nullptr;
+            if (fights && (!mask || mask->tag != "Inviroment" || !veil || !veil->HasState("Fade")) &&
+                check.FirstTime("spider-veil:" + maskKey))
+                check.ErrorIn(file, maskAt,
+                              fmt::format("lair {} has no veil for {}: an object Mask tagged Inviroment, in the "
+                                          "part of a map or beside the parts, whose animator has a state Fade",
+                                          lairName, boss->enemyName));
+            if (!road) continue;
+
+            // Where the road goes: clear of the guns, and the places the spider fights from in their reach.
+            road->GetPath();
+            const std::vector<Vec2>& line = road->Samples();
+            std::vector<GunPoint*> points;
+            map->GetAllInChildren(points, true);
+            const std::string roadAt = fmt::format("{}.children.{}", partAt, road->gameObject().name);
+            for (GunPoint* g : points) {
+                Vec2 p = g->transform().position();
+                float nearest = 1e9f;
+                for (size_t k = 1; k < line.size(); ++k)
+                    nearest = std::min(nearest, DistanceToSegment(p, line[k - 1], line[k]));
+                if (nearest < clearance)
+                    check.ErrorIn(file, roadAt,
+                                  fmt::format("the road of {} on map {} passes {:.1f} from gun point {}; it keeps at "
+                                              "least {:.1f} from every gun point",
+                                              boss->enemyName, map->name, nearest, g->gameObject().name, clearance));
+            }
+            std::vector<FightPlace> places;
+            if (fights && !line.empty()) places.push_back({"where it fights, its road's end", line.back()});
+            if (halts) {
+                Vec2 h;
+                for (auto [x, what] : {std::pair{halts->phase1X, "its first halt"}, {halts->phase2X, "its second halt"}}) {
+                    if (FirstPastX(line, x, h)) places.push_back({what, h});
+                    else
+                        check.ErrorIn(file, roadAt,
+                                      fmt::format("the road of {} on map {} never passes x = {}, where it halts",
+                                                  boss->enemyName, map->name, x));
+                }
+            }
+            for (const FightPlace& f : places) {
+                int near = 0;
+                for (GunPoint* g : points) {
+                    Vec2 p = g->transform().position();
+                    if (std::hypot(p.x - f.at.x, p.y - f.at.y) <= reach) ++near;
+                }
+                if (near < gunsInReach)
+                    check.ErrorIn(file, roadAt,
+                                  fmt::format("{} on map {}, {} at ({:.1f}, {:.1f}), has {} gun points within {:.1f}; "
+                                              "it needs {}",
+                                              boss->enemyName, map->name, f.what, f.at.x, f.at.y, near, reach, gunsInReach));
+            }
+        }
     }
 }
 

@@ -1,9 +1,12 @@
 #pragma once
-// The stages the spiders fight on and what their maps must give them: the road each spider walks (for the
-// first spider, a road of the special way that ends where it fights) and the points its rocket salvos
-// fall on, the children of the map object "FlagSpiderRocket". The content check holds every lair to it,
-// so a map that lacks either fails with the map's file and line, and it holds the second spider's wave
-// table to bring a wave that ends its first halt.
+// The stages the spiders fight on and what their lairs must give them. A spider's stage lays its lair over
+// whichever map the stage draws (the wave table's `bossSources`, a template with a `MapOverlay`): for each
+// of those maps, a part that holds the road the spider walks (for the first spider it ends where it
+// fights), the points its rocket salvos fall on (the children of "FlagSpiderRocket") and, in the part or
+// shared by all, the veil "Mask" that the first spider's entrance fades. The content check holds every
+// lair to it on every map the stage can draw, with the lair's file and line: the road must keep clear of
+// the map's gun points, and the places the spider fights from must stay in reach of enough of them. It
+// also holds the second spider's wave table to bring a wave that ends its first halt.
 #include <string>
 #include <vector>
 
@@ -22,7 +25,10 @@ public:
         FIELDS(stage, boss)
     };
     std::vector<Lair> lairs;
-    FIELDS(lairs)
+    float clearance = 1.2f;  ///< The least distance of a spider's road from a gun point.
+    float reach = 4.0f;      ///< How near a gun point must be to a place the spider fights from to count.
+    int gunsInReach = 3;     ///< The gun points that must be in reach of each such place.
+    FIELDS(lairs, clearance, reach, gunsInReach)
 
     void Check(engine::DataCheck& check) const override;
 

@@ -7,10 +7,14 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "../../playthroughs/Play.h"
+#include "battle/Map.h"
 #include "battle/PathMovement.h"
 #include "battle/Waves.h"
+#include "engine/anim/Animator.h"
+#include "engine/render/Sprite.h"
 #include "units/Projectiles.h"
 #include "units/RocketBezier.h"
 
@@ -24,6 +28,49 @@ SpiderGunAction* Pod(GameObject* spider, int i) {
 }
 
 float Max(GameObject* o) { return o->Get<Base_Healthy>()->maxHp(); }
+
+TEST_F(SpiderTest, EachSpiderStageLaysItsLairOverWhicheverMapItDraws) {
+    for (auto [stage, seed] : {std::pair{20, 3}, {45, 5}, {20, 11}}) {
+        SCOPED_TRACE(stage);
+        Begin();
+        redoubt::GameSetup::stageSelect = stage;
+        for (int i = 0; i < seed; ++i) redoubt::GamePlay_LoadMap::MapStage(stage);  // another draw each time
+        GameObject* loader = Build("Loader", [](GameObject& g) { g.Add<redoubt::GamePlay_LoadMap>(); });
+        Frames(1);
+        GameObject* map = loader->Get<redoubt::GamePlay_LoadMap>()->map();
+        ASSERT_NE(map, nullptr);
+        // The spider's road is the map's only road of the special way, from the part named for the map.
+        GameObject* part = map->Find(std::string(stage == 20 ? "SpiderQueenLair" : "SpiderKingLair") + "/Maps/" + map->name);
+        ASSERT_NE(part, nullptr) << map->name;
+        const auto& roads = redoubt::Map::GetPaths(redoubt::WayType::special, redoubt::MovementType::road);
+        ASSERT_EQ(roads.size(), 1u) << map->name;
+        const Vec3 start = (*roads[0])[0].front();
+        const Vec2 from = part->Find("Road")->Get<redoubt::Path>()->points.front();
+        EXPECT_FLOAT_EQ(start.x, from.x);
+        EXPECT_FLOAT_EQ(start.y, from.y);
+        EXPECT_EQ(redoubt::Map::GetPaths(redoubt::WayType::normal, redoubt::MovementType::road).size(),
+                  map->Find("Road1") ? 2u : 1u)
+            << "the lair adds no road the other kinds take";
+        // Its rocket points are the part's, and the other maps' parts are switched off.
+        GameObject* flags = redoubt::Inviroment::GetObject("FlagSpiderRocket");
+        ASSERT_NE(flags, nullptr);
+        EXPECT_EQ(flags->parent(), part);
+        for (GameObject* other : part->parent()->children()) EXPECT_EQ(other->activeSelf(), other == part) << other->name;
+        GameObject* mask = redoubt::Inviroment::GetObject("Mask");
+        ASSERT_EQ(mask != nullptr, stage == 20);
+        if (!mask) continue;
+        // The queen's entrance darkens the field with the veil and lifts it again.
+        auto* veil = mask->Get<engine::Sprite>();
+        EXPECT_FALSE(veil->enabled()) << "a clear veil is not drawn";
+        ASSERT_TRUE(mask->Get<engine::Animator>()->Play("Fade", true));
+        Run(0.6);
+        EXPECT_TRUE(veil->enabled());
+        EXPECT_NEAR(veil->color.a, 0.7f, 0.01f);
+        Run(4.5);
+        EXPECT_EQ(veil->color.a, 0.f);
+        EXPECT_FALSE(veil->enabled());
+    }
+}
 
 TEST_F(SpiderTest, TheHullBlastsOncePerChangeAndCatchesUpItsMarks) {
     BeginLair();
@@ -488,29 +535,70 @@ protected:
         std::ifstream in(copy_.root() / rel);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+    /// The line of a file's text that holds `what`, counted from 1.
+    static int LineOf(const std::string& text, const std::string& what) {
+        size_t at = text.find(what);
+        EXPECT_NE(at, std::string::npos) << what;
+        return at == std::string::npos ? 0 : 1 + int(std::count(text.begin(), text.begin() + long(at), '\n'));
+    }
 };
 
-TEST_F(SpiderLairCheckTest, ALairWithoutTheSpidersRoadOrRocketPointsFailsWithItsFileAndLine) {
-    const std::string map20 = "templates/maps/map20.yaml", map45 = "templates/maps/map45.yaml";
-    std::string queen = Read(map20), king = Read(map45);
+TEST_F(SpiderLairCheckTest, ALairThatFailsAMapTheStageMayDrawNamesItsFileAndLine) {
+    const std::string queenFile = "templates/bosses/spider/lair_queen.yaml", kingFile = "templates/bosses/spider/lair_king.yaml";
+    std::string queen = Read(queenFile), king = Read(kingFile);
     auto cut = [](std::string& text, const std::string& from, const std::string& to) {
         size_t a = text.find(from), b = text.find(to, a);
-        ASSERT_NE(a, std::string::npos);
-        ASSERT_NE(b, std::string::npos);
+        ASSERT_NE(a, std::string::npos) << from;
+        ASSERT_NE(b, std::string::npos) << to;
         text.erase(a, b - a);
     };
-    cut(queen, "  Spider0:", "  Air0:");
-    cut(king, "      FlagSpiderRocket:", "      Tree1:");
-    copy_.Write(map20, queen);
-    copy_.Write(map45, king);
+    // The queen loses her veil, her part for map 7 and her road on map 5, and walks through a gun on map 4;
+    // the king loses his rocket points on map 8 and stops short of x = 0 on map 9.
+    cut(queen, "  Mask:", "  Maps:");
+    cut(queen, "      Map07:", "      Map08:");
+    cut(queen, "          Road:", "          FlagSpiderRocket:");  // the first part's road: map 3
+    const size_t map4 = queen.find("      Map04:"), road4 = queen.find("points: [", map4);
+    ASSERT_NE(road4, std::string::npos);
+    queen.replace(road4, queen.find("]]}}", road4) + 2 - road4, "points: [[13.5, -1.4], [3.2, -1.4]]");  // over Point6
+    cut(king, "          FlagSpiderRocket:", "      Map04:");  // map 3's rocket points
+    const size_t map9 = king.find("      Map09:"), road9 = king.find("points: [", map9);
+    king.replace(road9, king.find("]]}}", road9) + 2 - road9, "points: [[13.5, 5.0], [7.8, 5.0], [3.0, 5.0]]");
+    copy_.Write(queenFile, queen);
+    copy_.Write(kingFile, king);
     auto errors = Check();
     const std::string all = All(errors);
-    // Each error names the line of the part at fault: the map's first child, and the registry's first line.
-    int queenChildren = 2 + int(std::count(queen.begin(), queen.begin() + long(queen.find("children:")), '\n'));
-    int kingInviroment = 2 + int(std::count(king.begin(), king.begin() + long(king.find("  Inviroment:")), '\n'));
-    EXPECT_TRUE(Has(errors, map20, queenChildren, "no road path of the special way for Spider Queen")) << all;
-    EXPECT_TRUE(Has(errors, map45, kingInviroment, "no rocket points for Spider King")) << all;
-    EXPECT_FALSE(Has(errors, map45, kingInviroment, "special way")) << all;
+    // A block names the line its first entry stands on, a one-line object its own.
+    auto below = [](int line) { return line + 1; };
+    EXPECT_TRUE(Has(errors, queenFile, below(LineOf(queen, "children:")), "no veil for Spider Queen")) << all;
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(), [](auto& e) { return e.message.find("no veil") != std::string::npos; }), 1)
+        << "the shared veil is missed once, not once a map";
+    EXPECT_TRUE(Has(errors, queenFile, below(LineOf(queen, "  Maps:")), "no part Map07 for map maps/map07")) << all;
+    EXPECT_TRUE(Has(errors, queenFile, below(LineOf(queen, "      Map03:")), "no road path of the special way for Spider Queen"))
+        << all;
+    EXPECT_TRUE(Has(errors, queenFile, LineOf(queen, "points: [[13.5, -1.4], [3.2, -1.4]]"),
+                    "on map Map04 passes 0.0 from gun point Point6"))
+        << all;
+    EXPECT_TRUE(Has(errors, kingFile, below(LineOf(king, "      Map03:")), "no rocket points for Spider King")) << all;
+    EXPECT_TRUE(Has(errors, kingFile, LineOf(king, "[[13.5, 5.0], [7.8, 5.0], [3.0, 5.0]]"), "never passes x = 0")) << all;
+    // What was left alone stays quiet: the lairs' other maps.
+    for (const auto& e : errors)
+        for (const char* map : {"Map05", "Map06", "Map08", "Map10"})
+            EXPECT_EQ(e.message.find(std::string("on map ") + map), std::string::npos) << e.message;
+}
+
+TEST_F(SpiderLairCheckTest, AStageWhoseTableLaysNoLairFailsAtTheStage) {
+    const std::string table = "data/Normal/DataSpawnMap20.yaml";
+    std::string waves = Read(table);
+    const std::string lair = "bossSources: [bosses/spider/lair_queen]\n";
+    ASSERT_NE(waves.find(lair), std::string::npos);
+    waves.erase(waves.find(lair), lair.size());
+    copy_.Write(table, waves);
+    auto errors = Check();
+    const std::string lairs = "data/bosses/spider_lairs.yaml";
+    EXPECT_TRUE(Has(errors, lairs, LineOf(Read(lairs), "{stage: 20"), "lays no lair over its map")) << All(errors);
+    // Without its lair the queen has no road on any map the stage draws, and the table says so too.
+    EXPECT_TRUE(Has(errors, table, LineOf(waves, "enemyID: spider_t1"), "which map maps/map03 (stage 3) lacks"))
+        << All(errors);
 }
 
 TEST_F(SpiderLairCheckTest, AKingBroughtBeforeTheWaveThatEndsItsFirstHaltNeedsThatWave) {
@@ -551,15 +639,18 @@ namespace {
 
 class SpiderStageTest : public BattleTest {};
 
-TEST_F(SpiderStageTest, TheSpidersStagesAreFoughtInTheirLairsAndOtherLateStagesOnARandomMap) {
+TEST_F(SpiderStageTest, TheSpidersStagesDrawTheirMapsAsEveryLateStageDoes) {
     Start();
-    EXPECT_EQ(GamePlay_LoadMap::MapStage(20), 20);
-    EXPECT_EQ(GamePlay_LoadMap::MapStage(45), 45);
-    EXPECT_EQ(GamePlay_LoadMap::MapTemplate(GameMode::normal, 20), "maps/map20");
-    for (int i = 0; i < 20; ++i) {
-        int s = GamePlay_LoadMap::MapStage(21);
-        EXPECT_TRUE(s >= 3 && s <= 10) << s;
-    }
+    EXPECT_EQ(GamePlay_LoadMap::MapStages(20), (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(GamePlay_LoadMap::MapStages(7), (std::vector<int>{7}));
+    std::set<int> drawn;
+    for (int i = 0; i < 60; ++i)
+        for (int stage : {20, 21, 45}) {
+            int s = GamePlay_LoadMap::MapStage(stage);
+            EXPECT_TRUE(s >= 3 && s <= 10) << s;
+            drawn.insert(s);
+        }
+    EXPECT_EQ(drawn.size(), 8u);
 }
 
 }  // namespace
