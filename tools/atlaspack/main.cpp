@@ -242,7 +242,8 @@ int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, 
         if (inc.cfg.scale != cfg.scale)
             throw std::runtime_error((inc.src / "atlas.yaml").string() + ": its scale differs from " + atlas +
                                      "'s, which packs it");
-        if (!inc.cfg.include.empty() || !inc.cfg.together.empty() || !inc.cfg.owners.empty() || !inc.cfg.firstPrefixes.empty())
+        if (!inc.cfg.include.empty() || !inc.cfg.together.empty() || !inc.cfg.owners.empty() ||
+            !inc.cfg.firstPrefixes.empty() || inc.cfg.pageSize != kMaxPage)
             throw std::runtime_error((inc.src / "atlas.yaml").string() + ": packed into " + atlas +
                                      ", it says where its sprites go in " + atlas + "'s atlas.yaml");
         sources.push_back(std::move(inc));
@@ -309,13 +310,15 @@ int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, 
     // what is left, up to the goal (or the limit, for a group that needs more than the goal).
     std::vector<Group*> left;
     for (Group& g : groups) left.push_back(&g);
+    // The pages of `together` entries follow the shared ones, so that page 0 is the atlas's first.
     std::stable_sort(left.begin(), left.end(), [](Group* a, Group* b) {
         if (a->first != b->first) return a->first;
+        if (a->own != b->own) return b->own;
         return a->Side() > b->Side();
     });
-    auto count = [](const std::vector<Group*>& gs) {
+    auto count = [](const std::vector<Group*>& gs) {  // of what a shared page may take
         size_t n = 0;
-        for (Group* g : gs) n += g->sprites.size();
+        for (Group* g : gs) n += g->own ? 0 : g->sprites.size();
         return n;
     };
     std::vector<Rect> pages;
