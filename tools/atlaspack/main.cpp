@@ -244,8 +244,9 @@ int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, 
                                      "'s, which packs it");
         if (!inc.cfg.include.empty() || !inc.cfg.together.empty() || !inc.cfg.owners.empty() ||
             !inc.cfg.firstPrefixes.empty() || inc.cfg.pageSize != kMaxPage)
-            throw std::runtime_error((inc.src / "atlas.yaml").string() + ": packed into " + atlas +
-                                     ", it says where its sprites go in " + atlas + "'s atlas.yaml");
+            throw std::runtime_error((inc.src / "atlas.yaml").string() + ": packed into " + atlas + ", it leaves " +
+                                     "'first', 'together', 'owners', 'pageSize' and 'include' to " + atlas +
+                                     "'s atlas.yaml");
         sources.push_back(std::move(inc));
     }
 
