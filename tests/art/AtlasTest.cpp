@@ -207,9 +207,9 @@ double Overlap(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
 
 TEST(Atlas, WhatABattleDrawsMixedSharesAPage) {
     // Effects, guns and heroes are drawn mixed with each other over the whole field, and the battle's
-    // interface mixes its frames, the supplies banner and the heads of its heroes: on one page each, they
-    // batch together. The heroes and the battle's pictures keep their names inside the atlas that packs them.
-    int effects = 0, guns = 0, heroes = 0, heads = 0, battle = 0;
+    // interface mixes its frames, the supplies banner and the heads and skill buttons of its heroes: on one
+    // page each, they batch together. What another atlas packs keeps its name and its own scale.
+    int effects = 0, guns = 0, heroes = 0, heads = 0, battle = 0, skills = 0;
     std::map<std::string, int> interfacePage;  // of ui/solid, which the interface's shapes are drawn from
     for (const Entry& e : ReadIndices())
         if (e.name == "ui/solid") interfacePage[e.atlas] = e.page;
@@ -223,9 +223,10 @@ TEST(Atlas, WhatABattleDrawsMixedSharesAPage) {
             EXPECT_EQ(e.page, 0) << e.name;
         }
         const bool head = e.name.starts_with("portraits/") && e.name.find("_full") == std::string::npos;
-        const bool banner = e.name.starts_with("battle/");
-        heads += head, battle += banner;
-        if (head || banner) {
+        const bool banner = e.name.starts_with("battle/"), skill = e.name.starts_with("skills/");
+        heads += head, battle += banner, skills += skill;
+        if (skill) EXPECT_FLOAT_EQ(e.scale, 1.5f) << e.name << ": drawn as the heroes are";
+        if (head || banner || skill) {
             EXPECT_TRUE(interfacePage.count(e.atlas)) << e.name << " is in the atlas " << e.atlas;
             EXPECT_EQ(e.page, interfacePage.begin()->second) << e.name;
         }
@@ -235,6 +236,7 @@ TEST(Atlas, WhatABattleDrawsMixedSharesAPage) {
     EXPECT_GT(heroes, 100);
     EXPECT_GE(heads, 22);  // eleven, each with its grey copy
     EXPECT_GE(battle, 1);
+    EXPECT_EQ(skills, 8);
 }
 
 TEST(Atlas, EachKindAndEachBossDrawsFromOnePage) {

@@ -13,9 +13,9 @@
 // `together` (a list of such choices, each kept whole on a page of its own), `owners` (a list of folders:
 // within each, the sprites of one owner, named alike up to the first '_', are kept whole on one page with
 // their copies) and `include` (a list of atlases beside this one, each a folder next to --src rendered next
-// to --renders at the same scale: their sprites are packed into this atlas's pages under their own names,
-// `heroes/lancer`, with the grey and shadow copies their own atlas.yaml asks for; this atlas's choices name
-// them so, and their own index and pages are removed from --out).
+// to --renders: their sprites are packed into this atlas's pages under their own names, `heroes/lancer`, at
+// their own render scale and with the grey and shadow copies their own atlas.yaml asks for; this atlas's
+// choices name them so, and their own index and pages are removed from --out).
 #include "Image.h"
 #include "MaxRects.h"
 
@@ -63,6 +63,7 @@ struct Sprite {
     std::string name;
     Image img;
     float pivotX = 0.5f, pivotY = 0.5f;
+    float scale = 1;  // page pixels per logical pixel: its own atlas's
     int page = -1;
     Rect rect;  // the sprite itself, without padding
     bool first = false;  // among the `first` of the atlas's configuration
@@ -239,9 +240,6 @@ int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, 
             throw std::runtime_error((src / "atlas.yaml").string() + ": the included '" + other +
                                      "' is also a folder of this atlas: their names would mix");
         inc.cfg = ReadConfig(inc.src / "atlas.yaml");
-        if (inc.cfg.scale != cfg.scale)
-            throw std::runtime_error((inc.src / "atlas.yaml").string() + ": its scale differs from " + atlas +
-                                     "'s, which packs it");
         if (!inc.cfg.include.empty() || !inc.cfg.together.empty() || !inc.cfg.owners.empty() ||
             !inc.cfg.firstPrefixes.empty() || inc.cfg.pageSize != kMaxPage)
             throw std::runtime_error((inc.src / "atlas.yaml").string() + ": packed into " + atlas + ", it leaves " +
@@ -251,17 +249,19 @@ int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, 
     }
 
     std::vector<Sprite> sprites;
-    int margin = int(std::ceil(3 * kShadowSigma * cfg.scale));
     for (const Source& from : sources)
     for (const fs::path& svg : SvgsIn(from.src)) {
         fs::path rel = fs::relative(svg, from.src);
         std::string own = rel.replace_extension("").generic_string();  // inside its own atlas
         std::string inner = from.prefix + own;                          // in this atlas's choices
+        const float scale = from.cfg.scale;
+        const int margin = int(std::ceil(3 * kShadowSigma * scale));
         if (own.find_first_of(" #") != std::string::npos)
             throw std::runtime_error(svg.string() + ": sprite names hold no spaces or '#'");
         Sprite s;
         s.name = from.atlas + "/" + own;
         s.group = GroupOf(cfg, inner);
+        s.scale = scale;
         ReadPivot(svg, s);
         s.img = LoadImage((from.renders / rel).string() + ".png");
         if (s.img.w > kMaxPage - 2 * cfg.padding || s.img.h > kMaxPage - 2 * cfg.padding)
@@ -270,12 +270,13 @@ int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, 
         bool shadow = Chosen(from.cfg.shadowPrefixes, own);
         s.first = Chosen(cfg.firstPrefixes, inner);
         if (Chosen(from.cfg.greyPrefixes, own)) {
-            sprites.push_back({s.name + "#grey", Greyscale(s.img), s.pivotX, s.pivotY});
+            sprites.push_back({s.name + "#grey", Greyscale(s.img), s.pivotX, s.pivotY, scale});
             sprites.back().first = s.first;
             sprites.back().group = s.group;
         }
         if (shadow) {
-            Sprite sh{s.name + "#shadow", Shadow(s.img, kShadowSigma * cfg.scale, kShadowOpacity, margin)};
+            Sprite sh{s.name + "#shadow", Shadow(s.img, kShadowSigma * scale, kShadowOpacity, margin)};
+            sh.scale = scale;
             sh.first = s.first;
             sh.group = s.group;
             sh.pivotX = (s.pivotX * s.img.w + margin) / sh.img.w;
@@ -379,7 +380,7 @@ int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, 
     std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) { return a.name < b.name; });
     for (const Sprite& s : sprites)
         index << s.name << ' ' << s.page << ' ' << s.rect.x << ' ' << s.rect.y << ' ' << s.rect.w << ' ' << s.rect.h
-              << ' ' << Num(s.pivotX) << ' ' << Num(s.pivotY) << ' ' << Num(cfg.scale) << '\n';
+              << ' ' << Num(s.pivotX) << ' ' << Num(s.pivotY) << ' ' << Num(s.scale) << '\n';
     if (!index) throw std::runtime_error("cannot write the index of " + atlas);
     std::cout << atlas << ": " << sprites.size() << " sprites on " << pages.size() << " page(s)\n";
     return 0;
