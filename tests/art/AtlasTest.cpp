@@ -205,17 +205,38 @@ double Overlap(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     return either ? both / either : 1;
 }
 
-TEST(Atlas, EffectsAndGunsShareTheBattlefieldsFirstPage) {
-    // They are drawn mixed with each other over the whole field: on one page they batch together.
-    int effects = 0, guns = 0;
+TEST(Atlas, WhatABattleDrawsMixedSharesAPage) {
+    // Effects, guns and heroes are drawn mixed with each other over the whole field, and the battle's
+    // interface mixes its frames, the supplies banner and the heads and skill buttons of its heroes: on one
+    // page each, they batch together. What another atlas packs keeps its name and its own scale.
+    int effects = 0, guns = 0, heroes = 0, heads = 0, battle = 0, skills = 0;
+    std::map<std::string, int> interfacePage;  // of ui/solid, which the interface's shapes are drawn from
+    for (const Entry& e : ReadIndices())
+        if (e.name == "ui/solid") interfacePage[e.atlas] = e.page;
+    ASSERT_EQ(interfacePage.size(), 1u);
     for (const Entry& e : ReadIndices()) {
-        if (e.atlas != "world") continue;
-        const bool fx = e.name.starts_with("world/fx/"), gun = e.name.starts_with("world/guns/");
-        effects += fx, guns += gun;
-        if (fx || gun) EXPECT_EQ(e.page, 0) << e.name;
+        const bool fx = e.name.starts_with("world/fx/"), gun = e.name.starts_with("world/guns/"),
+                   hero = e.name.starts_with("heroes/");
+        effects += fx, guns += gun, heroes += hero;
+        if (fx || gun || hero) {
+            EXPECT_EQ(e.atlas, "world") << e.name;
+            EXPECT_EQ(e.page, 0) << e.name;
+        }
+        const bool head = e.name.starts_with("portraits/") && e.name.find("_full") == std::string::npos;
+        const bool banner = e.name.starts_with("battle/"), skill = e.name.starts_with("skills/");
+        heads += head, battle += banner, skills += skill;
+        if (skill) EXPECT_FLOAT_EQ(e.scale, 1.5f) << e.name << ": drawn as the heroes are";
+        if (head || banner || skill) {
+            EXPECT_TRUE(interfacePage.count(e.atlas)) << e.name << " is in the atlas " << e.atlas;
+            EXPECT_EQ(e.page, interfacePage.begin()->second) << e.name;
+        }
     }
     EXPECT_GT(effects, 20);
     EXPECT_GT(guns, 50);
+    EXPECT_GT(heroes, 100);
+    EXPECT_GE(heads, 22);  // eleven, each with its grey copy
+    EXPECT_GE(battle, 1);
+    EXPECT_EQ(skills, 8);
 }
 
 TEST(Atlas, EachKindAndEachBossDrawsFromOnePage) {

@@ -10,9 +10,12 @@
 // `shadow` (the same choice: also pack a blurred dark silhouette `<name>#shadow`, drawn under the sprite at an
 // offset down and to the right), `first` (the same choice: packed before the rest, so that on an atlas of more
 // than one page they share the first; what is drawn mixed together, such as effects, then batches together),
-// `together` (a list of such choices, each kept whole on a page of its own) and `owners` (a list of folders:
+// `together` (a list of such choices, each kept whole on a page of its own), `owners` (a list of folders:
 // within each, the sprites of one owner, named alike up to the first '_', are kept whole on one page with
-// their copies).
+// their copies) and `include` (a list of atlases beside this one, each a folder next to --src rendered next
+// to --renders: their sprites are packed into this atlas's pages under their own names, `heroes/lancer`, at
+// their own render scale and with the grey and shadow copies their own atlas.yaml asks for; this atlas's
+// choices name them so, and their own index and pages are removed from --out).
 #include "Image.h"
 #include "MaxRects.h"
 
@@ -52,12 +55,15 @@ struct Config {
     // Folders whose sprites are kept on one page by owner: `enemies/drone`, `enemies/drone_rotor0` and their
     // shadows are the owner `enemies/drone`.
     std::vector<std::string> owners;
+    // Atlases packed into this one, sprites keeping their names.
+    std::vector<std::string> include;
 };
 
 struct Sprite {
     std::string name;
     Image img;
     float pivotX = 0.5f, pivotY = 0.5f;
+    float scale = 1;  // page pixels per logical pixel: its own atlas's
     int page = -1;
     Rect rect;  // the sprite itself, without padding
     bool first = false;  // among the `first` of the atlas's configuration
@@ -108,6 +114,7 @@ Config ReadConfig(const fs::path& file) {
                 c.together.push_back(entry.IsSequence() ? entry.as<std::vector<std::string>>()
                                                         : std::vector<std::string>{entry.as<std::string>()});
         } else if (key == "owners") c.owners = kv.second.as<std::vector<std::string>>();
+        else if (key == "include") c.include = kv.second.as<std::vector<std::string>>();
         else
             throw std::runtime_error(file.string() + ":" + std::to_string(kv.first.Mark().line + 1) +
                                      ": unknown key '" + key + "'");
@@ -203,38 +210,73 @@ void Check(const std::vector<Sprite>& sprites, const std::vector<Rect>& pages, i
     }
 }
 
-int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, const fs::path& out) {
-    Config cfg = ReadConfig(src / "atlas.yaml");
+/// The SVG files under a folder, in order.
+std::vector<fs::path> SvgsIn(const fs::path& dir) {
     std::vector<fs::path> svgs;
-    for (auto& e : fs::recursive_directory_iterator(src))
+    for (auto& e : fs::recursive_directory_iterator(dir))
         if (e.is_regular_file() && e.path().extension() == ".svg") svgs.push_back(e.path());
     std::sort(svgs.begin(), svgs.end());
-    if (svgs.empty()) throw std::runtime_error(src.string() + ": no SVG files");
+    if (svgs.empty()) throw std::runtime_error(dir.string() + ": no SVG files");
+    return svgs;
+}
+
+/// One folder of sprites packed into the atlas: the atlas's own, or one it includes.
+struct Source {
+    std::string atlas;       ///< the first part of its sprites' names
+    fs::path src, renders;
+    Config cfg;              ///< its own: the grey and shadow copies it asks for
+    std::string prefix;      ///< of its sprites' names in the packing atlas's choices: "" or "heroes/"
+};
+
+int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, const fs::path& out) {
+    Config cfg = ReadConfig(src / "atlas.yaml");
+    std::vector<Source> sources{{atlas, src, renders, cfg, ""}};
+    for (const std::string& other : cfg.include) {
+        Source inc{other, src.parent_path() / other, renders.parent_path() / other, {}, other + "/"};
+        if (other.empty() || other.find_first_of("/ #") != std::string::npos || other == atlas || !fs::is_directory(inc.src))
+            throw std::runtime_error((src / "atlas.yaml").string() + ": 'include' names atlases beside this one, not '" +
+                                     other + "'");
+        if (fs::exists(src / other))
+            throw std::runtime_error((src / "atlas.yaml").string() + ": the included '" + other +
+                                     "' is also a folder of this atlas: their names would mix");
+        inc.cfg = ReadConfig(inc.src / "atlas.yaml");
+        if (!inc.cfg.include.empty() || !inc.cfg.together.empty() || !inc.cfg.owners.empty() ||
+            !inc.cfg.firstPrefixes.empty() || inc.cfg.pageSize != kMaxPage)
+            throw std::runtime_error((inc.src / "atlas.yaml").string() + ": packed into " + atlas + ", it leaves " +
+                                     "'first', 'together', 'owners', 'pageSize' and 'include' to " + atlas +
+                                     "'s atlas.yaml");
+        sources.push_back(std::move(inc));
+    }
 
     std::vector<Sprite> sprites;
-    int margin = int(std::ceil(3 * kShadowSigma * cfg.scale));
-    for (const fs::path& svg : svgs) {
-        fs::path rel = fs::relative(svg, src);
-        std::string inner = rel.replace_extension("").generic_string();
-        if (inner.find_first_of(" #") != std::string::npos)
+    for (const Source& from : sources)
+    for (const fs::path& svg : SvgsIn(from.src)) {
+        fs::path rel = fs::relative(svg, from.src);
+        std::string own = rel.replace_extension("").generic_string();  // inside its own atlas
+        std::string inner = from.prefix + own;                          // in this atlas's choices
+        const float scale = from.cfg.scale;
+        const int margin = int(std::ceil(3 * kShadowSigma * scale));
+        if (own.find_first_of(" #") != std::string::npos)
             throw std::runtime_error(svg.string() + ": sprite names hold no spaces or '#'");
         Sprite s;
-        s.name = atlas + "/" + inner;
+        s.name = from.atlas + "/" + own;
         s.group = GroupOf(cfg, inner);
+        s.scale = scale;
         ReadPivot(svg, s);
-        s.img = LoadImage((renders / rel).string() + ".png");
+        s.img = LoadImage((from.renders / rel).string() + ".png");
         if (s.img.w > kMaxPage - 2 * cfg.padding || s.img.h > kMaxPage - 2 * cfg.padding)
             throw std::runtime_error(svg.string() + ": larger than a page");
         BleedColour(s.img, 4);
-        bool shadow = Chosen(cfg.shadowPrefixes, inner);
+        bool shadow = Chosen(from.cfg.shadowPrefixes, own);
         s.first = Chosen(cfg.firstPrefixes, inner);
-        if (Chosen(cfg.greyPrefixes, inner)) {
-            sprites.push_back({s.name + "#grey", Greyscale(s.img), s.pivotX, s.pivotY});
+        if (Chosen(from.cfg.greyPrefixes, own)) {
+            sprites.push_back({s.name + "#grey", Greyscale(s.img), s.pivotX, s.pivotY, scale});
             sprites.back().first = s.first;
             sprites.back().group = s.group;
         }
         if (shadow) {
-            Sprite sh{s.name + "#shadow", Shadow(s.img, kShadowSigma * cfg.scale, kShadowOpacity, margin)};
+            Sprite sh{s.name + "#shadow", Shadow(s.img, kShadowSigma * scale, kShadowOpacity, margin)};
+            sh.scale = scale;
             sh.first = s.first;
             sh.group = s.group;
             sh.pivotX = (s.pivotX * s.img.w + margin) / sh.img.w;
@@ -270,13 +312,15 @@ int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, 
     // what is left, up to the goal (or the limit, for a group that needs more than the goal).
     std::vector<Group*> left;
     for (Group& g : groups) left.push_back(&g);
+    // The pages of `together` entries follow the shared ones, so that page 0 is the atlas's first.
     std::stable_sort(left.begin(), left.end(), [](Group* a, Group* b) {
         if (a->first != b->first) return a->first;
+        if (a->own != b->own) return b->own;
         return a->Side() > b->Side();
     });
-    auto count = [](const std::vector<Group*>& gs) {
+    auto count = [](const std::vector<Group*>& gs) {  // of what a shared page may take
         size_t n = 0;
-        for (Group* g : gs) n += g->sprites.size();
+        for (Group* g : gs) n += g->own ? 0 : g->sprites.size();
         return n;
     };
     std::vector<Rect> pages;
@@ -327,11 +371,16 @@ int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, 
         fs::path stale = out / (atlas + "-" + std::to_string(p) + ".png");
         if (!fs::remove(stale)) break;
     }
+    for (size_t i = 1; i < sources.size(); ++i) {  // an included atlas packed on its own before
+        fs::remove(out / (sources[i].atlas + ".atlas"));
+        for (int p = 0; fs::remove(out / (sources[i].atlas + "-" + std::to_string(p) + ".png")); ++p) {
+        }
+    }
     std::ofstream index(out / (atlas + ".atlas"));
     std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) { return a.name < b.name; });
     for (const Sprite& s : sprites)
         index << s.name << ' ' << s.page << ' ' << s.rect.x << ' ' << s.rect.y << ' ' << s.rect.w << ' ' << s.rect.h
-              << ' ' << Num(s.pivotX) << ' ' << Num(s.pivotY) << ' ' << Num(cfg.scale) << '\n';
+              << ' ' << Num(s.pivotX) << ' ' << Num(s.pivotY) << ' ' << Num(s.scale) << '\n';
     if (!index) throw std::runtime_error("cannot write the index of " + atlas);
     std::cout << atlas << ": " << sprites.size() << " sprites on " << pages.size() << " page(s)\n";
     return 0;
