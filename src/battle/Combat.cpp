@@ -47,29 +47,10 @@ void ObjectInit::OnEnable() {
 
 // ---- Body
 
-namespace {
-// Whether `o` stands at `path` below `root`: each name of the path, from the last, on it and its parents.
-bool StandsAt(const GameObject* o, std::string_view path, const GameObject& root) {
-    for (;;) {
-        size_t slash = path.rfind('/');
-        std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-        if (!o || o->destroyed() || o->name != name) return false;
-        o = o->parent();
-        if (slash == std::string_view::npos) return o == &root;
-        path = path.substr(0, slash);
-    }
-}
-}  // namespace
-
 engine::Transform& Body::Center() const {
-    if (center.empty()) return transform();
-    GameObject* c = engine::Scene::Get(centerId_);
-    if (centerPath_ != center || !StandsAt(c, center, gameObject())) {
-        c = gameObject().Find(center);
-        centerId_ = c ? c->id() : engine::ObjectId{};
-        centerPath_ = center;
-    }
-    return c ? c->transform : transform();
+    if (!center.empty())
+        if (GameObject* c = gameObject().Find(center)) return c->transform;
+    return transform();
 }
 
 engine::Transform& Body::Anchor(GameObject& unit) {

@@ -165,11 +165,6 @@ public:
     engine::Transform& Center() const;
     /// The unit's aim point: its Body's centre, or its own transform without a Body.
     static engine::Transform& Anchor(engine::GameObject& unit);
-
-private:
-    // The centre as last found: looked for again only when it no longer stands at `center` by name.
-    mutable engine::ObjectId centerId_{};
-    mutable std::string centerPath_;
 };
 
 /// The stats of a combat unit: the asset it starts from, and its own copy, which every scaling by level,

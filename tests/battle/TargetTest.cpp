@@ -2,7 +2,6 @@
 // aim-and-fire loop built on it.
 #include "BattleFixture.h"
 
-#include "battle/Combat.h"
 #include "battle/FindTarget.h"
 #include "battle/Motor.h"
 
@@ -197,33 +196,6 @@ TEST_F(TargetTest, TheAttackLoopFacesItsTargetThenFiresEveryAttackTime) {
     ASSERT_GT(shooter->shots.size(), before);
     EXPECT_EQ(shooter->shots.back(), "focus") << "the next shots go to the focus target";
     TargetManager::Select(nullptr);
-}
-
-}  // namespace
-}  // namespace battle_test
-
-namespace battle_test {
-namespace {
-
-// The aim point follows the centre's path as it stands now, though the body remembers what it found.
-TEST_F(TargetTest, AimPointFollowsTheCentrePathThroughRenamesMovesAndDestruction) {
-    GameObject* unit = Build("Unit", [](GameObject& g) { g.Add<Body>()->center = "Frame/Core"; });
-    GameObject* frame = scene().CreateObject("Frame", unit);
-    GameObject* core = scene().CreateObject("Core", frame);
-    GameObject* other = scene().CreateObject("Other", unit);
-    EXPECT_EQ(&Body::Anchor(*unit), &core->transform);
-    core->name = "Old";
-    EXPECT_EQ(&Body::Anchor(*unit), &unit->transform) << "renamed: nothing stands at the path";
-    GameObject* fresh = scene().CreateObject("Core", frame);
-    EXPECT_EQ(&Body::Anchor(*unit), &fresh->transform);
-    fresh->SetParent(other);
-    core->name = "Core";
-    EXPECT_EQ(&Body::Anchor(*unit), &core->transform) << "moved away: the first one stands there again";
-    unit->Get<Body>()->center = "Other/Core";
-    EXPECT_EQ(&Body::Anchor(*unit), &fresh->transform) << "a new path";
-    fresh->Destroy();
-    Frames(1);
-    EXPECT_EQ(&Body::Anchor(*unit), &unit->transform) << "destroyed";
 }
 
 }  // namespace
