@@ -473,12 +473,23 @@ void PhysicsWorld::Step() {
     staying.clear();
     for (const TriggerPair& p : w.pairs)
         if (p.entered) staying.push_back({p.serialA, p.serialB});
+    // Most colliders have no handler on their object: while a pair stands both are in this world, so the
+    // slot's list answers for that side without a look at either object. Deliver would use the same list
+    // (unchanged components, or fixed for the step) and find nothing to call.
+    auto silent = [&](Collider* c) {
+        if (c->world_ != this || w.slots[c->slot_].collider != c) return false;
+        ColliderSlot& s = w.slots[c->slot_];
+        bool fixed = s.handlersStep == w.steps;
+        if (!s.handlers.empty() || (!fixed && s.handlersOf != c->gameObject().components().size())) return false;
+        s.handlersStep = w.steps;
+        return true;
+    };
     for (auto [sa, sb] : staying) {
         TriggerPair* p = find(sa, sb);
         if (!p || !p->entered) continue;
         TriggerPair copy = *p;
-        Deliver(Callback::Stay, copy.ca, copy.oa, copy.cb, copy.ob);
-        if (find(sa, sb)) Deliver(Callback::Stay, copy.cb, copy.ob, copy.ca, copy.oa);
+        if (!silent(copy.ca)) Deliver(Callback::Stay, copy.ca, copy.oa, copy.cb, copy.ob);
+        if (find(sa, sb) && !silent(copy.cb)) Deliver(Callback::Stay, copy.cb, copy.ob, copy.ca, copy.oa);
     }
 
     w.delivering = false;
