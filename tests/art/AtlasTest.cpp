@@ -225,7 +225,9 @@ TEST(Atlas, WhatABattleDrawsMixedSharesAPage) {
         const bool head = e.name.starts_with("portraits/") && e.name.find("_full") == std::string::npos;
         const bool banner = e.name.starts_with("battle/"), skill = e.name.starts_with("skills/");
         heads += head, battle += banner, skills += skill;
-        if (skill) EXPECT_FLOAT_EQ(e.scale, 1.5f) << e.name << ": drawn as the heroes are";
+        if (skill) {
+            EXPECT_FLOAT_EQ(e.scale, 1.5f) << e.name << ": drawn as the heroes are";
+        }
         if (head || banner || skill) {
             EXPECT_TRUE(interfacePage.count(e.atlas)) << e.name << " is in the atlas " << e.atlas;
             EXPECT_EQ(e.page, interfacePage.begin()->second) << e.name;
@@ -517,8 +519,9 @@ TEST(MapArt, EveryMapShowsItsPathsAndKeepsThemOffItsPoints) {
         for (const MapPath& mp : paths) {
             SCOPED_TRACE(mp.name);
             // A boss's own road (the special way) ends where it stands to fight; every other path at the base.
-            if (mp.way != "special")
+            if (mp.way != "special") {
                 EXPECT_LT(glm::length(mp.path.points.back() - *base), .01f) << "the path does not end at the base";
+            }
             if (mp.movement != "road" && mp.movement != "sea") continue;  // air paths leave no mark on the ground
             auto drawn = mp.movement == "road" ? IsAsphalt : IsWater;
             const auto& pts = mp.path.points;
@@ -535,7 +538,9 @@ TEST(MapArt, EveryMapShowsItsPathsAndKeepsThemOffItsPoints) {
             engine::Vec2 entry = pts[0], inward = glm::normalize(pts[1] - pts[0]);
             if (mp.movement == "road" && (std::abs(entry.x) > 9.6f || std::abs(entry.y) > 7.1f)) {
                 engine::Vec2 beyond = entry - inward * 3.f;
-                if (inside(px(beyond))) EXPECT_TRUE(mostly(px(beyond), IsAsphalt)) << "the road stops at the field's edge";
+                if (inside(px(beyond))) {
+                    EXPECT_TRUE(mostly(px(beyond), IsAsphalt)) << "the road stops at the field's edge";
+                }
             }
         }
         EXPECT_GE(checked, 5);

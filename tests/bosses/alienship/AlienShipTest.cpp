@@ -243,7 +243,9 @@ TEST_F(AlienShipTest, APodWarnsLaysACarpetOf35RocketsAndRechargesWhileItsGaugeFi
     while (engine::Time::time < t0 + 5) {
         Frames(1);
         if (hintOff < 0 && !hint->activeSelf()) hintOff = engine::Time::time;
-        if (hintOff < 0) EXPECT_EQ(flying(), 0) << "nothing flies while the warning shows";
+        if (hintOff < 0) {
+            EXPECT_EQ(flying(), 0) << "nothing flies while the warning shows";
+        }
         most = std::max(most, flying());
     }
     ASSERT_GT(hintOff, t0);
@@ -466,8 +468,9 @@ TEST_F(AlienShipCheckTest, AMapWhoseGunPointsAllLieBeyondTheLongestReachOfAPartF
     EXPECT_TRUE(Has(errors, file, line, "beyond the longest reach of any gun (4.20)")) << All(errors);
     // The spiders' lairs also need gun points near where they fight, so they may speak of the same map.
     for (auto& e : errors)
-        if (e.file.find("bosses/spider/lair_") == std::string::npos)
+        if (e.file.find("bosses/spider/lair_") == std::string::npos) {
             EXPECT_EQ(e.file, file) << "only the broken map is reported: " << e.ToString();
+        }
 }
 
 TEST_F(AlienShipCheckTest, AMapWithoutTheSpawnersRoadOrAShipWithoutAPodOrItsLaunchPointFailsAtItsLine) {
