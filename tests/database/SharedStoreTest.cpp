@@ -38,6 +38,15 @@ bool PumpUntil(const std::vector<database::Database*>& dbs, F done) {
     return false;
 }
 
+// Pumps until `done` holds, then a little longer, so that a change reported twice would show.
+template <class F>
+bool HearAll(const std::vector<database::Database*>& dbs, F done) {
+    if (!PumpUntil(dbs, done)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (auto* db : dbs) db->Pump();
+    return true;
+}
+
 std::string Script() {
     return (std::filesystem::path(__FILE__).parent_path() / "../../tools/throwaway-postgres.sh").string();
 }
@@ -153,15 +162,13 @@ TEST_F(TwoServers, EveryServerHearsEveryCommitOnceInCommitOrder) {
     ASSERT_EQ(failed.load(), 0);
 
     std::vector<database::Database*> both{one.get(), two.get()};
-    ASSERT_TRUE(PumpUntil(both, [&] {
+    ASSERT_TRUE(HearAll(both, [&] {
         for (auto& h : heard) {
             std::lock_guard lock(h.m);
             if (h.added.size() < 4 * kEach || h.counts.size() < 4 * kEach) return false;
         }
         return true;
     }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    for (auto* db : both) db->Pump();
     std::vector<std::int64_t> everyCount;
     for (int n = 1; n <= 4 * kEach; ++n) everyCount.push_back(n);
     for (auto& h : heard) {
@@ -411,15 +418,13 @@ TEST_F(TwoServers, ChangesOfTwoKeysWrittenAtOnceAreEachHeardOnceInOrder) {
     for (auto& w : writers) w.join();
     ASSERT_EQ(failed.load(), 0);
     std::vector<database::Database*> both{one.get(), two.get()};
-    ASSERT_TRUE(PumpUntil(both, [&] {
+    ASSERT_TRUE(HearAll(both, [&] {
         for (auto& h : heard) {
             std::lock_guard lock(h.m);
             if (h.values[0].size() < kEach || h.values[1].size() < kEach) return false;
         }
         return true;
     }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    for (auto* db : both) db->Pump();
     std::vector<std::int64_t> each;
     for (int n = 1; n <= kEach; ++n) each.push_back(n);
     for (int d = 0; d < 2; ++d)

@@ -473,7 +473,9 @@ TEST(ServerProtocol, BadBodiesAndAnalyticsAreRefusedWithTheirReason) {
         auto res = raw.Put(mine.c_str(), as, c.body, "application/json");
         ASSERT_TRUE(res) << c.what;
         EXPECT_EQ(res->status, c.status) << c.what << ": " << res->body;
-        if (c.status == 400) EXPECT_NE(res->body.find("invalid_value"), std::string::npos) << c.what << ": " << res->body;
+        if (c.status == 400) {
+            EXPECT_NE(res->body.find("invalid_value"), std::string::npos) << c.what << ": " << res->body;
+        }
     }
     EXPECT_EQ(*server.db->Get(database::Auth::Operator(), "Backup/" + id->id() + "/keysString/Name"), "a");
 
@@ -801,7 +803,7 @@ TEST(ServerLimits, HostileRequestsMeetTheirOwnRefusals) {
     EXPECT_EQ(cut.status, 408);
     EXPECT_EQ(cut.code, "timeout");
 
-    for (const std::string token : {std::string(), cast.players[0].second}) {
+    for (const std::string& token : {std::string(), cast.players[0].second}) {
         auto flood = hostile::FloodFrom("127.0.0.1", server.port, token.empty() ? "127.9.0.2" : "127.9.0.3", token, 60);
         EXPECT_EQ(flood.otherwise, 0);
         EXPECT_GE(flood.limited, 20) << (token.empty() ? "an address" : "a player");

@@ -308,7 +308,9 @@ TEST_F(Routing, AControlSmallerThanAFingertipTakesTheTapsJustAroundIt) {
     mouse.Tap({110, 118});
     EXPECT_EQ(clicks["Check"], 1);
     for (auto& b : UiQuery::TappableControls(scene()))
-        if (b.name == "Check") EXPECT_EQ(b.size, (Vec2{44, 44}));
+        if (b.name == "Check") {
+            EXPECT_EQ(b.size, (Vec2{44, 44}));
+        }
 }
 
 TEST_F(Routing, AControlMovedDuringAFrameIsHitWhereItIsNow) {
