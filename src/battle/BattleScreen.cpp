@@ -52,10 +52,7 @@ using engine::OnClick;
 
 namespace {
 
-bool BattleOver() {
-    auto* c = GamePlay_Controller::Instance();
-    return c && c->callEndGame;
-}
+bool BattleOver() { return GamePlay_Controller::EndCalled(); }
 
 }  // namespace
 

@@ -179,6 +179,11 @@ void GamePlay_State::Free() {
 
 GamePlay_Controller* GamePlay_Controller::Instance() { return g_controller.Get(); }
 
+bool GamePlay_Controller::EndCalled() {
+    GamePlay_Controller* c = Instance();
+    return c && c->callEndGame;
+}
+
 void GamePlay_Controller::Awake() {
     g_controller = this;
     gamePlay_State_ = Get<GamePlay_State>();

@@ -132,6 +132,8 @@ public:
     static inline std::function<void(const BattleResult&, std::function<void(bool)>)> uploadTournament, uploadArena;
 
     static GamePlay_Controller* Instance();
+    /// Whether a battle is running and its end has been called: its outcome is fixed, nothing more enters it.
+    static bool EndCalled();
 
     void PauseGame();
     void ResumeGame();

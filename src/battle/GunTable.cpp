@@ -124,7 +124,7 @@ engine::Camera* GunTableItem::GetCameraControl() {
 
 GameObject* GunTableItem::CreateObject() {
     if (!active || !gunDatabase || gunDatabase->source.empty()) return nullptr;
-    if (auto* c = GamePlay_Controller::Instance(); c && c->callEndGame) return nullptr;
+    if (GamePlay_Controller::EndCalled()) return nullptr;
     return PoolingManager::GetObjectPooled(gunDatabase->source);
 }
 

@@ -91,7 +91,7 @@ engine::Routine MonsterEgg::IESpawn() {
         });
         co_await engine::Seconds(RandomInt(6, 21));
         // A battle whose end is called takes no more enemies: the egg stays shut.
-        if (auto* c = GamePlay_Controller::Instance(); c && c->callEndGame) co_return;
+        if (GamePlay_Controller::EndCalled()) co_return;
         if (animator_) animator_->Play("Broken", true);
         PlaySound("egg_hatch");
         co_await engine::Seconds(kBreak);
@@ -106,7 +106,7 @@ engine::Routine MonsterEgg::IESpawn() {
 void MonsterEgg::Hatch(int lane) {
     auto* waves = GamePlay_SpawnEnemies::Instance();
     if (!waves || !database_ || !path_) return;
-    if (auto* c = GamePlay_Controller::Instance(); c && c->callEndGame) return;
+    if (GamePlay_Controller::EndCalled()) return;
     GameObject* e = waves->GetEnemy(database_->enemyID);
     if (!e) return;
     GamePlay_Data::SetCountEnemies(GamePlay_Data::CountEnemies() + 1);

@@ -39,7 +39,7 @@ engine::Transform& PartOr(engine::Component& c, const std::string& path) {
 GameObject* SpawnChildOnRoad(EnemyID kind, Vec3 at, const Lanes* lanes, int lane, int index) {
     // Once the battle's end is called nothing more comes into the field: a spawner that was the last enemy
     // sets down no child in its death sequence, and its capsule lands empty.
-    if (auto* c = GamePlay_Controller::Instance(); c && c->callEndGame) return nullptr;
+    if (GamePlay_Controller::EndCalled()) return nullptr;
     if (!lanes || lanes->empty() || lane < 0 || lane >= int(lanes->size()) || (*lanes)[size_t(lane)].empty()) {
         spdlog::warn("Spawn: a {} child has no road to walk from its point; it is not sent", NameOf(kind));
         return nullptr;

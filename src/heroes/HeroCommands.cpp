@@ -36,10 +36,7 @@ GameObject* NamedObject(const std::string& name) {
 }
 
 namespace {
-bool BattleOver() {
-    auto* c = GamePlay_Controller::Instance();
-    return c && c->callEndGame;
-}
+bool BattleOver() { return GamePlay_Controller::EndCalled(); }
 }  // namespace
 
 // ---- the walk command

@@ -234,7 +234,7 @@ engine::Camera* ItemTableItem::GetCameraControl() {
 
 GameObject* ItemTableItem::CreateObject() {
     if (c_ <= 0 || !itemDatabase_ || itemDatabase_->source.empty()) return nullptr;
-    if (auto* c = GamePlay_Controller::Instance(); c && c->callEndGame) return nullptr;
+    if (GamePlay_Controller::EndCalled()) return nullptr;
     GameObject* g = PoolingManager::GetObjectPooled(itemDatabase_->source);
     if (!g) return nullptr;
     if (auto* item = g->Get<Item>()) {

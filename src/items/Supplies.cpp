@@ -30,10 +30,7 @@ namespace {
 
 engine::Ref<SupplieTable> g_table;
 
-bool BattleOver() {
-    auto* c = GamePlay_Controller::Instance();
-    return c && c->callEndGame;
-}
+bool BattleOver() { return GamePlay_Controller::EndCalled(); }
 
 }  // namespace
 

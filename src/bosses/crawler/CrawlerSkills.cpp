@@ -248,8 +248,7 @@ void CrawlerEggsBullet::Fire(Vec3 position, const Lanes* paths, int index) {
 void CrawlerEggsBullet::Land() {
     // Once the battle's end is called nothing more comes into the field: a shell still in the air then
     // breaks where it falls.
-    auto* c = GamePlay_Controller::Instance();
-    if (!eggSources.empty() && !(c && c->callEndGame)) {
+    if (!eggSources.empty() && !GamePlay_Controller::EndCalled()) {
         const engine::TemplateRef& source = eggSources[size_t(RandomInt(0, int(eggSources.size())))];
         Vec3 at = transform().position();
         if (GameObject* o = PoolingManager::GetObjectPooled(source, at)) {
@@ -313,7 +312,7 @@ void CrawlerEggs::Hatches() {
     Vec3 at = transform().position();
     if (base_Healthy) base_Healthy->KnockedDown();
     // Once the battle's end is called no more enemies come into the field: the egg breaks empty.
-    if (auto* c = GamePlay_Controller::Instance(); c && c->callEndGame) {
+    if (GamePlay_Controller::EndCalled()) {
         Uncount();
         return;
     }
