@@ -12,6 +12,7 @@ Run it from the repository's root after editing and commit what it writes: tools
 """
 import math
 import pathlib
+import random
 import runpy
 import types
 
@@ -277,20 +278,62 @@ def pod_wreck(kind):
 
 
 def crack(frame):
-    """The ground torn open by a stomp: glowing fissures from a crater, cooling over the frames."""
-    rng = [(0, 60), (62, 52), (130, 64), (200, 48), (262, 58), (318, 44)]
-    heat = ("#fff2c0", "#ff9a3a", "#a83a1a")[frame]
-    s = [f'<circle r="{fmt(34 + 8 * frame)}" fill="url(#scorch)" stroke="none"/>',
-         f'<circle r="{fmt(18 - 3 * frame)}" fill="#1a100c" stroke="#3a2620" stroke-width="2"/>']
-    for a, L in rng:
-        c, sn = math.cos(math.radians(a)), math.sin(math.radians(a))
-        mx, my = c * L * .5 - sn * 7, sn * L * .5 + c * 7
-        d = f"M{fmt(c * 14)} {fmt(sn * 14)}L{fmt(mx)} {fmt(my)}L{fmt(c * L)} {fmt(sn * L)}"
-        s.append(f'<path d="{d}" fill="none" stroke="#120a08" stroke-width="{fmt(6 - frame)}"/>')
-        s.append(f'<path d="{d}" fill="none" stroke="{heat}" stroke-width="{fmt(2.4 - frame * .5)}" filter="url(#glow)"/>')
-    if frame == 0:
-        s.append('<g fill="#6a5a50" stroke="#1a100c" stroke-width="1">' + "".join(
-            f'<path d="M{fmt(math.cos(a) * 40)} {fmt(math.sin(a) * 40)}l5 -3 3 5 -6 2z"/>' for a in (0.4, 1.6, 2.7, 3.9, 5.1)) + "</g>")
+    """The ground torn open by a stomp: a glowing crater, jagged fissures that branch as they run out to the
+    edge of the ground it hurts, broken slabs tipped up round the crater and thrown rubble, lit from the upper
+    left; the glow cools over the frames (white-hot, orange, a dull red)."""
+    rnd = random.Random(45)
+    heat = ("#fff2c0", "#ffa040", "#a8401c")[frame]
+    core = ("#ffffff", "#ffd070", "#c8502a")[frame]
+    s = [f'<circle r="{fmt(70 + 4 * frame)}" fill="url(#scorch)" stroke="none"/>']
+    # Slabs of the broken ground round the crater: a lit upper-left rim over a shadowed face.
+    for i in range(7):
+        a0 = math.radians(i * 360 / 7 + rnd.uniform(-12, 12))
+        r0, r1, w = rnd.uniform(15, 19), rnd.uniform(34, 44), math.radians(rnd.uniform(18, 24))
+        pts = [(math.cos(a0 - w) * r0, math.sin(a0 - w) * r0), (math.cos(a0 - w * .8) * r1, math.sin(a0 - w * .8) * r1),
+               (math.cos(a0 + w * .9) * r1 * .92, math.sin(a0 + w * .9) * r1 * .92), (math.cos(a0 + w) * r0, math.sin(a0 + w) * r0)]
+        d = "M" + "L".join(f"{fmt(x)} {fmt(y)}" for x, y in pts) + "Z"
+        lit = math.cos(a0 + math.radians(135))  # faces toward the upper left are lit
+        shade = "#6a5c54" if lit > .3 else ("#4a3e38" if lit > -.3 else "#2e2420")
+        s.append(f'<path d="{d}" fill="{shade}" fill-opacity=".92" stroke="#120a08" stroke-width="1.6"/>')
+        s.append(f'<path d="M{fmt(pts[1][0])} {fmt(pts[1][1])}L{fmt(pts[2][0])} {fmt(pts[2][1])}" stroke="#d8c8b8" stroke-opacity="{fmt(.25 + .3 * max(lit, 0))}" stroke-width="1.2"/>')
+    # Fissures: five jagged runs out to the edge, each with a branch, dark lips round a glowing seam.
+    runs = []
+    for i in range(5):
+        a0 = math.radians(i * 72 + 20 + rnd.uniform(-14, 14))
+        pts, r, a = [(math.cos(a0) * 14, math.sin(a0) * 14)], 14, a0
+        while r < 66:
+            r += rnd.uniform(11, 16)
+            a += math.radians(rnd.uniform(-20, 20))
+            pts.append((math.cos(a) * min(r, 68), math.sin(a) * min(r, 68)))
+        runs.append(pts)
+        k = len(pts) // 2
+        b = a0 + math.radians(rnd.choice((-1, 1)) * rnd.uniform(28, 42))
+        bx, by = pts[k]
+        runs.append([(bx, by), (bx + math.cos(b) * 12, by + math.sin(b) * 12), (bx + math.cos(b + .3) * 20, by + math.sin(b + .3) * 20)])
+    # Each run narrows from the crater to its tip, segment by segment.
+    lips, seams = [], []
+    for n, pts in enumerate(runs):
+        w0 = 1 if n % 2 == 0 else .6
+        for j in range(len(pts) - 1):
+            t = 1 - j / (len(pts) - 1)
+            d = f"M{fmt(pts[j][0])} {fmt(pts[j][1])}L{fmt(pts[j + 1][0])} {fmt(pts[j + 1][1])}"
+            lips.append(f'<path d="{d}" stroke-width="{fmt(w0 * (2.5 + 6 * t) - frame * .6)}"/>')
+            seams.append(f'<path d="{d}" stroke-width="{fmt(w0 * (.8 + 2.6 * t) - frame * .3)}"/>')
+    s.append('<g fill="none" stroke="#120a08" stroke-linecap="round" stroke-linejoin="round">' + "".join(lips) + "</g>")
+    s.append(f'<g fill="none" stroke="{heat}" stroke-linecap="round" filter="url(#glow)">' + "".join(seams) + "</g>")
+    # The crater itself: a ragged pit, its bottom glowing.
+    ring = [(math.cos(math.radians(a)) * (17 + rnd.uniform(-3, 3)), math.sin(math.radians(a)) * (17 + rnd.uniform(-3, 3))) for a in range(0, 360, 30)]
+    d = "M" + "L".join(f"{fmt(x)} {fmt(y)}" for x, y in ring) + "Z"
+    s.append(f'<path d="{d}" fill="#1a0e0a" stroke="#120a08" stroke-width="2"/>')
+    s.append(f'<circle r="{fmt(12 - 2 * frame)}" fill="{heat}" stroke="none" opacity=".9" filter="url(#soft)"/>')
+    s.append(f'<circle r="{fmt(5 - frame)}" fill="{core}" stroke="none" filter="url(#glow)"/>')
+    # Rubble: thrown far on the blow, settled closer after.
+    for i in range(9):
+        a = math.radians(rnd.uniform(0, 360))
+        r = rnd.uniform(44, 68) * (1 if frame == 0 else .85)
+        x, y, z = math.cos(a) * r, math.sin(a) * r, rnd.uniform(2.5, 4.5)
+        s.append(f'<path d="M{fmt(x - z)} {fmt(y)}L{fmt(x)} {fmt(y - z)}L{fmt(x + z)} {fmt(y + z * .3)}L{fmt(x)} {fmt(y + z)}Z" fill="#5a4c44" stroke="#120a08" stroke-width="1"/>')
+        s.append(f'<path d="M{fmt(x - z)} {fmt(y)}L{fmt(x)} {fmt(y - z)}" stroke="#e0d0c0" stroke-opacity=".5" stroke-width="1"/>')
     return "\n".join(s)
 
 
