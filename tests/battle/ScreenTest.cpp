@@ -17,6 +17,7 @@
 #include "engine/scene/Time.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/Boards.h"
+#include "foundation/Catalog.h"
 #include "foundation/CatalogLinks.h"
 #include "foundation/GameDatas.h"
 #include "foundation/GiftScreens.h"
@@ -227,6 +228,37 @@ TEST_F(ScreenTest, TheFirstVictoryCountsItsStarsSavesOnceAndOffersNoReplay) {
     EXPECT_EQ(Send("state")["timeScale"], 1.0) << "leaving gives the time back";
     EXPECT_EQ(GameDatas::GetStarsStage(1, GameLevel::normal), 3);
     EXPECT_EQ(GameDatas::Gold(), gold);
+}
+
+TEST_F(ScreenTest, TheVictoryBoardShowsBothHeroesOfALineupClearOfItsButtonAndOnTheScreen) {
+    Send("battle normal 1 normal");
+    Send("step 0.5");
+    GameObject* board = D().game().engine().scene().Find("Boards/BoardVictory");
+    ASSERT_NE(board, nullptr);
+    board->SetActive(true);
+    const auto& all = ResourcesData::Instance().GetHeroDatabases();
+    ASSERT_GE(all.size(), 2u);
+    board->Get<BoardVictory>()->Setup(3, {{all[0], 1, 0}, {all[1], 1, 0}}, {}, {});
+    board->Get<BoardVictory>()->ShowHero();
+    Send("step 1.5");
+    json texts = Send("texts")["texts"];
+    // The button's own rectangle is its tap area.
+    json tap = Button("Boards/BoardVictory/Frame/Continue");
+    ASSERT_FALSE(tap.is_null());
+    const double cx = tap["screen"][0], cy = tap["screen"][1], w = tap["size"][0], h = tap["size"][1];
+    int rowTexts = 0;
+    for (const json& t : texts) {
+        const std::string path = t["path"];
+        if (path.rfind("Boards/BoardVictory/Frame/Heroes/", 0) != 0) continue;
+        ++rowTexts;
+        const double x = t["rect"][0], y = t["rect"][1], tw = t["rect"][2], th = t["rect"][3];
+        EXPECT_TRUE(x + tw <= cx - w / 2 || x >= cx + w / 2 || y + th <= cy - h / 2 || y >= cy + h / 2)
+            << path << " " << t.dump() << " lies under the button " << tap.dump();
+        EXPECT_GE(y, 0);
+        EXPECT_LE(y + th, 720) << path;
+    }
+    EXPECT_GE(rowTexts, 4) << "each row shows its hero's name and level";
+    EXPECT_LE(cy + h / 2, 720) << "the button stays on the screen";
 }
 
 TEST_F(ScreenTest, PauseHoldsTheBattleAndTheTestersLoseOpensTheDefeatBoard) {
