@@ -105,21 +105,50 @@ def write_hull():
         x = i * 100
         panels.append(f'<path d="M{x-40},-150 L{x+40},-150 L{x+30},-110 L{x-30},-110 Z" fill="url(#red)" stroke="{OUT}" stroke-width="3"/>')
         panels.append(f'<path d="M{x-40},150 L{x+40},150 L{x+30},110 L{x-30},110 Z" fill="url(#red)" stroke="{OUT}" stroke-width="3"/>')
+    # Every socket is a bay sunk into the hull: lit from the upper left, its upper-left inner wall lies in
+    # shadow and its lower-right one catches the light; a ring of bolts holds its rim.
+    def bay(shape, cx, cy, r):
+        rim = shape(cx, cy, r + 6, 'fill="url(#iron2)" stroke="%s" stroke-width="4"' % OUT)
+        pit = shape(cx, cy, r, 'fill="url(#pit)" stroke="%s" stroke-width="3"' % OUT)
+        lip = shape(cx + 2, cy + 2, r - 3, 'fill="none" stroke="#b8aec4" stroke-width="2" opacity=".35" stroke-dasharray="%d %d" stroke-dashoffset="%d"'
+                    % (int(r * 1.6), int(r * 5), int(-r * 3.6)))
+        bolts = "".join(f'<circle cx="{cx + (r + 3) * math.cos(a):.1f}" cy="{cy + (r + 3) * math.sin(a):.1f}" r="2.4" fill="#c8c0d0" stroke="{OUT}" stroke-width="1"/>'
+                        for a in (math.radians(d) for d in range(20, 380, 45)))
+        return rim + pit + lip + bolts
+    circle = lambda cx, cy, r, attrs: f'<circle cx="{cx}" cy="{cy}" r="{r}" {attrs}/>'
+    def rect(cx, cy, r, attrs):
+        w, h = r * 88 / 44, r * 64 / 44
+        return f'<rect x="{cx - w / 2:.1f}" y="{cy - h / 2:.1f}" width="{w:.1f}" height="{h:.1f}" rx="10" {attrs}/>'
     sockets = []
     for x, y in PODS:
-        sockets.append(f'<circle cx="{x}" cy="{y}" r="46" fill="#1a1418" stroke="{OUT}" stroke-width="4"/>')
-    sockets.append(f'<circle cx="{BUBBLE[0]}" cy="{BUBBLE[1]}" r="92" fill="#201826" stroke="{OUT}" stroke-width="5"/>')
+        sockets.append(bay(circle, x, y, 46))
+    sockets.append(bay(circle, BUBBLE[0], BUBBLE[1], 92))
     for x, y in DOORS:
-        sockets.append(f'<rect x="{x-44}" y="{y-32}" width="88" height="64" rx="10" fill="#1a1418" stroke="{OUT}" stroke-width="4"/>')
-    sockets.append(f'<circle cx="0" cy="0" r="78" fill="#120c10" stroke="{OUT}" stroke-width="6"/>')
+        sockets.append(bay(rect, x, y, 44))
+        # hazard marks either side of a door bay, where the aliens come out
+        sockets.append("".join(f'<path d="M{x + sx * 52},{y - 26} l{sx * 8},0 0,52 {-sx * 8},0 Z" fill="url(#hazard)" stroke="{OUT}" stroke-width="2"/>' for sx in (-1, 1)))
+    sockets.append(bay(circle, 0, 0, 78))
+    # Plating: seams along the hull with rivets, vents and a raised spine, all under the light from the upper left.
+    plating = "".join(f'<path d="M-380,{y} L380,{y}" stroke="#2a2430" stroke-width="2.5" opacity=".55"/>'
+                      f'<path d="M-380,{y + 2} L380,{y + 2}" stroke="#b0a8bc" stroke-width="1" opacity=".25"/>' for y in (-128, -96, 96, 128))
+    rivets = "".join(f'<circle cx="{x}" cy="{y}" r="2" fill="#a49cb0" stroke="{OUT}" stroke-width=".8"/>'
+                     for x in range(-360, 380, 40) for y in (-112, 112))
+    vents = "".join(f'<g transform="translate({x},{y})"><rect x="-18" y="-7" width="36" height="14" rx="3" fill="#1a1420" stroke="{OUT}" stroke-width="2"/>'
+                    + "".join(f'<path d="M{-12 + 6 * k},-4 L{-12 + 6 * k},4" stroke="#ff6a4a" stroke-width="2" opacity=".7"/>' for k in range(5)) + "</g>"
+                    for x, y in ((-40, -135), (40, 135), (-250, -5), (250, 0)))
+    spine = ('<path d="M-405,0 L-330,-8 L330,-8 L395,0 L330,8 L-330,8 Z" fill="url(#iron)" stroke="%s" stroke-width="2.5" opacity=".9"/>' % OUT
+             + '<path d="M-400,-1 L-330,-7 L330,-7" stroke="#e0d8ea" stroke-width="1.5" fill="none" opacity=".5"/>')
+    light = ('<path d="%s" fill="url(#sheen)"/>' % hull_path(.99, .98))
+    # The hull's own paints: the sunk bays, the light over the plating, the hazard stripes.
+    paints = '<defs>' + '<radialGradient id="pit" cx=".62" cy=".66" r=".75"><stop stop-color="#3a3040"/><stop offset=".55" stop-color="#161018"/><stop offset="1" stop-color="#060406"/></radialGradient><linearGradient id="sheen" x1="0" y1="0" x2=".75" y2="1"><stop stop-color="#ffffff" stop-opacity=".28"/><stop offset=".45" stop-color="#ffffff" stop-opacity="0"/><stop offset=".7" stop-color="#000000" stop-opacity="0"/><stop offset="1" stop-color="#000000" stop-opacity=".35"/></linearGradient><pattern id="hazard" width="10" height="10" patternUnits="userSpaceOnUse" patternTransform="rotate(45)"><rect width="10" height="10" fill="#1a1410"/><rect width="5" height="10" fill="#f0b030"/></pattern>' + '</defs>'
     seams = "".join(f'<path d="M{x},-168 L{x},168" stroke="#2a2430" stroke-width="3" opacity=".7"/>' for x in (-230, -60, 60, 230))
     lights = "".join(f'<circle cx="{x}" cy="{y}" r="7" fill="url(#glow)"/>' for x, y in
                      [(-400, 0), (-330, -90), (-330, 90), (400, 0), (360, -60), (360, 60), (-60, -160), (60, 160)])
-    body = (f'<clipPath id="hullclip"><path d="{hull_path(.97, .95)}"/></clipPath>'
+    body = (paints + f'<clipPath id="hullclip"><path d="{hull_path(.97, .95)}"/></clipPath>'
             f'<path d="{hull_path(1.04, 1.06)}" fill="#000" opacity=".35" filter="url(#soft)" transform="translate(6,8)"/>'
             f'<path d="{hull_path()}" fill="url(#iron)" stroke="{OUT}" stroke-width="6" stroke-linejoin="round"/>'
             f'<path d="{hull_path(.82, .78)}" fill="none" stroke="#9c94a6" stroke-width="2.5" opacity=".6"/>'
-            + '<g clip-path="url(#hullclip)">' + seams + "".join(panels) + '</g>' + "".join(sockets) + lights +
+            + '<g clip-path="url(#hullclip)">' + seams + plating + rivets + "".join(panels) + vents + spine + light + '</g>' + "".join(sockets) + lights +
             '<path d="M-400,-10 L-300,-60 L-120,-96" stroke="#d8d0e0" stroke-width="4" fill="none" opacity=".45"/>')
     svg("hull", 880, 360, body, "The alien ship's hull, 8.8 units across, bow to the left; its parts sit in the dark sockets.")
     svg("hull_shadow", 900, 380, f'<path d="{hull_path()}" fill="#000" opacity=".5" filter="url(#blur)"/>',
