@@ -5,15 +5,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 
 #include "../../playthroughs/Play.h"
+#include "battle/BattleCamera.h"
 #include "battle/Map.h"
 #include "battle/PathMovement.h"
+#include "battle/Pool.h"
+#include "battle/SafeArea.h"
 #include "battle/Waves.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Version.h"
 #include "engine/render/Sprite.h"
 #include "units/Projectiles.h"
 #include "units/RocketBezier.h"
@@ -629,6 +634,51 @@ TEST(SpiderKingStage, AModestDefenceThatNeverWoundsTheKingOnTheFirstStepStillSee
     auto state = play::Send(d, "state");
     EXPECT_TRUE(state["ended"].get<bool>()) << state.dump();
     EXPECT_TRUE(state["errors"].empty()) << state.dump();
+}
+
+TEST(SpiderKingStage, OnEveryMapHeFightsWithHisBarBelowTheTopRowOfTheInterface) {
+    // Wherever he can be hurt, the bar over the king's head stays below the panels and buttons along the
+    // top of the screen, on each map the stage draws, as the battle frames it at 1280x720 for the player
+    // the campaign brings to stage 45 (whose interface, guns and heroes decide the framing).
+    auto options = play::FreshPlayer("spider-king-bar");
+    std::filesystem::create_directories(options.data);
+    std::filesystem::copy_file(engine::BuiltContentDir().parent_path() / "docs/balance/states/stage45/prefs.db",
+                               options.data / "prefs.db");
+    redoubt::Driver d(options);
+    std::set<std::string> seen;
+    for (int tries = 0; tries < 60 && seen.size() < 8; ++tries) {
+        const std::string map = play::Send(d, "battle normal 45 normal")["map"];
+        if (!seen.insert(map).second) continue;
+        play::Send(d, "step 4");  // past the opening's sweep of the camera
+        SCOPED_TRACE(map);
+        engine::Scene& scene = d.game().engine().scene();
+        GameObject* king = redoubt::PoolingManager::GetObjectPooled(engine::TemplateRef{"bosses/spider/spider_t2"});
+        ASSERT_NE(king, nullptr);
+        const float bar = king->Find("Bar")->transform.localPosition().y;
+        king->SetActive(false);
+        float topRow = 0;
+        for (const engine::Rect& r : redoubt::HudRects(scene))
+            if (r.y < 40) topRow = std::max(topRow, r.y + r.h);
+        ASSERT_GT(topRow, 40.f) << "the top row of the interface is found";
+        auto* rig = redoubt::Camera_Movement::Instance();
+        ASSERT_TRUE(rig && rig->cameraView);
+        const auto& roads = redoubt::Map::GetPaths(redoubt::WayType::special, redoubt::MovementType::road);
+        ASSERT_EQ(roads.size(), 1u);
+        const auto& lane = (*roads[0])[0];
+        float highest = 1e9f;
+        Vec3 where{};
+        for (size_t i = 0; i + 1 < lane.size(); ++i)
+            for (float t = 0; t < 1; t += 0.1f) {
+                const Vec3 p = lane[i] + (lane[i + 1] - lane[i]) * t;
+                if (std::abs(p.x) > redoubt::Base_Healthy::kHalfWidth) continue;  // out of reach of every gun
+                const float y = rig->cameraView->WorldToScreen(Vec2{p.x, p.y + bar}).y;
+                if (y < highest) highest = y, where = p;
+            }
+        EXPECT_GT(highest, topRow + 4) << "his bar at (" << where.x << ", " << where.y << ") stands " << highest
+                                       << " px down the screen, the top row reaches " << topRow << "; view "
+                                       << rig->cameraView->orthoSize;
+    }
+    EXPECT_EQ(seen.size(), 8u);
 }
 
 }  // namespace
