@@ -60,6 +60,7 @@ struct TestServer {
         so.allowPlayer = [this, banList = platform::BanListAllows(*db)](const std::string& uid) {
             return !refuse.load() && banList(uid);
         };
+        so.revokedBy = platform::kBanList;
         so.analytics = [this](const json& b) {
             std::lock_guard lock(m);
             batches.push_back(b);
@@ -419,19 +420,38 @@ std::string Status(const std::string& answer) { return answer.substr(0, answer.f
 }  // namespace
 
 // A ban holds on every request, including those with a token the player signed before it, and ends with the
-// ban.
+// ban; the player's listeners open at the ban are closed, another player's stay.
 TEST(ServerProtocol, ABanRefusesEveryRequestOfThePlayer) {
     TestServer server;
     auto id = platform::Identity::LoadOrCreate(server.dir / "player");
-    ASSERT_TRUE(id);
+    auto other = platform::Identity::LoadOrCreate(server.dir / "other");
+    ASSERT_TRUE(id && other);
     std::string token = id->Token(std::time(nullptr));  // made before the ban
     httplib::Client raw(server.url());
     httplib::Headers as{{"Authorization", "Bearer " + token}};
     std::string mine = "/db/Backup/" + id->id() + ".json";
     ASSERT_EQ(raw.Put(mine.c_str(), as, R"({"keysInt":{"Gold":1}})", "application/json")->status, 200);
+    auto listen = [&](const std::string& bearer) {
+        auto c = std::make_unique<RawConnection>(server.port);
+        c->Send("GET /db/Chat/lobby.json HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\nAuthorization: Bearer " +
+                bearer + "\r\n\r\n");
+        std::string opened = c->Read(500);
+        EXPECT_NE(opened.find("event: value"), std::string::npos) << opened;
+        return c;
+    };
+    auto banned = listen(token), kept = listen(other->Token(std::time(nullptr)));
 
     auto op = database::Auth::Operator();
     ASSERT_FALSE(server.db->Set(op, "PlayerBanned/" + id->id(), true));
+    bool closed = false;
+    std::string ended = banned->Read(2000, &closed);
+    EXPECT_TRUE(closed) << "the banned player's listener stays open: " << ended;
+    EXPECT_NE(ended.find("event: error"), std::string::npos) << ended;
+    EXPECT_NE(ended.find("revoked"), std::string::npos) << ended;
+    ASSERT_FALSE(server.db->Set(op, "Chat/lobby/m1", json{{"message", "still heard"}, {"sender", "u1"}}));
+    std::string heard = kept->Read(1000, &closed);
+    EXPECT_FALSE(closed) << "another player's listener is not touched";
+    EXPECT_NE(heard.find("still heard"), std::string::npos) << heard;
     auto read = raw.Get(mine.c_str(), as);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->status, 403);
@@ -446,6 +466,7 @@ TEST(ServerProtocol, ABanRefusesEveryRequestOfThePlayer) {
 
     ASSERT_FALSE(server.db->Remove(op, "PlayerBanned/" + id->id()));
     EXPECT_EQ(raw.Get(mine.c_str(), as)->status, 200);
+    listen(token);  // listens again once the ban is gone
 }
 
 // What the server takes from a client: bodies of bad text are refused as such, a zero limit is no query,
