@@ -366,8 +366,10 @@ namespace {
 // A raw connection to the test server from a chosen loopback address, for clients that misbehave.
 struct RawConnection {
     int fd = -1;
-    RawConnection(int port, const char* from = "127.0.0.1") {
+    /// `receiveBuffer`: the bytes the system may hold for this side unread (0: its default).
+    RawConnection(int port, const char* from = "127.0.0.1", int receiveBuffer = 0) {
         fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (receiveBuffer) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         inet_pton(AF_INET, from, &a.sin_addr);
@@ -517,14 +519,16 @@ TEST(ServerProtocol, BadBodiesAndAnalyticsAreRefusedWithTheirReason) {
     EXPECT_FALSE(second.Bind("127.0.0.1", server.port)) << "a port in use is not shared";
 }
 
-// Clients that trickle a header or a body, send too much, hold too many connections or too many listeners are
-// cut off at the limits, and the server keeps answering everyone else.
+// Clients that trickle a header or a body, send too much, hold too many connections or too many listeners, keep
+// a connection for more requests than it serves, or never read their listener's events are cut off at the
+// limits, and the server keeps answering everyone else.
 TEST(ServerLimits, SlowAndGreedyClientsAreCutOffAtTheLimits) {
     platform::ServerLimits limits;
     limits.header = std::chrono::milliseconds(500);
     limits.body = std::chrono::milliseconds(500);
     limits.bodyBytes = 64 * 1024;
     limits.connectionsPerAddress = 4;
+    limits.requestsPerConnection = 3;
     platform::DatabaseServiceOptions so;
     so.listenersPerAddress = 2;
     TestServer server(limits, so);
@@ -599,9 +603,42 @@ TEST(ServerLimits, SlowAndGreedyClientsAreCutOffAtTheLimits) {
         std::string third = c.Read(500);
         EXPECT_EQ(Status(third), "HTTP/1.1 429 Too Many Requests");
         EXPECT_NE(third.find("too_many_listeners"), std::string::npos) << third;
+        EXPECT_NE(third.find("Retry-After: 5"), std::string::npos) << "the game's listener is told when to ask again";
         RawConnection d(server.port, "127.0.0.3");
         ASSERT_TRUE(d.Send("GET /db/Version.json HTTP/1.1\r\nHost: x\r\n\r\n"));
         EXPECT_EQ(Status(d.Read(300)), "HTTP/1.1 200 OK") << "a plain read is not a listener";
+    }
+
+    // A kept-alive connection serves three requests; the third answer closes it.
+    {
+        RawConnection c(server.port, "127.0.0.4");
+        for (int i = 1; i <= 3; ++i) {
+            ASSERT_TRUE(c.Send("GET /db/Version/Android.json HTTP/1.1\r\nHost: x\r\n\r\n")) << i;
+            bool closed = false;
+            std::string answer = c.Read(i < 3 ? 300 : 2000, &closed);
+            EXPECT_EQ(Status(answer), "HTTP/1.1 200 OK") << i;
+            EXPECT_EQ(closed, i == 3) << "request " << i << ": " << answer;
+        }
+    }
+
+    // A listener that never reads while its node changes by megabytes is closed once 4 MB wait for it; the
+    // server's memory does not hold more for it, and the others are still served.
+    {
+        RawConnection lazy(server.port, "127.0.0.5", 4096);
+        ASSERT_TRUE(lazy.Send("GET /db/Version.json HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\n\r\n"));
+        for (int i = 0; i < 100 && server.http.Streams() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(server.http.Streams(), 1u);
+        const std::string megabyte(1u << 20, 'm');
+        for (int i = 0; i < 24 && server.http.Streams() > 0; ++i) {
+            ASSERT_FALSE(server.db->Set(database::Auth::Operator(), "Version/filler" + std::to_string(i), megabyte));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        for (int i = 0; i < 200 && server.http.Streams() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(server.http.Streams(), 0u) << "a listener that reads nothing is kept";
+        httplib::Client other(server.url());
+        auto res = other.Get("/db/Version/Android.json");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
     }
 }
 
