@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include "OnlineFixture.h"
 #include "engine/ui/Text.h"
@@ -62,7 +63,16 @@ TEST_F(OnlineTest, ReadsWritesAndTransactionsReportAsTheTreeAnswers) {
     EXPECT_EQ(Read("Backup/" + me + "/keysInt/Gold"), 5);
     EXPECT_EQ(Read("Version/Android"), "0.1.0") << "a refused delete changes nothing";
 
-    // A path with doubled separators names the same node; a node that holds nothing reads as null.
+    // A path with doubled separators names the same node, to write as to read; a null upload removes a node; a
+    // node that holds nothing reads as null.
+    std::optional<bool> doubled, removed;
+    RealtimeDatabaseManager::UploadDatabase("Backup//" + me + "//keysString/", json{{"Name", "x"}}, [&](bool ok) { doubled = ok; });
+    Frames(2);
+    EXPECT_EQ(Read("Backup/" + me + "/keysString/Name"), "x");
+    RealtimeDatabaseManager::UploadDatabase("Backup/" + me + "/keysString", nullptr, [&](bool ok) { removed = ok; });
+    Frames(2);
+    EXPECT_TRUE(doubled && *doubled && removed && *removed);
+    EXPECT_TRUE(Read("Backup/" + me + "/keysString").is_null());
     Snapshot same, empty;
     RealtimeDatabaseManager::DownloadDatabase("Backup//" + me + "/keysInt/", [&](Snapshot s) { same = s; });
     RealtimeDatabaseManager::DownloadDatabase("Backup/" + me + "/keysFloat", [&](Snapshot s) { empty = s; });
@@ -118,21 +128,61 @@ TEST_F(OnlineTest, AStoppedRequestNeverCallsBack) {
 }
 
 TEST_F(OnlineTest, WithoutTheManagerEveryRequestFailsAtOnce) {
+    auto ref = RealtimeDatabaseManager::GetReference("Version");
+    ASSERT_TRUE(ref);
+    // A manager whose start hook has not run has no database: nothing reaches a store, writes answer false,
+    // reads and transactions null, and a plain read does so without starting a routine.
+    {
+        auto* m = RealtimeDatabaseManager::Instance();
+        platform::DatabaseClient* client = std::exchange(m->realtimeDatabase, nullptr);
+        std::optional<bool> wrote;
+        int nulls = 0;
+        EXPECT_FALSE(RealtimeDatabaseManager::DownloadDatabase("Version", [&](Snapshot s) { nulls += !s; }));
+        EXPECT_EQ(nulls, 1) << "answered inside the call";
+        RealtimeDatabaseManager::UploadDatabase("Version/Android", "9", [&](bool ok) { wrote = ok; });
+        RealtimeDatabaseManager::DownloadQuery(ref->OrderByKey(), [&](Snapshot s) { nulls += !s; });
+        RealtimeDatabaseManager::RunTransaction("Version", [](const json& v) { return std::optional<json>(v); },
+                                                [&](Snapshot s) { nulls += !s; });
+        EXPECT_FALSE(RealtimeDatabaseManager::GetReference("Version"));
+        Frames(2);
+        m->realtimeDatabase = client;
+        EXPECT_EQ(wrote, false);
+        EXPECT_EQ(nulls, 3);
+        EXPECT_EQ(Read("Version/Android"), "0.1.0");
+    }
     RealtimeDatabaseManager::Instance()->gameObject().Destroy();
+    redoubt::Downloader::Instance()->gameObject().Destroy();
     Frames(1);
-    std::optional<bool> wrote;
-    bool read = false;
-    Snapshot got = std::make_shared<redoubt::DataSnapshot>("x", 1);
-    EXPECT_FALSE(RealtimeDatabaseManager::UploadDatabase("Profile/x", 1, [&](bool ok) { wrote = ok; }));
-    EXPECT_FALSE(RealtimeDatabaseManager::DownloadDatabase("Version", [&](Snapshot s) {
-        read = true;
-        got = s;
-    }));
-    ASSERT_TRUE(wrote) << "answered inside the call";
-    EXPECT_FALSE(*wrote);
-    EXPECT_TRUE(read);
-    EXPECT_FALSE(got);
+    // Each operation answers inside the call, false or null, and starts nothing.
+    std::vector<std::optional<bool>> wrote(3);
+    std::vector<bool> read(3, false);
+    std::vector<Snapshot> got(3, std::make_shared<redoubt::DataSnapshot>("x", 1));
+    auto reader = [&](int i) {
+        return [&, i](Snapshot s) {
+            read[i] = true;
+            got[i] = s;
+        };
+    };
+    EXPECT_FALSE(RealtimeDatabaseManager::UploadDatabase("Profile/x", 1, [&](bool ok) { wrote[0] = ok; }));
+    EXPECT_FALSE(RealtimeDatabaseManager::UploadDatabaseJson("Profile/x", "1", [&](bool ok) { wrote[1] = ok; }));
+    EXPECT_FALSE(RealtimeDatabaseManager::DeleteDatabase("Profile/x", [&](bool ok) { wrote[2] = ok; }));
+    EXPECT_FALSE(RealtimeDatabaseManager::DownloadDatabase("Version", reader(0)));
+    EXPECT_FALSE(RealtimeDatabaseManager::DownloadQuery(ref->OrderByKey().LimitToLast(1), reader(1)));
+    EXPECT_FALSE(RealtimeDatabaseManager::RunTransaction("Version", [](const json& v) { return std::optional<json>(v); },
+                                                         reader(2)));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(wrote[i], false) << "write " << i;
+        EXPECT_TRUE(read[i]) << "read " << i;
+        EXPECT_FALSE(got[i]) << "read " << i;
+    }
     EXPECT_FALSE(RealtimeDatabaseManager::GetReference("Version"));
+
+    // Without a downloader nothing is fetched and the callback never runs.
+    bool downloaded = false;
+    EXPECT_FALSE(redoubt::Downloader::Download("http://127.0.0.1:1/flag.png", nullptr,
+                                               [&](std::shared_ptr<redoubt::DownloadHandler>) { downloaded = true; }));
+    Frames(3);
+    EXPECT_FALSE(downloaded);
 }
 
 TEST_F(OnlineTest, OfflineRequestsFailWithTheirNoticeAndLoseNoLocalProgress) {
