@@ -300,3 +300,27 @@ TEST_F(OnlineTest, TheDownloaderRefusesErrorsAndPages) {
     EXPECT_FALSE(got);
     EXPECT_FALSE(progress.empty()) << "progress is reported while it runs";
 }
+
+// The manager and the downloader are each one lasting object: a second copy destroys itself, and a request
+// started before a scene change still answers after it.
+TEST_F(OnlineTest, TheManagerIsOneLastingObjectWhoseRequestsOutliveAScene) {
+    auto* manager = RealtimeDatabaseManager::Instance();
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->gameObject().name, RealtimeDatabaseManager::kObjectName);
+    ASSERT_TRUE(redoubt::Downloader::Instance());
+    EXPECT_EQ(redoubt::Downloader::Instance()->gameObject().name, "Downloader");
+    scene().CreateObject("copy")->Add<RealtimeDatabaseManager>();
+    scene().CreateObject("copy")->Add<redoubt::Downloader>();
+    Frames(2);
+    EXPECT_EQ(RealtimeDatabaseManager::Instance(), manager);
+    EXPECT_FALSE(scene().Find("copy")) << "a second copy destroys its object";
+
+    Put("Version/Android", "9.9.9");
+    Snapshot got;
+    RealtimeDatabaseManager::DownloadDatabase("Version/Android", [&](Snapshot s) { got = s; });
+    Ask("scene MenuGallery");
+    Frames(2);
+    EXPECT_EQ(RealtimeDatabaseManager::Instance(), manager);
+    ASSERT_TRUE(got) << "the routine lives on the lasting object";
+    EXPECT_EQ(got->value(), "9.9.9");
+}

@@ -46,6 +46,7 @@ struct TestServer {
     std::atomic<bool> refuse{false};
     std::mutex m;
     std::vector<json> batches;
+    std::vector<std::string> forms;
 
     explicit TestServer(platform::ServerLimits limits = {}, platform::DatabaseServiceOptions so = {},
                         const std::string& store = {})
@@ -74,6 +75,12 @@ struct TestServer {
         http.Route("GET", "/moved", [](const platform::FrontRequest&, platform::FrontResponse& res) {
             res.body = "<html><!DOCTYPE html>gone</html>";
             res.contentType = "text/html";
+        });
+        // A form's receiver, for the downloader's upload.
+        http.Route("POST", "/form", [this](const platform::FrontRequest& req, platform::FrontResponse& res) {
+            std::lock_guard lock(m);
+            forms.push_back(req.body);
+            res.body = "{}";
         });
         port = http.BindAnyPort("127.0.0.1");
         thread = std::thread([this] { http.Run(); });
@@ -294,6 +301,23 @@ TEST_F(ServerGameTest, TheDownloaderHandsOnFilesWithProgressButNotPages) {
             EXPECT_EQ(got->headers["content-type"], "image/png");
         }
     }
+}
+
+// An upload posts its form and reports whether the request ended with an error.
+TEST_F(ServerGameTest, TheDownloadersUploadReportsAFailedRequest) {
+    struct Case {
+        const char* path;
+        bool failed;
+    } cases[] = {{"/form", false}, {"/missing", true}};
+    for (auto& c : cases) {
+        std::optional<bool> failed;
+        EXPECT_TRUE(redoubt::Downloader::Upload(server->url() + c.path, {{"name", "Kestrel & co"}, {"wave", "12"}},
+                                                [&](bool f) { failed = f; }));
+        Until([&] { return failed.has_value(); });
+        EXPECT_EQ(failed, c.failed) << c.path;
+    }
+    std::lock_guard lock(server->m);
+    EXPECT_EQ(server->forms, std::vector<std::string>{"name=Kestrel%20%26%20co&wave=12"});
 }
 
 // The gallery's download button fetches the published version from the server by URL and keeps it in the
