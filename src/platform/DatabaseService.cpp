@@ -200,6 +200,9 @@ private:
     struct Topic {
         std::vector<database::ListenerId> ids;
         std::vector<Listening> streams;
+        // The node's whole value as the streams joining now are sent it, made once while the node does not
+        // change: many listeners of a large room share one text rather than each holding a copy.
+        std::shared_ptr<const std::string> opening;
     };
 
     static std::shared_ptr<const std::string> Event(const char* kind, const Value& data) {
@@ -226,16 +229,20 @@ private:
                 }
             for (auto& j : joining) {
                 if (!j.stream) continue;
-                // The node as it is now, as the stream's player may read it.
-                auto now = db_.Get(j.auth, j.path);
+                // The node as it is now, if the stream's player may read it (a read of its first child, when the
+                // value is already made).
+                Topic& topic = topics_[j.path];
+                database::Result<Value> now =
+                    topic.opening ? db_.Query(j.auth, j.path, database::Query::ByKey().LimitToFirst(1)) : db_.Get(j.auth, j.path);
                 if (!now) {
                     j.stream->Send(Event("error", {{"error", std::string(database::CodeName(now.error().code))},
                                                    {"message", now.error().message}}));
                     j.stream->Close();
                     continue;
                 }
-                j.stream->Send(Event("value", *now));
-                topics_[j.path].streams.push_back({std::move(j.stream), j.auth.uid});
+                if (!topic.opening) topic.opening = Event("value", *now);
+                j.stream->Send(topic.opening);
+                topic.streams.push_back({std::move(j.stream), j.auth.uid});
             }
             RevokeBanned();
             auto now = std::chrono::steady_clock::now();
@@ -259,7 +266,9 @@ private:
         auto send = [this, path](bool removed) {
             return [this, path, removed](const std::string& key, const Value& value) {
                 auto it = topics_.find(path);
-                if (it == topics_.end() || it->second.streams.empty()) return;
+                if (it == topics_.end()) return;
+                it->second.opening.reset();  // the node changed
+                if (it->second.streams.empty()) return;
                 auto e = Event("child", {{"key", key}, {"value", removed ? Value() : value}});
                 for (auto& s : it->second.streams) s.stream->Send(e);
             };

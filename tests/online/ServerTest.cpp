@@ -229,6 +229,34 @@ TEST(ServerProtocol, ListenersHearTheServersChanges) {
     EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [](auto& h) { return h.find("unheard") != std::string::npos; }), 0);
 }
 
+// A node larger than the events a slow listener may leave waiting, and than one write, still reads whole and
+// is listened to: its first value opens the stream, and a child added later is heard.
+TEST(ServerProtocol, ALargeNodeIsReadAndListenedToWhole) {
+    TestServer server;
+    auto id = platform::Identity::LoadOrCreate(server.dir / "player");
+    ASSERT_TRUE(id);
+    auto client = platform::DatabaseClient::Remote(server.url());
+    client->SetCredentials({[&] { return id->id(); }, [&] { return id->Token(std::time(nullptr)); }});
+    auto op = database::Auth::Operator();
+    const std::string megabyte(1u << 20, 'm');
+    for (int i = 0; i < 11; ++i)
+        ASSERT_FALSE(server.db->Set(op, "Chat/crowded/m" + std::to_string(10 + i), json{{"message", megabyte}}));
+
+    auto whole = Wait(client->Get("Chat/crowded"));
+    ASSERT_TRUE(whole.IsCompleted()) << int(whole.status()) << " " << whole.Error().substr(0, 200);
+    EXPECT_EQ(whole.Result().size(), 11u);
+
+    std::vector<std::string> heard;
+    ASSERT_TRUE(client->OnChildAdded("Chat/crowded", [&](const std::string& key, const json&) { heard.push_back(key); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // the listener holds the room's first value
+    ASSERT_FALSE(server.db->Set(op, "Chat/crowded/m99", json{{"message", "one more"}}));
+    for (int i = 0; i < 500 && heard.empty(); ++i) {
+        client->Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(heard, std::vector<std::string>{"m99"});
+}
+
 class ServerGameTest : public OnlineTest {
 protected:
     std::unique_ptr<TestServer> server;
