@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <list>
 #include <thread>
 
 #include "OnlineFixture.h"
@@ -91,6 +92,16 @@ struct TestServer {
         thread.join();
     }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port); }
+    /// The game's client on this server, signed in as a new player of its own.
+    std::unique_ptr<platform::DatabaseClient> Player(const std::string& name) {
+        auto id = platform::Identity::LoadOrCreate(dir / name);
+        EXPECT_TRUE(id);
+        platform::Identity& kept = players.emplace_back(std::move(*id));
+        auto client = platform::DatabaseClient::Remote(url());
+        client->SetCredentials({[&kept] { return kept.id(); }, [&kept] { return kept.Token(std::time(nullptr)); }});
+        return client;
+    }
+    std::list<platform::Identity> players;
     size_t batchCount() {
         std::lock_guard lock(m);
         return batches.size();
@@ -167,10 +178,7 @@ TEST(ServerProtocol, TheClientSeesTheTreeAsTheEmbeddedStoreDoes) {
 // it is back; a removed listener hears nothing more.
 TEST(ServerProtocol, ListenersHearTheServersChanges) {
     TestServer server;
-    auto id = platform::Identity::LoadOrCreate(server.dir / "player");
-    ASSERT_TRUE(id);
-    auto client = platform::DatabaseClient::Remote(server.url());
-    client->SetCredentials({[&] { return id->id(); }, [&] { return id->Token(std::time(nullptr)); }});
+    auto client = server.Player("player");
     auto op = database::Auth::Operator();
     auto message = [](const std::string& text) { return json{{"message", text}, {"sender", "u1"}}; };
     ASSERT_FALSE(server.db->Set(op, "Chat/lobby/m0", message("before")));
@@ -233,10 +241,7 @@ TEST(ServerProtocol, ListenersHearTheServersChanges) {
 // is listened to: its first value opens the stream, and a child added later is heard.
 TEST(ServerProtocol, ALargeNodeIsReadAndListenedToWhole) {
     TestServer server;
-    auto id = platform::Identity::LoadOrCreate(server.dir / "player");
-    ASSERT_TRUE(id);
-    auto client = platform::DatabaseClient::Remote(server.url());
-    client->SetCredentials({[&] { return id->id(); }, [&] { return id->Token(std::time(nullptr)); }});
+    auto client = server.Player("player");
     auto op = database::Auth::Operator();
     const std::string megabyte(1u << 20, 'm');
     for (int i = 0; i < 11; ++i)
