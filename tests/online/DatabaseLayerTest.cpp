@@ -206,6 +206,17 @@ TEST_F(OnlineTest, OfflineRequestsFailWithTheirNoticeAndLoseNoLocalProgress) {
     ASSERT_TRUE(wrote);
     EXPECT_FALSE(*wrote);
     EXPECT_EQ(RealtimeDatabaseManager::lastError(), platform::kConnectionLost);
+    // A transaction too is handed to the client, and its failed task answers null.
+    Snapshot raised = std::make_shared<redoubt::DataSnapshot>("x", 1);
+    bool raisedAnswered = false;
+    RealtimeDatabaseManager::RunTransaction("Backup/" + me + "/keysInt/Gold", [](const json&) { return std::optional<json>(1); },
+                                            [&](Snapshot s) {
+                                                raised = s;
+                                                raisedAnswered = true;
+                                            });
+    Frames(2);
+    EXPECT_TRUE(raisedAnswered);
+    EXPECT_FALSE(raised);
 
     // A rewarded video asked for offline says so and grants nothing.
     int granted = 0;

@@ -50,7 +50,11 @@ class Game:
         self.proc.stdin.flush()
         answer = self.proc.stdout.readline()
         if not answer:
-            fail(f"{self.name}: the driver ended at '{line}'; see {self.log.name}")
+            self.log.flush()
+            code = self.proc.poll()
+            with open(self.log.name) as f:
+                tail = "".join(f.readlines()[-40:])
+            fail(f"{self.name}: the driver ended at '{line}' (exit {code}); the end of its log:\n{tail}")
         value = json.loads(answer)
         if must and not value.get("ok"):
             fail(f"{self.name}: '{line}' answered {answer.strip()}")
