@@ -124,18 +124,22 @@ def enter_menu(game, name):
 
 
 def open_menu(game):
-    """Loads the menu and closes the boards it opens by itself."""
+    """Loads the menu and closes the boards it opens by itself, also those that open once the server answers."""
     game.ask("scene GameMenu")
     game.ask("step 3")
-    for _ in range(8):
+
+    def ready():
         close = next((b for b in game.buttons()
                       if b["path"].startswith("Boards/") and b["actions"] == ["Board_UIs.CloseBoard"]), None)
-        if not close:
-            break
-        game.ask(f"tap {int(close['screen'][0])} {int(close['screen'][1])}")
-        game.ask("step 0.6")
-    if not game.button("Header/Profile"):
-        fail(f"{game.name}: the menu shows no profile panel")
+        if close:
+            game.ask(f"tap {int(close['screen'][0])} {int(close['screen'][1])}")
+            game.ask("step 0.6")
+            return False
+        return game.button("Header/Profile") is not None
+
+    if not game.until(ready, 20):
+        fail(f"{game.name}: the menu shows no profile panel; the controls: "
+             + ", ".join(b["path"] for b in game.buttons()))
 
 
 def close_boards(game):
