@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     platform::DatabaseServiceOptions so;
     // A banned player is served nothing: neither a sign-in nor any request with a token made before the ban.
     so.allowPlayer = platform::BanListAllows(tree);
+    so.revokedBy = platform::kBanList;  // a ban also closes the player's open listeners
     so.analytics = [&](const database::Value& batch) {
         std::lock_guard lock(logM);
         for (auto& line : batch) analytics << line.dump() << '\n';

@@ -370,9 +370,11 @@ BattleResult GamePlay_Controller::MakeResult() {
 }
 
 namespace {
-void Upload(const std::function<void(const BattleResult&, std::function<void(bool)>)>& upload, GamePlay_UIs* uis) {
+void Upload(const std::function<void(const BattleResult&, std::function<void(bool)>)>& upload, GamePlay_UIs* screen) {
     BattleResult r = GamePlay_Controller::MakeResult();
-    auto show = [uis, wave = r.wave, time = r.time](bool success) {
+    // The answer may come after the player has left the battle (the request outlives its scene): then there is
+    // no screen to show it on.
+    auto show = [uis = engine::Ref<GamePlay_UIs>(screen), wave = r.wave, time = r.time](bool success) {
         GameObject* board = uis ? uis->OpenBoardTournamentStatistician() : nullptr;
         if (board)
             if (auto* b = board->GetInChildren<IResultBoard>(true)) b->Setup(success, wave, float(time));

@@ -125,10 +125,9 @@ std::size_t JsonSize(const Value& v, std::size_t cap) {
     }
 }
 
-Result<Value> ParseJson(std::string_view text) {
-    if (text.size() > Limits::kMaxWriteBytes)
-        return Fail(Code::too_large, fmt::format("the JSON text is {} bytes; at most {} are taken", text.size(),
-                                                 Limits::kMaxWriteBytes));
+Result<Value> ParseJson(std::string_view text, std::size_t maxBytes) {
+    if (text.size() > maxBytes)
+        return Fail(Code::too_large, fmt::format("the JSON text is {} bytes; at most {} are taken", text.size(), maxBytes));
     // A NUL byte ends the text for some readers and not for others: a text holding one is refused whole.
     if (auto nul = text.find('\0'); nul != std::string_view::npos)
         return Fail(Code::invalid_value, fmt::format("not JSON text: a NUL byte at byte {}", nul + 1));

@@ -84,8 +84,10 @@ Status CheckValue(Value& value, std::size_t depth);
 /// The size of the value as compact JSON text, counted without building the text; stops counting past `cap`.
 std::size_t JsonSize(const Value& value, std::size_t cap = SIZE_MAX);
 
-/// Parses JSON text into a value, refusing nesting beyond the limit before the parser sees it.
-Result<Value> ParseJson(std::string_view text);
+/// Parses JSON text into a value, refusing nesting beyond the limit before the parser sees it, and a text longer
+/// than `maxBytes` (by default what one write may take; a client reading a node larger than any write asks for
+/// more).
+Result<Value> ParseJson(std::string_view text, std::size_t maxBytes = Limits::kMaxWriteBytes);
 
 /// True when both values are the same JSON: same types (1 and 1.0 differ), same members in the same order.
 bool SameValue(const Value& a, const Value& b);

@@ -1,7 +1,5 @@
 #include "online/RealtimeDatabase.h"
 
-#include <spdlog/spdlog.h>
-
 #include "engine/app/Engine.h"
 #include "foundation/Language.h"
 #include "foundation/Notices.h"
@@ -214,10 +212,8 @@ engine::Routine Downloader::IEDownload(std::string url, std::function<void(float
             result->data.assign(r.body.begin(), r.body.end());
             result->headers = r.headers;
         }
-    } else {
-        spdlog::debug("Download of {} failed: {}", url.substr(0, 200),
-                     task.IsCompleted() ? "status " + std::to_string(task.Result().status) : task.Error());
     }
+    // Nothing is logged here: a failure is the caller's to tell.
     if (callBack) callBack(result);
 }
 

@@ -175,6 +175,11 @@ std::string NodeUrl(const std::string& base, const std::string& path) {
     return url + ".json";
 }
 
+// A value the server sent: a node, a query's answer or a listener's event. A read may be larger than any one
+// write (a room of many messages), so only the answer's own limits bound it (HttpRequest::maxBytes, and the
+// stream's below); its nesting is still checked before it is parsed.
+database::Result<Value> ParseAnswer(std::string_view text) { return database::ParseJson(text, SIZE_MAX); }
+
 // The protocol's error body {"error": code, "message": text} as the tree's error text.
 std::string ErrorOf(const HttpResponse& r) {
     auto j = nlohmann::json::parse(r.body, nullptr, false);
@@ -269,7 +274,7 @@ struct Watch {
             else if (line.rfind("data:", 0) == 0) data += line.substr(std::min(line.size(), line.find_first_not_of(' ', 5)));
         }
         if (kind.empty()) return true;  // a comment that keeps the stream open
-        auto value = database::ParseJson(data);
+        auto value = ParseAnswer(data);
         if (!value) return false;
         if (kind == "error") {
             spdlog::warn("Database: cannot listen to {}: {}: {}", w.path, value->value("error", std::string("error")),
@@ -366,7 +371,7 @@ public:
                 if (!got.first) return void(task.Fail(got.second));
                 const HttpResponse& r = *got.first;
                 if (!r.ok()) return void(task.Fail(ErrorOf(r)));
-                auto current = database::ParseJson(r.body);
+                auto current = ParseAnswer(r.body);
                 if (!current) return void(task.Fail("unavailable: the server sent a value that is not JSON"));
                 std::optional<Value> next = fn(*current);
                 if (!next) return void(task.Fail("aborted: the transaction gave up"));
@@ -468,7 +473,7 @@ private:
             const HttpResponse& r = *got.first;
             if (!r.ok()) return void(out.Fail(ErrorOf(r)));
             if (write) return void(out.Complete(Value()));
-            auto v = database::ParseJson(r.body);
+            auto v = ParseAnswer(r.body);
             if (!v) return void(out.Fail("unavailable: the server sent a value that is not JSON"));
             if (!member.empty()) return void(out.Complete(v->is_object() ? v->value(member, Value()) : Value()));
             out.Complete(std::move(*v));

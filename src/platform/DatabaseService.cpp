@@ -146,9 +146,21 @@ void Error(FrontResponse& res, const database::Error& e) {
 //
 // after a first event with the node's whole value (event: value), so a client that connects again learns what
 // changed while it was away. Streams that closed leave their topics, and a topic without streams stops listening.
+// A player the service stops serving (a ban) loses the streams already open: each child of the node `revokedBy`
+// that is added or changed names a player, who is asked about again, and whose streams, when refused, end with
+//
+//   event: error          data: {"error": "revoked", "message": ...}
 class ListenHub {
 public:
-    ListenHub(database::Database& db, std::chrono::milliseconds keepAlive) : db_(db), keepAlive_(keepAlive) {
+    using Allow = std::function<bool(const std::string& uid)>;
+    ListenHub(database::Database& db, std::chrono::milliseconds keepAlive, Allow allow, const std::string& revokedBy)
+        : db_(db), keepAlive_(keepAlive), allow_(std::move(allow)) {
+        if (allow_ && !revokedBy.empty()) {
+            auto op = database::Auth::Operator();
+            auto note = [this](const std::string& uid, const Value&) { revoked_.push_back(uid); };
+            for (auto id : {db_.OnChildAdded(op, revokedBy, note), db_.OnChildChanged(op, revokedBy, note)})
+                if (id) banIds_.push_back(*id);
+        }
         thread_ = std::thread([this] { Run(); });
     }
     ~ListenHub() { Stop(); }
@@ -163,6 +175,7 @@ public:
         if (thread_.joinable()) thread_.join();
         for (auto& [path, t] : topics_)
             for (auto id : t.ids) db_.RemoveListener(id);
+        for (auto id : banIds_) db_.RemoveListener(id);
         topics_.clear();
     }
 
@@ -180,9 +193,16 @@ private:
         database::Auth auth;
         std::shared_ptr<EventStream> stream;
     };
+    struct Listening {
+        std::shared_ptr<EventStream> stream;
+        std::string uid;  // empty: a guest's
+    };
     struct Topic {
         std::vector<database::ListenerId> ids;
-        std::vector<std::shared_ptr<EventStream>> streams;
+        std::vector<Listening> streams;
+        // The node's whole value as the streams joining now are sent it, made once while the node does not
+        // change: many listeners of a large room share one text rather than each holding a copy.
+        std::shared_ptr<const std::string> opening;
     };
 
     static std::shared_ptr<const std::string> Event(const char* kind, const Value& data) {
@@ -201,24 +221,36 @@ private:
             }
             for (auto& j : joining) Listen(j.path);
             db_.Pump();  // the changes so far, to the streams already there
+            // A player banned since the stream's request was let in is refused now, before anything is sent.
+            for (auto& j : joining)
+                if (!j.auth.uid.empty() && allow_ && !allow_(j.auth.uid)) {
+                    Revoke(*j.stream);
+                    j.stream.reset();
+                }
             for (auto& j : joining) {
-                // The node as it is now, as the stream's player may read it.
-                auto now = db_.Get(j.auth, j.path);
+                if (!j.stream) continue;
+                // The node as it is now, if the stream's player may read it (a read of its first child, when the
+                // value is already made).
+                Topic& topic = topics_[j.path];
+                database::Result<Value> now =
+                    topic.opening ? db_.Query(j.auth, j.path, database::Query::ByKey().LimitToFirst(1)) : db_.Get(j.auth, j.path);
                 if (!now) {
                     j.stream->Send(Event("error", {{"error", std::string(database::CodeName(now.error().code))},
                                                    {"message", now.error().message}}));
                     j.stream->Close();
                     continue;
                 }
-                j.stream->Send(Event("value", *now));
-                topics_[j.path].streams.push_back(std::move(j.stream));
+                if (!topic.opening) topic.opening = Event("value", *now);
+                j.stream->Send(topic.opening);
+                topic.streams.push_back({std::move(j.stream), j.auth.uid});
             }
+            RevokeBanned();
             auto now = std::chrono::steady_clock::now();
             if (now - lastPing >= keepAlive_) {
                 lastPing = now;
                 auto ping = std::make_shared<const std::string>(":\n\n");
                 for (auto& [path, t] : topics_)
-                    for (auto& s : t.streams) s->Send(ping);
+                    for (auto& s : t.streams) s.stream->Send(ping);
             }
             if (now - lastPrune >= std::chrono::seconds(1) || !joining.empty()) {
                 lastPrune = now;
@@ -234,9 +266,11 @@ private:
         auto send = [this, path](bool removed) {
             return [this, path, removed](const std::string& key, const Value& value) {
                 auto it = topics_.find(path);
-                if (it == topics_.end() || it->second.streams.empty()) return;
+                if (it == topics_.end()) return;
+                it->second.opening.reset();  // the node changed
+                if (it->second.streams.empty()) return;
                 auto e = Event("child", {{"key", key}, {"value", removed ? Value() : value}});
-                for (auto& s : it->second.streams) s->Send(e);
+                for (auto& s : it->second.streams) s.stream->Send(e);
             };
         };
         for (auto kind : {database::ChildEvent::added, database::ChildEvent::changed, database::ChildEvent::removed}) {
@@ -250,7 +284,7 @@ private:
     void Prune() {
         for (auto it = topics_.begin(); it != topics_.end();) {
             auto& s = it->second.streams;
-            std::erase_if(s, [](const std::shared_ptr<EventStream>& e) { return !e->Open(); });
+            std::erase_if(s, [](const Listening& e) { return !e.stream->Open(); });
             if (s.empty()) {
                 for (auto id : it->second.ids) db_.RemoveListener(id);
                 it = topics_.erase(it);
@@ -260,8 +294,34 @@ private:
         }
     }
 
+    static void Revoke(EventStream& stream) {
+        stream.Send(Event("error", {{"error", "revoked"}, {"message", "this player is banned: the player's tokens are revoked"}}));
+        stream.Close();
+    }
+
+    // The players named in the ban list since the last look, asked about again: the streams of one refused end.
+    void RevokeBanned() {
+        if (revoked_.empty()) return;
+        std::vector<std::string> uids;
+        uids.swap(revoked_);
+        std::sort(uids.begin(), uids.end());
+        uids.erase(std::unique(uids.begin(), uids.end()), uids.end());
+        for (const std::string& uid : uids) {
+            bool open = false;
+            for (auto& [path, t] : topics_)
+                for (auto& s : t.streams) open = open || (s.uid == uid && s.stream->Open());
+            if (!open || allow_(uid)) continue;
+            for (auto& [path, t] : topics_)
+                for (auto& s : t.streams)
+                    if (s.uid == uid) Revoke(*s.stream);
+        }
+    }
+
     database::Database& db_;
     std::chrono::milliseconds keepAlive_;
+    Allow allow_;
+    std::vector<database::ListenerId> banIds_;
+    std::vector<std::string> revoked_;  // filled by the ban list's listeners, inside Pump on the hub's thread
     std::mutex m_;
     std::condition_variable wake_;
     bool stop_ = false;
@@ -295,7 +355,7 @@ struct StreamCounts {
 
 std::function<bool(const std::string&)> BanListAllows(database::Database& db) {
     return [&db](const std::string& uid) {
-        auto v = db.Get(database::Auth::Operator(), "PlayerBanned/" + uid);
+        auto v = db.Get(database::Auth::Operator(), std::string(kBanList) + "/" + uid);
         return !(v && v->is_boolean() && v->get<bool>());
     };
 }
@@ -360,7 +420,7 @@ void MountDatabaseService(FrontServer& server, database::Database& db, DatabaseS
     });
     server.SetAnswerHook([](FrontResponse& res) { res.headers.emplace_back("Date", HttpDate()); });
 
-    auto hub = std::make_shared<ListenHub>(db, server.limits().keepAlive);
+    auto hub = std::make_shared<ListenHub>(db, server.limits().keepAlive, options.allowPlayer, options.revokedBy);
     server.AtEnd([hub] { hub->Stop(); });
     auto counts = std::make_shared<StreamCounts>();
 

@@ -20,6 +20,9 @@ struct DatabaseServiceOptions {
     /// Whether a player is served at all (a banned player is not); asked on every request that carries a
     /// valid token, the sign-in included. Everyone when unset.
     std::function<bool(const std::string& uid)> allowPlayer;
+    /// A node whose children are player ids (the ban list): when one is added or changed, allowPlayer is asked
+    /// about that player again, and a refused player's open listeners are closed. None when empty.
+    std::string revokedBy;
     /// Receives each batch of analytics events a signed-in game sends (a JSON array); dropped when unset.
     std::function<void(const database::Value& batch)> analytics;
     /// The longest analytics post, in bytes.
@@ -41,8 +44,10 @@ struct DatabaseServiceOptions {
 /// its listeners are the service's: it pumps them on a thread of its own.
 void MountDatabaseService(FrontServer& server, database::Database& db, DatabaseServiceOptions options = {});
 
-/// Serves every player but those the ban list holds (`PlayerBanned/<uid>` true): an `allowPlayer` for a server
-/// of the game.
+/// The game's ban list: `PlayerBanned/<uid>` true bans the player.
+inline constexpr const char* kBanList = "PlayerBanned";
+/// Serves every player but those the ban list holds: an `allowPlayer` for a server of the game, with `kBanList`
+/// as its `revokedBy`.
 std::function<bool(const std::string& uid)> BanListAllows(database::Database& db);
 
 /// The HTTP status the protocol answers for an error of the tree.

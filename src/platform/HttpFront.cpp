@@ -234,6 +234,10 @@ private:
     std::atomic<bool> open_{false};
     std::deque<std::shared_ptr<const std::string>> out_;
     std::size_t waiting_ = 0;
+    // The stream's header and first event (a listener's whole node, which may be larger than kMostWaiting) are
+    // not counted as waiting: only what comes after them is.
+    int uncounted_ = 2;
+    std::size_t opening_ = 0;  // bytes of those still queued
     std::vector<std::function<void()>> onClose_;
     char sink_[512];
 
@@ -437,15 +441,22 @@ private:
     }
     void Queue(const std::shared_ptr<const std::string>& text) {
         if (shut_) return;
-        waiting_ += text->size();
-        if (waiting_ > kMostWaiting) return Shut();
+        if (uncounted_ > 0) {
+            --uncounted_;
+            opening_ += text->size();
+        } else {
+            waiting_ += text->size();
+            if (waiting_ > kMostWaiting) return Shut();
+        }
         out_.push_back(text);
         if (!writing_) WriteNext();
     }
     void WriteNext() {
         writing_ = true;
         asio::async_write(socket_, asio::buffer(*out_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            self->waiting_ -= self->out_.front()->size();
+            std::size_t size = self->out_.front()->size(), fromOpening = std::min(size, self->opening_);
+            self->opening_ -= fromOpening;
+            self->waiting_ -= size - fromOpening;
             self->out_.pop_front();
             if (ec) return self->Shut();
             if (self->out_.empty()) self->writing_ = false;

@@ -54,8 +54,8 @@ struct FrontRequest {
 };
 
 /// One open event stream. Send may be called from any thread; events that cannot go out yet wait, up to
-/// kMostWaiting bytes: a client that reads slower than that is closed (it connects again and starts afresh),
-/// so no client can make the server hold more.
+/// kMostWaiting bytes after the first (a listener's whole node, of any size): a client that reads slower than
+/// that is closed (it connects again and starts afresh), so no client can make the server hold more.
 class EventStream {
 public:
     static constexpr std::size_t kMostWaiting = 4u << 20;

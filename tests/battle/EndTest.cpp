@@ -274,6 +274,25 @@ TEST_F(EndTest, TournamentsAndTheArenaReportTheWaveReachedWhateverTheOutcome) {
     GamePlay_Controller::uploadArena = nullptr;
 }
 
+// An upload answered after the battle's screen has gone (the player went back to the menu before the server
+// answered) shows nothing and touches nothing of the battle that was.
+TEST_F(EndTest, AnUploadAnsweredAfterTheBattleWasLeftShowsNothing) {
+    std::function<void(bool)> answer;
+    GamePlay_Controller::uploadTournament = [&](const BattleResult&, std::function<void(bool)> done) { answer = std::move(done); };
+    Begin(2, GameMode::tournament);
+    GamePlay_Data::SetHealthy(0);
+    Run(3.1);
+    ASSERT_TRUE(answer) << "the upload was started";
+    EXPECT_FALSE(Board("Statistics")->activeSelf()) << "the board waits for the answer";
+    ASSERT_TRUE(GamePlay_UIs::Instance());
+    GamePlay_UIs::Instance()->gameObject().Destroy();
+    Frames(2);
+    answer(true);
+    Frames(1);
+    EXPECT_FALSE(Board("Statistics")->activeSelf());
+    GamePlay_Controller::uploadTournament = nullptr;
+}
+
 TEST_F(EndTest, StagesAboveTenAreFoughtOnARandomMapFromThreeToTen) {
     Start(7);
     std::set<int> seen;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include "OnlineFixture.h"
 #include "engine/ui/Text.h"
@@ -62,7 +63,16 @@ TEST_F(OnlineTest, ReadsWritesAndTransactionsReportAsTheTreeAnswers) {
     EXPECT_EQ(Read("Backup/" + me + "/keysInt/Gold"), 5);
     EXPECT_EQ(Read("Version/Android"), "0.1.0") << "a refused delete changes nothing";
 
-    // A path with doubled separators names the same node; a node that holds nothing reads as null.
+    // A path with doubled separators names the same node, to write as to read; a null upload removes a node; a
+    // node that holds nothing reads as null.
+    std::optional<bool> doubled, removed;
+    RealtimeDatabaseManager::UploadDatabase("Backup//" + me + "//keysString/", json{{"Name", "x"}}, [&](bool ok) { doubled = ok; });
+    Frames(2);
+    EXPECT_EQ(Read("Backup/" + me + "/keysString/Name"), "x");
+    RealtimeDatabaseManager::UploadDatabase("Backup/" + me + "/keysString", nullptr, [&](bool ok) { removed = ok; });
+    Frames(2);
+    EXPECT_TRUE(doubled && *doubled && removed && *removed);
+    EXPECT_TRUE(Read("Backup/" + me + "/keysString").is_null());
     Snapshot same, empty;
     RealtimeDatabaseManager::DownloadDatabase("Backup//" + me + "/keysInt/", [&](Snapshot s) { same = s; });
     RealtimeDatabaseManager::DownloadDatabase("Backup/" + me + "/keysFloat", [&](Snapshot s) { empty = s; });
@@ -118,21 +128,61 @@ TEST_F(OnlineTest, AStoppedRequestNeverCallsBack) {
 }
 
 TEST_F(OnlineTest, WithoutTheManagerEveryRequestFailsAtOnce) {
+    auto ref = RealtimeDatabaseManager::GetReference("Version");
+    ASSERT_TRUE(ref);
+    // A manager whose start hook has not run has no database: nothing reaches a store, writes answer false,
+    // reads and transactions null, and a plain read does so without starting a routine.
+    {
+        auto* m = RealtimeDatabaseManager::Instance();
+        platform::DatabaseClient* client = std::exchange(m->realtimeDatabase, nullptr);
+        std::optional<bool> wrote;
+        int nulls = 0;
+        EXPECT_FALSE(RealtimeDatabaseManager::DownloadDatabase("Version", [&](Snapshot s) { nulls += !s; }));
+        EXPECT_EQ(nulls, 1) << "answered inside the call";
+        RealtimeDatabaseManager::UploadDatabase("Version/Android", "9", [&](bool ok) { wrote = ok; });
+        RealtimeDatabaseManager::DownloadQuery(ref->OrderByKey(), [&](Snapshot s) { nulls += !s; });
+        RealtimeDatabaseManager::RunTransaction("Version", [](const json& v) { return std::optional<json>(v); },
+                                                [&](Snapshot s) { nulls += !s; });
+        EXPECT_FALSE(RealtimeDatabaseManager::GetReference("Version"));
+        Frames(2);
+        m->realtimeDatabase = client;
+        EXPECT_EQ(wrote, false);
+        EXPECT_EQ(nulls, 3);
+        EXPECT_EQ(Read("Version/Android"), "0.1.0");
+    }
     RealtimeDatabaseManager::Instance()->gameObject().Destroy();
+    redoubt::Downloader::Instance()->gameObject().Destroy();
     Frames(1);
-    std::optional<bool> wrote;
-    bool read = false;
-    Snapshot got = std::make_shared<redoubt::DataSnapshot>("x", 1);
-    EXPECT_FALSE(RealtimeDatabaseManager::UploadDatabase("Profile/x", 1, [&](bool ok) { wrote = ok; }));
-    EXPECT_FALSE(RealtimeDatabaseManager::DownloadDatabase("Version", [&](Snapshot s) {
-        read = true;
-        got = s;
-    }));
-    ASSERT_TRUE(wrote) << "answered inside the call";
-    EXPECT_FALSE(*wrote);
-    EXPECT_TRUE(read);
-    EXPECT_FALSE(got);
+    // Each operation answers inside the call, false or null, and starts nothing.
+    std::vector<std::optional<bool>> wrote(3);
+    std::vector<bool> read(3, false);
+    std::vector<Snapshot> got(3, std::make_shared<redoubt::DataSnapshot>("x", 1));
+    auto reader = [&](int i) {
+        return [&, i](Snapshot s) {
+            read[i] = true;
+            got[i] = s;
+        };
+    };
+    EXPECT_FALSE(RealtimeDatabaseManager::UploadDatabase("Profile/x", 1, [&](bool ok) { wrote[0] = ok; }));
+    EXPECT_FALSE(RealtimeDatabaseManager::UploadDatabaseJson("Profile/x", "1", [&](bool ok) { wrote[1] = ok; }));
+    EXPECT_FALSE(RealtimeDatabaseManager::DeleteDatabase("Profile/x", [&](bool ok) { wrote[2] = ok; }));
+    EXPECT_FALSE(RealtimeDatabaseManager::DownloadDatabase("Version", reader(0)));
+    EXPECT_FALSE(RealtimeDatabaseManager::DownloadQuery(ref->OrderByKey().LimitToLast(1), reader(1)));
+    EXPECT_FALSE(RealtimeDatabaseManager::RunTransaction("Version", [](const json& v) { return std::optional<json>(v); },
+                                                         reader(2)));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(wrote[i], false) << "write " << i;
+        EXPECT_TRUE(read[i]) << "read " << i;
+        EXPECT_FALSE(got[i]) << "read " << i;
+    }
     EXPECT_FALSE(RealtimeDatabaseManager::GetReference("Version"));
+
+    // Without a downloader nothing is fetched and the callback never runs.
+    bool downloaded = false;
+    EXPECT_FALSE(redoubt::Downloader::Download("http://127.0.0.1:1/flag.png", nullptr,
+                                               [&](std::shared_ptr<redoubt::DownloadHandler>) { downloaded = true; }));
+    Frames(3);
+    EXPECT_FALSE(downloaded);
 }
 
 TEST_F(OnlineTest, OfflineRequestsFailWithTheirNoticeAndLoseNoLocalProgress) {
@@ -156,6 +206,17 @@ TEST_F(OnlineTest, OfflineRequestsFailWithTheirNoticeAndLoseNoLocalProgress) {
     ASSERT_TRUE(wrote);
     EXPECT_FALSE(*wrote);
     EXPECT_EQ(RealtimeDatabaseManager::lastError(), platform::kConnectionLost);
+    // A transaction too is handed to the client, and its failed task answers null.
+    Snapshot raised = std::make_shared<redoubt::DataSnapshot>("x", 1);
+    bool raisedAnswered = false;
+    RealtimeDatabaseManager::RunTransaction("Backup/" + me + "/keysInt/Gold", [](const json&) { return std::optional<json>(1); },
+                                            [&](Snapshot s) {
+                                                raised = s;
+                                                raisedAnswered = true;
+                                            });
+    Frames(2);
+    EXPECT_TRUE(raisedAnswered);
+    EXPECT_FALSE(raised);
 
     // A rewarded video asked for offline says so and grants nothing.
     int granted = 0;
@@ -249,4 +310,28 @@ TEST_F(OnlineTest, TheDownloaderRefusesErrorsAndPages) {
     EXPECT_TRUE(answered);
     EXPECT_FALSE(got);
     EXPECT_FALSE(progress.empty()) << "progress is reported while it runs";
+}
+
+// The manager and the downloader are each one lasting object: a second copy destroys itself, and a request
+// started before a scene change still answers after it.
+TEST_F(OnlineTest, TheManagerIsOneLastingObjectWhoseRequestsOutliveAScene) {
+    auto* manager = RealtimeDatabaseManager::Instance();
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->gameObject().name, RealtimeDatabaseManager::kObjectName);
+    ASSERT_TRUE(redoubt::Downloader::Instance());
+    EXPECT_EQ(redoubt::Downloader::Instance()->gameObject().name, "Downloader");
+    scene().CreateObject("copy")->Add<RealtimeDatabaseManager>();
+    scene().CreateObject("copy")->Add<redoubt::Downloader>();
+    Frames(2);
+    EXPECT_EQ(RealtimeDatabaseManager::Instance(), manager);
+    EXPECT_FALSE(scene().Find("copy")) << "a second copy destroys its object";
+
+    Put("Version/Android", "9.9.9");
+    Snapshot got;
+    RealtimeDatabaseManager::DownloadDatabase("Version/Android", [&](Snapshot s) { got = s; });
+    Ask("scene MenuGallery");
+    Frames(2);
+    EXPECT_EQ(RealtimeDatabaseManager::Instance(), manager);
+    ASSERT_TRUE(got) << "the routine lives on the lasting object";
+    EXPECT_EQ(got->value(), "9.9.9");
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <list>
 #include <thread>
 
 #include "OnlineFixture.h"
@@ -46,6 +47,7 @@ struct TestServer {
     std::atomic<bool> refuse{false};
     std::mutex m;
     std::vector<json> batches;
+    std::vector<std::string> forms;
 
     explicit TestServer(platform::ServerLimits limits = {}, platform::DatabaseServiceOptions so = {},
                         const std::string& store = {})
@@ -60,6 +62,7 @@ struct TestServer {
         so.allowPlayer = [this, banList = platform::BanListAllows(*db)](const std::string& uid) {
             return !refuse.load() && banList(uid);
         };
+        so.revokedBy = platform::kBanList;
         so.analytics = [this](const json& b) {
             std::lock_guard lock(m);
             batches.push_back(b);
@@ -74,6 +77,12 @@ struct TestServer {
             res.body = "<html><!DOCTYPE html>gone</html>";
             res.contentType = "text/html";
         });
+        // A form's receiver, for the downloader's upload.
+        http.Route("POST", "/form", [this](const platform::FrontRequest& req, platform::FrontResponse& res) {
+            std::lock_guard lock(m);
+            forms.push_back(req.body);
+            res.body = "{}";
+        });
         port = http.BindAnyPort("127.0.0.1");
         thread = std::thread([this] { http.Run(); });
         while (!http.Running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -83,6 +92,16 @@ struct TestServer {
         thread.join();
     }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port); }
+    /// The game's client on this server, signed in as a new player of its own.
+    std::unique_ptr<platform::DatabaseClient> Player(const std::string& name) {
+        auto id = platform::Identity::LoadOrCreate(dir / name);
+        EXPECT_TRUE(id);
+        platform::Identity& kept = players.emplace_back(std::move(*id));
+        auto client = platform::DatabaseClient::Remote(url());
+        client->SetCredentials({[&kept] { return kept.id(); }, [&kept] { return kept.Token(std::time(nullptr)); }});
+        return client;
+    }
+    std::list<platform::Identity> players;
     size_t batchCount() {
         std::lock_guard lock(m);
         return batches.size();
@@ -159,10 +178,7 @@ TEST(ServerProtocol, TheClientSeesTheTreeAsTheEmbeddedStoreDoes) {
 // it is back; a removed listener hears nothing more.
 TEST(ServerProtocol, ListenersHearTheServersChanges) {
     TestServer server;
-    auto id = platform::Identity::LoadOrCreate(server.dir / "player");
-    ASSERT_TRUE(id);
-    auto client = platform::DatabaseClient::Remote(server.url());
-    client->SetCredentials({[&] { return id->id(); }, [&] { return id->Token(std::time(nullptr)); }});
+    auto client = server.Player("player");
     auto op = database::Auth::Operator();
     auto message = [](const std::string& text) { return json{{"message", text}, {"sender", "u1"}}; };
     ASSERT_FALSE(server.db->Set(op, "Chat/lobby/m0", message("before")));
@@ -219,6 +235,31 @@ TEST(ServerProtocol, ListenersHearTheServersChanges) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [](auto& h) { return h.find("unheard") != std::string::npos; }), 0);
+}
+
+// A node larger than the events a slow listener may leave waiting, and than one write, still reads whole and
+// is listened to: its first value opens the stream, and a child added later is heard.
+TEST(ServerProtocol, ALargeNodeIsReadAndListenedToWhole) {
+    TestServer server;
+    auto client = server.Player("player");
+    auto op = database::Auth::Operator();
+    const std::string megabyte(1u << 20, 'm');
+    for (int i = 0; i < 11; ++i)
+        ASSERT_FALSE(server.db->Set(op, "Chat/crowded/m" + std::to_string(10 + i), json{{"message", megabyte}}));
+
+    auto whole = Wait(client->Get("Chat/crowded"));
+    ASSERT_TRUE(whole.IsCompleted()) << int(whole.status()) << " " << whole.Error().substr(0, 200);
+    EXPECT_EQ(whole.Result().size(), 11u);
+
+    std::vector<std::string> heard;
+    ASSERT_TRUE(client->OnChildAdded("Chat/crowded", [&](const std::string& key, const json&) { heard.push_back(key); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // the listener holds the room's first value
+    ASSERT_FALSE(server.db->Set(op, "Chat/crowded/m99", json{{"message", "one more"}}));
+    for (int i = 0; i < 500 && heard.empty(); ++i) {
+        client->Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(heard, std::vector<std::string>{"m99"});
 }
 
 class ServerGameTest : public OnlineTest {
@@ -295,6 +336,23 @@ TEST_F(ServerGameTest, TheDownloaderHandsOnFilesWithProgressButNotPages) {
     }
 }
 
+// An upload posts its form and reports whether the request ended with an error.
+TEST_F(ServerGameTest, TheDownloadersUploadReportsAFailedRequest) {
+    struct Case {
+        const char* path;
+        bool failed;
+    } cases[] = {{"/form", false}, {"/missing", true}};
+    for (auto& c : cases) {
+        std::optional<bool> failed;
+        EXPECT_TRUE(redoubt::Downloader::Upload(server->url() + c.path, {{"name", "Kestrel & co"}, {"wave", "12"}},
+                                                [&](bool f) { failed = f; }));
+        Until([&] { return failed.has_value(); });
+        EXPECT_EQ(failed, c.failed) << c.path;
+    }
+    std::lock_guard lock(server->m);
+    EXPECT_EQ(server->forms, std::vector<std::string>{"name=Kestrel%20%26%20co&wave=12"});
+}
+
 // The gallery's download button fetches the published version from the server by URL and keeps it in the
 // file cache; cut off, it says that the download failed and keeps nothing new.
 TEST_F(ServerGameTest, TheGalleryDownloadsIntoTheFileCache) {
@@ -365,8 +423,10 @@ namespace {
 // A raw connection to the test server from a chosen loopback address, for clients that misbehave.
 struct RawConnection {
     int fd = -1;
-    RawConnection(int port, const char* from = "127.0.0.1") {
+    /// `receiveBuffer`: the bytes the system may hold for this side unread (0: its default).
+    RawConnection(int port, const char* from = "127.0.0.1", int receiveBuffer = 0) {
         fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (receiveBuffer) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         inet_pton(AF_INET, from, &a.sin_addr);
@@ -419,19 +479,38 @@ std::string Status(const std::string& answer) { return answer.substr(0, answer.f
 }  // namespace
 
 // A ban holds on every request, including those with a token the player signed before it, and ends with the
-// ban.
+// ban; the player's listeners open at the ban are closed, another player's stay.
 TEST(ServerProtocol, ABanRefusesEveryRequestOfThePlayer) {
     TestServer server;
     auto id = platform::Identity::LoadOrCreate(server.dir / "player");
-    ASSERT_TRUE(id);
+    auto other = platform::Identity::LoadOrCreate(server.dir / "other");
+    ASSERT_TRUE(id && other);
     std::string token = id->Token(std::time(nullptr));  // made before the ban
     httplib::Client raw(server.url());
     httplib::Headers as{{"Authorization", "Bearer " + token}};
     std::string mine = "/db/Backup/" + id->id() + ".json";
     ASSERT_EQ(raw.Put(mine.c_str(), as, R"({"keysInt":{"Gold":1}})", "application/json")->status, 200);
+    auto listen = [&](const std::string& bearer) {
+        auto c = std::make_unique<RawConnection>(server.port);
+        c->Send("GET /db/Chat/lobby.json HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\nAuthorization: Bearer " +
+                bearer + "\r\n\r\n");
+        std::string opened = c->Read(500);
+        EXPECT_NE(opened.find("event: value"), std::string::npos) << opened;
+        return c;
+    };
+    auto banned = listen(token), kept = listen(other->Token(std::time(nullptr)));
 
     auto op = database::Auth::Operator();
     ASSERT_FALSE(server.db->Set(op, "PlayerBanned/" + id->id(), true));
+    bool closed = false;
+    std::string ended = banned->Read(2000, &closed);
+    EXPECT_TRUE(closed) << "the banned player's listener stays open: " << ended;
+    EXPECT_NE(ended.find("event: error"), std::string::npos) << ended;
+    EXPECT_NE(ended.find("revoked"), std::string::npos) << ended;
+    ASSERT_FALSE(server.db->Set(op, "Chat/lobby/m1", json{{"message", "still heard"}, {"sender", "u1"}}));
+    std::string heard = kept->Read(1000, &closed);
+    EXPECT_FALSE(closed) << "another player's listener is not touched";
+    EXPECT_NE(heard.find("still heard"), std::string::npos) << heard;
     auto read = raw.Get(mine.c_str(), as);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->status, 403);
@@ -446,6 +525,7 @@ TEST(ServerProtocol, ABanRefusesEveryRequestOfThePlayer) {
 
     ASSERT_FALSE(server.db->Remove(op, "PlayerBanned/" + id->id()));
     EXPECT_EQ(raw.Get(mine.c_str(), as)->status, 200);
+    listen(token);  // listens again once the ban is gone
 }
 
 // What the server takes from a client: bodies of bad text are refused as such, a zero limit is no query,
@@ -496,14 +576,16 @@ TEST(ServerProtocol, BadBodiesAndAnalyticsAreRefusedWithTheirReason) {
     EXPECT_FALSE(second.Bind("127.0.0.1", server.port)) << "a port in use is not shared";
 }
 
-// Clients that trickle a header or a body, send too much, hold too many connections or too many listeners are
-// cut off at the limits, and the server keeps answering everyone else.
+// Clients that trickle a header or a body, send too much, hold too many connections or too many listeners, keep
+// a connection for more requests than it serves, or never read their listener's events are cut off at the
+// limits, and the server keeps answering everyone else.
 TEST(ServerLimits, SlowAndGreedyClientsAreCutOffAtTheLimits) {
     platform::ServerLimits limits;
     limits.header = std::chrono::milliseconds(500);
     limits.body = std::chrono::milliseconds(500);
     limits.bodyBytes = 64 * 1024;
     limits.connectionsPerAddress = 4;
+    limits.requestsPerConnection = 3;
     platform::DatabaseServiceOptions so;
     so.listenersPerAddress = 2;
     TestServer server(limits, so);
@@ -578,9 +660,42 @@ TEST(ServerLimits, SlowAndGreedyClientsAreCutOffAtTheLimits) {
         std::string third = c.Read(500);
         EXPECT_EQ(Status(third), "HTTP/1.1 429 Too Many Requests");
         EXPECT_NE(third.find("too_many_listeners"), std::string::npos) << third;
+        EXPECT_NE(third.find("Retry-After: 5"), std::string::npos) << "the game's listener is told when to ask again";
         RawConnection d(server.port, "127.0.0.3");
         ASSERT_TRUE(d.Send("GET /db/Version.json HTTP/1.1\r\nHost: x\r\n\r\n"));
         EXPECT_EQ(Status(d.Read(300)), "HTTP/1.1 200 OK") << "a plain read is not a listener";
+    }
+
+    // A kept-alive connection serves three requests; the third answer closes it.
+    {
+        RawConnection c(server.port, "127.0.0.4");
+        for (int i = 1; i <= 3; ++i) {
+            ASSERT_TRUE(c.Send("GET /db/Version/Android.json HTTP/1.1\r\nHost: x\r\n\r\n")) << i;
+            bool closed = false;
+            std::string answer = c.Read(i < 3 ? 300 : 2000, &closed);
+            EXPECT_EQ(Status(answer), "HTTP/1.1 200 OK") << i;
+            EXPECT_EQ(closed, i == 3) << "request " << i << ": " << answer;
+        }
+    }
+
+    // A listener that never reads while its node changes by megabytes is closed once 4 MB wait for it; the
+    // server's memory does not hold more for it, and the others are still served.
+    {
+        RawConnection lazy(server.port, "127.0.0.5", 4096);
+        ASSERT_TRUE(lazy.Send("GET /db/Version.json HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\n\r\n"));
+        for (int i = 0; i < 100 && server.http.Streams() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(server.http.Streams(), 1u);
+        const std::string megabyte(1u << 20, 'm');
+        for (int i = 0; i < 24 && server.http.Streams() > 0; ++i) {
+            ASSERT_FALSE(server.db->Set(database::Auth::Operator(), "Version/filler" + std::to_string(i), megabyte));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        for (int i = 0; i < 200 && server.http.Streams() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(server.http.Streams(), 0u) << "a listener that reads nothing is kept";
+        httplib::Client other(server.url());
+        auto res = other.Get("/db/Version/Android.json");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
     }
 }
 

@@ -1,5 +1,6 @@
-// Two redoubt-server processes on one PostgreSQL database serve one tree: a game on each sees the other's
-// arena room, tournament result and, through its listener, the other's new children.
+// Two redoubt-server processes on one PostgreSQL database serve one tree: the game's database client on each
+// sees what the other's wrote, an arena room and a tournament result, and its listener hears the other's new
+// children. The whole games, played by pointer input on two servers, are online/two-games.py --shared.
 #include <fmt/chrono.h>
 #include <signal.h>
 #include <sys/wait.h>

@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
-"""Two games on one redoubt-server, each played by pointer input alone, as two players would.
+"""Two games on one redoubt-server, each played by pointer input alone, as two players would; with --shared, each
+game on a redoubt-server of its own, the two servers sharing one PostgreSQL database (REDOUBT_TEST_POSTGRES names
+it; without it the run is skipped).
 
-Each game enters the arena and presses Fight, which publishes its profile before the battle. Each game's
-leaderboard then lists the other's row and opens the other's profile; both join the tournament board's chat, and a
-message typed in one shows in the other within a second. Last, a backup made in one data folder restores, by the
-start scene's restore button, in a new folder that carries the same player's key.
+Each game enters the arena and presses Fight, which publishes its profile before the battle and places it in the
+first room of the first rank; each game's arena board then lists the other in that room. Each game's leaderboard
+lists the other's row and opens the other's profile. Each plays a tournament battle, which posts its wave, and each
+game's tournament board lists the other's result. Both join the tournament board's chat, and a message typed in
+one shows in the other within a second, through its listener. Last, a backup made in one data folder restores, by
+the start scene's restore button, in a new folder that carries the same player's key (on the other server, when
+there are two).
 
-Usage: two-games.py path/to/redoubt-server path/to/redoubt-drive path/to/content
+Usage: two-games.py path/to/redoubt-server path/to/redoubt-drive path/to/content [--shared]
 """
 import json
 import os
@@ -16,8 +21,11 @@ import subprocess
 import sys
 import tempfile
 import time
+from datetime import datetime, timedelta, timezone
 
 SERVER, DRIVE, CONTENT = sys.argv[1:4]
+SHARED = "--shared" in sys.argv[4:]
+SKIPPED = 77  # ctest's SKIP_RETURN_CODE for this test
 WORK = tempfile.mkdtemp(prefix="two-games-")
 
 
@@ -42,7 +50,11 @@ class Game:
         self.proc.stdin.flush()
         answer = self.proc.stdout.readline()
         if not answer:
-            fail(f"{self.name}: the driver ended at '{line}'; see {self.log.name}")
+            self.log.flush()
+            code = self.proc.poll()
+            with open(self.log.name) as f:
+                tail = "".join(f.readlines()[-40:])
+            fail(f"{self.name}: the driver ended at '{line}' (exit {code}); the end of its log:\n{tail}")
         value = json.loads(answer)
         if must and not value.get("ok"):
             fail(f"{self.name}: '{line}' answered {answer.strip()}")
@@ -108,17 +120,26 @@ def enter_menu(game, name):
     game.ask("pref int StageUnlockCurrent 4")
     game.ask("pref int RateOnStore 1")
     game.ask("pref text PlayerName " + name)
+    open_menu(game)
+
+
+def open_menu(game):
+    """Loads the menu and closes the boards it opens by itself, also those that open once the server answers."""
     game.ask("scene GameMenu")
     game.ask("step 3")
-    for _ in range(8):
+
+    def ready():
         close = next((b for b in game.buttons()
                       if b["path"].startswith("Boards/") and b["actions"] == ["Board_UIs.CloseBoard"]), None)
-        if not close:
-            break
-        game.ask(f"tap {int(close['screen'][0])} {int(close['screen'][1])}")
-        game.ask("step 0.6")
-    if not game.button("Header/Profile"):
-        fail(f"{game.name}: the menu shows no profile panel")
+        if close:
+            game.ask(f"tap {int(close['screen'][0])} {int(close['screen'][1])}")
+            game.ask("step 0.6")
+            return False
+        return game.button("Header/Profile") is not None
+
+    if not game.until(ready, 20):
+        fail(f"{game.name}: the menu shows no profile panel; the controls: "
+             + ", ".join(b["path"] for b in game.buttons()))
 
 
 def close_boards(game):
@@ -132,22 +153,72 @@ def close_boards(game):
         game.ask("step 0.6")
 
 
-def main():
+def running_tournament_content():
+    """The game's rules and seed, with the endless tournament running from an hour ago for a day, so that both
+    games post into the same tournament and its board lists the results."""
+    folder = os.path.join(WORK, "content")
+    os.makedirs(os.path.join(folder, "database"))
+    shutil.copy2(os.path.join(CONTENT, "database", "rules.yaml"), os.path.join(folder, "database"))
+    with open(os.path.join(CONTENT, "database", "seed.json")) as f:
+        seed = json.load(f)
+    now = datetime.now(timezone.utc).replace(microsecond=0, tzinfo=None)
+    seed["Tournament"]["normal"]["setup"].update(
+        start=(now - timedelta(hours=1)).isoformat(), end=(now + timedelta(days=1)).isoformat())
+    with open(os.path.join(folder, "database", "seed.json"), "w") as f:
+        json.dump(seed, f)
+    return folder
+
+
+def shared_store():
+    """A fresh schema of the tests' PostgreSQL database, as a --store URL; None when there is no database."""
+    base = os.environ.get("REDOUBT_TEST_POSTGRES")
+    if not base:
+        return None
+    schema = f"two_games_{os.getpid()}"
+    subprocess.run(["psql", base, "-q", "-c", f"SET client_min_messages TO warning; DROP SCHEMA IF EXISTS {schema} CASCADE; CREATE SCHEMA {schema}"],
+                   check=True, stdout=subprocess.DEVNULL)
+    return base + ("&" if "?" in base else "?") + f"options=-csearch_path%3D{schema}", schema
+
+
+def start_server(name, content, store):
     port = free_port()
-    url = f"http://127.0.0.1:{port}"
-    server_log = open(os.path.join(WORK, "server.log"), "w")
-    server = subprocess.Popen([SERVER, "--data", os.path.join(WORK, "server"), "--port", str(port), "--content", CONTENT],
-                              stdout=server_log, stderr=subprocess.STDOUT)
+    log = open(os.path.join(WORK, name + ".log"), "w")
+    args = [SERVER, "--data", os.path.join(WORK, name), "--port", str(port), "--content", content]
+    if store:
+        args += ["--store", store]
+    proc = subprocess.Popen(args, stdout=log, stderr=subprocess.STDOUT)
+    for _ in range(400):
+        if "Serving" in open(log.name).read():
+            break
+        if proc.poll() is not None:
+            break
+        time.sleep(0.05)
+    else:
+        proc.kill()
+        fail(f"{name} did not start: " + open(log.name).read())
+    if proc.poll() is not None:
+        fail(f"{name} ended at start: " + open(log.name).read())
+    return proc, log, f"http://127.0.0.1:{port}"
+
+
+def main():
+    store, schema = None, None
+    if SHARED:
+        made = shared_store()
+        if not made:
+            print("skipped: no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)")
+            sys.exit(SKIPPED)
+        store, schema = made
+    content = running_tournament_content()
+    servers = []
     games = []
     try:
-        for _ in range(200):
-            if "Serving" in open(server_log.name).read():
-                break
-            time.sleep(0.05)
-        else:
-            fail("the server did not start: " + open(server_log.name).read())
+        servers.append(start_server("server-one", content, store))
+        # A second server on the same database serves the second game; without --shared both share the first.
+        servers.append(start_server("server-two", content, store) if SHARED else servers[0])
+        url_a, url_b = servers[0][2], servers[1][2]
 
-        a, b = Game("kestrel", url), Game("osprey", url)
+        a, b = Game("kestrel", url_a), Game("osprey", url_b)
         games = [a, b]
         for g, name in ((a, "Kestrel"), (b, "Osprey")):
             enter_menu(g, name)
@@ -164,6 +235,17 @@ def main():
                 fail(f"{g.name}: Fight opened no loadout")
             close_boards(g)
 
+        # Each game's arena board lists both players of the room they share.
+        for g, other in ((a, b), (b, a)):
+            g.tap("Menu/Bar/Modes", settle=1)
+            g.tap("Body/Arena", settle=0.5)
+            want = other.name.capitalize()
+            if not g.until(lambda: want in g.texts_at("BoardArena/Frame/Body/List/Content/player_row/Name"), 10):
+                fail(f"{g.name}'s arena room does not list {want}: "
+                     + " | ".join(g.texts_at("BoardArena/Frame/Body/List/Content/player_row/Name")))
+            close_boards(g)
+        print("each game's arena room lists the other")
+
         # Each game's leaderboard lists the other's row, and a tap on it opens the other's profile.
         for g, other in ((a, b), (b, a)):
             g.tap("Header/Profile", settle=1)
@@ -178,9 +260,24 @@ def main():
             close_boards(g)
         print("each game lists the other's row and opens the other's profile")
 
-        # Both join the tournament's chat; what one types shows in the other within a second.
+        # Each plays the running tournament's battle until it is lost; the battle posts the wave reached.
         for g in games:
+            g.ask("battle tournament 1 normal")
+            if not g.until(lambda: g.ask("state").get("ended"), 30):
+                fail(f"{g.name}'s tournament battle did not end")
+            g.ask("step 5")  # the result goes out a few seconds after the end
+            open_menu(g)
+
+        # Each game's tournament board lists the other's result; then both join the tournament's chat, and what
+        # one types shows in the other within a second.
+        for g, other in ((a, b), (b, a)):
             g.tap("Offers/Right/Tournament", settle=1)
+            want = other.name.capitalize()
+            if not g.until(lambda: want in g.texts_at("Pages/Normal/Results/List/Content/rank_row/Name"), 10):
+                fail(f"{g.name}'s tournament lists no result of {want}: "
+                     + " | ".join(t for t in g.texts() if "Results" in t or "Wave" in t))
+        print("each game's tournament board lists the other's result")
+        for g in games:
             g.tap("BoardTournament/Frame/Body/Chat", settle=1)
         for sender, reader, text in ((a, b, "Kestrel here: holding wave 12"), (b, a, "Osprey: same map, see you at 13")):
             sender.tap("BoardChatRoom/Frame/Input", settle=0.1)
@@ -199,14 +296,15 @@ def main():
         a.ask("pref int Gold 4321")
         a.tap("Header/Profile", settle=1)
         a.tap("Backup/Backup", settle=0.5)
-        a.tap("BoardConfirm/Frame/OK", settle=1.5)
-        if not any(t.startswith("Last back up: ") and len(t) > len("Last back up: ") for t in a.texts()):
+        a.tap("BoardConfirm/Frame/OK", settle=0.5)
+        backed_up = lambda: any(t.startswith("Last back up: ") and len(t) > len("Last back up: ") for t in a.texts())
+        if not a.until(backed_up, 10):
             fail("the backup shows no date: " + " | ".join(a.texts()))
         third = os.path.join(WORK, "kestrel-elsewhere")
         os.makedirs(third)
         for name in ("identity.key", "identity.json"):
             shutil.copy2(os.path.join(a.folder, name), os.path.join(third, name))
-        c = Game("kestrel-elsewhere", url, third)
+        c = Game("kestrel-elsewhere", url_b, third)
         games.append(c)
         c.ask("scene GameLoadStart")
         if not c.until(lambda: c.button("Controls/Restore") is not None, 20):
@@ -224,12 +322,16 @@ def main():
                 g.quit()
             except Exception:
                 g.proc.kill()
-        server.send_signal(2)
-        try:
-            server.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            server.kill()
-        server_log.close()
+        for proc, log, _ in {id(s): s for s in servers}.values():
+            proc.send_signal(2)
+            try:
+                proc.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+            log.close()
+        if schema:
+            subprocess.run(["psql", os.environ["REDOUBT_TEST_POSTGRES"], "-q", "-c", f"DROP SCHEMA IF EXISTS {schema} CASCADE"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 if __name__ == "__main__":

@@ -85,6 +85,7 @@ struct BenchServer {
         }
         http = std::make_unique<platform::FrontServer>(limits);
         so.allowPlayer = platform::BanListAllows(*db);
+        so.revokedBy = platform::kBanList;
         platform::MountDatabaseService(*http, *db, so);
         port = http->BindAnyPort(host);
         thread = std::thread([this] { http->Run(); });
