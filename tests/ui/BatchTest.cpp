@@ -117,3 +117,52 @@ TEST(Batches, ShapesWithoutATextureJoinTheBatchesOfTheWhiteSpritesPage) {
     EXPECT_NEAR(int(half & 0xff), 128, 2) << std::hex << half;
     fs::remove(file);
 }
+
+TEST(Batches, CopiesStandInForTheirPicturesWhileAsked) {
+    Engine e(EngineOptions{});
+    std::string error;
+    ASSERT_TRUE(e.Init(&error)) << error;
+    const fs::path file = fs::temp_directory_path() / ("redoubt-copies-" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(e.Shot(file, &error)) << error;
+    Renderer& r = e.renderer();
+    const SpriteFrame* body = r.Sprite("bosses/crawler/body");
+    const SpriteFrame* gun = r.Sprite("world/guns/minigun1");
+    const SpriteFrame* solid = r.Sprite(Renderer::kSolidSprite);
+    ASSERT_TRUE(body && gun && solid);
+    const SpriteFrame bodyOwn = *body, gunOwn = *gun, solidOwn = *solid;
+    ASSERT_NE(bodyOwn.texture, gunOwn.texture) << "the boss and the guns lie on pages of their own";
+    // A gun, the boss over it and a second gun over the boss: three calls from their own pages, one from
+    // the page of copies.
+    auto calls = [&] {
+        for (const SpriteFrame* f : {gun, body, gun}) {
+            Vertex v[4] = {MakeVertex({100, 100}, Color::Hex(0xffffff), 0, 0), MakeVertex({200, 100}, Color::Hex(0xffffff), 1, 0),
+                           MakeVertex({200, 200}, Color::Hex(0xffffff), 1, 1), MakeVertex({100, 200}, Color::Hex(0xffffff), 0, 1)};
+            int idx[6] = {0, 1, 2, 0, 2, 3};
+            r.Queue(false, f->texture, Blend::Alpha, SortKey{}, v, 4, idx, 6);
+        }
+        r.Flush(Color::Hex(0x000000));
+        return r.stats().drawCalls;
+    };
+    EXPECT_EQ(calls(), 3);
+    ASSERT_TRUE(r.UseCopies("field_crawler"));
+    EXPECT_EQ(r.copiesInUse(), "field_crawler");
+    EXPECT_EQ(r.Sprite("bosses/crawler/body"), body) << "a frame keeps its address";
+    EXPECT_EQ(body->texture, gun->texture);
+    EXPECT_NE(body->texture, bodyOwn.texture);
+    EXPECT_EQ(body->size, bodyOwn.size);
+    EXPECT_EQ(body->pivot, bodyOwn.pivot);
+    EXPECT_EQ(body->src.w, bodyOwn.src.w);
+    EXPECT_EQ(solid->texture, solidOwn.texture) << "what the atlas does not copy stays where it is";
+    EXPECT_EQ(calls(), 1);
+    // An unknown atlas leaves every sprite on its own page, and so does "".
+    EXPECT_FALSE(r.UseCopies("no_such_copies"));
+    EXPECT_EQ(body->texture, bodyOwn.texture);
+    EXPECT_EQ(gun->texture, gunOwn.texture);
+    EXPECT_EQ(r.copiesInUse(), "");
+    ASSERT_TRUE(r.UseCopies("field_crawler"));
+    ASSERT_TRUE(r.UseCopies(""));
+    EXPECT_EQ(body->texture, bodyOwn.texture);
+    EXPECT_EQ(body->src.x, bodyOwn.src.x);
+    EXPECT_EQ(calls(), 3);
+    fs::remove(file);
+}
