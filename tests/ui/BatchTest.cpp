@@ -1,5 +1,6 @@
 // The renderer's batches: sprites of one texture that lie apart are drawn in one call, whatever lies between
-// them in the drawing order (or off the target), while the order of sprites that overlap is kept.
+// them in the drawing order (or off the target), while the order of sprites that overlap is kept; a page of
+// copies stands in for the pictures it copies while a scene asks for it.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <unistd.h>
@@ -134,14 +135,8 @@ TEST(Batches, CopiesStandInForTheirPicturesWhileAsked) {
     // A gun, the boss over it and a second gun over the boss: three calls from their own pages, one from
     // the page of copies.
     auto calls = [&] {
-        for (const SpriteFrame* f : {gun, body, gun}) {
-            Vertex v[4] = {MakeVertex({100, 100}, Color::Hex(0xffffff), 0, 0), MakeVertex({200, 100}, Color::Hex(0xffffff), 1, 0),
-                           MakeVertex({200, 200}, Color::Hex(0xffffff), 1, 1), MakeVertex({100, 200}, Color::Hex(0xffffff), 0, 1)};
-            int idx[6] = {0, 1, 2, 0, 2, 3};
-            r.Queue(false, f->texture, Blend::Alpha, SortKey{}, v, 4, idx, 6);
-        }
-        r.Flush(Color::Hex(0x000000));
-        return r.stats().drawCalls;
+        const Color white = Color::Hex(0xffffff);
+        return DrawCalls(e, {{gun->texture, 100, white}, {body->texture, 120, white}, {gun->texture, 140, white}}, file);
     };
     EXPECT_EQ(calls(), 3);
     ASSERT_TRUE(r.UseCopies("field_crawler"));
