@@ -40,7 +40,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kMaxPage = 4096;  // the largest sprite and page
+constexpr int kMaxPage = 4096;  // the largest sprite and page (the one page of an atlas of copies may be twice as high)
 constexpr float kShadowSigma = 2.5f;   // logical pixels
 constexpr float kShadowOpacity = 0.55f;
 
