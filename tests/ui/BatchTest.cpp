@@ -45,15 +45,24 @@ uint32_t PixelAt(const fs::path& file, int x, int y) {
     return rgb;
 }
 
+/// An engine drawing to the offscreen target, and a file for its frames.
+class Batches : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(e.Init(&error)) << error;
+        ASSERT_TRUE(e.Shot(file, &error)) << error;  // the offscreen target
+    }
+    void TearDown() override { fs::remove(file); }
+
+    Engine e{EngineOptions{}};
+    Renderer& r = e.renderer();
+    const fs::path file = fs::temp_directory_path() / ("redoubt-batches-" + std::to_string(::getpid()) + ".png");
+};
+
 }  // namespace
 
-TEST(Batches, SpritesApartShareACallAndOverlapsKeepTheirOrder) {
-    Engine e(EngineOptions{});
-    std::string error;
-    ASSERT_TRUE(e.Init(&error)) << error;
-    const fs::path file = fs::temp_directory_path() / ("redoubt-batches-" + std::to_string(::getpid()) + ".png");
-    ASSERT_TRUE(e.Shot(file, &error)) << error;  // the offscreen target
-    Renderer& r = e.renderer();
+TEST_F(Batches, SpritesApartShareACallAndOverlapsKeepTheirOrder) {
     // Two white textures: what tells them apart is only which one a sprite names.
     SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(white, nullptr, SDL_MapRGBA(white->format, 255, 255, 255, 255));
@@ -83,16 +92,9 @@ TEST(Batches, SpritesApartShareACallAndOverlapsKeepTheirOrder) {
     EXPECT_EQ(DrawCalls(e, {{a, 0, red}, {b, -60, green}, {a, -30, blue}}, file), 1);
     EXPECT_EQ(PixelAt(file, 5, 120), 0x0000ffu) << "the second a over the first";
     EXPECT_EQ(PixelAt(file, 30, 120), 0xff0000u);
-    fs::remove(file);
 }
 
-TEST(Batches, ShapesWithoutATextureJoinTheBatchesOfTheWhiteSpritesPage) {
-    Engine e(EngineOptions{});
-    std::string error;
-    ASSERT_TRUE(e.Init(&error)) << error;
-    const fs::path file = fs::temp_directory_path() / ("redoubt-solid-" + std::to_string(::getpid()) + ".png");
-    ASSERT_TRUE(e.Shot(file, &error)) << error;
-    Renderer& r = e.renderer();
+TEST_F(Batches, ShapesWithoutATextureJoinTheBatchesOfTheWhiteSpritesPage) {
     const SpriteFrame* solid = r.Sprite(Renderer::kSolidSprite);
     ASSERT_NE(solid, nullptr) << "the interface's atlas has its white sprite";
     // An untextured quad, one of the white sprite itself over it, another untextured one over that: all
@@ -116,16 +118,9 @@ TEST(Batches, ShapesWithoutATextureJoinTheBatchesOfTheWhiteSpritesPage) {
     const uint32_t half = PixelAt(file, 50, 120);
     EXPECT_NEAR(int(half >> 8 & 0xff), 128, 2) << std::hex << half << ": half the blue over the green";
     EXPECT_NEAR(int(half & 0xff), 128, 2) << std::hex << half;
-    fs::remove(file);
 }
 
-TEST(Batches, CopiesStandInForTheirPicturesWhileAsked) {
-    Engine e(EngineOptions{});
-    std::string error;
-    ASSERT_TRUE(e.Init(&error)) << error;
-    const fs::path file = fs::temp_directory_path() / ("redoubt-copies-" + std::to_string(::getpid()) + ".png");
-    ASSERT_TRUE(e.Shot(file, &error)) << error;
-    Renderer& r = e.renderer();
+TEST_F(Batches, CopiesStandInForTheirPicturesWhileAsked) {
     const SpriteFrame* body = r.Sprite("bosses/crawler/body");
     const SpriteFrame* gun = r.Sprite("world/guns/minigun1");
     const SpriteFrame* solid = r.Sprite(Renderer::kSolidSprite);
@@ -159,5 +154,4 @@ TEST(Batches, CopiesStandInForTheirPicturesWhileAsked) {
     EXPECT_EQ(body->texture, bodyOwn.texture);
     EXPECT_EQ(body->src.x, bodyOwn.src.x);
     EXPECT_EQ(calls(), 3);
-    fs::remove(file);
 }
