@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -47,7 +48,9 @@ const uint8_t* Pixel(const SDL_Surface* s, int x, int y) {
 }
 
 /// Every line of every index; a line that does not parse fails the test that reads it.
-std::vector<Entry> ReadIndices() {
+/// Every line of the atlases of pictures of their own (`copies` false) or of the atlases of copies (true,
+/// their first line "# copies" left out).
+std::vector<Entry> ReadIndices(bool copies = false) {
     std::vector<Entry> all;
     for (const auto& f : fs::directory_iterator(kAtlases)) {
         if (f.path().extension() != ".atlas") continue;
@@ -56,6 +59,8 @@ std::vector<Entry> ReadIndices() {
         int n = 0;
         while (std::getline(in, line)) {
             ++n;
+            if (n == 1 && (line == "# copies") != copies) break;
+            if (n == 1 && copies) continue;
             Entry e{f.path().stem().string()};
             std::istringstream ls(line);
             std::string rest;
@@ -266,6 +271,66 @@ TEST(Atlas, EachKindAndEachBossDrawsFromOnePage) {
     EXPECT_EQ(bosses.size(), 5u);
     for (const auto& [boss, pages] : bosses) EXPECT_EQ(pages.size(), 1u) << boss << " is spread over pages";
     for (const auto& [page, held] : bossesOfPage) EXPECT_EQ(held.size(), 1u) << "bosses page " << page << " is shared";
+}
+
+TEST(Atlas, EachBossBattleDrawsItsFieldFromOnePageOfCopies) {
+    // The battlefield's pictures and a boss's cross each other all over its battle (holes and shadows under
+    // the boss, bullets, guns and bars over it): the battle draws them all from one page of copies, each
+    // copy the same pixels as the picture it stands for, down to the edge the filtering reads.
+    const std::map<std::string, std::pair<std::string, std::string>> fieldOf = {
+        {"crawler", {"field_crawler", "crawler/crawler"}},      {"cypertron", {"field_cypertron", "cypertron/cypertron"}},
+        {"alienship", {"field_alienship", "alienship/level"}}, {"spider queen", {"field_queen", "spider/lair_queen"}},
+        {"spider king", {"field_king", "spider/lair_king"}}};
+    auto bossOf = [](const std::string& inner) -> std::set<std::string> {
+        std::string boss = inner.substr(0, inner.find('/'));
+        if (boss != "spider") return {boss};
+        if (inner.starts_with("spider/spider1")) return {"spider queen"};
+        if (inner.starts_with("spider/spider2")) return {"spider king"};
+        return {"spider queen", "spider king"};  // the pods, charge and cracks they share
+    };
+    std::map<std::string, std::map<std::string, Entry>> copies;  // atlas -> name -> copy
+    for (const Entry& e : ReadIndices(true)) copies[e.atlas][e.name] = e;
+    std::map<std::string, Surface> pages;
+    auto page = [&](const Entry& e) {
+        std::string file = e.atlas + "-" + std::to_string(e.page) + ".png";
+        auto it = pages.find(file);
+        if (it == pages.end()) it = pages.emplace(file, LoadRgba(kAtlases / file)).first;
+        return it->second.get();
+    };
+    std::map<std::string, int> held;
+    for (const Entry& e : ReadIndices()) {
+        std::vector<std::string> atlases;
+        if (e.atlas == "world")
+            for (const auto& [boss, field] : fieldOf) atlases.push_back(field.first);
+        if (e.atlas == "bosses")
+            for (const std::string& boss : bossOf(e.name.substr(e.name.find('/') + 1))) atlases.push_back(fieldOf.at(boss).first);
+        for (const std::string& atlas : atlases) {
+            SCOPED_TRACE(atlas + ": " + e.name);
+            auto it = copies[atlas].find(e.name);
+            ASSERT_NE(it, copies[atlas].end()) << "no copy";
+            const Entry& c = it->second;
+            EXPECT_EQ(c.page, 0);
+            ASSERT_TRUE(c.w == e.w && c.h == e.h && c.pivotX == e.pivotX && c.pivotY == e.pivotY && c.scale == e.scale);
+            const SDL_Surface *from = page(e), *to = page(c);
+            ASSERT_TRUE(from && to);
+            bool same = true;
+            for (int y = -1; y <= e.h && same; ++y)
+                for (int x = -1; x <= e.w && same; ++x)
+                    same = std::memcmp(Pixel(from, e.x + x, e.y + y), Pixel(to, c.x + x, c.y + y), 4) == 0;
+            EXPECT_TRUE(same) << "the copy's pixels differ";
+            ++held[atlas];
+        }
+    }
+    for (const auto& [boss, field] : fieldOf) {
+        EXPECT_EQ(int(copies[field.first].size()), held[field.first]) << field.first << " holds only copies of its own";
+        EXPECT_GT(held[field.first], 800) << field.first;
+        const fs::path tmpl = engine::BuiltContentDir() / "templates/bosses" / (field.second + ".yaml");
+        std::ifstream in(tmpl);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find("DrawFromCopies: {atlas: " + field.first + "}"), std::string::npos)
+            << tmpl << " asks for " << field.first;
+    }
 }
 
 TEST(Atlas, GunsGrowWithTheirLevel) {

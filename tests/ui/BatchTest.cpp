@@ -1,5 +1,6 @@
 // The renderer's batches: sprites of one texture that lie apart are drawn in one call, whatever lies between
-// them in the drawing order (or off the target), while the order of sprites that overlap is kept.
+// them in the drawing order (or off the target), while the order of sprites that overlap is kept; a page of
+// copies stands in for the pictures it copies while a scene asks for it.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <unistd.h>
@@ -44,15 +45,24 @@ uint32_t PixelAt(const fs::path& file, int x, int y) {
     return rgb;
 }
 
+/// An engine drawing to the offscreen target, and a file for its frames.
+class Batches : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(e.Init(&error)) << error;
+        ASSERT_TRUE(e.Shot(file, &error)) << error;  // the offscreen target
+    }
+    void TearDown() override { fs::remove(file); }
+
+    Engine e{EngineOptions{}};
+    Renderer& r = e.renderer();
+    const fs::path file = fs::temp_directory_path() / ("redoubt-batches-" + std::to_string(::getpid()) + ".png");
+};
+
 }  // namespace
 
-TEST(Batches, SpritesApartShareACallAndOverlapsKeepTheirOrder) {
-    Engine e(EngineOptions{});
-    std::string error;
-    ASSERT_TRUE(e.Init(&error)) << error;
-    const fs::path file = fs::temp_directory_path() / ("redoubt-batches-" + std::to_string(::getpid()) + ".png");
-    ASSERT_TRUE(e.Shot(file, &error)) << error;  // the offscreen target
-    Renderer& r = e.renderer();
+TEST_F(Batches, SpritesApartShareACallAndOverlapsKeepTheirOrder) {
     // Two white textures: what tells them apart is only which one a sprite names.
     SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(white, nullptr, SDL_MapRGBA(white->format, 255, 255, 255, 255));
@@ -82,16 +92,9 @@ TEST(Batches, SpritesApartShareACallAndOverlapsKeepTheirOrder) {
     EXPECT_EQ(DrawCalls(e, {{a, 0, red}, {b, -60, green}, {a, -30, blue}}, file), 1);
     EXPECT_EQ(PixelAt(file, 5, 120), 0x0000ffu) << "the second a over the first";
     EXPECT_EQ(PixelAt(file, 30, 120), 0xff0000u);
-    fs::remove(file);
 }
 
-TEST(Batches, ShapesWithoutATextureJoinTheBatchesOfTheWhiteSpritesPage) {
-    Engine e(EngineOptions{});
-    std::string error;
-    ASSERT_TRUE(e.Init(&error)) << error;
-    const fs::path file = fs::temp_directory_path() / ("redoubt-solid-" + std::to_string(::getpid()) + ".png");
-    ASSERT_TRUE(e.Shot(file, &error)) << error;
-    Renderer& r = e.renderer();
+TEST_F(Batches, ShapesWithoutATextureJoinTheBatchesOfTheWhiteSpritesPage) {
     const SpriteFrame* solid = r.Sprite(Renderer::kSolidSprite);
     ASSERT_NE(solid, nullptr) << "the interface's atlas has its white sprite";
     // An untextured quad, one of the white sprite itself over it, another untextured one over that: all
@@ -115,5 +118,40 @@ TEST(Batches, ShapesWithoutATextureJoinTheBatchesOfTheWhiteSpritesPage) {
     const uint32_t half = PixelAt(file, 50, 120);
     EXPECT_NEAR(int(half >> 8 & 0xff), 128, 2) << std::hex << half << ": half the blue over the green";
     EXPECT_NEAR(int(half & 0xff), 128, 2) << std::hex << half;
-    fs::remove(file);
+}
+
+TEST_F(Batches, CopiesStandInForTheirPicturesWhileAsked) {
+    const SpriteFrame* body = r.Sprite("bosses/crawler/body");
+    const SpriteFrame* gun = r.Sprite("world/guns/minigun1");
+    const SpriteFrame* solid = r.Sprite(Renderer::kSolidSprite);
+    ASSERT_TRUE(body && gun && solid);
+    const SpriteFrame bodyOwn = *body, gunOwn = *gun, solidOwn = *solid;
+    ASSERT_NE(bodyOwn.texture, gunOwn.texture) << "the boss and the guns lie on pages of their own";
+    // A gun, the boss over it and a second gun over the boss: three calls from their own pages, one from
+    // the page of copies.
+    auto calls = [&] {
+        const Color white = Color::Hex(0xffffff);
+        return DrawCalls(e, {{gun->texture, 100, white}, {body->texture, 120, white}, {gun->texture, 140, white}}, file);
+    };
+    EXPECT_EQ(calls(), 3);
+    ASSERT_TRUE(r.UseCopies("field_crawler"));
+    EXPECT_EQ(r.copiesInUse(), "field_crawler");
+    EXPECT_EQ(r.Sprite("bosses/crawler/body"), body) << "a frame keeps its address";
+    EXPECT_EQ(body->texture, gun->texture);
+    EXPECT_NE(body->texture, bodyOwn.texture);
+    EXPECT_EQ(body->size, bodyOwn.size);
+    EXPECT_EQ(body->pivot, bodyOwn.pivot);
+    EXPECT_EQ(body->src.w, bodyOwn.src.w);
+    EXPECT_EQ(solid->texture, solidOwn.texture) << "what the atlas does not copy stays where it is";
+    EXPECT_EQ(calls(), 1);
+    // An unknown atlas leaves every sprite on its own page, and so does "".
+    EXPECT_FALSE(r.UseCopies("no_such_copies"));
+    EXPECT_EQ(body->texture, bodyOwn.texture);
+    EXPECT_EQ(gun->texture, gunOwn.texture);
+    EXPECT_EQ(r.copiesInUse(), "");
+    ASSERT_TRUE(r.UseCopies("field_crawler"));
+    ASSERT_TRUE(r.UseCopies(""));
+    EXPECT_EQ(body->texture, bodyOwn.texture);
+    EXPECT_EQ(body->src.x, bodyOwn.src.x);
+    EXPECT_EQ(calls(), 3);
 }

@@ -15,7 +15,11 @@
 // their copies) and `include` (a list of atlases beside this one, each a folder next to --src rendered next
 // to --renders: their sprites are packed into this atlas's pages under their own names, `heroes/lancer`, at
 // their own render scale and with the grey and shadow copies their own atlas.yaml asks for; this atlas's
-// choices name them so, and their own index and pages are removed from --out).
+// choices name them so, and their own index and pages are removed from --out) or `copies` (a list of
+// atlases beside this one, each whole with what it includes, or of parts of them, `bosses/crawler`: a copy of
+// each of their sprites, made as their own atlas makes it, under its own name, all on one page 4096 pixels
+// wide and as tall as it needs, up to 8192; the index starts with the line "# copies", and the originals stay
+// where they are: a scene that asks for the copies draws them from this page instead).
 #include "Image.h"
 #include "MaxRects.h"
 
@@ -36,7 +40,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kMaxPage = 4096;  // the largest sprite and page
+constexpr int kMaxPage = 4096;  // the largest sprite and page (the one page of an atlas of copies may be twice as high)
 constexpr float kShadowSigma = 2.5f;   // logical pixels
 constexpr float kShadowOpacity = 0.55f;
 
@@ -57,6 +61,8 @@ struct Config {
     std::vector<std::string> owners;
     // Atlases packed into this one, sprites keeping their names.
     std::vector<std::string> include;
+    // Sprites of other atlases copied onto this one's page, by full name: an atlas or a part of one.
+    std::vector<std::string> copies;
 };
 
 struct Sprite {
@@ -115,6 +121,7 @@ Config ReadConfig(const fs::path& file) {
                                                         : std::vector<std::string>{entry.as<std::string>()});
         } else if (key == "owners") c.owners = kv.second.as<std::vector<std::string>>();
         else if (key == "include") c.include = kv.second.as<std::vector<std::string>>();
+        else if (key == "copies") c.copies = kv.second.as<std::vector<std::string>>();
         else
             throw std::runtime_error(file.string() + ":" + std::to_string(kv.first.Mark().line + 1) +
                                      ": unknown key '" + key + "'");
@@ -226,11 +233,45 @@ struct Source {
     fs::path src, renders;
     Config cfg;              ///< its own: the grey and shadow copies it asks for
     std::string prefix;      ///< of its sprites' names in the packing atlas's choices: "" or "heroes/"
+    std::vector<std::string> pick;  ///< copied: which of its sprites (its own names); empty: all
 };
+
+/// Where a copies atlas gets its sprites: each atlas it names, with only the parts it names, and what a
+/// whole atlas includes.
+std::vector<Source> CopiedSources(const fs::path& file, const Config& cfg, const fs::path& src, const fs::path& renders) {
+    std::vector<Source> sources;
+    auto add = [&](const std::string& atlas, const std::string& part) {
+        auto at = std::find_if(sources.begin(), sources.end(), [&](const Source& s) { return s.atlas == atlas; });
+        if (at == sources.end()) {
+            fs::path dir = src.parent_path() / atlas;
+            if (atlas.empty() || atlas.find_first_of(" #") != std::string::npos || !fs::is_directory(dir) || dir == src)
+                throw std::runtime_error(file.string() + ": 'copies' names atlases beside this one or their parts, not '" +
+                                         atlas + "'");
+            sources.push_back({atlas, dir, renders.parent_path() / atlas, ReadConfig(dir / "atlas.yaml"), ""});
+            at = sources.end() - 1;
+        }
+        if (part.empty()) at->pick.clear(), at->pick.push_back("");
+        else if (at->pick != std::vector<std::string>{""}) at->pick.push_back(part);
+    };
+    for (const std::string& entry : cfg.copies) {
+        size_t slash = entry.find('/');
+        std::string atlas = entry.substr(0, slash), part = slash == std::string::npos ? "" : entry.substr(slash + 1);
+        add(atlas, part);
+        if (part.empty())
+            for (const std::string& inner : ReadConfig(src.parent_path() / atlas / "atlas.yaml").include) add(inner, "");
+    }
+    return sources;
+}
 
 int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, const fs::path& out) {
     Config cfg = ReadConfig(src / "atlas.yaml");
-    std::vector<Source> sources{{atlas, src, renders, cfg, ""}};
+    const bool copies = !cfg.copies.empty();
+    if (copies && (!cfg.include.empty() || !cfg.together.empty() || !cfg.owners.empty() || !cfg.firstPrefixes.empty()))
+        throw std::runtime_error((src / "atlas.yaml").string() + ": an atlas of copies has one page and no " +
+                                 "'include', 'together', 'owners' or 'first'");
+    std::vector<Source> sources;
+    if (copies) sources = CopiedSources(src / "atlas.yaml", cfg, src, renders);
+    else sources.push_back({atlas, src, renders, cfg, ""});
     for (const std::string& other : cfg.include) {
         Source inc{other, src.parent_path() / other, renders.parent_path() / other, {}, other + "/"};
         if (other.empty() || other.find_first_of("/ #") != std::string::npos || other == atlas || !fs::is_directory(inc.src))
@@ -253,6 +294,7 @@ int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, 
     for (const fs::path& svg : SvgsIn(from.src)) {
         fs::path rel = fs::relative(svg, from.src);
         std::string own = rel.replace_extension("").generic_string();  // inside its own atlas
+        if (copies && !Chosen(from.pick, own)) continue;
         std::string inner = from.prefix + own;                          // in this atlas's choices
         const float scale = from.cfg.scale;
         const int margin = int(std::ceil(3 * kShadowSigma * scale));
@@ -324,6 +366,22 @@ int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, 
         return n;
     };
     std::vector<Rect> pages;
+    if (copies) {
+        // One page, as wide as any and as tall as it needs: the shortest of 256-pixel steps that holds all.
+        const size_t total = count(left);
+        int lo = 1, hi = 2 * kMaxPage / 256;
+        if (Place(left, kMaxPage, hi * 256, cfg.padding, false, 0) < total)
+            throw std::runtime_error("the copies fit no page of " + std::to_string(kMaxPage) + "x" +
+                                     std::to_string(2 * kMaxPage));
+        while (lo < hi) {
+            int mid = (lo + hi) / 2;
+            if (Place(left, kMaxPage, mid * 256, cfg.padding, false, 0) < total) lo = mid + 1;
+            else hi = mid;
+        }
+        Place(left, kMaxPage, hi * 256, cfg.padding, true, 0);
+        pages.push_back({0, 0, kMaxPage, hi * 256});
+        left.clear();
+    }
     while (!left.empty()) {
         int w = 64, h = 64;
         const size_t total = count(left);
@@ -371,12 +429,13 @@ int Run(const std::string& atlas, const fs::path& src, const fs::path& renders, 
         fs::path stale = out / (atlas + "-" + std::to_string(p) + ".png");
         if (!fs::remove(stale)) break;
     }
-    for (size_t i = 1; i < sources.size(); ++i) {  // an included atlas packed on its own before
+    for (size_t i = 1; i < sources.size() && !copies; ++i) {  // an included atlas packed on its own before
         fs::remove(out / (sources[i].atlas + ".atlas"));
         for (int p = 0; fs::remove(out / (sources[i].atlas + "-" + std::to_string(p) + ".png")); ++p) {
         }
     }
     std::ofstream index(out / (atlas + ".atlas"));
+    if (copies) index << "# copies\n";
     std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) { return a.name < b.name; });
     for (const Sprite& s : sprites)
         index << s.name << ' ' << s.page << ' ' << s.rect.x << ' ' << s.rect.y << ' ' << s.rect.w << ' ' << s.rect.h

@@ -341,7 +341,8 @@ std::string TextFromChild(const std::function<std::string()>& work) {
 /// Plays to the frame and draws it `times` times, each timed to its end (`Renderer::Finish`): `drawMs` of
 /// the wall, `queueMs` of it the main thread's queueing (`queueCpuMs` its CPU time), `mainThreadCpuMs` all
 /// the main thread's CPU time for the frame and `allThreadsCpuMs` that with the software rasteriser's threads;
-/// `readbackMs` is what taking the whole frame's pixels out costs on top, which only a screenshot pays.
+/// `readbackMs` is what taking the whole frame's pixels out costs on top, which only a screenshot pays;
+/// `atlasPages` and `atlasPagesMB` are the pages in memory once the battle has come that far.
 FrameFigures DrawFrame(const FramePoint& at, int times) {
     std::string text = TextFromChild([&] {
         auto d = StageWith(at.name, at.loadout, at.stage);
@@ -380,11 +381,13 @@ FrameFigures DrawFrame(const FramePoint& at, int times) {
         std::string trail = eng.renderer().CallTrail();
         size_t objects = 0;
         eng.scene().ForEachObject([&](engine::GameObject& o) { objects += o.activeInHierarchy(); });
+        double pagesMb = 0;
+        const int pages = eng.renderer().LoadedAtlasPages(&pagesMb);
         std::string out = fmt::format(
             "drawMs {}\nqueueMs {}\nqueueCpuMs {}\nmainThreadCpuMs {}\nallThreadsCpuMs {}\nreadbackMs {}\n"
-            "drawCalls {}\ntriangles {}\nenemies {}\nactiveObjects {}\n",
+            "drawCalls {}\ntriangles {}\nenemies {}\nactiveObjects {}\natlasPages {}\natlasPagesMB {}\n",
             draw / times, queue / times, queueCpu / times, mainCpu / times, allCpu / times, readback / times,
-            stats.drawCalls, stats.triangles, GamePlay_Data::CountEnemies(), objects);
+            stats.drawCalls, stats.triangles, GamePlay_Data::CountEnemies(), objects, pages, pagesMb);
         engine::GameObject* boss = nullptr;
         if (at.boss)
             eng.scene().ForEachObject([&](engine::GameObject& o) {
@@ -430,7 +433,8 @@ void FrameBench(benchmark::State& state, const FramePoint& at, bool boss) {
     FrameFigures f;
     for (auto _ : state) {
         f = DrawFrame(at, 30);
-        state.SetIterationTime(f.counters["drawMs"] / 1000);
+        auto drawn = f.counters.find("drawMs");
+        state.SetIterationTime(drawn == f.counters.end() ? 0 : drawn->second / 1000);
     }
     if (f.counters.empty()) {
         state.SkipWithError("the frame's process answered nothing");

@@ -165,6 +165,7 @@ void Engine::DoLoadScene(const std::string& name) {
     auto next = std::make_unique<Scene>(name);
     scene_->MoveSurvivorsTo(*next);
     scene_->Clear();
+    renderer_.UseCopies({});
     renderer_.ReleaseAtlasPages();
     ReturnFreedMemory();
     scene_ = std::move(next);

@@ -58,8 +58,12 @@ void Renderer::LoadAtlases(const fs::path& genDir) {
         std::unordered_map<int, int> pageTexture;
         std::string stem = index.stem().string();
         int lineNo = 0;
+        // An atlas of copies holds pictures of other atlases under their names: they go aside, drawn only
+        // while a scene asks for them (UseCopies).
+        std::vector<std::pair<std::string, SpriteFrame>>* copies = nullptr;
         while (std::getline(in, line)) {
             ++lineNo;
+            if (lineNo == 1 && line == "# copies") copies = &copies_[stem];
             if (line.empty() || line[0] == '#') continue;
             std::istringstream ls(line);
             SpriteFrame f;
@@ -79,7 +83,8 @@ void Renderer::LoadAtlases(const fs::path& genDir) {
             f.src = {float(x), float(y), float(w), float(h)};
             f.size = {w / scale, h / scale};
             f.pivot = {px, py};
-            sprites_[f.name] = f;
+            if (copies) copies->emplace_back(f.name, f);
+            else sprites_[f.name] = f;
         }
     }
     spdlog::info("Loaded {} sprites from {} atlases", sprites_.size(), indexes.size());
@@ -154,6 +159,34 @@ SDL_Texture* Renderer::Resolve(int id) {
     SDL_SetTextureScaleMode(t.sdl, SDL_ScaleModeLinear);
     if (!t.file.empty()) spdlog::debug("Loaded atlas page {} ({}x{})", t.file, t.w, t.h);
     return t.sdl;
+}
+
+bool Renderer::UseCopies(std::string_view atlas) {
+    for (auto& [name, original] : replaced_) {
+        SpriteFrame& f = sprites_[name];
+        f.texture = original.texture;
+        f.src = original.src;
+    }
+    replaced_.clear();
+    using_.clear();
+    if (atlas.empty()) return true;
+    auto it = copies_.find(std::string(atlas));
+    if (it == copies_.end()) {
+        spdlog::error("There is no atlas of copies named '{}'", atlas);
+        return false;
+    }
+    // The frames change where they lie, so every sprite and particle that holds one draws the copy; the
+    // pages drawn so far are let go, and only those still drawn load again.
+    for (const auto& [name, copy] : it->second) {
+        auto at = sprites_.find(name);
+        if (at == sprites_.end()) continue;
+        replaced_.emplace_back(name, at->second);
+        at->second.texture = copy.texture;
+        at->second.src = copy.src;
+    }
+    using_ = it->first;
+    ReleaseAtlasPages();
+    return true;
 }
 
 void Renderer::ReleaseAtlasPages() {

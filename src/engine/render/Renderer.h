@@ -77,6 +77,13 @@ public:
     int height() const { return height_; }
     void Resize(int pixelWidth, int pixelHeight) { width_ = pixelWidth, height_ = pixelHeight; }
 
+    /// Draws the sprites that the atlas of copies `atlas` holds (the packer's `copies`) from its pages instead
+    /// of their own, until another is asked for; "" draws every sprite from its own page again. Each frame
+    /// keeps its size and pivot and its address, so what holds it draws the copy at once. An unknown atlas
+    /// is an error in the log and answers false, leaving every sprite on its own page.
+    bool UseCopies(std::string_view atlas);
+    /// The atlas of copies in use, or "".
+    const std::string& copiesInUse() const { return using_; }
     /// Lets go of every atlas page loaded so far; each loads again when next drawn. Scene changes call it,
     /// so that one scene's pictures do not stay in memory through the next.
     void ReleaseAtlasPages();
@@ -146,6 +153,9 @@ private:
     int width_ = 1280, height_ = 720;
     std::vector<Texture> textures_;
     std::unordered_map<std::string, SpriteFrame> sprites_;
+    std::unordered_map<std::string, std::vector<std::pair<std::string, SpriteFrame>>> copies_;  ///< By atlas.
+    std::vector<std::pair<std::string, SpriteFrame>> replaced_;  ///< What the copies in use replaced.
+    std::string using_;
     QueueData world_, ui_;
     Stats stats_;
     std::vector<Vertex> batchV_;

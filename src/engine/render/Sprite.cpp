@@ -9,6 +9,11 @@ namespace engine {
 
 REGISTER_COMPONENT(Sprite)
 REGISTER_COMPONENT(Camera)
+REGISTER_COMPONENT(DrawFromCopies)
+
+void DrawFromCopies::Awake() {
+    if (Services::renderer) Services::renderer->UseCopies(atlas);
+}
 
 void Sprite::SetImage(std::string_view name) {
     image.name = std::string(name);

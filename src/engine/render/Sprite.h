@@ -71,6 +71,17 @@ public:
     void Clamp();
 };
 
+/// While its scene lasts, the sprites that the atlas of copies `atlas` holds are drawn from its pages
+/// (`Renderer::UseCopies`): a battle that draws its whole field from one such page costs one call for it,
+/// however its pictures cross. Asked once, when the object first wakes; the next scene draws from the
+/// sprites' own pages again.
+class DrawFromCopies : public Component {
+public:
+    std::string atlas;
+    FIELDS(atlas)
+    void Awake() override;
+};
+
 /// Queues every renderable of the scene: the world through the main camera, then the interface.
 /// Answers the colour to clear to.
 Color RenderScene(Renderer& r, Scene& scene);
