@@ -106,6 +106,20 @@ TEST_F(ContentTest, InheritanceOverridesFieldsAndMergesChildren) {
     EXPECT_EQ(o->children().size(), 2u);
 }
 
+TEST_F(ContentTest, ARecordReadsTheSameFromARowOfItsValues) {
+    Write("templates/enemies/rows.yaml", "Tank: {stats: [[hp, 40], {name: armour, value: 2}, [speed, 0.5]]}\n");
+    Scene s("t");
+    GameObject* o = Content::Get().Instantiate(s, "enemies/rows");
+    ASSERT_NE(o, nullptr);
+    const auto& stats = o->Get<Tank>()->stats;
+    ASSERT_EQ(stats.size(), 3u);
+    EXPECT_EQ(stats[0].name, "hp");
+    EXPECT_FLOAT_EQ(stats[0].value, 40);
+    EXPECT_EQ(stats[1].name, "armour");
+    EXPECT_FLOAT_EQ(stats[2].value, 0.5f);
+    EXPECT_TRUE(Content::Get().errors().empty());
+}
+
 TEST_F(ContentTest, CopyAndInspectUseTheSameFields) {
     Scene s("t");
     auto* a = Content::Get().Instantiate(s, "enemies/tank")->Get<Tank>();
@@ -136,6 +150,11 @@ TEST_F(ContentTest, EveryErrorNamesFileLineAndExpectation) {
         {"Tank: {speed: [1\n", 2, "YAML syntax"},
         {"Tank: {offset: [1, 2, 3]}\n", 1, "expected [x, y]"},
         {"Tank: {stats: [{name: a, value: x}]}\n", 1, "Tank of 'broken'.stats[0]: expected a number"},
+        // A record written as a row of its values: each value names its field, and the row its length.
+        {"Tank:\n  stats:\n    - [a, 1]\n    - [b, x]\n", 4, "Tank of 'broken'.stats[1].value: expected a number"},
+        {"Tank: {stats: [[a]]}\n", 1, "stats[0]: expected a row of 2 values [name, value], found 1"},
+        {"Tank: {stats: [[a, 1, 2]]}\n", 1, "stats[0]: expected a row of 2 values [name, value], found 3"},
+        {"Tank: {stats: [a]}\n", 1, "stats[0]: expected a map of fields, or a list of their values in order"},
         {"layer: Nowhere\n", 1, "no physics layer named 'Nowhere'"},
         // An override's error names the override's file and line, not the base's.
         {"base: enemies/tank\n\nTank: {armour: lots}\n", 3, "Tank of 'broken': expected a whole number"},

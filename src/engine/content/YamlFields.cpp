@@ -242,21 +242,49 @@ YamlFieldReader::YamlFieldReader(const YAML::Node& root, const std::string& file
 }
 
 void YamlFieldReader::Init(const ContentNode& root) {
-    stack_.push_back({root.defined() ? &root : nullptr, {}, ""});
+    stack_.reserve(8);
+    Push(root.defined() ? &root : nullptr, nullptr);
     if (root.defined() && !root.IsNull() && !root.IsMap()) Error(root, "expected a map of fields");
+}
+
+void YamlFieldReader::Push(const ContentNode* node, const char* name, size_t index, bool row) {
+    stack_.push_back({node, name, index, seen_.size(), row});
+}
+
+void YamlFieldReader::Pop() {
+    seen_.resize(stack_.back().seenFrom);
+    stack_.pop_back();
+}
+
+std::string YamlFieldReader::Path(size_t depth) const {
+    std::string path;
+    for (size_t i = 1; i <= depth && i < stack_.size(); ++i) {
+        const Frame& f = stack_[i];
+        if (!f.name) path += fmt::format("[{}]", f.index);
+        else if (*f.name) path += (path.empty() ? "" : ".") + std::string(f.name);
+    }
+    return path;
 }
 
 void YamlFieldReader::Error(const ContentNode& at, const std::string& what) {
     std::string where = context_;
-    if (!stack_.empty() && !stack_.back().path.empty()) where += "." + stack_.back().path;
+    if (std::string path = Path(stack_.size() - 1); !path.empty()) where += "." + path;
+    // In a row the value has no key of its own to be found by: name its field.
+    if (stack_.back().row && seen_.size() > stack_.back().seenFrom) where += "." + std::string(seen_.back());
     errors_.push_back({file_, at.line, fmt::format("{}: {}", where, what)});
 }
 
 const ContentNode* YamlFieldReader::Take(const char* name) {
     Frame& f = stack_.back();
     if (!name || !*name) return f.node;
-    if (!f.node || !f.node->IsMap()) return nullptr;
-    f.seen.push_back(name);
+    if (!f.node) return nullptr;
+    if (f.row) {
+        size_t at = seen_.size() - f.seenFrom;
+        seen_.push_back(name);
+        return at < f.node->size() ? &f.node->items[at] : nullptr;
+    }
+    if (!f.node->IsMap()) return nullptr;
+    seen_.push_back(name);
     return f.node->Find(name);
 }
 
@@ -377,67 +405,80 @@ void YamlFieldReader::Enum(const char* name, int& v, const std::vector<std::stri
 bool YamlFieldReader::BeginRecord(const char* name) {
     const ContentNode* n = Take(name);
     if (!Present(n)) return false;
-    std::string path = stack_.back().path;
-    if (name && *name) path += (path.empty() ? "" : ".") + std::string(name);
-    if (!n->IsMap()) {
-        Error(*n, "expected a map of fields");
+    // A record may also be written as a row: a list of its values in the order of its fields.
+    if (!n->IsMap() && !n->IsSequence()) {
+        Error(*n, "expected a map of fields, or a list of their values in order");
         return false;
     }
-    stack_.push_back({n, {}, path});
+    Push(n, name && *name ? name : "", 0, n->IsSequence());
     return true;
 }
 
 void YamlFieldReader::EndRecord() {
-    ReportUnknown(stack_.back());
-    stack_.pop_back();
+    const Frame& f = stack_.back();
+    if (f.row) {
+        size_t fields = seen_.size() - f.seenFrom;
+        if (f.node->size() != fields) {
+            std::string names = fmt::format("{}", fmt::join(seen_.begin() + ptrdiff_t(f.seenFrom), seen_.end(), ", "));
+            seen_.resize(f.seenFrom);  // the error is about the row, not its last value
+            Error(*f.node, fmt::format("expected a row of {} values [{}], found {}", fields, names, f.node->size()));
+        }
+    } else {
+        ReportUnknown(stack_.size() - 1);
+    }
+    Pop();
 }
 
 size_t YamlFieldReader::BeginList(const char* name, size_t size) {
     const ContentNode* n = Take(name);
-    std::string path = stack_.back().path;
-    if (name && *name) path += (path.empty() ? "" : ".") + std::string(name);
+    const char* field = name && *name ? name : "";
     if (!Present(n)) {
-        stack_.push_back({nullptr, {}, path});
+        Push(nullptr, field);
         return size;
     }
     if (!n->IsSequence()) {
         Error(*n, "expected a list");
-        stack_.push_back({nullptr, {}, path});
+        Push(nullptr, field);
         return size;
     }
-    stack_.push_back({n, {}, path});
+    Push(n, field);
     return n->size();
 }
 
 void YamlFieldReader::BeginElement(size_t i) {
     Frame& list = stack_.back();
     const ContentNode* e = list.node && list.node->IsSequence() && i < list.node->size() ? &list.node->items[i] : nullptr;
-    stack_.push_back({e, {}, fmt::format("{}[{}]", list.path, i)});
+    Push(e, nullptr, i);
 }
 
-void YamlFieldReader::EndElement() { stack_.pop_back(); }
-void YamlFieldReader::EndList() { stack_.pop_back(); }
+void YamlFieldReader::EndElement() { Pop(); }
+void YamlFieldReader::EndList() { Pop(); }
 
-void YamlFieldReader::ReportUnknown(Frame& f) {
+void YamlFieldReader::ReportUnknown(size_t depth) {
+    const Frame& f = stack_[depth];
     if (!f.node || !f.node->IsMap()) return;
+    auto seenBegin = seen_.begin() + ptrdiff_t(f.seenFrom);
+    auto seenEnd = depth + 1 < stack_.size() ? seen_.begin() + ptrdiff_t(stack_[depth + 1].seenFrom) : seen_.end();
     for (size_t i = 0; i < f.node->keys.size(); ++i) {
         const std::string& key = f.node->keys[i];
-        if (&f == &stack_.front() && std::find(skip_.begin(), skip_.end(), key) != skip_.end()) continue;
-        if (std::find(f.seen.begin(), f.seen.end(), key) == f.seen.end()) {
+        if (depth == 0 && std::find(skip_.begin(), skip_.end(), key) != skip_.end()) continue;
+        if (std::find(seenBegin, seenEnd, key) == seenEnd) {
             int line = f.node->keyLines[i] > 0 ? f.node->keyLines[i] : f.node->items[i].line;
-            std::string where = context_ + (f.path.empty() ? "" : "." + f.path);
+            std::string path = Path(depth);
+            std::string where = context_ + (path.empty() ? "" : "." + path);
+            std::vector<std::string> seen(seenBegin, seenEnd);
             std::string expected;
-            if (std::string near = Nearest(key, f.seen); !near.empty())
+            if (std::string near = Nearest(key, seen); !near.empty())
                 expected = fmt::format("did you mean '{}'?", near);
-            else if (f.seen.empty())
+            else if (seen.empty())
                 expected = "it has no fields";
             else
-                expected = fmt::format("expected one of {}", fmt::join(f.seen, ", "));
+                expected = fmt::format("expected one of {}", fmt::join(seen, ", "));
             errors_.push_back({file_, line, fmt::format("{}: unknown field '{}': {}", where, key, expected)});
         }
     }
 }
 
-void YamlFieldReader::ReportUnknown() { ReportUnknown(stack_.front()); }
+void YamlFieldReader::ReportUnknown() { ReportUnknown(0); }
 
 }  // namespace engine
