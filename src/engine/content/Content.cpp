@@ -107,7 +107,9 @@ public:
         : root_(root), rels_(std::move(rels)), out_(rels_.size()), cache_(cache) {
         states_ = std::make_unique<std::atomic<int>[]>(rels_.size());
         for (size_t i = 0; i < rels_.size(); ++i) index_.emplace(rels_[i], i);
-        const unsigned threads = std::clamp(UsableCores() - 1, 1u, 8u);  // the main thread parses too
+        // The main thread parses too; on a single core a thread of ours would only take turns with it (and
+        // grow a memory arena of its own a page at a time), so there the main thread parses every file itself.
+        const unsigned threads = std::min(UsableCores() - 1, 8u);
         for (unsigned t = 0; t < threads; ++t)
             pool_.emplace_back([this] {
                 for (size_t i; !stop_ && (i = next_.fetch_add(1)) < rels_.size();) Run(i);
