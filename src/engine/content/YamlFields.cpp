@@ -170,9 +170,133 @@ private:
     std::vector<ContentNode> anchored_;  // by anchor number, once whole
 };
 
+/// Reads a document written as JSON, which is YAML in flow form with every text quoted, without the parser:
+/// the files the tools write are in this form, and reading them this way costs a hundredth of the parse.
+/// The tree is the one the parser gives, line for line. Anything this reader does not know for certain to
+/// read as the parser would (a key or text without quotes, an escape of a code point, a tab, a trailing
+/// comma, an anchor...) is answered with false and left to the parser, which also tells the syntax errors.
+class JsonReader {
+public:
+    explicit JsonReader(std::string_view text) : s_(text) {}
+
+    bool Read(ContentNode& out) {
+        if (!Space() || at_ >= s_.size() || (s_[at_] != '{' && s_[at_] != '[')) return false;
+        ContentNode root;
+        if (!Value(root, 0) || !Space() || at_ != s_.size()) return false;
+        out = std::move(root);
+        return true;
+    }
+
+private:
+    /// Skips spaces, line ends and comments; false on what YAML would not read as JSON reads it.
+    bool Space() {
+        while (at_ < s_.size()) {
+            char c = s_[at_];
+            if (c == ' ') ++at_;
+            else if (c == '\n') ++at_, ++line_;
+            else if (c == '#') {
+                if (at_ > 0 && s_[at_ - 1] != ' ' && s_[at_ - 1] != '\n') return false;  // no comment to YAML
+                while (at_ < s_.size() && s_[at_] != '\n') ++at_;
+            } else if (c == '\t' || c == '\r') return false;
+            else break;
+        }
+        return true;
+    }
+    bool Value(ContentNode& out, int depth) {
+        if (at_ >= s_.size() || depth > 64) return false;
+        out.line = line_;
+        char c = s_[at_];
+        if (c == '{' || c == '[') return Collection(out, c == '{', depth);
+        if (c == '"') {
+            out.kind = ContentNode::Kind::Scalar;
+            return Text(out.scalar);
+        }
+        size_t from = at_;
+        while (at_ < s_.size() && !Ends(s_[at_])) ++at_;
+        std::string_view word = s_.substr(from, at_ - from);
+        if (word == "null") return out.kind = ContentNode::Kind::Null, true;
+        if (word != "true" && word != "false" && !IsNumber(word)) return false;
+        out.kind = ContentNode::Kind::Scalar;
+        out.scalar = word;
+        return true;
+    }
+    static bool Ends(char c) { return c == ',' || c == ']' || c == '}' || c == ' ' || c == '\n'; }
+    static bool IsNumber(std::string_view w) {
+        size_t i = 0;
+        auto digits = [&] {
+            size_t from = i;
+            while (i < w.size() && w[i] >= '0' && w[i] <= '9') ++i;
+            return i > from;
+        };
+        if (i < w.size() && w[i] == '-') ++i;
+        if (i < w.size() && w[i] == '0') ++i;
+        else if (!digits()) return false;
+        if (i < w.size() && w[i] == '.' && (++i, !digits())) return false;
+        if (i < w.size() && (w[i] == 'e' || w[i] == 'E')) {
+            ++i;
+            if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
+            if (!digits()) return false;
+        }
+        return i == w.size();
+    }
+    bool Text(std::string& out) {
+        ++at_;  // the opening quote
+        while (at_ < s_.size()) {
+            char c = s_[at_++];
+            if (c == '"') return true;
+            if (static_cast<unsigned char>(c) < 0x20) return false;
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (at_ >= s_.size()) return false;
+            switch (s_[at_++]) {
+                case '"': out += '"'; break;
+                case '\\': out += '\\'; break;
+                case '/': out += '/'; break;
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'n': out += '\n'; break;
+                case 'r': out += '\r'; break;
+                case 't': out += '\t'; break;
+                default: return false;  // \u and the rest: the parser's own reading
+            }
+        }
+        return false;
+    }
+    bool Collection(ContentNode& out, bool map, int depth) {
+        out.kind = map ? ContentNode::Kind::Map : ContentNode::Kind::Sequence;
+        const char close = map ? '}' : ']';
+        ++at_;
+        if (!Space()) return false;
+        if (at_ < s_.size() && s_[at_] == close) return ++at_, true;
+        while (true) {
+            if (map) {
+                if (at_ >= s_.size() || s_[at_] != '"') return false;
+                out.keyLines.push_back(line_);
+                if (!Text(out.keys.emplace_back())) return false;
+                // A value follows its colon after a space, as YAML wants of a plain one.
+                if (at_ + 1 >= s_.size() || s_[at_] != ':' || (s_[at_ + 1] != ' ' && s_[at_ + 1] != '\n')) return false;
+                ++at_;
+                if (!Space()) return false;
+            }
+            if (!Value(out.items.emplace_back(), depth + 1) || !Space() || at_ >= s_.size()) return false;
+            if (s_[at_] == close) return ++at_, true;
+            if (s_[at_] != ',') return false;
+            ++at_;
+            if (!Space()) return false;
+        }
+    }
+
+    std::string_view s_;
+    size_t at_ = 0;
+    int line_ = 1;
+};
+
 }  // namespace
 
 ContentNode ContentNode::Parse(std::string_view text) {
+    if (ContentNode json; JsonReader(text).Read(json)) return json;
     TextBuffer buffer(text);
     std::istream in(&buffer);
     YAML::Parser parser(in);
