@@ -24,17 +24,37 @@ void Put(std::string& out, std::string_view s) {
     out.append(s);
 }
 
-void Write(std::string& out, const ContentNode& n) {
-    out.push_back(char(n.kind));
-    Put(out, uint64_t(uint32_t(n.line)));
-    Put(out, n.scalar);
-    Put(out, uint64_t(n.items.size()));
-    for (auto& item : n.items) Write(out, item);
-    Put(out, uint64_t(n.keys.size()));
+/// The bytes Write takes for a tree, so that a tree is written in one go into room made for it.
+size_t SizeOf(const ContentNode& n) {
+    size_t size = 1 + 8 + 8 + n.scalar.size() + 8 + 8;
+    for (auto& item : n.items) size += SizeOf(item);
+    for (auto& key : n.keys) size += 8 + key.size() + 8;
+    return size;
+}
+
+char* Put(char* at, uint64_t v) {
+    std::memcpy(at, &v, sizeof v);
+    return at + sizeof v;
+}
+char* Put(char* at, std::string_view s) {
+    at = Put(at, uint64_t(s.size()));
+    std::memcpy(at, s.data(), s.size());
+    return at + s.size();
+}
+
+/// Writes a tree at `at`, which has SizeOf(n) bytes of room; answers where it ends.
+char* Write(char* at, const ContentNode& n) {
+    *at++ = char(n.kind);
+    at = Put(at, uint64_t(uint32_t(n.line)));
+    at = Put(at, n.scalar);
+    at = Put(at, uint64_t(n.items.size()));
+    for (auto& item : n.items) at = Write(at, item);
+    at = Put(at, uint64_t(n.keys.size()));
     for (size_t i = 0; i < n.keys.size(); ++i) {
-        Put(out, n.keys[i]);
-        Put(out, uint64_t(uint32_t(n.keyLines[i])));
+        at = Put(at, n.keys[i]);
+        at = Put(at, uint64_t(uint32_t(n.keyLines[i])));
     }
+    return at;
 }
 
 /// Reads what Write wrote, checking every length against what is left.
@@ -136,20 +156,24 @@ void ContentCache::Save(const fs::path& file,
     uint64_t kept = 0;
     for (auto& [path, e] : entries_) kept += !given.count(path);
     Put(out, uint64_t(entries.size()) + kept);
-    auto entry = [&out](std::string_view path, Key key, std::string_view tree) {
+    auto head = [&out](std::string_view path, Key key, size_t treeSize) {
         Put(out, path);
         Put(out, key.hash);
         Put(out, key.length);
-        Put(out, tree);
+        Put(out, uint64_t(treeSize));
     };
     // Files another content folder checked (a test's, say) stay for its next check.
     for (auto& [path, e] : entries_)
-        if (!given.count(path)) entry(path, e.key, std::string_view(data_).substr(e.offset, e.size));
-    std::string tree;
+        if (!given.count(path)) {
+            head(path, e.key, e.size);
+            out.append(std::string_view(data_).substr(e.offset, e.size));
+        }
     for (auto& [path, key, root] : entries) {
-        tree.clear();
-        Write(tree, *root);
-        entry(path, key, tree);
+        size_t size = SizeOf(*root);
+        head(path, key, size);
+        size_t at = out.size();
+        out.resize(at + size);
+        Write(out.data() + at, *root);
     }
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
