@@ -86,13 +86,13 @@ class Flow:
                 if not self.s.startswith(":", self.i):
                     self.fail("expected ':'")
                 self.i += 1
-                out.setdefault(key, []).append(self.value(True))
+                if key in out:
+                    self.fail(f"'{key}' given twice")
+                out[key] = self.value(True)
             else:
                 out.append(self.value(True))
             self.space()
-            if self.s.startswith(","):
-                self.i += 1
-            elif self.s.startswith(",", self.i):
+            if self.s.startswith(",", self.i):
                 self.i += 1
             elif not self.s.startswith(close, self.i):
                 self.fail(f"expected ',' or '{close}'")
@@ -106,7 +106,7 @@ class Flow:
 
 
 class BlockMap(dict):
-    """A map written a line an entry; its values are lists, to keep repeated keys."""
+    """A map written a line an entry."""
 
 
 class BlockList(list):
@@ -143,7 +143,9 @@ def block(lines, at, indent, where):
             value, at = block(lines, at, lines[at][0], where)
         else:
             value = Raw("null")
-        items.setdefault(key, []).append(value)
+        if key in items:
+            raise SystemExit(f"{where}: '{key}' given twice")
+        items[key] = value
     return items, at
 
 
@@ -155,7 +157,7 @@ def emit(value, indent):
     pad = "\n" + "  " * (indent + 1) if block else ""
     end = "\n" + "  " * indent if block else ""
     if isinstance(value, dict):
-        parts = [f"{json.dumps(k, ensure_ascii=False)}: {emit(v, indent + 1)}" for k, vs in value.items() for v in vs]
+        parts = [f"{json.dumps(k, ensure_ascii=False)}: {emit(v, indent + 1)}" for k, v in value.items()]
     else:
         parts = [emit(v, indent + 1) for v in value]
     if not parts:
