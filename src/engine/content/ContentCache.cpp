@@ -150,11 +150,19 @@ std::optional<ContentNode> ContentCache::Find(const std::string& relativePath, K
 
 void ContentCache::Save(const fs::path& file,
                         const std::vector<std::tuple<std::string, Key, const ContentNode*>>& entries) const {
-    std::string out(kMagic, sizeof kMagic);
     std::unordered_map<std::string_view, bool> given;
     for (auto& e : entries) given[std::get<0>(e)] = true;
+    // The whole file is made in memory first, in room made for it at once.
     uint64_t kept = 0;
-    for (auto& [path, e] : entries_) kept += !given.count(path);
+    size_t total = sizeof kMagic + 8;
+    std::vector<size_t> sizes;
+    sizes.reserve(entries.size());
+    for (auto& [path, e] : entries_)
+        if (!given.count(path)) ++kept, total += 32 + path.size() + e.size;
+    for (auto& [path, key, root] : entries) total += 32 + path.size() + sizes.emplace_back(SizeOf(*root));
+    std::string out;
+    out.reserve(total);
+    out.append(kMagic, sizeof kMagic);
     Put(out, uint64_t(entries.size()) + kept);
     auto head = [&out](std::string_view path, Key key, size_t treeSize) {
         Put(out, path);
@@ -168,8 +176,9 @@ void ContentCache::Save(const fs::path& file,
             head(path, e.key, e.size);
             out.append(std::string_view(data_).substr(e.offset, e.size));
         }
-    for (auto& [path, key, root] : entries) {
-        size_t size = SizeOf(*root);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        auto& [path, key, root] = entries[i];
+        size_t size = sizes[i];
         head(path, key, size);
         size_t at = out.size();
         out.resize(at + size);
