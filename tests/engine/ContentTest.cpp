@@ -300,7 +300,9 @@ TEST_F(ContentTest, TheTreeReadFromParserEventsIsTheOneItsNodesGive) {
                              "- !custom x\n- !!str 5\n- [1, {a: b}, []]\n- {}\n",
                              "text: |\n  line one\n  line two\nfolded: >\n  a\n  b\nnext: 4\n",
                              "{a: [1, 2], b: {c: d},\n  e: 'q' }\n", "a: 1\n---\nb: 2\n",
-                             "\n\n  # indented\nkey:   value   \nnested:\n  - x: 1\n    y: 2\n  - z\n"}) {
+                             "\n\n  # indented\nkey:   value   \nnested:\n  - x: 1\n    y: 2\n  - z\n",
+                             "# opening\n#comments\n\nkey: 1\ntext: |\n  # kept\n  a\n", "# \r\n# windows\r\na: 1\r\n",
+                             "# only comments\n# and no end", "#\r# old line ends\ra: 2\r"}) {
         ExpectSameTree(ContentNode::Parse(text), ContentNode::From(YAML::Load(text)), text);
     }
     // Documents in JSON form, read without the parser, and their near misses, which the parser reads.
@@ -314,6 +316,7 @@ TEST_F(ContentTest, TheTreeReadFromParserEventsIsTheOneItsNodesGive) {
     }
     // A syntax error is the parser's own, at the same line.
     for (const char* text : {"a: [1, 2\nb: 3\n", "a: b: c\n", "{a: 1\nb: 2\n", "a: *nothing\n",
+                             "# a file's opening comment\n\n# and more of it\na: 1\nb: [2\n",
                              "{\"a\": [1, 2,\n\"b\": 3}\n", "[\"open\n\n"}) {
         int eventLine = -1, nodeLine = -2;
         try { ContentNode::Parse(text); } catch (const YAML::Exception& e) { eventLine = e.mark.line; }

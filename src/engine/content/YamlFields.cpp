@@ -90,13 +90,14 @@ struct TextBuffer : std::streambuf {
 class TreeBuilder final : public YAML::EventHandler {
 public:
     ContentNode root;
+    int lineBase = 1;  ///< the file's line of the parser's first, counted from 1
 
     void OnDocumentStart(const YAML::Mark&) override {}
     void OnDocumentEnd() override {}
     void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override {
         ContentNode n;
         n.kind = ContentNode::Kind::Null;
-        n.line = mark.line + 1;
+        n.line = mark.line + lineBase;
         Done(std::move(n), anchor);
     }
     void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override {
@@ -107,7 +108,7 @@ public:
     void OnScalar(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor, const std::string& value) override {
         ContentNode n;
         n.kind = ContentNode::Kind::Scalar;
-        n.line = mark.line + 1;
+        n.line = mark.line + lineBase;
         n.scalar = value;
         Done(std::move(n), anchor);
     }
@@ -132,7 +133,7 @@ private:
     void Open(ContentNode::Kind kind, const YAML::Mark& mark, YAML::anchor_t anchor) {
         Open_& o = open_.emplace_back();
         o.node.kind = kind;
-        o.node.line = mark.line + 1;
+        o.node.line = mark.line + lineBase;
         o.anchor = anchor;
     }
     void Close() {
@@ -297,13 +298,32 @@ private:
 
 ContentNode ContentNode::Parse(std::string_view text) {
     if (ContentNode json; JsonReader(text).Read(json)) return json;
-    TextBuffer buffer(text);
+    // The comment lines a file opens with are passed over here: the parser reads a comment a character at a
+    // time, and most files open with a paragraph of them. Its marks then count from the first line it reads.
+    size_t from = 0;
+    int skipped = 0;
+    while (from < text.size() && (text[from] == '#' || text[from] == '\n')) {
+        size_t end = text.find('\n', from);
+        if (end == std::string_view::npos || text.substr(from, end - from).find('\r') != std::string_view::npos) break;
+        from = end + 1;
+        ++skipped;
+    }
+    TextBuffer buffer(text.substr(from));
     std::istream in(&buffer);
     YAML::Parser parser(in);
     TreeBuilder builder;
+    builder.lineBase = 1 + skipped;
     // The first document only; a file with none reads as a null, as the parser's own loading gives.
     builder.root.kind = Kind::Null;
-    parser.HandleNextDocument(builder);
+    try {
+        parser.HandleNextDocument(builder);
+    } catch (const YAML::Exception& e) {
+        if (skipped == 0 || e.mark.is_null()) throw;
+        YAML::Mark at = e.mark;
+        at.line += skipped;
+        at.pos += int(from);
+        throw YAML::ParserException(at, e.msg);
+    }
     return std::move(builder.root);
 }
 
