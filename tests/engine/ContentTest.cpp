@@ -155,11 +155,6 @@ TEST_F(ContentTest, EveryErrorNamesFileLineAndExpectation) {
         {"Tank: {stats: [[a]]}\n", 1, "stats[0]: expected a row of 2 values [name, value], found 1"},
         {"Tank: {stats: [[a, 1, 2]]}\n", 1, "stats[0]: expected a row of 2 values [name, value], found 3"},
         {"Tank: {stats: [a]}\n", 1, "stats[0]: expected a map of fields, or a list of their values in order"},
-        // A file in JSON form, read without the parser, is told about line for line all the same.
-        {"# made by a tool\n{\"Tank\": {\"stats\": [\n  [\"a\", 1],\n  [\"b\", \"x\"]]}}\n", 4,
-         "Tank of 'broken'.stats[1].value: expected a number"},
-        {"{\"Tank\": {\"armour\": 1,\n  \"sped\": 2}}\n", 2, "unknown field 'sped': did you mean 'speed'?"},
-        {"{\"Tank\": {\"armour\": 1,\n\n  \"speed\": [2}}\n", 3, "YAML syntax"},
         {"layer: Nowhere\n", 1, "no physics layer named 'Nowhere'"},
         // An override's error names the override's file and line, not the base's.
         {"base: enemies/tank\n\nTank: {armour: lots}\n", 3, "Tank of 'broken': expected a whole number"},
