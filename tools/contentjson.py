@@ -86,13 +86,13 @@ class Flow:
                 if not self.s.startswith(":", self.i):
                     self.fail("expected ':'")
                 self.i += 1
-                if key in out:
-                    self.fail(f"'{key}' given twice")
-                out[key] = self.value(True)
+                out.setdefault(key, []).append(self.value(True))
             else:
                 out.append(self.value(True))
             self.space()
-            if self.s.startswith(",", self.i):
+            if self.s.startswith(","):
+                self.i += 1
+            elif self.s.startswith(",", self.i):
                 self.i += 1
             elif not self.s.startswith(close, self.i):
                 self.fail(f"expected ',' or '{close}'")
@@ -106,7 +106,7 @@ class Flow:
 
 
 class BlockMap(dict):
-    """A map written a line an entry."""
+    """A map written a line an entry; its values are lists, to keep repeated keys."""
 
 
 class BlockList(list):
@@ -143,9 +143,7 @@ def block(lines, at, indent, where):
             value, at = block(lines, at, lines[at][0], where)
         else:
             value = Raw("null")
-        if key in items:
-            raise SystemExit(f"{where}: '{key}' given twice")
-        items[key] = value
+        items.setdefault(key, []).append(value)
     return items, at
 
 
@@ -157,7 +155,7 @@ def emit(value, indent):
     pad = "\n" + "  " * (indent + 1) if block else ""
     end = "\n" + "  " * indent if block else ""
     if isinstance(value, dict):
-        parts = [f"{json.dumps(k, ensure_ascii=False)}: {emit(v, indent + 1)}" for k, v in value.items()]
+        parts = [f"{json.dumps(k, ensure_ascii=False)}: {emit(v, indent + 1)}" for k, vs in value.items() for v in vs]
     else:
         parts = [emit(v, indent + 1) for v in value]
     if not parts:
