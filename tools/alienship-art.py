@@ -10,7 +10,6 @@ nuclear core. Run it from the repository's root after editing and commit what it
 import math
 import pathlib
 import random
-import contentjson
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 ART = ROOT / "content/art/bosses/alienship"
@@ -287,8 +286,7 @@ def write_anim():
             lines.append(f"    frames: {frames(fr)}")
             if events:
                 lines.append("    events: [" + ", ".join(f"{{frame: {f}, name: {e}}}" for f, e in events) + "]")
-        # Written as JSON, which the game reads without its YAML parser.
-        (ANIM / f"{name}.yaml").write_text(contentjson.convert("\n".join(lines) + "\n"))
+        (ANIM / f"{name}.yaml").write_text("\n".join(lines) + "\n")
 
 
 if __name__ == "__main__":

@@ -12,7 +12,6 @@ Run it from the repository's root after editing and commit what it writes: tools
 import math
 import pathlib
 import sys
-import contentjson
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 ENEMIES = ROOT / "content/art/world/enemies"
@@ -830,8 +829,6 @@ def wreck(k, frame):
 
 
 def write(path, text):
-    if path.suffix == ".yaml":
-        text = contentjson.convert(text, str(path))  # JSON, which the game reads without its YAML parser
     path.parent.mkdir(parents=True, exist_ok=True)
     if not path.exists() or path.read_text() != text:
         path.write_text(text)

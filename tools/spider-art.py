@@ -14,7 +14,6 @@ import math
 import pathlib
 import runpy
 import types
-import contentjson
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 OUT = ROOT / "content/art/bosses/spider"
@@ -407,9 +406,8 @@ def anims():
     pod = lambda n: [P + f"spider_{n}{f}" for f in range(4)]
     sp = ("# Written by tools/spider-art.py. A spider's pods: up (\"Apear\", which ends in OnShow), down (\"Hide\")\n"
           "# and at rest (\"Idle\"); a rocket rack opens with \"Show\".\ntype: AnimationSet\nstates:\n")
-    # The sets are written as JSON, which the game reads without its YAML parser.
-    (ANIM / "spider1.yaml").write_text(contentjson.convert(s1))
-    (ANIM / "spider2.yaml").write_text(contentjson.convert(s2))
+    (ANIM / "spider1.yaml").write_text(s1)
+    (ANIM / "spider2.yaml").write_text(s2)
     for name, frames in (("mgpod", pod("mgpod")), ("laserpod", pod("laserpod")), ("rocketpod", pod("rocketpod"))):
         txt = sp + "".join([
             clip("Idle", frames[:1], 8, False),
@@ -417,10 +415,10 @@ def anims():
             clip("Show", frames, 8, False),
             clip("Hide", frames[::-1], 8, False, [(3, "OnHide")]),
         ])
-        (ANIM / f"spider_{name}.yaml").write_text(contentjson.convert(txt))
-    (ANIM / "spider_crack.yaml").write_text(contentjson.convert(
+        (ANIM / f"spider_{name}.yaml").write_text(txt)
+    (ANIM / "spider_crack.yaml").write_text(
         "# Written by tools/spider-art.py. Ground broken by a spider's stomp: it glows, then cools.\ntype: AnimationSet\nstates:\n"
-        + clip("open", [P + f"spider_crack{f}" for f in range(3)], 1.2, False)))
+        + clip("open", [P + f"spider_crack{f}" for f in range(3)], 1.2, False))
 
 
 if __name__ == "__main__":

@@ -7,7 +7,6 @@ next. Run it again after changing the worlds below; the output is content like a
 import math
 import random
 from pathlib import Path
-import contentjson
 
 STEP = 300          # canvas units between two stages
 LEFT = 260          # x of stage 1
@@ -230,8 +229,7 @@ def main():
             "  Pivot:",
             "    RectTransform: {anchorMin: [0, 0], anchorMax: [0, 0], pivot: [0.5, 0.5], sizeDelta: [104, 104]}"]
     root = Path(__file__).resolve().parent.parent
-    # Written as JSON, which the game reads without its YAML parser.
-    root.joinpath("content/templates/map/world_map.yaml").write_text(contentjson.convert("\n".join(out) + "\n", "world_map.yaml"))
+    root.joinpath("content/templates/map/world_map.yaml").write_text("\n".join(out) + "\n")
     write_grounds(root)
 
 
