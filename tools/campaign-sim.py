@@ -285,9 +285,8 @@ BURROWING_BOSS_STAGES = {30}
 def kinds_of(stage):
     """The enemy kinds of a stage's wave table."""
     text = (ROOT / "content" / "data" / "Normal" / f"DataSpawnMap{stage}.yaml").read_text()
-    # A group is a row [enemyID, count, ...] (its texts quoted in a table written as JSON) or a map
-    # {enemyID: ..., count: ...}.
-    rows = re.findall(r"^\s*(?:- )?\[\"?([A-Za-z0-9_]+)\"?,", text, re.M)
+    # A group is a row [enemyID, count, ...] or a map {enemyID: ..., count: ...}.
+    rows = re.findall(r"^\s*- \[([A-Za-z0-9_]+),", text, re.M)
     return set(rows) | set(re.findall(r"enemyID: ([A-Za-z0-9_]+)", text))
 
 

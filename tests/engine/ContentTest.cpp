@@ -300,15 +300,6 @@ TEST_F(ContentTest, TheTreeReadFromParserEventsIsTheOneItsNodesGive) {
                              "# only comments\n# and no end", "#\r# old line ends\ra: 2\r"}) {
         ExpectSameTree(ContentNode::Parse(text), ContentNode::From(YAML::Load(text)), text);
     }
-    // Documents in JSON form, read without the parser, and their near misses, which the parser reads.
-    for (const char* text : {"{}\n", "[]", "# made by a tool\n\n{\"type\": \"Waves\", \"rows\": [[\"tk\", 5, -1, 1.5, 0]]}\n",
-                             "{\"a\": null, \"b\": \"null\", \"c\": true, \"d\": [-0.5, 1e3, 2E-2, 0], \"a\": {}}",
-                             "[\"t\\\"x\\\\y\\/z\\n\", \"Ünïcode ✓\", \"  spaced  \", \"a # not a comment\"]",
-                             "{\n  \"nested\": {\"list\": [\n    {\"k\": 1},  # a comment\n    []\n  ]}\n}\n# trailing\n",
-                             "{\"x\":1}", "[1,]", "[01, 1., .5, +1, -]", "[\"\\u00e9\"]", "{\"a\": yes}", "[True, NULL, ~]",
-                             "[1]\n---\n[2]\n", "[&a 1, *a]", "[1,#x\n2]", "{\"a\":\t1}", "[\"multi\n line\"]"}) {
-        ExpectSameTree(ContentNode::Parse(text), ContentNode::From(YAML::Load(text)), text);
-    }
     // A syntax error is the parser's own, at the same line.
     for (const char* text : {"a: [1, 2\nb: 3\n", "a: b: c\n", "{a: 1\nb: 2\n", "a: *nothing\n",
                              "# a file's opening comment\n\n# and more of it\na: 1\nb: [2\n",
