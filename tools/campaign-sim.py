@@ -35,6 +35,7 @@ import argparse
 import concurrent.futures as cf
 import json
 import os
+import re
 import shutil
 import sqlite3
 import subprocess
@@ -284,7 +285,9 @@ BURROWING_BOSS_STAGES = {30}
 def kinds_of(stage):
     """The enemy kinds of a stage's wave table."""
     text = (ROOT / "content" / "data" / "Normal" / f"DataSpawnMap{stage}.yaml").read_text()
-    return {line.split("enemyID:")[1].split(",")[0].strip() for line in text.splitlines() if "enemyID:" in line}
+    # A group is a row [enemyID, count, ...] or a map {enemyID: ..., count: ...}.
+    rows = re.findall(r"^\s*- \[([A-Za-z0-9_]+),", text, re.M)
+    return set(rows) | set(re.findall(r"enemyID: ([A-Za-z0-9_]+)", text))
 
 
 def loadout_for(s, stage):

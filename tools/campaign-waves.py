@@ -198,9 +198,9 @@ def header(stage):
         lines.append("# The finale: every regular kind at its hardest, with a titan column in its last waves wherever")
         lines.append("# they are heavy enough for one.")
     lines += ["# Written by tools/campaign-waves.py; fought on a map drawn from 3 to 10.",
-              "# Each group: `count` enemies of `enemyID` on path `pathIndex` of their kind (-1: drawn at random),",
-              "# in rows as wide as the road has lanes; `timeSpawn` seconds before each row, `timeSpawnGroup` more",
-              "# before the group.",
+              "# Each group is [enemyID, count, pathIndex, timeSpawn, timeSpawnGroup]: `count` enemies of `enemyID` on",
+              "# path `pathIndex` of their kind (-1: drawn at random), in rows as wide as the road has lanes; `timeSpawn`",
+              "# seconds before each row, `timeSpawnGroup` more before the group.",
               "type: DataSpawnEnemy",
               "waves:"]
     return lines
@@ -211,8 +211,9 @@ def write(stage, waves):
     for w, groups in enumerate(waves):
         out.append(f"  - groups:  # wave {w + 1}")
         for g in groups:
-            out.append("      - {enemyID: %s, count: %d, pathIndex: -1, timeSpawn: %.1f, timeSpawnGroup: %d}"
-                       % (g["enemyID"], g["count"], g["timeSpawn"], g["timeSpawnGroup"]))
+            # A group is a row of its values, which the content check parses in a third of the time the
+            # same group written with its keys takes.
+            out.append("      - [%s, %d, -1, %.1f, %d]" % (g["enemyID"], g["count"], g["timeSpawn"], g["timeSpawnGroup"]))
     (OUT / f"DataSpawnMap{stage}.yaml").write_text("\n".join(out) + "\n")
 
 

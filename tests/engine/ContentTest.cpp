@@ -106,6 +106,20 @@ TEST_F(ContentTest, InheritanceOverridesFieldsAndMergesChildren) {
     EXPECT_EQ(o->children().size(), 2u);
 }
 
+TEST_F(ContentTest, ARecordReadsTheSameFromARowOfItsValues) {
+    Write("templates/enemies/rows.yaml", "Tank: {stats: [[hp, 40], {name: armour, value: 2}, [speed, 0.5]]}\n");
+    Scene s("t");
+    GameObject* o = Content::Get().Instantiate(s, "enemies/rows");
+    ASSERT_NE(o, nullptr);
+    const auto& stats = o->Get<Tank>()->stats;
+    ASSERT_EQ(stats.size(), 3u);
+    EXPECT_EQ(stats[0].name, "hp");
+    EXPECT_FLOAT_EQ(stats[0].value, 40);
+    EXPECT_EQ(stats[1].name, "armour");
+    EXPECT_FLOAT_EQ(stats[2].value, 0.5f);
+    EXPECT_TRUE(Content::Get().errors().empty());
+}
+
 TEST_F(ContentTest, CopyAndInspectUseTheSameFields) {
     Scene s("t");
     auto* a = Content::Get().Instantiate(s, "enemies/tank")->Get<Tank>();
@@ -136,6 +150,11 @@ TEST_F(ContentTest, EveryErrorNamesFileLineAndExpectation) {
         {"Tank: {speed: [1\n", 2, "YAML syntax"},
         {"Tank: {offset: [1, 2, 3]}\n", 1, "expected [x, y]"},
         {"Tank: {stats: [{name: a, value: x}]}\n", 1, "Tank of 'broken'.stats[0]: expected a number"},
+        // A record written as a row of its values: each value names its field, and the row its length.
+        {"Tank:\n  stats:\n    - [a, 1]\n    - [b, x]\n", 4, "Tank of 'broken'.stats[1].value: expected a number"},
+        {"Tank: {stats: [[a]]}\n", 1, "stats[0]: expected a row of 2 values [name, value], found 1"},
+        {"Tank: {stats: [[a, 1, 2]]}\n", 1, "stats[0]: expected a row of 2 values [name, value], found 3"},
+        {"Tank: {stats: [a]}\n", 1, "stats[0]: expected a map of fields, or a list of their values in order"},
         {"layer: Nowhere\n", 1, "no physics layer named 'Nowhere'"},
         // An override's error names the override's file and line, not the base's.
         {"base: enemies/tank\n\nTank: {armour: lots}\n", 3, "Tank of 'broken': expected a whole number"},
@@ -276,11 +295,15 @@ TEST_F(ContentTest, TheTreeReadFromParserEventsIsTheOneItsNodesGive) {
                              "- !custom x\n- !!str 5\n- [1, {a: b}, []]\n- {}\n",
                              "text: |\n  line one\n  line two\nfolded: >\n  a\n  b\nnext: 4\n",
                              "{a: [1, 2], b: {c: d},\n  e: 'q' }\n", "a: 1\n---\nb: 2\n",
-                             "\n\n  # indented\nkey:   value   \nnested:\n  - x: 1\n    y: 2\n  - z\n"}) {
+                             "\n\n  # indented\nkey:   value   \nnested:\n  - x: 1\n    y: 2\n  - z\n",
+                             "# opening\n#comments\n\nkey: 1\ntext: |\n  # kept\n  a\n", "# \r\n# windows\r\na: 1\r\n",
+                             "# only comments\n# and no end", "#\r# old line ends\ra: 2\r"}) {
         ExpectSameTree(ContentNode::Parse(text), ContentNode::From(YAML::Load(text)), text);
     }
     // A syntax error is the parser's own, at the same line.
-    for (const char* text : {"a: [1, 2\nb: 3\n", "a: b: c\n", "{a: 1\nb: 2\n", "a: *nothing\n"}) {
+    for (const char* text : {"a: [1, 2\nb: 3\n", "a: b: c\n", "{a: 1\nb: 2\n", "a: *nothing\n",
+                             "# a file's opening comment\n\n# and more of it\na: 1\nb: [2\n",
+                             "{\"a\": [1, 2,\n\"b\": 3}\n", "[\"open\n\n"}) {
         int eventLine = -1, nodeLine = -2;
         try { ContentNode::Parse(text); } catch (const YAML::Exception& e) { eventLine = e.mark.line; }
         try { YAML::Load(text); } catch (const YAML::Exception& e) { nodeLine = e.mark.line; }

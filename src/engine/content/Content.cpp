@@ -107,7 +107,9 @@ public:
         : root_(root), rels_(std::move(rels)), out_(rels_.size()), cache_(cache) {
         states_ = std::make_unique<std::atomic<int>[]>(rels_.size());
         for (size_t i = 0; i < rels_.size(); ++i) index_.emplace(rels_[i], i);
-        const unsigned threads = std::clamp(UsableCores() - 1, 1u, 8u);  // the main thread parses too
+        // The main thread parses too; on a single core a thread of ours would only take turns with it (and
+        // grow a memory arena of its own a page at a time), so there the main thread parses every file itself.
+        const unsigned threads = std::min(UsableCores() - 1, 8u);
         for (unsigned t = 0; t < threads; ++t)
             pool_.emplace_back([this] {
                 for (size_t i; !stop_ && (i = next_.fetch_add(1)) < rels_.size();) Run(i);
@@ -627,10 +629,11 @@ std::vector<ContentError> Content::CheckAll() {
         std::sort(out.begin(), out.end());
         return out;
     };
-    const char* kinds[] = {"templates", "scenes", "data"};
+    const std::vector<std::string> templateNames = filesUnder("templates"), sceneNames = filesUnder("scenes"),
+                                   dataNames = filesUnder("data");
     std::vector<std::string> everyFile;
-    for (const char* kind : kinds)
-        for (auto& name : filesUnder(kind)) everyFile.push_back(fmt::format("{}/{}.yaml", kind, name));
+    for (auto [kind, names] : {std::pair{"templates", &templateNames}, {"scenes", &sceneNames}, {"data", &dataNames}})
+        for (auto& name : *names) everyFile.push_back(fmt::format("{}/{}.yaml", kind, name));
     impl_->parsedFresh = 0;
     if (!cacheFile.empty()) impl_->cache.Open(cacheFile);
     impl_->readAhead = std::make_unique<ReadAhead>(contentDir_, std::move(everyFile), cacheFile.empty() ? nullptr : &impl_->cache);
@@ -642,14 +645,13 @@ std::vector<ContentError> Content::CheckAll() {
     std::map<std::string, GameObject*, std::less<>> built;  // each template's tree in the scratch scene
     {
         std::vector<ContentError> errs;
-        for (auto& name : filesUnder("templates"))
+        for (auto& name : templateNames)
             if (const ObjSpec* spec = impl_->Resolve(name)) built[name] = impl_->Build(*scratch, *spec, nullptr, errs);
-        for (auto& name : filesUnder("scenes"))
+        for (auto& name : sceneNames)
             if (const auto* roots = impl_->ResolveScene(name))
                 for (auto& spec : *roots) impl_->Build(*scratch, *spec, nullptr, errs);
         found.insert(found.end(), errs.begin(), errs.end());
     }
-    std::vector<std::string> dataNames = filesUnder("data");
     for (auto& name : dataNames) LoadData(name);
     {
         // Then each asset's own rules, which may look at other assets and at templates.

@@ -24,17 +24,37 @@ void Put(std::string& out, std::string_view s) {
     out.append(s);
 }
 
-void Write(std::string& out, const ContentNode& n) {
-    out.push_back(char(n.kind));
-    Put(out, uint64_t(uint32_t(n.line)));
-    Put(out, n.scalar);
-    Put(out, uint64_t(n.items.size()));
-    for (auto& item : n.items) Write(out, item);
-    Put(out, uint64_t(n.keys.size()));
+/// The bytes Write takes for a tree, so that a tree is written in one go into room made for it.
+size_t SizeOf(const ContentNode& n) {
+    size_t size = 1 + 8 + 8 + n.scalar.size() + 8 + 8;
+    for (auto& item : n.items) size += SizeOf(item);
+    for (auto& key : n.keys) size += 8 + key.size() + 8;
+    return size;
+}
+
+char* Put(char* at, uint64_t v) {
+    std::memcpy(at, &v, sizeof v);
+    return at + sizeof v;
+}
+char* Put(char* at, std::string_view s) {
+    at = Put(at, uint64_t(s.size()));
+    std::memcpy(at, s.data(), s.size());
+    return at + s.size();
+}
+
+/// Writes a tree at `at`, which has SizeOf(n) bytes of room; answers where it ends.
+char* Write(char* at, const ContentNode& n) {
+    *at++ = char(n.kind);
+    at = Put(at, uint64_t(uint32_t(n.line)));
+    at = Put(at, n.scalar);
+    at = Put(at, uint64_t(n.items.size()));
+    for (auto& item : n.items) at = Write(at, item);
+    at = Put(at, uint64_t(n.keys.size()));
     for (size_t i = 0; i < n.keys.size(); ++i) {
-        Put(out, n.keys[i]);
-        Put(out, uint64_t(uint32_t(n.keyLines[i])));
+        at = Put(at, n.keys[i]);
+        at = Put(at, uint64_t(uint32_t(n.keyLines[i])));
     }
+    return at;
 }
 
 /// Reads what Write wrote, checking every length against what is left.
@@ -130,26 +150,39 @@ std::optional<ContentNode> ContentCache::Find(const std::string& relativePath, K
 
 void ContentCache::Save(const fs::path& file,
                         const std::vector<std::tuple<std::string, Key, const ContentNode*>>& entries) const {
-    std::string out(kMagic, sizeof kMagic);
     std::unordered_map<std::string_view, bool> given;
     for (auto& e : entries) given[std::get<0>(e)] = true;
+    // The whole file is made in memory first, in room made for it at once.
     uint64_t kept = 0;
-    for (auto& [path, e] : entries_) kept += !given.count(path);
+    size_t total = sizeof kMagic + 8;
+    std::vector<size_t> sizes;
+    sizes.reserve(entries.size());
+    for (auto& [path, e] : entries_)
+        if (!given.count(path)) ++kept, total += 32 + path.size() + e.size;
+    for (auto& [path, key, root] : entries) total += 32 + path.size() + sizes.emplace_back(SizeOf(*root));
+    std::string out;
+    out.reserve(total);
+    out.append(kMagic, sizeof kMagic);
     Put(out, uint64_t(entries.size()) + kept);
-    auto entry = [&out](std::string_view path, Key key, std::string_view tree) {
+    auto head = [&out](std::string_view path, Key key, size_t treeSize) {
         Put(out, path);
         Put(out, key.hash);
         Put(out, key.length);
-        Put(out, tree);
+        Put(out, uint64_t(treeSize));
     };
     // Files another content folder checked (a test's, say) stay for its next check.
     for (auto& [path, e] : entries_)
-        if (!given.count(path)) entry(path, e.key, std::string_view(data_).substr(e.offset, e.size));
-    std::string tree;
-    for (auto& [path, key, root] : entries) {
-        tree.clear();
-        Write(tree, *root);
-        entry(path, key, tree);
+        if (!given.count(path)) {
+            head(path, e.key, e.size);
+            out.append(std::string_view(data_).substr(e.offset, e.size));
+        }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        auto& [path, key, root] = entries[i];
+        size_t size = sizes[i];
+        head(path, key, size);
+        size_t at = out.size();
+        out.resize(at + size);
+        Write(out.data() + at, *root);
     }
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);

@@ -90,13 +90,14 @@ struct TextBuffer : std::streambuf {
 class TreeBuilder final : public YAML::EventHandler {
 public:
     ContentNode root;
+    int lineBase = 1;  ///< the file's line of the parser's first, counted from 1
 
     void OnDocumentStart(const YAML::Mark&) override {}
     void OnDocumentEnd() override {}
     void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override {
         ContentNode n;
         n.kind = ContentNode::Kind::Null;
-        n.line = mark.line + 1;
+        n.line = mark.line + lineBase;
         Done(std::move(n), anchor);
     }
     void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override {
@@ -107,7 +108,7 @@ public:
     void OnScalar(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor, const std::string& value) override {
         ContentNode n;
         n.kind = ContentNode::Kind::Scalar;
-        n.line = mark.line + 1;
+        n.line = mark.line + lineBase;
         n.scalar = value;
         Done(std::move(n), anchor);
     }
@@ -132,7 +133,7 @@ private:
     void Open(ContentNode::Kind kind, const YAML::Mark& mark, YAML::anchor_t anchor) {
         Open_& o = open_.emplace_back();
         o.node.kind = kind;
-        o.node.line = mark.line + 1;
+        o.node.line = mark.line + lineBase;
         o.anchor = anchor;
     }
     void Close() {
@@ -173,13 +174,32 @@ private:
 }  // namespace
 
 ContentNode ContentNode::Parse(std::string_view text) {
-    TextBuffer buffer(text);
+    // The comment lines a file opens with are passed over here: the parser reads a comment a character at a
+    // time, and most files open with a paragraph of them. Its marks then count from the first line it reads.
+    size_t from = 0;
+    int skipped = 0;
+    while (from < text.size() && (text[from] == '#' || text[from] == '\n')) {
+        size_t end = text.find('\n', from);
+        if (end == std::string_view::npos || text.substr(from, end - from).find('\r') != std::string_view::npos) break;
+        from = end + 1;
+        ++skipped;
+    }
+    TextBuffer buffer(text.substr(from));
     std::istream in(&buffer);
     YAML::Parser parser(in);
     TreeBuilder builder;
+    builder.lineBase = 1 + skipped;
     // The first document only; a file with none reads as a null, as the parser's own loading gives.
     builder.root.kind = Kind::Null;
-    parser.HandleNextDocument(builder);
+    try {
+        parser.HandleNextDocument(builder);
+    } catch (const YAML::Exception& e) {
+        if (skipped == 0 || e.mark.is_null()) throw;
+        YAML::Mark at = e.mark;
+        at.line += skipped;
+        at.pos += int(from);
+        throw YAML::ParserException(at, e.msg);
+    }
     return std::move(builder.root);
 }
 
@@ -242,21 +262,49 @@ YamlFieldReader::YamlFieldReader(const YAML::Node& root, const std::string& file
 }
 
 void YamlFieldReader::Init(const ContentNode& root) {
-    stack_.push_back({root.defined() ? &root : nullptr, {}, ""});
+    stack_.reserve(8);
+    Push(root.defined() ? &root : nullptr, nullptr);
     if (root.defined() && !root.IsNull() && !root.IsMap()) Error(root, "expected a map of fields");
+}
+
+void YamlFieldReader::Push(const ContentNode* node, const char* name, size_t index, bool row) {
+    stack_.push_back({node, name, index, seen_.size(), row});
+}
+
+void YamlFieldReader::Pop() {
+    seen_.resize(stack_.back().seenFrom);
+    stack_.pop_back();
+}
+
+std::string YamlFieldReader::Path(size_t depth) const {
+    std::string path;
+    for (size_t i = 1; i <= depth && i < stack_.size(); ++i) {
+        const Frame& f = stack_[i];
+        if (!f.name) path += fmt::format("[{}]", f.index);
+        else if (*f.name) path += (path.empty() ? "" : ".") + std::string(f.name);
+    }
+    return path;
 }
 
 void YamlFieldReader::Error(const ContentNode& at, const std::string& what) {
     std::string where = context_;
-    if (!stack_.empty() && !stack_.back().path.empty()) where += "." + stack_.back().path;
+    if (std::string path = Path(stack_.size() - 1); !path.empty()) where += "." + path;
+    // In a row the value has no key of its own to be found by: name its field.
+    if (stack_.back().row && seen_.size() > stack_.back().seenFrom) where += "." + std::string(seen_.back());
     errors_.push_back({file_, at.line, fmt::format("{}: {}", where, what)});
 }
 
 const ContentNode* YamlFieldReader::Take(const char* name) {
     Frame& f = stack_.back();
     if (!name || !*name) return f.node;
-    if (!f.node || !f.node->IsMap()) return nullptr;
-    f.seen.push_back(name);
+    if (!f.node) return nullptr;
+    if (f.row) {
+        size_t at = seen_.size() - f.seenFrom;
+        seen_.push_back(name);
+        return at < f.node->size() ? &f.node->items[at] : nullptr;
+    }
+    if (!f.node->IsMap()) return nullptr;
+    seen_.push_back(name);
     return f.node->Find(name);
 }
 
@@ -377,67 +425,80 @@ void YamlFieldReader::Enum(const char* name, int& v, const std::vector<std::stri
 bool YamlFieldReader::BeginRecord(const char* name) {
     const ContentNode* n = Take(name);
     if (!Present(n)) return false;
-    std::string path = stack_.back().path;
-    if (name && *name) path += (path.empty() ? "" : ".") + std::string(name);
-    if (!n->IsMap()) {
-        Error(*n, "expected a map of fields");
+    // A record may also be written as a row: a list of its values in the order of its fields.
+    if (!n->IsMap() && !n->IsSequence()) {
+        Error(*n, "expected a map of fields, or a list of their values in order");
         return false;
     }
-    stack_.push_back({n, {}, path});
+    Push(n, name && *name ? name : "", 0, n->IsSequence());
     return true;
 }
 
 void YamlFieldReader::EndRecord() {
-    ReportUnknown(stack_.back());
-    stack_.pop_back();
+    const Frame& f = stack_.back();
+    if (f.row) {
+        size_t fields = seen_.size() - f.seenFrom;
+        if (f.node->size() != fields) {
+            std::string names = fmt::format("{}", fmt::join(seen_.begin() + ptrdiff_t(f.seenFrom), seen_.end(), ", "));
+            seen_.resize(f.seenFrom);  // the error is about the row, not its last value
+            Error(*f.node, fmt::format("expected a row of {} values [{}], found {}", fields, names, f.node->size()));
+        }
+    } else {
+        ReportUnknown(stack_.size() - 1);
+    }
+    Pop();
 }
 
 size_t YamlFieldReader::BeginList(const char* name, size_t size) {
     const ContentNode* n = Take(name);
-    std::string path = stack_.back().path;
-    if (name && *name) path += (path.empty() ? "" : ".") + std::string(name);
+    const char* field = name && *name ? name : "";
     if (!Present(n)) {
-        stack_.push_back({nullptr, {}, path});
+        Push(nullptr, field);
         return size;
     }
     if (!n->IsSequence()) {
         Error(*n, "expected a list");
-        stack_.push_back({nullptr, {}, path});
+        Push(nullptr, field);
         return size;
     }
-    stack_.push_back({n, {}, path});
+    Push(n, field);
     return n->size();
 }
 
 void YamlFieldReader::BeginElement(size_t i) {
     Frame& list = stack_.back();
     const ContentNode* e = list.node && list.node->IsSequence() && i < list.node->size() ? &list.node->items[i] : nullptr;
-    stack_.push_back({e, {}, fmt::format("{}[{}]", list.path, i)});
+    Push(e, nullptr, i);
 }
 
-void YamlFieldReader::EndElement() { stack_.pop_back(); }
-void YamlFieldReader::EndList() { stack_.pop_back(); }
+void YamlFieldReader::EndElement() { Pop(); }
+void YamlFieldReader::EndList() { Pop(); }
 
-void YamlFieldReader::ReportUnknown(Frame& f) {
+void YamlFieldReader::ReportUnknown(size_t depth) {
+    const Frame& f = stack_[depth];
     if (!f.node || !f.node->IsMap()) return;
+    auto seenBegin = seen_.begin() + ptrdiff_t(f.seenFrom);
+    auto seenEnd = depth + 1 < stack_.size() ? seen_.begin() + ptrdiff_t(stack_[depth + 1].seenFrom) : seen_.end();
     for (size_t i = 0; i < f.node->keys.size(); ++i) {
         const std::string& key = f.node->keys[i];
-        if (&f == &stack_.front() && std::find(skip_.begin(), skip_.end(), key) != skip_.end()) continue;
-        if (std::find(f.seen.begin(), f.seen.end(), key) == f.seen.end()) {
+        if (depth == 0 && std::find(skip_.begin(), skip_.end(), key) != skip_.end()) continue;
+        if (std::find(seenBegin, seenEnd, key) == seenEnd) {
             int line = f.node->keyLines[i] > 0 ? f.node->keyLines[i] : f.node->items[i].line;
-            std::string where = context_ + (f.path.empty() ? "" : "." + f.path);
+            std::string path = Path(depth);
+            std::string where = context_ + (path.empty() ? "" : "." + path);
+            std::vector<std::string> seen(seenBegin, seenEnd);
             std::string expected;
-            if (std::string near = Nearest(key, f.seen); !near.empty())
+            if (std::string near = Nearest(key, seen); !near.empty())
                 expected = fmt::format("did you mean '{}'?", near);
-            else if (f.seen.empty())
+            else if (seen.empty())
                 expected = "it has no fields";
             else
-                expected = fmt::format("expected one of {}", fmt::join(f.seen, ", "));
+                expected = fmt::format("expected one of {}", fmt::join(seen, ", "));
             errors_.push_back({file_, line, fmt::format("{}: unknown field '{}': {}", where, key, expected)});
         }
     }
 }
 
-void YamlFieldReader::ReportUnknown() { ReportUnknown(stack_.front()); }
+void YamlFieldReader::ReportUnknown() { ReportUnknown(0); }
 
 }  // namespace engine

@@ -83,22 +83,31 @@ public:
     void EndList() override;
 
 private:
+    /// A record, a list or a list's element being read. Its path in the file ("stats[0].value") is made only
+    /// for an error, from the names and positions of the frames beneath it.
     struct Frame {
         const ContentNode* node = nullptr;  ///< null: nothing there
-        std::vector<std::string> seen;
-        std::string path;
+        const char* name = nullptr;         ///< the field this frame reads; null for a list's element
+        size_t index = 0;                   ///< a list element's position
+        size_t seenFrom = 0;                ///< where this frame's names start in seen_
+        bool row = false;                   ///< a record written as a list of its values in field order
     };
     void Init(const ContentNode& root);
     /// The node for a field of the current record (or the element itself for ""), or null.
     const ContentNode* Take(const char* name);
     void Error(const ContentNode& at, const std::string& what);
+    /// The path of the frame at `depth` in the stack, as errors name it.
+    std::string Path(size_t depth) const;
+    void Push(const ContentNode* node, const char* name, size_t index = 0, bool row = false);
+    void Pop();
     template <class T>
     bool Scalar(const ContentNode* n, T& out, const char* expected);
-    void ReportUnknown(Frame& f);
+    void ReportUnknown(size_t depth);
 
     ContentNode owned_;  // what a YAML root was read into
     std::vector<std::string> skip_;
     std::vector<Frame> stack_;
+    std::vector<std::string_view> seen_;  // the fields each frame of the stack has asked for, in turn
     std::string file_;
     std::vector<ContentError>& errors_;
     std::string context_;

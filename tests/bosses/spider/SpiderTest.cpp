@@ -602,7 +602,7 @@ TEST_F(SpiderLairCheckTest, AStageWhoseTableLaysNoLairFailsAtTheStage) {
     const std::string lairs = "data/bosses/spider_lairs.yaml";
     EXPECT_TRUE(Has(errors, lairs, LineOf(Read(lairs), "{stage: 20"), "lays no lair over its map")) << All(errors);
     // Without its lair the queen has no road on any map the stage draws, and the table says so too.
-    EXPECT_TRUE(Has(errors, table, LineOf(waves, "enemyID: spider_t1"), "which map maps/map03 (stage 3) lacks"))
+    EXPECT_TRUE(Has(errors, table, LineOf(waves, "[spider_t1,"), "which map maps/map03 (stage 3) lacks"))
         << All(errors);
 }
 
