@@ -309,7 +309,7 @@ struct Database::Impl {
         std::lock_guard lock(listenMutex);
         for (auto& [id, l] : listeners) {
             bool root = l.path.root();
-            if (!root && (l.Key() != key || pos <= l.at)) continue;
+            if (!root && (l.Key() != key || (puts && pos <= l.at))) continue;
             std::map<std::string, Value> before, after;
             if (!puts || root) {
                 Value fresh;

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <limits>
 #include <optional>
+#include <random>
 #include <set>
 #include <type_traits>
 #include <thread>
@@ -38,12 +39,17 @@ using sqlite::sCommit;
 using sqlite::sRollback;
 
 namespace {
-// Commits older than this leave the feed (every 1,024th commit looks); a follower that far behind reads again.
+// Commits older than this leave the feed (every 1,024th commit of a key looks at that key's); a follower that
+// far behind reads again.
 constexpr const char* kFeedKept = "10 minutes";
 constexpr std::size_t kFeedBatch = 256;
 // The most writes one transaction gathers, and about the most text of their changes.
 constexpr std::size_t kBatchWrites = 64;
 constexpr std::size_t kBatchBytes = 8 << 20;
+// This server's own row in `meta`, written by the durable transaction that follows each commit of writes.
+constexpr const char* kFlushed =
+    "INSERT INTO meta (key, value) VALUES ($1, extract(epoch FROM now())::bigint::text)"
+    " ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 
 std::string PutsText(const Puts& puts) {
     Value list = Value::array();
@@ -144,6 +150,7 @@ constexpr const char* kCounters = "SELECT substr(key, 5), value::bigint FROM met
 struct PgStore::Impl {
     std::string url;
     std::string channel;  // NOTIFY's channel: one per schema, as one schema holds one tree
+    std::string flushedRow;  // "flushed/<a number of this process's own>": see kFlushed
 
     std::mutex mutex;  // the writer's
     Connection writer;
@@ -164,9 +171,10 @@ struct PgStore::Impl {
         // next runs at the head of a transaction.
         std::set<std::string> needs;
         bool needsRoot = false;
+        // Its caller waits on it: woken when it is answered, or when it is the first waiting and no one leads.
+        std::condition_variable wake;
     };
     std::mutex jobsMutex;
-    std::condition_variable jobsDone;
     std::deque<Job*> jobs;
     bool leading = false;
 
@@ -190,18 +198,28 @@ struct PgStore::Impl {
         if (wake >= 0) ::close(wake);
     }
 
-    // A statement of text on the writer, once what was sent ahead of it is answered.
-    ResultPtr WriterQuery(const char* sql, std::vector<std::string> params, std::string& why) {
-        if (Status s = writer.Settle("writing")) {
+    // A statement of text on the writer, sent behind what was sent ahead and answered with it: one exchange.
+    ResultPtr WriterQuery(const char* sql, const std::vector<std::string>& params, std::string& why) {
+        std::vector<ResultPtr> out;
+        if (!writer.SendAhead(sql, params) || writer.Settle("writing", &out, 1) || out.size() != 1) {
             why = writer.error;
             return nullptr;
         }
-        return Query(writer.conn.get(), sql, std::move(params), why);
+        return std::move(out[0]);
     }
 
-    // Connects a connection again when the server dropped it; answers why it cannot.
+    // What the writer knows of the rows without reading them: forgotten whenever a transaction fails, and
+    // when the connection was lost (a commit seen just before may not have reached the disk).
+    void Forget() {
+        cache.Clear();
+        lastSeq.clear();
+    }
+
+    // Connects a connection again when the server dropped it; answers why it cannot. The values kept in
+    // memory go: what was read just before the database went away may have been lost with it.
     std::string Ready(Connection& c) {
         if (!c.Broken()) return {};
+        values.Clear();
         if (std::string why = c.Open(url); !why.empty()) return why;
         return c.Prepare();
     }
@@ -256,39 +274,51 @@ struct PgStore::Impl {
         if (t.keys.count(key)) return {};
         bool inOrder = t.root || t.keys.empty() || key > t.keys.rbegin()->first;
         // With the row, in the same exchange: the version numbers, and the writes other servers committed
-        // under the key since our last transaction there (when they are few), for ForgetOthersWrites.
+        // under the key since our last transaction there (when they are few), for ForgetOthersWrites. They are
+        // a statement of their own behind the row's, so that they are read once the row is held, as the
+        // commits it waited for left them.
         auto last = lastSeq.find(key);
         std::int64_t since = last == lastSeq.end() ? -1 : last->second;
         std::string why;
-        std::vector<std::string> params{CounterRow(key), std::to_string(std::max<std::size_t>(t.want, 1)), key,
-                                        std::to_string(since < 0 ? std::numeric_limits<std::int64_t>::max() - 1 : since)};
-        std::string take = fmt::format(
-            "WITH l AS (SELECT value::bigint AS v FROM meta WHERE key = $1 FOR UPDATE{}) "
-            "SELECT l.v, nextval('node_version'), NULL FROM l, generate_series(1, $2::int) "
-            "UNION ALL SELECT l.v, NULL, f.changes FROM l JOIN feed f ON f.key = $3 AND f.pos > $4::bigint "
-            "AND f.pos <= l.v AND l.v - $4::bigint <= {}",
-            inOrder ? "" : " SKIP LOCKED", kFeedBatch);
-        ResultPtr r = WriterQuery(take.c_str(), params, why);
-        if (r && PQntuples(r.get()) == 0 && inOrder) {
+        std::string row = CounterRow(key);
+        std::string take = fmt::format("SELECT value::bigint FROM meta WHERE key = $1 FOR UPDATE{}", inOrder ? "" : " SKIP LOCKED");
+        static const std::string after = fmt::format(
+            "SELECT nextval('node_version'), NULL FROM generate_series(1, $1::int) "
+            "UNION ALL (SELECT NULL, changes FROM feed WHERE key = $2 AND pos > $3::bigint ORDER BY pos LIMIT {})",
+            kFeedBatch + 1);
+        std::vector<std::string> params{std::to_string(std::max<std::size_t>(t.want, 1)), key,
+                                        std::to_string(since < 0 ? std::numeric_limits<std::int64_t>::max() : since)};
+        std::vector<ResultPtr> got;
+        auto exchange = [&] {
+            got.clear();
+            if (writer.SendAhead(take.c_str(), {row}) && writer.SendAhead(after.c_str(), params) &&
+                !writer.Settle("writing", &got, 2) && got.size() == 2)
+                return true;
+            why = writer.error;
+            return false;
+        };
+        bool ok = exchange();
+        if (ok && PQntuples(got[0].get()) == 0 && inOrder) {
             // The key's first commit: its counter is made (two servers making it at once make it once).
-            if (!WriterQuery("INSERT INTO meta (key, value) VALUES ($1, '0') ON CONFLICT DO NOTHING", {params[0]}, why))
+            if (!WriterQuery("INSERT INTO meta (key, value) VALUES ($1, '0') ON CONFLICT DO NOTHING", {row}, why))
                 return Fail(Code::unavailable, fmt::format("writing: {}", why));
-            r = WriterQuery(take.c_str(), params, why);
+            ok = exchange();
         }
-        if (!r) return Fail(Code::unavailable, fmt::format("writing: {}", why));
-        if (PQntuples(r.get()) == 0) {
+        if (!ok) return Fail(Code::unavailable, fmt::format("writing: {}", why));
+        if (PQntuples(got[0].get()) == 0) {
             if (inOrder) return Fail(Code::unavailable, fmt::format("writing: the counter of {} is missing", key));
             deferred = {true, false, key};
             return Fail(Code::unavailable, "the write waits for another transaction");
         }
-        std::int64_t now = std::strtoll(PQgetvalue(r.get(), 0, 0), nullptr, 10);
+        std::int64_t now = std::strtoll(PQgetvalue(got[0].get(), 0, 0), nullptr, 10);
+        PGresult* r = got[1].get();
         t.versions.clear();
         std::vector<std::string_view> changes;
-        for (int i = 0; i < PQntuples(r.get()); ++i) {
-            if (!PQgetisnull(r.get(), i, 1))
-                t.versions.push_back(std::strtoll(PQgetvalue(r.get(), i, 1), nullptr, 10));
+        for (int i = 0; i < PQntuples(r); ++i) {
+            if (!PQgetisnull(r, i, 0))
+                t.versions.push_back(std::strtoll(PQgetvalue(r, i, 0), nullptr, 10));
             else
-                changes.emplace_back(PQgetvalue(r.get(), i, 2), static_cast<std::size_t>(PQgetlength(r.get(), i, 2)));
+                changes.emplace_back(PQgetvalue(r, i, 1), static_cast<std::size_t>(PQgetlength(r, i, 1)));
         }
         std::sort(t.versions.begin(), t.versions.end());
         t.keys.emplace(key, Held{now});
@@ -431,9 +461,8 @@ struct PgStore::Impl {
         Txn t;
         t.want = batch.size();
         auto abandon = [&] {
-            cache.Clear();
+            Forget();
             if (!w.Broken()) w.Exec(sRollback, "writing");
-            lastSeq.clear();
         };
         // Whether the transaction still stands, what was sent ahead answered.
         auto Intact = [&] { return !w.Settle("writing") && PQtransactionStatus(w.conn.get()) == PQTRANS_INTRANS; };
@@ -442,11 +471,13 @@ struct PgStore::Impl {
             return std::vector<Job*>{};
         };
         // The transaction and the root's row (then what the first write found it needed when it last ran, in
-        // order), in one exchange with the database.
+        // order), in one exchange with the database. It commits without waiting for the disk, and is made
+        // durable after that, before anyone hears of it (SendFlush).
         Job& head = *batch.front();
         t.root = head.needsRoot;
-        if (Status s = Begin(w, t.root ? "BEGIN; SELECT 1 FROM meta WHERE key = 'seq' FOR UPDATE"
-                                       : "BEGIN; SELECT 1 FROM meta WHERE key = 'seq' FOR KEY SHARE",
+        if (w.Broken()) Forget();
+        if (Status s = Begin(w, t.root ? "BEGIN; SET LOCAL synchronous_commit = off; SELECT 1 FROM meta WHERE key = 'seq' FOR UPDATE"
+                                       : "BEGIN; SET LOCAL synchronous_commit = off; SELECT 1 FROM meta WHERE key = 'seq' FOR KEY SHARE",
                              "writing")) {
             if (!w.Broken()) w.Exec(sRollback, "writing");
             return failAll(s);
@@ -537,15 +568,13 @@ struct PgStore::Impl {
         }
         // Each key's new counter, each commit's writes in the feed, and the keys announced, in one statement.
         std::vector<std::string> params;
-        std::string named;
         std::string counters, rows;
-        std::set<std::string> notified;
-        bool trim = false;
+        std::set<std::string> notified, trimmed;
         for (Made& m : made)
             for (auto& [key, puts] : m.puts) {
                 Held& held = t.keys.at(key);
                 std::int64_t before = held.seq++;
-                trim = trim || before / 1024 != held.seq / 1024;
+                if (before / 1024 != held.seq / 1024) trimmed.insert(key);
                 params.push_back(key);
                 params.push_back(std::to_string(held.seq));
                 params.push_back(std::move(m.texts.at(key)));
@@ -559,32 +588,24 @@ struct PgStore::Impl {
             std::size_t at = params.size() - 1;
             counters += fmt::format("{}(${}::text, ${}::text)", counters.empty() ? "" : ", ", at, at + 1);
         }
-        // The keys announced, separated by '/' (which no key holds); too many to tell is all of them.
-        for (const auto& key : notified) named += (named.empty() ? "" : "/") + key;
-        if (named.size() > 4000) named.clear();
         // They go out behind the rows, with the commit, and are all answered at once.
         bool sent = true;
         if (!notified.empty()) {
             std::string sql = "WITH s AS (UPDATE meta SET value = v.value FROM (VALUES " + counters +
                               ") AS v(key, value) WHERE meta.key = v.key) INSERT INTO feed (key, pos, changes) VALUES " + rows;
             sent = w.SendAhead(sql.c_str(), params);
-            if (sent && trim) {
-                // Rows another server's transaction is removing are left to it: two such would otherwise wait
-                // for each other.
-                std::string cut = fmt::format(
-                    "DELETE FROM feed WHERE (key, pos) IN (SELECT key, pos FROM feed WHERE made < now() - interval '{}'"
-                    " FOR UPDATE SKIP LOCKED)",
-                    kFeedKept);
-                sent = w.SendAhead(cut.c_str(), {});
-            }
-            // The notice goes out once the commit is made, in a transaction of its own: a notice inside the
-            // commit would hold PostgreSQL's one lock of all notices through the commit's flush, so that the
-            // commits of all keys would wait for each other there. A notice lost to a crash between the two is
-            // made good by the followers' look every half second.
-            if (sent) sent = w.SendAhead("COMMIT", {});
-            if (sent) w.SendAhead("SELECT pg_notify($1, $2)", {channel, named}, true);
+            // The rows of a key that left the feed's time go with its commits, by the key's own index: up to its
+            // first row still young (the transaction holds the key, so no one else adds or removes its rows).
+            static const std::string cut = fmt::format(
+                "DELETE FROM feed WHERE key = $1 AND pos < COALESCE((SELECT pos FROM feed WHERE key = $1"
+                " AND made >= now() - interval '{}' ORDER BY pos LIMIT 1), 0)",
+                kFeedKept);
+            for (const auto& key : trimmed)
+                if (sent) sent = w.SendAhead(cut.c_str(), {key});
         }
-        if (sent && notified.empty()) sent = w.SendAhead("COMMIT", {});
+        // The commit, then a transaction of its own that commits durably (see SendFlush), in the same exchange.
+        if (sent) sent = w.SendAhead("COMMIT", {});
+        if (sent) sent = SendFlush(w, notified);
         Status result = w.Settle("committing");
         if (!result && !sent) result = w.Fault(0, "committing");
         if (result) {
@@ -604,29 +625,36 @@ struct PgStore::Impl {
         return rest;
     }
 
+    // The transaction that makes a commit durable, sent ahead on `c` behind it. The commit itself does not wait
+    // for the disk, so that the rows it holds are free the moment it commits (the other servers' transactions
+    // under its keys go on while its log is flushed); this one commits durably, and its flush takes the log to
+    // the disk through every commit before it (the log is written in order), the other's included. It writes
+    // this server's own row, which no other server writes, so that it has a commit to flush and waits for no
+    // one; and it announces the keys written, so that no listener hears of a commit before it is on the disk.
+    bool SendFlush(Connection& c, const std::set<std::string>& keys) {
+        // The keys announced, separated by '/' (which no key holds); too many to tell is all of them.
+        std::string named;
+        for (const auto& key : keys) named += (named.empty() ? "" : "/") + key;
+        if (named.size() > 4000) named.clear();
+        return c.SendAhead("BEGIN", {}) && c.SendAhead("SET LOCAL synchronous_commit = on", {}) &&
+               c.SendAhead(kFlushed, {flushedRow}) &&
+               (keys.empty() || c.SendAhead("SELECT pg_notify($1, $2)", {channel, named}, true)) &&
+               c.SendAhead("COMMIT", {});
+    }
+
     // Other processes committed under `key` since our last transaction there (its counter went from `since` to
     // `now`): the containers we wrote whole there and they wrote at, above or below are forgotten, read from the
     // feed; when their commits are not all there (or our last is unknown), all of that key's. `changes` are the
-    // feed's rows that the statement taking the row saw: all of them unless it waited for the row, as it then
-    // saw the feed as it stood before the commits it waited for.
+    // feed's rows after `since`, read once the row was held.
     void ForgetOthersWrites(const std::string& key, std::int64_t since, std::int64_t now,
                             std::vector<std::string_view> changes) {
         if (since < 0 || now < since || now - since > std::int64_t(kFeedBatch)) {
             cache.Take(key);
             return;
         }
-        ResultPtr r;
         if (std::int64_t(changes.size()) != now - since) {
-            std::string why;
-            r = WriterQuery("SELECT changes FROM feed WHERE key = $1 AND pos > $2 AND pos <= $3",
-                            {key, std::to_string(since), std::to_string(now)}, why);
-            if (!r || PQntuples(r.get()) != now - since) {
-                cache.Take(key);
-                return;
-            }
-            changes.clear();
-            for (int i = 0; i < PQntuples(r.get()); ++i)
-                changes.emplace_back(PQgetvalue(r.get(), i, 0), static_cast<std::size_t>(PQgetlength(r.get(), i, 0)));
+            cache.Take(key);
+            return;
         }
         for (std::string_view text : changes) {
             Puts puts;
@@ -708,10 +736,31 @@ struct PgStore::Impl {
         }
     }
 
+    // After the database was lost: what was heard or kept just before may not have reached its disk, so the
+    // values kept are forgotten, reports go on from each key's commit as the database has it now, and every
+    // listener reads its node again and hears what differs from what it held.
+    void Resync(PGconn* c) {
+        std::lock_guard lock(feedMutex);
+        values.Clear();
+        if (!feed) return;
+        auto now = Counters(c);
+        if (!now) {
+            started = false;
+            return;
+        }
+        std::set<std::string> keys;
+        for (const auto& [key, pos] : reported) keys.insert(key);
+        for (const auto& [key, pos] : *now) keys.insert(key);
+        reported = std::move(*now);
+        started = true;
+        for (const auto& key : keys) feed(key, 0, nullptr);
+    }
+
     void FollowLoop() {
         Connection listen;
         std::set<std::string> keys;
         bool all = true;  // every key is looked at: on start, after a wait with no notice, after a notice of many
+        bool listened = false;  // the connection was made once already
         while (!stopping) {
             if (listen.Broken()) {
                 std::string why = listen.Open(url);
@@ -726,6 +775,8 @@ struct PgStore::Impl {
                     Sleep(500);
                     continue;
                 }
+                if (listened) Resync(listen.conn.get());
+                listened = true;
                 all = true;  // whatever was committed while we were not listening is read first
             }
             Status s = Deliver(listen.conn.get(), all ? nullptr : &keys);
@@ -829,6 +880,13 @@ Result<std::unique_ptr<PgStore>> PgStore::Open(const std::string& url, int reade
     if (Status s = w.Run("COMMIT", "opening")) return fail(s.message);
     if (std::string bad = w.Prepare(); !bad.empty()) return fail(bad);
     impl->channel = ("redoubt_" + schema).substr(0, 63);
+    // A row of its own for this process; those of servers gone for a day leave.
+    std::random_device random;
+    impl->flushedRow = fmt::format("flushed/{:08x}{:08x}", random(), random());
+    if (Status s = w.Run("DELETE FROM meta WHERE key >= 'flushed/' AND key < 'flushed0'"
+                         " AND value::bigint < extract(epoch FROM now())::bigint - 86400",
+                         "opening"))
+        return fail(s.message);
     for (int i = 0; i < std::max(readers, 1); ++i) {
         auto c = std::make_unique<Connection>();
         if (std::string bad = c->Open(url); !bad.empty()) return fail(bad);
@@ -910,12 +968,13 @@ Status PgStore::Read(const std::function<Status(Reader&)>& fn) {
 Status PgStore::Write(const std::function<Status(Writer&)>& fn) {
     if (MemoryOnly::Refuses()) return MemoryOnly::Refusal();
     Impl& m = *impl_;
-    Impl::Job job{&fn, {}};
+    Impl::Job job;
+    job.fn = &fn;
     std::unique_lock q(m.jobsMutex);
     m.jobs.push_back(&job);
     while (!job.done) {
         if (m.leading) {
-            m.jobsDone.wait(q);
+            job.wake.wait(q);
             continue;
         }
         // No one leads: this caller takes the writes waiting now (its own among them, or after them).
@@ -934,9 +993,8 @@ Status PgStore::Write(const std::function<Status(Writer&)>& fn) {
             } catch (...) {
                 // Its own state is unknown: nothing of the transaction stands, and every caller hears so.
                 std::exception_ptr e = std::current_exception();
-                m.cache.Clear();
+                m.Forget();
                 if (!m.writer.Broken()) m.writer.Exec(sRollback, "writing");
-                m.lastSeq.clear();
                 for (Impl::Job* j : batch) j->thrown = e;
                 again.clear();
             }
@@ -945,7 +1003,9 @@ Status PgStore::Write(const std::function<Status(Writer&)>& fn) {
         for (Impl::Job* j : batch) j->done = std::find(again.begin(), again.end(), j) == again.end();
         m.jobs.insert(m.jobs.begin(), again.begin(), again.end());
         m.leading = false;
-        m.jobsDone.notify_all();
+        for (Impl::Job* j : batch)
+            if (j->done) j->wake.notify_one();
+        if (!m.jobs.empty()) m.jobs.front()->wake.notify_one();
     }
     if (job.thrown) std::rethrow_exception(job.thrown);
     return job.result;

@@ -88,8 +88,9 @@ public:
 using Puts = std::vector<std::pair<Path, Value>>;
 /// Receives the commits of a shared store, those of each top-level key in their order: the key, the commit's
 /// number among that key's commits and its writes below the key, or no writes when those are no longer known
-/// (the follower fell too far behind), which asks the receiver to read the key's nodes again. Commits of
-/// different keys have no order between them.
+/// (the follower fell too far behind; or the database was lost and came back, with the number 0), which asks
+/// the receiver to read the key's nodes again, whatever it heard before. Commits of different keys have no
+/// order between them.
 using Feed = std::function<void(const std::string& key, std::uint64_t position, const Puts* puts)>;
 
 /// While one lives on a thread, the stores answer that thread's requests only from what they hold in memory: one

@@ -2,6 +2,7 @@
 // in commit order, commits under different top-level keys do not wait for each other, and a database that goes
 // away and comes back costs no committed write.
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <future>
@@ -11,6 +12,7 @@
 
 #include "database/DatabaseFixture.h"
 #include "database/PgStore.h"
+#include "database/SqliteStore.h"
 
 using database::Auth;
 using database::Status;
@@ -460,4 +462,58 @@ TEST_F(TwoServers, ARuleReadingAnotherKeyWaitsForItsWrite) {
     // With stock again, the same order is allowed.
     ASSERT_FALSE(one->Set(op, "Stock/apple", 3));
     EXPECT_FALSE(shop.Set(Auth::Player("u1"), "Orders/apple", 1));
+}
+
+// A transaction's rows go to the database gathered by kind; writes of one node that follow each other, odd
+// texts and values of every kind come out as the embedded store, which writes each row at once, has them.
+TEST(SharedStore, ManyWritesInOneTransactionEndAsOnTheEmbeddedStore) {
+    if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
+    PostgresSchema schema;
+    TempFolder dir;
+    auto pg = database::PgStore::Open(schema.url, 1);
+    ASSERT_TRUE(pg) << pg.error().Text();
+    auto lite = database::SqliteStore::Open(dir / "db.sqlite");
+    ASSERT_TRUE(lite) << lite.error().Text();
+    const std::string odd = "a \"quote\", a back\\slash, {braces,commas}, NULL, ünïcode";
+    auto at = [](const char* p) { return *database::Path::Parse(p); };
+    std::vector<std::pair<database::Path, Value>> steps = {
+        {at("R/a"), Value{{"s", odd}, {"e", ""}, {"n", 1}, {"d", 0.5}, {"list", Value::array({1, "two", Value{{"k", true}}})}}},
+        {at("R/a/n"), 2},
+        {at("R/b"), Value{{"x", Value{{"y", "NULL"}}}}},
+        {at("R/a"), Value{{"s", odd + "!"}, {"e", ""}, {"n", 3}, {"d", -0.0}, {"list", Value::array({1, "three"})}, {"new", "{}"}}},
+        {at("R/a/list/1"), "four"},
+        {at("R/b/x/y"), Value()},
+        {at("R/b/z"), Value::array({})},
+        {at("R/a/s"), "\\"},
+        {at("R/c"), 7},
+        {at("R/c"), Value{{"deep", Value{{"er", 1.25}}}}},
+    };
+    for (database::Store* store : {static_cast<database::Store*>(pg->get()), static_cast<database::Store*>(lite->get())}) {
+        // Twice: the second time over the rows the first left, with the records kept from it.
+        for (int round = 0; round < 2; ++round) {
+            Status s = store->Write([&](database::Writer& w) -> Status {
+                for (const auto& [path, value] : steps)
+                    if (Status e = w.Put(path, value)) return e;
+                return {};
+            });
+            ASSERT_FALSE(s) << s.Text();
+        }
+    }
+    auto read = [&](database::Store& store) {
+        Value out;
+        Status s = store.Read([&](database::Reader& r) -> Status {
+            auto v = r.Get(at("R"));
+            if (!v) return v.error();
+            out = std::move(*v);
+            return {};
+        });
+        EXPECT_FALSE(s) << s.Text();
+        return out;
+    };
+    Value fromPg = read(**pg);
+    EXPECT_EQ(fromPg.dump(), read(**lite).dump());
+    EXPECT_EQ(fromPg["a"]["s"], "\\");
+    EXPECT_EQ(fromPg["a"]["list"], Value::array({1, "four"}));
+    EXPECT_TRUE(std::signbit(fromPg["a"]["d"].get<double>()));
+    EXPECT_EQ(fromPg["b"].dump(), R"({"x":{},"z":[]})");
 }

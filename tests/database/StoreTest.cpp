@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "database/DatabaseFixture.h"
+#include "database/sqlite/Sql.h"
 
 using database::Code;
 
@@ -112,4 +113,36 @@ TEST_P(DatabaseTest, ReadersSeeEveryWriteThatReturnedBeforeThem) {
     EXPECT_NE(second.error().message.find("another program"), std::string::npos) << second.error().Text();
     Open(o);  // the file is free again once the store is closed
     EXPECT_EQ(Get("T/p3/wave"), 3040);
+}
+
+// The records a writer keeps: a write drops what lies at, above and below its path and nothing beside it (a
+// key that only begins like it included), and the record written longest ago leaves first when it is full.
+TEST(WriteCache, TakesOnlyWhatAWriteTouchesAndForgetsTheOldestFirst) {
+    using database::sqlite::WriteCache;
+    WriteCache cache;
+    for (const char* p : {"a", "a/b", "a/b/c", "ab", "a/bc", "x"}) cache.Keep(p, database::Value{{"at", p}}, 10);
+    EXPECT_EQ(cache.Take("a/b"), (database::Value{{"at", "a/b"}}));
+    EXPECT_TRUE(cache.Take("ab"));
+    EXPECT_TRUE(cache.Take("a/bc"));
+    EXPECT_FALSE(cache.Take("a/bc"));  // taken is gone
+    EXPECT_FALSE(cache.Take("a"));      // above the write to a/b
+    EXPECT_FALSE(cache.Take("a/b/c"));  // below it
+    EXPECT_TRUE(cache.Take("x"));
+
+    for (std::size_t i = 0; i <= WriteCache::kEntries; ++i) cache.Keep("r" + std::to_string(i), i, 10);
+    EXPECT_FALSE(cache.Take("r0"));
+    EXPECT_TRUE(cache.Take("r1"));
+    cache.Keep("r2", 2, 10);  // written again: now the newest
+    cache.Keep("n1", 0, 10);
+    cache.Keep("n2", 0, 10);
+    EXPECT_FALSE(cache.Take("r3"));
+    EXPECT_TRUE(cache.Take("r2"));
+    cache.Take("");  // the root is above everything
+    EXPECT_FALSE(cache.Take("n2"));
+
+    const std::size_t fit = WriteCache::kTotalBytes / WriteCache::kMaxBytes;
+    for (std::size_t i = 0; i <= fit; ++i) cache.Keep("b" + std::to_string(i), 0, WriteCache::kMaxBytes);
+    EXPECT_FALSE(cache.Take("b0")) << "more than the bytes allowed were kept";
+    EXPECT_TRUE(cache.Take("b1"));
+    EXPECT_TRUE(cache.Take("b" + std::to_string(fit)));
 }

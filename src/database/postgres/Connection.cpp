@@ -74,6 +74,12 @@ int Use::Step() {
             lengths[i] = params_[i] ? static_cast<int>(params_[i]->size()) : 0;
         }
         std::string name = StatementName(s_);
+        if (ahead && Connection::Gathers(s_)) {
+            if (!c_.Gather(s_, params_)) return SQLITE_ERROR;
+            sent_ = true;
+            return SQLITE_DONE;
+        }
+        if (ahead && !c_.SendGathered()) return SQLITE_ERROR;
         if (ahead) {
             PGconn* c = c_.conn.get();
             if ((PQpipelineStatus(c) != PQ_PIPELINE_OFF || PQenterPipelineMode(c)) &&
@@ -106,24 +112,142 @@ int Use::Step() {
     return SQLITE_DONE;
 }
 
-Status Connection::Settle(std::string_view doing) {
+namespace {
+// The statements gathered, over arrays of their parameters ($1 the first parameter of every row, and so on),
+// and how many parameters a row has.
+struct GatheredForm {
+    S s;
+    int params;
+    const char* sql;
+};
+#define REDOUBT_PG_ROWS(n) " FROM unnest(" n ") AS v(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10)"
+#define REDOUBT_PG_BY_KEY " WHERE node.parent = v.p1 AND node.key = v.p2"
+constexpr GatheredForm kGathered[] = {
+    {sqlite::sInsert, 10,
+     "INSERT INTO node (parent, key, grand, pos, kind, num, dbl, txt, next, version)"
+     " SELECT p1, p2, p3, p4::bigint, p5::smallint, p6::numeric, p9::smallint, p10, p7::bigint, p8::bigint"
+     REDOUBT_PG_ROWS("$1::text[], $2::text[], $3::text[], $4::text[], $5::text[], $6::text[], $7::text[], $8::text[],"
+                     " $9::text[], $10::text[]")},
+    {sqlite::sTouch, 3,
+     "UPDATE node SET version = v.p3::bigint" REDOUBT_PG_ROWS(
+         "$1::text[], $2::text[], $3::text[], $3::text[], $3::text[], $3::text[], $3::text[], $3::text[], $3::text[],"
+         " $3::text[]") REDOUBT_PG_BY_KEY},
+    {sqlite::sUpdateLeaf, 7,
+     "UPDATE node SET kind = v.p3::smallint, num = v.p4::numeric, dbl = v.p6::smallint, txt = v.p7, next = NULL,"
+     " version = v.p5::bigint" REDOUBT_PG_ROWS(
+         "$1::text[], $2::text[], $3::text[], $4::text[], $5::text[], $6::text[], $7::text[], $7::text[], $7::text[],"
+         " $7::text[]") REDOUBT_PG_BY_KEY},
+    {sqlite::sRewrite, 9,
+     "UPDATE node SET pos = v.p3::bigint, kind = v.p4::smallint, num = v.p5::numeric, dbl = v.p8::smallint,"
+     " txt = v.p9, next = v.p6::bigint, version = v.p7::bigint" REDOUBT_PG_ROWS(
+         "$1::text[], $2::text[], $3::text[], $4::text[], $5::text[], $6::text[], $7::text[], $8::text[], $9::text[],"
+         " $9::text[]") REDOUBT_PG_BY_KEY},
+    {sqlite::sSetNextVersion, 4,
+     "UPDATE node SET next = v.p3::bigint, version = v.p4::bigint" REDOUBT_PG_ROWS(
+         "$1::text[], $2::text[], $3::text[], $4::text[], $4::text[], $4::text[], $4::text[], $4::text[], $4::text[],"
+         " $4::text[]") REDOUBT_PG_BY_KEY},
+};
+#undef REDOUBT_PG_ROWS
+#undef REDOUBT_PG_BY_KEY
+
+const GatheredForm* FormOf(S s) {
+    for (const auto& f : kGathered)
+        if (f.s == s) return &f;
+    return nullptr;
+}
+
+// An array of texts as PostgreSQL reads it: each element quoted, NULL for none.
+void AppendArrayElement(std::string& out, const std::optional<std::string>& v) {
+    if (out.size() > 1) out += ',';
+    if (!v) {
+        out += "NULL";
+        return;
+    }
+    out += '"';
+    for (char ch : *v) {
+        if (ch == '"' || ch == '\\') out += '\\';
+        out += ch;
+    }
+    out += '"';
+}
+}  // namespace
+
+bool Connection::Gathers(S s) { return FormOf(s) != nullptr; }
+
+bool Connection::Gather(S s, Params params) {
+    std::pair<std::string, std::string> node{params.size() > 0 && params[0] ? *params[0] : std::string(),
+                                             params.size() > 1 && params[1] ? *params[1] : std::string()};
+    if (gatheredNodes.count(node) && !SendGathered()) return false;
+    gatheredNodes.insert(std::move(node));
+    params.resize(std::size_t(FormOf(s)->params));
+    for (auto& g : gathered)
+        if (g.s == s) {
+            g.rows.push_back(std::move(params));
+            return true;
+        }
+    gathered.push_back({s, {std::move(params)}});
+    return true;
+}
+
+bool Connection::SendGathered() {
+    std::vector<Gathered> all = std::move(gathered);
+    gathered.clear();
+    gatheredNodes.clear();
     PGconn* c = conn.get();
-    if (!c || PQpipelineStatus(c) == PQ_PIPELINE_OFF) return {};
+    for (auto& g : all) {
+        const GatheredForm& form = *FormOf(g.s);
+        bool one = g.rows.size() == 1;
+        std::vector<std::string> arrays;
+        if (!one) {
+            arrays.assign(std::size_t(form.params), "{");
+            for (const auto& row : g.rows)
+                for (std::size_t i = 0; i < row.size(); ++i) AppendArrayElement(arrays[i], row[i]);
+            for (auto& a : arrays) a += '}';
+        }
+        std::vector<const char*> values;
+        if (one)
+            for (const auto& p : g.rows[0]) values.push_back(p ? p->c_str() : nullptr);
+        else
+            for (const auto& a : arrays) values.push_back(a.c_str());
+        std::string name = StatementName(g.s);
+        bool sent = c && (PQpipelineStatus(c) != PQ_PIPELINE_OFF || PQenterPipelineMode(c)) &&
+                    (one ? PQsendQueryPrepared(c, name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0)
+                         : PQsendQueryParams(c, form.sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+        if (!sent) {
+            error = Reason(c, nullptr);
+            pipelineFailed = true;
+            return false;
+        }
+        ++pending;
+        mayFail.push_back(0);
+    }
+    return true;
+}
+
+Status Connection::Settle(std::string_view doing, std::vector<ResultPtr>* kept, int keep) {
+    if (!SendGathered()) return Fault(0, doing);
+    PGconn* c = conn.get();
+    if (!c || PQpipelineStatus(c) == PQ_PIPELINE_OFF) {
+        if (keep == 0) return {};
+        error = c ? "nothing was sent" : "the connection to the database is lost";
+        return Fault(0, doing);
+    }
     std::string first;
     if (!PQpipelineSync(c)) first = Reason(c, nullptr);
     // Each statement's answer, then the end of its answers; then the sync's own.
     for (int i = 0; i < pending && first.empty(); ++i) {
-        PGresult* r = PQgetResult(c);
+        ResultPtr r(PQgetResult(c));
         if (!r) {
             first = Reason(c, nullptr);
             break;
         }
-        ExecStatusType st = PQresultStatus(r);
+        ExecStatusType st = PQresultStatus(r.get());
         if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && !mayFail[std::size_t(i)])
-            first = st == PGRES_PIPELINE_ABORTED ? "an earlier statement failed" : Reason(c, r);
-        PQclear(r);
+            first = st == PGRES_PIPELINE_ABORTED ? "an earlier statement failed" : Reason(c, r.get());
+        if (kept && i >= pending - keep) kept->push_back(std::move(r));
         while (PGresult* more = PQgetResult(c)) PQclear(more);
     }
+    if (kept && !first.empty()) kept->clear();
     // What is left after a failure, up to and with the sync.
     while (PGresult* r = PQgetResult(c)) {
         bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
@@ -140,6 +264,7 @@ Status Connection::Settle(std::string_view doing) {
 }
 
 bool Connection::SendAhead(const char* sql, const std::vector<std::string>& params, bool optional) {
+    if (!SendGathered()) return false;
     PGconn* c = conn.get();
     std::vector<const char*> values;
     for (const auto& p : params) values.push_back(p.c_str());
@@ -155,6 +280,8 @@ bool Connection::SendAhead(const char* sql, const std::vector<std::string>& para
 }
 
 std::string Connection::Open(const std::string& url) {
+    gathered.clear();
+    gatheredNodes.clear();
     pending = 0;
     mayFail.clear();
     pipelineFailed = false;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -200,11 +201,29 @@ struct Connection {
     bool pipelineFailed = false;
     int pending = 0;  // statements sent ahead whose answers are not read yet
     std::vector<char> mayFail;  // of each of them, whether its failure counts
-    /// Reads the answers of the statements sent ahead and leaves the pipeline; answers the first failure.
-    Status Settle(std::string_view doing);
+    /// Reads the answers of the statements sent ahead and leaves the pipeline; answers the first failure. The
+    /// answers of the last `keep` statements sent are handed to `kept`, in order, when all of them succeeded.
+    Status Settle(std::string_view doing, std::vector<ResultPtr>* kept = nullptr, int keep = 0);
     /// Sends a statement of text ahead, as a write's rows are while `deferWrites` holds; false when it could
     /// not be sent (the reason in `error`). The failure of one that `mayFail` is not Settle's.
     bool SendAhead(const char* sql, const std::vector<std::string>& params, bool mayFail = false);
+
+    /// The rows of a node written ahead (inserted, or updated by their key) are gathered, each kind of
+    /// statement into one statement over arrays of their values, so that a transaction of many writes costs
+    /// the database a few statements, not a few a write. Rows of different nodes may be written in any order;
+    /// a second statement of a node already gathered, and any other statement, first sends what is gathered.
+    using Params = std::vector<std::optional<std::string>>;
+    /// Gathers a statement of the kinds gathered (`Gathers`); false when it could not be sent.
+    bool Gather(S s, Params params);
+    static bool Gathers(S s);
+    /// Sends what was gathered, a statement of each kind; false when it could not be sent.
+    bool SendGathered();
+    struct Gathered {
+        S s;
+        std::vector<Params> rows;
+    };
+    std::vector<Gathered> gathered;
+    std::set<std::pair<std::string, std::string>> gatheredNodes;
 
     // Stands where SQLite's store hands out a prepared statement: `Use u(c[sSelf])`.
     StatementRef operator[](S s) { return {*this, s}; }

@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <condition_variable>
+#include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -376,41 +378,65 @@ struct Sequence {
 // The containers this connection wrote whole lately, as they are stored: a player's records are rewritten
 // whole again and again, and with the last value at hand a rewrite finds the rows that differ without reading
 // the record back. An entry is exactly the rows below its path: every write at, above or below the path
-// drops it, and a transaction that does not commit drops them all.
+// drops it, and a transaction that does not commit drops them all. When full, the entry written longest ago
+// leaves; a server's players are many, so it holds thousands of records.
 class WriteCache {
 public:
-    static constexpr std::size_t kEntries = 64;
-    static constexpr std::size_t kMaxBytes = 64 * 1024;  ///< larger containers are read back instead
+    static constexpr std::size_t kEntries = 4096;
+    static constexpr std::size_t kTotalBytes = 16 << 20;  ///< of JSON text, all entries together
+    static constexpr std::size_t kMaxBytes = 64 * 1024;   ///< larger containers are read back instead
 
     /// Takes the entry of `path` out, and drops every entry above or below it.
     std::optional<Value> Take(const std::string& path) {
         std::optional<Value> out;
-        for (auto it = entries_.begin(); it != entries_.end();) {
-            if (it->first == path) {
-                out = std::move(it->second);
-                it = entries_.erase(it);
-            } else if (Related(it->first, path)) {
-                it = entries_.erase(it);
-            } else {
-                ++it;
-            }
+        // Above: the root and each parent of the path.
+        Drop(std::string());
+        for (std::size_t cut = path.find('/'); cut != std::string::npos; cut = path.find('/', cut + 1))
+            Drop(path.substr(0, cut));
+        if (auto it = entries_.find(path); it != entries_.end()) {
+            out = std::move(it->second.value);
+            Erase(it);
         }
+        // Below: the keys from "path/" up to "path0", '0' following '/'.
+        std::string from = path.empty() ? std::string() : path + '/';
+        auto it = entries_.lower_bound(from);
+        auto last = path.empty() ? entries_.end() : entries_.lower_bound(path + '0');
+        while (it != last) it = Erase(it);
         return out;
     }
     void Keep(const std::string& path, const Value& value, std::size_t bytes) {
         if (bytes > kMaxBytes) return;
-        if (entries_.size() >= kEntries) entries_.erase(entries_.begin());  // the one kept longest
-        entries_.emplace_back(path, value);
+        Drop(path);
+        while (!order_.empty() && (entries_.size() >= kEntries || bytes_ + bytes > kTotalBytes))
+            Erase(entries_.find(order_.front()));
+        auto [it, added] = entries_.emplace(path, Entry{value, bytes, order_.end()});
+        it->second.at = order_.insert(order_.end(), it->first);
+        bytes_ += bytes;
     }
-    void Clear() { entries_.clear(); }
+    void Clear() {
+        entries_.clear();
+        order_.clear();
+        bytes_ = 0;
+    }
 
 private:
-    // One path lies at or below the other ("" is the root, above everything).
-    static bool Related(std::string_view a, std::string_view b) {
-        if (a.size() > b.size()) std::swap(a, b);
-        return a.empty() || (b.compare(0, a.size(), a) == 0 && (b.size() == a.size() || b[a.size()] == '/'));
+    struct Entry {
+        Value value;
+        std::size_t bytes;
+        std::list<std::string>::iterator at;  // its place in `order_`
+    };
+    using Entries = std::map<std::string, Entry>;
+    void Drop(const std::string& path) {
+        if (auto it = entries_.find(path); it != entries_.end()) Erase(it);
     }
-    std::vector<std::pair<std::string, Value>> entries_;
+    Entries::iterator Erase(Entries::iterator it) {
+        bytes_ -= it->second.bytes;
+        order_.erase(it->second.at);
+        return entries_.erase(it);
+    }
+    Entries entries_;
+    std::list<std::string> order_;  // the paths kept, the one written longest ago first
+    std::size_t bytes_ = 0;
 };
 
 // The reader connections of a store, each used by one read at a time, and the order indexes they read by
