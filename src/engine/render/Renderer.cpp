@@ -186,6 +186,12 @@ bool Renderer::UseCopies(std::string_view atlas) {
     }
     using_ = it->first;
     ReleaseAtlasPages();
+    // A page of copies is larger than any other; a renderer that cannot hold it draws from the own pages.
+    if (sdl_ && !it->second.empty() && !Resolve(it->second.begin()->second.texture)) {
+        spdlog::error("The atlas of copies '{}' cannot be drawn here; the battle draws from its own pages", atlas);
+        UseCopies("");
+        return false;
+    }
     return true;
 }
 
