@@ -484,6 +484,22 @@ Result<bool> Database::Seed(const Value& seed) {
     return wrote;
 }
 
+Result<Kept> Database::GetKept(const Auth& auth, std::string_view text) {
+    auto path = Path::Parse(text);
+    if (!path) return path.error();
+    Kept out;
+    std::int64_t now = impl_->Now();
+    Status s = impl_->store->Read([&](Reader& r) -> Status {
+        if (Status e = impl_->rules.CheckRead(auth, *path, r, now)) return e;
+        auto v = r.GetKept(*path);
+        if (!v) return v.error();
+        out = std::move(*v);
+        return {};
+    });
+    if (s) return s;
+    return out;
+}
+
 Result<Value> Database::Get(const Auth& auth, std::string_view text) {
     auto path = Path::Parse(text);
     if (!path) return path.error();
