@@ -146,15 +146,26 @@ struct PathRoute {
 
 class Session;
 
+// One event loop for each thread that reads and writes connections: a connection lives on one of them from its
+// accept to its end, so its reads, writes and timers never pass between threads, nor wake another thread.
+std::vector<std::unique_ptr<asio::io_context>> Loops(int threads) {
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    for (int i = 0; i < std::max(1, threads); ++i) loops.push_back(std::make_unique<asio::io_context>(1));
+    return loops;
+}
+
 struct FrontServer::Impl {
     explicit Impl(ServerLimits l)
         : limits(l),
+          loops(Loops(l.ioThreads)),
+          acceptor(*loops[0]),
           workers(std::size_t(std::max(1, l.workers))),
           addressRate(l.addressRate, l.addressBurst) {}
 
     ServerLimits limits;
-    asio::io_context ioc;
-    tcp::acceptor acceptor{ioc};
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    std::atomic<std::size_t> nextLoop{0};
+    tcp::acceptor acceptor;  // on the first loop
     asio::thread_pool workers;
     std::vector<PathRoute> routes;
     std::function<bool(const FrontRequest&, FrontResponse&)> headerCheck;
@@ -190,6 +201,8 @@ public:
         if (--server_->byAddress[address_] <= 0) server_->byAddress.erase(address_);
         server_->sessions.erase(this);
     }
+
+    asio::any_io_executor Executor() { return socket_.get_executor(); }
 
     void Start() {
         bool admitted;
@@ -470,15 +483,18 @@ private:
 };
 
 void FrontServer::Impl::Accept(const std::shared_ptr<Impl>& self) {
-    acceptor.async_accept(asio::make_strand(ioc), [self](beast::error_code ec, tcp::socket socket) {
+    asio::io_context& loop = *loops[nextLoop++ % loops.size()];
+    acceptor.async_accept(loop, [self](beast::error_code ec, tcp::socket socket) {
         if (!self->acceptor.is_open()) return;
         if (ec) {
             // Out of files or memory for a moment: accept again shortly rather than spin.
-            auto timer = std::make_shared<asio::steady_timer>(self->ioc, std::chrono::milliseconds(50));
+            auto timer = std::make_shared<asio::steady_timer>(*self->loops[0], std::chrono::milliseconds(50));
             timer->async_wait([self, timer](beast::error_code) { self->Accept(self); });
             return;
         }
-        std::make_shared<Session>(self, std::move(socket))->Start();
+        // The connection starts on its own loop, where all of its work runs.
+        auto session = std::make_shared<Session>(self, std::move(socket));
+        asio::post(session->Executor(), [session] { session->Start(); });
         self->Accept(self);
     });
 }
@@ -554,23 +570,32 @@ bool FrontServer::Run() {
         if (!s.acceptor.is_open() || s.stopping) return false;
         s.running = true;
     }
-    auto work = asio::make_work_guard(s.ioc);
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    for (auto& loop : s.loops) work.push_back(asio::make_work_guard(*loop));
     s.Accept(impl_);
     std::vector<std::thread> threads;
-    for (int i = 0; i < std::max(1, s.limits.ioThreads); ++i) threads.emplace_back([&] { s.ioc.run(); });
+    for (auto& loop : s.loops) threads.emplace_back([&ioc = *loop] { ioc.run(); });
     {
         std::unique_lock lock(s.m);
         s.stopped.wait(lock, [&] { return s.stopping; });
     }
     // The closes Stop posted end every connection's work; what is still running after a moment is cut short.
-    work.reset();
-    for (auto until = Clock::now() + std::chrono::seconds(2); !s.ioc.stopped() && Clock::now() < until;)
+    work.clear();
+    auto allStopped = [&] {
+        return std::all_of(s.loops.begin(), s.loops.end(), [](const auto& loop) { return loop->stopped(); });
+    };
+    for (auto until = Clock::now() + std::chrono::seconds(2); !allStopped() && Clock::now() < until;)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    s.ioc.stop();
+    for (auto& loop : s.loops) loop->stop();
     for (auto& t : threads) t.join();
     // What was cut short ends here, on closed sockets: its handlers let their connections go.
-    s.ioc.restart();
-    for (int i = 0; i < 100 && s.ioc.poll() > 0; ++i) {
+    for (int i = 0; i < 100; ++i) {
+        std::size_t ran = 0;
+        for (auto& loop : s.loops) {
+            loop->restart();
+            ran += loop->poll();
+        }
+        if (ran == 0) break;
     }
     {
         std::lock_guard lock(s.m);
@@ -589,7 +614,7 @@ void FrontServer::Stop() {
         if (self->stopping) return;
         self->stopping = true;
     }
-    asio::post(self->ioc, [self] {
+    asio::post(*self->loops[0], [self] {
         beast::error_code ec;
         self->acceptor.close(ec);
         std::vector<std::shared_ptr<Session>> open;
