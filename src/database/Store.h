@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,17 @@ struct OrderIndex {
 struct KeptValue {
     Value value;
     std::string json;
+    /// What a server derives from the text once for all who read it (its HTTP tag), made by the first who needs
+    /// it: `Derived(fn)` answers fn(json), calling fn only once.
+    template <class Fn>
+    const std::string& Derived(Fn&& fn) const {
+        std::call_once(derivedOnce_, [&] { derived_ = fn(json); });
+        return derived_;
+    }
+
+private:
+    mutable std::once_flag derivedOnce_;
+    mutable std::string derived_;
 };
 using Kept = std::shared_ptr<const KeptValue>;
 inline Kept MakeKept(Value value) {

@@ -102,12 +102,18 @@ private:
 };
 
 std::string HttpDate() {
+    // The text changes once a second: each thread makes it again only then.
+    thread_local std::time_t last = -1;
+    thread_local std::string text;
     std::time_t t = std::time(nullptr);
+    if (t == last) return text;
+    last = t;
     std::tm tm{};
     gmtime_r(&t, &tm);
     char buf[64];
     std::strftime(buf, sizeof buf, "%a, %d %b %Y %H:%M:%S GMT", &tm);
-    return buf;
+    text = buf;
+    return text;
 }
 
 std::string Dump(const Value& v) {
@@ -127,7 +133,7 @@ void NodeAnswer(FrontResponse& res, const database::KeptValue& node) {
     res.status = 200;
     res.body = node.json;
     res.contentType = "application/json";
-    res.headers.emplace_back("ETag", DbEtagOfText(res.body));
+    res.headers.emplace_back("ETag", node.Derived([](const std::string& json) { return DbEtagOfText(json); }));
 }
 
 void Refuse(FrontResponse& res, int status, const std::string& code, const std::string& message) {

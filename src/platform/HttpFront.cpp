@@ -8,6 +8,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <utility>
 #include <condition_variable>
@@ -236,7 +237,8 @@ private:
     tcp::socket socket_;
     // The time the operation under way may take: past it the operation is cancelled, and it ends as timed out.
     asio::steady_timer deadline_;
-    std::uint64_t deadlineRound_ = 0;
+    Clock::time_point due_ = Clock::time_point::max(), armedFor_;
+    bool armed_ = false;
     bool timedOut_ = false;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
@@ -252,20 +254,29 @@ private:
 
     const ServerLimits& limits() const { return server_->limits; }
 
+    // A deadline is a time to compare with, not a timer armed and cancelled for each request: the one timer
+    // waits until the earliest deadline it was armed for, and when it rings it ends the operation under way if
+    // that operation's deadline has passed, or waits again for the one that stands now.
     void Deadline(std::chrono::milliseconds ms) {
         timedOut_ = false;
-        std::uint64_t round = ++deadlineRound_;
-        deadline_.expires_after(ms);
-        deadline_.async_wait([self = shared_from_this(), round](beast::error_code ec) {
-            if (ec || round != self->deadlineRound_) return;
-            self->timedOut_ = true;
-            beast::error_code ignored;
-            self->socket_.cancel(ignored);
-        });
+        due_ = Clock::now() + ms;
+        if (!armed_ || armedFor_ > due_) Arm(due_);
     }
-    void NoDeadline() {
-        ++deadlineRound_;
-        deadline_.cancel();
+    void NoDeadline() { due_ = Clock::time_point::max(); }
+    void Arm(Clock::time_point at) {
+        armed_ = true;
+        armedFor_ = at;
+        deadline_.expires_at(at);
+        deadline_.async_wait([self = shared_from_this(), at](beast::error_code) { self->Ring(at); });
+    }
+    void Ring(Clock::time_point at) {
+        if (at != armedFor_ || !armed_) return;  // a wait the timer was armed again over
+        armed_ = false;
+        if (shut_ || due_ == Clock::time_point::max()) return;
+        if (Clock::now() < due_) return Arm(due_);
+        timedOut_ = true;
+        beast::error_code ignored;
+        socket_.cancel(ignored);
     }
 
     void ReadHeader() {
@@ -396,17 +407,41 @@ private:
         }
         if (server_->answerHook) server_->answerHook(res);
         if (res.open) return StartStream(std::move(res));
-        auto msg = std::make_shared<http::response<http::string_body>>(http::status(res.status), 11);
-        for (auto& [k, v] : res.headers) msg->set(k, v);
+        // The head is written out here, in one piece, and goes out with the body in one send.
         bool hasBody = res.status != 304 && res.status != 204;
-        if (hasBody) msg->set(http::field::content_type, res.contentType);
-        msg->body() = hasBody ? std::move(res.body) : std::string();
         bool keep = !res.close && parser_ && parser_->is_done() && parser_->keep_alive() &&
                     ++served_ < limits().requestsPerConnection;
-        msg->keep_alive(keep);
-        msg->prepare_payload();
+        struct Out {
+            std::string head, body;
+        };
+        auto out = std::make_shared<Out>();
+        std::string& head = out->head;
+        beast::string_view reason = http::obsolete_reason(http::status(res.status));
+        head.reserve(128 + res.contentType.size() + 48 * res.headers.size());
+        head += "HTTP/1.1 ";
+        head += std::to_string(res.status);
+        head += ' ';
+        head.append(reason.data(), reason.size());
+        head += "\r\n";
+        for (auto& [k, v] : res.headers) {
+            head += k;
+            head += ": ";
+            head += v;
+            head += "\r\n";
+        }
+        if (hasBody) {
+            head += "Content-Type: ";
+            head += res.contentType;
+            head += "\r\nContent-Length: ";
+            head += std::to_string(res.body.size());
+            head += "\r\n";
+            out->body = std::move(res.body);
+        }
+        if (!keep) head += "Connection: close\r\n";
+        head += "\r\n";
         Deadline(std::chrono::seconds(30));
-        http::async_write(socket_, *msg, [self = shared_from_this(), msg, keep](beast::error_code ec, std::size_t) {
+        std::array<asio::const_buffer, 2> buffers{asio::buffer(out->head), asio::buffer(out->body)};
+        asio::async_write(socket_, buffers, [self = shared_from_this(), out, keep](beast::error_code ec, std::size_t) {
             self->NoDeadline();
             if (ec) return self->Shut();
             if (keep) return self->ReadHeader();
@@ -471,6 +506,8 @@ private:
         shut_ = true;
         beast::error_code ec;
         NoDeadline();
+        armed_ = false;
+        deadline_.cancel();  // its wait lets the connection go
         socket_.shutdown(tcp::socket::shutdown_both, ec);
         socket_.close(ec);
         if (streaming_) {
