@@ -19,7 +19,6 @@
 #include <type_traits>
 #include <thread>
 
-#include "database/ReadCache.h"
 #include "database/postgres/Connection.h"
 #include "database/sqlite/TreeWriter.h"
 
@@ -32,6 +31,7 @@ using sqlite::Sequence;
 using sqlite::SqlReader;
 using sqlite::SqlWriter;
 using sqlite::ReaderPool;
+using sqlite::ReadKept;
 using sqlite::WriteCache;
 using sqlite::S;
 using sqlite::sBegin;
@@ -786,27 +786,9 @@ Result<std::unique_ptr<PgStore>> PgStore::Open(const std::string& url, int reade
 }
 
 Status PgStore::Read(const std::function<Status(Reader&)>& fn) {
-    // Values kept are answered from memory; anything else reads one snapshot of the database, taken when the
-    // read first asks it (every write answered before is in it).
-    std::optional<Impl::Lease> lease;
-    std::shared_ptr<const IndexSet> indexes;
-    std::optional<SqlReader<Connection>> reader;
-    auto open = [&]() -> Result<Reader*> {
-        lease.emplace(impl_->readers);
-        indexes = impl_->readers.Indexes();
-        if (Status s = impl_->Begin(*lease->c, sBegin, "reading")) {
-            lease.reset();
-            return s;
-        }
-        return &reader.emplace(*lease->c, *indexes);
-    };
-    Status result;
-    {
-        CachedRead<decltype(open)> read(impl_->values, open);
-        result = fn(read);
-    }
-    if (lease) lease->c->Exec(sCommit, "reading");
-    return result;
+    // Values kept are answered from memory; anything else reads one snapshot of the database.
+    return ReadKept(impl_->values, impl_->readers,
+                    [&](Connection& c) { return impl_->Begin(c, sBegin, "reading"); }, fn);
 }
 
 Status PgStore::Write(const std::function<Status(Writer&)>& fn) {

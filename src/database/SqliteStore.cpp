@@ -8,7 +8,6 @@
 
 #include <mutex>
 
-#include "database/ReadCache.h"
 #include "database/sqlite/File.h"
 #include "database/sqlite/TreeWriter.h"
 
@@ -144,27 +143,8 @@ Result<std::unique_ptr<SqliteStore>> SqliteStore::Open(const fs::path& file, std
 Status SqliteStore::Read(const std::function<Status(Reader&)>& fn) {
     if (!impl_->readers.empty()) {
         // Values kept are answered from memory; anything else reads in a transaction of a reader connection,
-        // begun when the read first asks it: it starts from the last commit, so a read begun after a write
-        // returned sees it.
-        std::optional<ReaderPool<Connection>::Lease> lease;
-        std::shared_ptr<const IndexSet> indexes;
-        std::optional<SqlReader<Connection>> reader;
-        auto open = [&]() -> Result<Reader*> {
-            lease.emplace(impl_->readers);
-            indexes = impl_->readers.Indexes();
-            if (Status s = lease->c->Exec(sBegin, "reading")) {
-                lease.reset();
-                return s;
-            }
-            return &reader.emplace(*lease->c, *indexes);
-        };
-        Status result;
-        {
-            CachedRead<decltype(open)> read(impl_->values, open);
-            result = fn(read);
-        }
-        if (lease) lease->c->Exec(sCommit, "reading");
-        return result;
+        // which starts from the last commit, so a read begun after a write returned sees it.
+        return ReadKept(impl_->values, impl_->readers, [](Connection& c) { return c.Exec(sBegin, "reading"); }, fn);
     }
     if (MemoryOnly::Refuses()) return MemoryOnly::Refusal();
     std::lock_guard lock(impl_->mutex);
