@@ -484,20 +484,32 @@ Result<bool> Database::Seed(const Value& seed) {
     return wrote;
 }
 
-Result<Value> Database::Get(const Auth& auth, std::string_view text) {
+// A read of one node under the rules: `read(reader, path)` answers what is read there.
+template <class T, class Read>
+Result<T> ReadNode(Store& store, const Rules& rules, std::int64_t now, const Auth& auth, std::string_view text,
+                   Read read) {
     auto path = Path::Parse(text);
     if (!path) return path.error();
-    Value out;
-    std::int64_t now = impl_->Now();
-    Status s = impl_->store->Read([&](Reader& r) -> Status {
-        if (Status e = impl_->rules.CheckRead(auth, *path, r, now)) return e;
-        auto v = r.Get(*path);
+    T out;
+    Status s = store.Read([&](Reader& r) -> Status {
+        if (Status e = rules.CheckRead(auth, *path, r, now)) return e;
+        auto v = read(r, *path);
         if (!v) return v.error();
         out = std::move(*v);
         return {};
     });
     if (s) return s;
     return out;
+}
+
+Result<Kept> Database::GetKept(const Auth& auth, std::string_view text) {
+    return ReadNode<Kept>(*impl_->store, impl_->rules, impl_->Now(), auth, text,
+                          [](Reader& r, const Path& p) { return r.GetKept(p); });
+}
+
+Result<Value> Database::Get(const Auth& auth, std::string_view text) {
+    return ReadNode<Value>(*impl_->store, impl_->rules, impl_->Now(), auth, text,
+                           [](Reader& r, const Path& p) { return r.Get(p); });
 }
 
 Status Database::Set(const Auth& auth, std::string_view text, Value value) {

@@ -75,6 +75,9 @@ public:
 
     /// The value at `path`; null when nothing is stored there.
     Result<Value> Get(const Auth& auth, std::string_view path);
+    /// Get with the value's compact JSON text, shared with the values a server's store keeps in memory (a read
+    /// answered from there copies neither).
+    Result<Kept> GetKept(const Auth& auth, std::string_view path);
     /// Replaces the node at `path` with `value`; null removes it. Members holding null are dropped: null is what
     /// an absent node reads as.
     Status Set(const Auth& auth, std::string_view path, Value value);

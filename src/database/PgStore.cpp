@@ -32,6 +32,7 @@ using sqlite::Sequence;
 using sqlite::SqlReader;
 using sqlite::SqlWriter;
 using sqlite::ReaderPool;
+using sqlite::ReadKept;
 using sqlite::WriteCache;
 using sqlite::S;
 using sqlite::sBegin;
@@ -81,61 +82,6 @@ ResultPtr Query(PGconn* c, const char* sql, std::vector<std::string> params, std
     return nullptr;
 }
 }  // namespace
-
-// The values lately read whole by path, so that a record read again and again is answered without the
-// database. An entry is dropped by every commit that writes at, above or below its path: this server's own
-// before its write answers, the other servers' as the feed reports them. A read fills it only when no commit
-// was seen between its start and its answer, so an entry never holds a state older than one already dropped.
-class ReadCache {
-public:
-    static constexpr std::size_t kEntries = 50000;
-    static constexpr std::size_t kMaxBytes = 64 * 1024;
-
-    std::uint64_t Generation() {
-        std::lock_guard lock(m_);
-        return generation_;
-    }
-    std::optional<Value> Find(const std::string& path) {
-        std::lock_guard lock(m_);
-        auto it = entries_.find(path);
-        if (it == entries_.end()) return std::nullopt;
-        return it->second;
-    }
-    void Keep(const std::string& path, const Value& v, std::uint64_t since) {
-        if (JsonSize(v, kMaxBytes + 1) > kMaxBytes) return;
-        std::lock_guard lock(m_);
-        if (generation_ != since) return;
-        if (entries_.size() >= kEntries) entries_.clear();
-        entries_.insert_or_assign(path, v);
-    }
-    void Drop(const Puts& puts) {
-        std::lock_guard lock(m_);
-        ++generation_;
-        for (const auto& [path, value] : puts) {
-            std::string p = path.str();
-            if (p.empty()) {
-                entries_.clear();
-                return;
-            }
-            // The entries above the path: each of its parents, the root included.
-            for (std::size_t cut = p.find('/'); cut != std::string::npos; cut = p.find('/', cut + 1))
-                entries_.erase(p.substr(0, cut));
-            entries_.erase(std::string());
-            // The path itself and everything below it: keys from "p" up to "p/"'s last, '0' following '/'.
-            entries_.erase(entries_.lower_bound(p), entries_.lower_bound(p + '0'));
-        }
-    }
-    void Clear() {
-        std::lock_guard lock(m_);
-        ++generation_;
-        entries_.clear();
-    }
-
-private:
-    std::mutex m_;
-    std::uint64_t generation_ = 0;
-    std::map<std::string, Value> entries_;
-};
 
 // The top-level key a path lies under; empty for the root itself.
 const std::string& TopKey(const Path& p) {
@@ -897,72 +843,10 @@ Result<std::unique_ptr<PgStore>> PgStore::Open(const std::string& url, int reade
     return std::unique_ptr<PgStore>(new PgStore(std::move(impl)));
 }
 
-// A read that answers whole values of paths from the cache until it needs anything else; from then on it reads
-// one snapshot of the database, taken when it first asks it (every write answered before is in it), values too.
-class PgStore::CachedRead final : public Writer {
-public:
-    explicit CachedRead(Impl& impl) : impl_(impl), since_(impl.values.Generation()) {}
-    ~CachedRead() override {
-        if (lease_) lease_->c->Exec(sCommit, "reading");
-    }
-
-    Result<Value> Get(const Path& p) override {
-        if (!reader_) {
-            std::string key = p.str();
-            if (auto hit = impl_.values.Find(key)) return std::move(*hit);
-            if (Status s = Begin()) return s;
-            auto v = reader_->Get(p);
-            if (v) impl_.values.Keep(key, *v, since_);
-            return v;
-        }
-        return reader_->Get(p);
-    }
-    Result<NodeInfo> Info(const Path& p) override {
-        if (Status s = Begin()) return s;
-        return reader_->Info(p);
-    }
-    Result<std::size_t> ChildCount(const Path& p) override {
-        if (Status s = Begin()) return s;
-        return reader_->ChildCount(p);
-    }
-    Result<std::uint64_t> Version(const Path& p) override {
-        if (Status s = Begin()) return s;
-        return reader_->Version(p);
-    }
-    Result<Children> Query(const Path& p, const QuerySpec& q) override {
-        if (Status s = Begin()) return s;
-        return reader_->Query(p, q);
-    }
-    Result<std::string> Mark(std::string_view name) override {
-        if (Status s = Begin()) return s;
-        return reader_->Mark(name);
-    }
-    Status Put(const Path&, const Value&) override { return Fail(Code::unavailable, "a read cannot write"); }
-    Status SetMark(std::string_view, std::string_view) override { return Fail(Code::unavailable, "a read cannot write"); }
-
-private:
-    Status Begin() {
-        if (reader_) return {};
-        if (MemoryOnly::Refuses()) return MemoryOnly::Refusal();
-        lease_.emplace(impl_.readers);
-        indexes_ = impl_.readers.Indexes();
-        if (Status s = impl_.Begin(*lease_->c, sBegin, "reading")) {
-            lease_.reset();
-            return s;
-        }
-        reader_.emplace(*lease_->c, *indexes_);
-        return {};
-    }
-    Impl& impl_;
-    std::uint64_t since_;
-    std::optional<Impl::Lease> lease_;
-    std::shared_ptr<const IndexSet> indexes_;
-    std::optional<SqlReader<Connection>> reader_;
-};
-
 Status PgStore::Read(const std::function<Status(Reader&)>& fn) {
-    CachedRead read(*impl_);
-    return fn(read);
+    // Values kept are answered from memory; anything else reads one snapshot of the database.
+    return ReadKept(impl_->values, impl_->readers,
+                    [&](Connection& c) { return impl_->Begin(c, sBegin, "reading"); }, fn);
 }
 
 Status PgStore::Write(const std::function<Status(Writer&)>& fn) {

@@ -41,7 +41,6 @@ public:
 
 private:
     struct Impl;
-    class CachedRead;
     explicit PgStore(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

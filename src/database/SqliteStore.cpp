@@ -19,6 +19,27 @@ using namespace sqlite;
 
 namespace {
 constexpr int kCheckpointPages = 8000;
+
+// A write's view that notes the paths it puts, so that the values kept there can be dropped once it commits.
+class NotedWrites final : public Writer {
+public:
+    explicit NotedWrites(Writer& w) : w_(w) {}
+    Result<Value> Get(const Path& p) override { return w_.Get(p); }
+    Result<NodeInfo> Info(const Path& p) override { return w_.Info(p); }
+    Result<std::size_t> ChildCount(const Path& p) override { return w_.ChildCount(p); }
+    Result<std::uint64_t> Version(const Path& p) override { return w_.Version(p); }
+    Result<Children> Query(const Path& p, const QuerySpec& q) override { return w_.Query(p, q); }
+    Result<std::string> Mark(std::string_view name) override { return w_.Mark(name); }
+    Status SetMark(std::string_view name, std::string_view value) override { return w_.SetMark(name, value); }
+    Status Put(const Path& p, const Value& v) override {
+        paths.push_back(p);
+        return w_.Put(p, v);
+    }
+    std::vector<Path> paths;
+
+private:
+    Writer& w_;
+};
 }  // namespace
 
 // A lock on the store's file that keeps other processes out while reads are spread over several connections
@@ -45,6 +66,8 @@ struct SqliteStore::Impl {
 
     // The readers' connections; closed before the writer, whose close copies the log into the file.
     ReaderPool<Connection> readers;
+    // With readers (a server's store, which no other process writes while it is open): the values read lately.
+    ReadCache values;
 
     std::int64_t DataVersion() {
         Use u(writer[sDataVersion]);
@@ -118,17 +141,12 @@ Result<std::unique_ptr<SqliteStore>> SqliteStore::Open(const fs::path& file, std
 }
 
 Status SqliteStore::Read(const std::function<Status(Reader&)>& fn) {
-    if (MemoryOnly::Refuses()) return MemoryOnly::Refusal();
     if (!impl_->readers.empty()) {
-        // A read transaction starts from the last commit, so a read begun after a write returned sees it.
-        ReaderPool<Connection>::Lease lease(impl_->readers);
-        auto indexes = impl_->readers.Indexes();
-        if (Status s = lease.c->Exec(sBegin, "reading")) return s;
-        SqlReader<Connection> reader(*lease.c, *indexes);
-        Status result = fn(reader);
-        lease.c->Exec(sCommit, "reading");
-        return result;
+        // Values kept are answered from memory; anything else reads in a transaction of a reader connection,
+        // which starts from the last commit, so a read begun after a write returned sees it.
+        return ReadKept(impl_->values, impl_->readers, [](Connection& c) { return c.Exec(sBegin, "reading"); }, fn);
     }
+    if (MemoryOnly::Refuses()) return MemoryOnly::Refusal();
     std::lock_guard lock(impl_->mutex);
     Connection& c = impl_->writer;
     if (Status s = c.Exec(sBegin, "reading")) return s;
@@ -147,9 +165,12 @@ Status SqliteStore::Write(const std::function<Status(Writer&)>& fn) {
     if (impl_->DataVersion() != impl_->sequence.dataVersion) {
         impl_->sequence.next = impl_->sequence.end = 0;
         impl_->cache.Clear();
+        impl_->values.Clear();
     }
     SqlWriter<Connection> writer(w, impl_->indexes, impl_->sequence, &impl_->cache);
-    Status result = fn(writer);
+    NotedWrites noted(writer);
+    bool keeps = !impl_->readers.empty();
+    Status result = keeps ? fn(noted) : fn(writer);
     if (!result) result = w.Exec(sCommit, "committing");
     if (result) {
         // What the cache learnt in this transaction is undone with it.
@@ -161,6 +182,8 @@ Status SqliteStore::Write(const std::function<Status(Writer&)>& fn) {
         return result;
     }
     impl_->sequence.dataVersion = impl_->DataVersion();
+    // The values kept where it wrote go before the write answers, so a read begun after it sees it.
+    if (keeps) impl_->values.Drop(noted.paths);
     return {};
 }
 

@@ -12,7 +12,8 @@ namespace database {
 /// Write is one SQLite transaction; writes are serialised inside the process and by SQLite's lock between
 /// processes. A commit is durable once the call returns unless the machine loses power, which can drop the
 /// last commits but never damages the file. A store opened with reader connections serves reads on them, side
-/// by side and beside the one writer; a read that starts after a write returned sees that write.
+/// by side and beside the one writer, and keeps the values it read lately in memory (ReadCache.h), each dropped
+/// by the commit that changes it before that write returns; a read that starts after a write returned sees it.
 class SqliteStore final : public Store {
 public:
     /// The file's name inside the player's folder.

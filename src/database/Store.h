@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +51,31 @@ struct OrderIndex {
     std::string child;
 };
 
+/// A node's whole value with its compact JSON text, made once: what a read answered from memory shares, so that
+/// its answer copies bytes instead of making them again.
+struct KeptValue {
+    Value value;
+    std::string json;
+    /// What a server derives from the text once for all who read it (its HTTP tag), made by the first who needs
+    /// it: `Derived(fn)` answers fn(json), calling fn only once.
+    template <class Fn>
+    const std::string& Derived(Fn&& fn) const {
+        std::call_once(derivedOnce_, [&] { derived_ = fn(json); });
+        return derived_;
+    }
+
+private:
+    mutable std::once_flag derivedOnce_;
+    mutable std::string derived_;
+};
+using Kept = std::shared_ptr<const KeptValue>;
+inline Kept MakeKept(Value value) {
+    auto kept = std::make_shared<KeptValue>();
+    kept->json = value.dump();
+    kept->value = std::move(value);
+    return kept;
+}
+
 /// Reads of one consistent state of the tree. A store may answer Get from values it keeps in memory (each one
 /// a whole committed state) until the read asks anything else; reads that must agree with each other ask the
 /// other thing first (Version, Position).
@@ -57,6 +84,12 @@ public:
     virtual ~Reader() = default;
     /// The whole value at `path`; null when nothing is there.
     virtual Result<Value> Get(const Path& path) = 0;
+    /// Get with the value's JSON text; a store that keeps values answers it from memory without a copy.
+    virtual Result<Kept> GetKept(const Path& path) {
+        auto v = Get(path);
+        if (!v) return v.error();
+        return MakeKept(std::move(*v));
+    }
     virtual Result<NodeInfo> Info(const Path& path) = 0;
     virtual Result<std::size_t> ChildCount(const Path& path) = 0;
     /// A number that changes whenever anything at or below `path` is written; 0 while nothing is there.

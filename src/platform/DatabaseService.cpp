@@ -102,12 +102,18 @@ private:
 };
 
 std::string HttpDate() {
+    // The text changes once a second: each thread makes it again only then.
+    thread_local std::time_t last = -1;
+    thread_local std::string text;
     std::time_t t = std::time(nullptr);
+    if (t == last) return text;
+    last = t;
     std::tm tm{};
     gmtime_r(&t, &tm);
     char buf[64];
     std::strftime(buf, sizeof buf, "%a, %d %b %Y %H:%M:%S GMT", &tm);
-    return buf;
+    text = buf;
+    return text;
 }
 
 std::string Dump(const Value& v) {
@@ -123,11 +129,11 @@ void Json(FrontResponse& res, int status, const Value& body) {
 
 // A node's value with its tag. A stored value is valid UTF-8, so its compact JSON is both the body and what the
 // tag is made from.
-void NodeAnswer(FrontResponse& res, const Value& value) {
+void NodeAnswer(FrontResponse& res, const database::KeptValue& node) {
     res.status = 200;
-    res.body = value.dump();
+    res.body = node.json;
     res.contentType = "application/json";
-    res.headers.emplace_back("ETag", DbEtagOfText(res.body));
+    res.headers.emplace_back("ETag", node.Derived([](const std::string& json) { return DbEtagOfText(json); }));
 }
 
 void Refuse(FrontResponse& res, int status, const std::string& code, const std::string& message) {
@@ -442,7 +448,7 @@ void MountDatabaseService(FrontServer& server, database::Database& db, DatabaseS
             if (!r) return Error(res, r.error());
             return Json(res, 200, *r);
         }
-        auto r = db.Get(auth, path);
+        auto r = db.GetKept(auth, path);
         if (!r) return Error(res, r.error());
         if (req.Header("accept").find("text/event-stream") != std::string::npos) {
             // A listener: the node's changes as they commit, on a stream that stays open.
@@ -458,7 +464,7 @@ void MountDatabaseService(FrontServer& server, database::Database& db, DatabaseS
             };
             return;
         }
-        NodeAnswer(res, *r);
+        NodeAnswer(res, **r);
     }, [&db, identify, withinRate](const FrontRequest& req, FrontResponse& res) {
         // A plain read whose player, ban list entry and node the store holds in memory is answered at once; any
         // other is left to a worker, with nothing of it done (its player's rate untouched).
@@ -471,11 +477,11 @@ void MountDatabaseService(FrontServer& server, database::Database& db, DatabaseS
             res = std::move(refused);
             return true;
         }
-        auto r = db.Get(auth, req.matches[0]);
+        auto r = db.GetKept(auth, req.matches[0]);
         if (memory.Missed()) return false;
         if (!withinRate(auth, res)) return true;
         if (!r) Error(res, r.error());
-        else NodeAnswer(res, *r);
+        else NodeAnswer(res, **r);
         return true;
     });
     server.Route("PUT", node, [&db, who](const FrontRequest& req, FrontResponse& res) {

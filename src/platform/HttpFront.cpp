@@ -8,6 +8,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <utility>
 #include <condition_variable>
@@ -146,15 +147,26 @@ struct PathRoute {
 
 class Session;
 
+// One event loop for each thread that reads and writes connections: a connection lives on one of them from its
+// accept to its end, so its reads, writes and timers never pass between threads, nor wake another thread.
+std::vector<std::unique_ptr<asio::io_context>> Loops(int threads) {
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    for (int i = 0; i < std::max(1, threads); ++i) loops.push_back(std::make_unique<asio::io_context>(1));
+    return loops;
+}
+
 struct FrontServer::Impl {
     explicit Impl(ServerLimits l)
         : limits(l),
+          loops(Loops(l.ioThreads)),
+          acceptor(*loops[0]),
           workers(std::size_t(std::max(1, l.workers))),
           addressRate(l.addressRate, l.addressBurst) {}
 
     ServerLimits limits;
-    asio::io_context ioc;
-    tcp::acceptor acceptor{ioc};
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    std::atomic<std::size_t> nextLoop{0};
+    tcp::acceptor acceptor;  // on the first loop
     asio::thread_pool workers;
     std::vector<PathRoute> routes;
     std::function<bool(const FrontRequest&, FrontResponse&)> headerCheck;
@@ -191,6 +203,8 @@ public:
         server_->sessions.erase(this);
     }
 
+    asio::any_io_executor Executor() { return socket_.get_executor(); }
+
     void Start() {
         bool admitted;
         {
@@ -223,7 +237,8 @@ private:
     tcp::socket socket_;
     // The time the operation under way may take: past it the operation is cancelled, and it ends as timed out.
     asio::steady_timer deadline_;
-    std::uint64_t deadlineRound_ = 0;
+    Clock::time_point due_ = Clock::time_point::max(), armedFor_;
+    bool armed_ = false;
     bool timedOut_ = false;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
@@ -243,20 +258,29 @@ private:
 
     const ServerLimits& limits() const { return server_->limits; }
 
+    // A deadline is a time to compare with, not a timer armed and cancelled for each request: the one timer
+    // waits until the earliest deadline it was armed for, and when it rings it ends the operation under way if
+    // that operation's deadline has passed, or waits again for the one that stands now.
     void Deadline(std::chrono::milliseconds ms) {
         timedOut_ = false;
-        std::uint64_t round = ++deadlineRound_;
-        deadline_.expires_after(ms);
-        deadline_.async_wait([self = shared_from_this(), round](beast::error_code ec) {
-            if (ec || round != self->deadlineRound_) return;
-            self->timedOut_ = true;
-            beast::error_code ignored;
-            self->socket_.cancel(ignored);
-        });
+        due_ = Clock::now() + ms;
+        if (!armed_ || armedFor_ > due_) Arm(due_);
     }
-    void NoDeadline() {
-        ++deadlineRound_;
-        deadline_.cancel();
+    void NoDeadline() { due_ = Clock::time_point::max(); }
+    void Arm(Clock::time_point at) {
+        armed_ = true;
+        armedFor_ = at;
+        deadline_.expires_at(at);
+        deadline_.async_wait([self = shared_from_this(), at](beast::error_code) { self->Ring(at); });
+    }
+    void Ring(Clock::time_point at) {
+        if (at != armedFor_ || !armed_) return;  // a wait the timer was armed again over
+        armed_ = false;
+        if (shut_ || due_ == Clock::time_point::max()) return;
+        if (Clock::now() < due_) return Arm(due_);
+        timedOut_ = true;
+        beast::error_code ignored;
+        socket_.cancel(ignored);
     }
 
     void ReadHeader() {
@@ -387,17 +411,41 @@ private:
         }
         if (server_->answerHook) server_->answerHook(res);
         if (res.open) return StartStream(std::move(res));
-        auto msg = std::make_shared<http::response<http::string_body>>(http::status(res.status), 11);
-        for (auto& [k, v] : res.headers) msg->set(k, v);
+        // The head is written out here, in one piece, and goes out with the body in one send.
         bool hasBody = res.status != 304 && res.status != 204;
-        if (hasBody) msg->set(http::field::content_type, res.contentType);
-        msg->body() = hasBody ? std::move(res.body) : std::string();
         bool keep = !res.close && parser_ && parser_->is_done() && parser_->keep_alive() &&
                     ++served_ < limits().requestsPerConnection;
-        msg->keep_alive(keep);
-        msg->prepare_payload();
+        struct Out {
+            std::string head, body;
+        };
+        auto out = std::make_shared<Out>();
+        std::string& head = out->head;
+        beast::string_view reason = http::obsolete_reason(http::status(res.status));
+        head.reserve(128 + res.contentType.size() + 48 * res.headers.size());
+        head += "HTTP/1.1 ";
+        head += std::to_string(res.status);
+        head += ' ';
+        head.append(reason.data(), reason.size());
+        head += "\r\n";
+        for (auto& [k, v] : res.headers) {
+            head += k;
+            head += ": ";
+            head += v;
+            head += "\r\n";
+        }
+        if (hasBody) {
+            head += "Content-Type: ";
+            head += res.contentType;
+            head += "\r\nContent-Length: ";
+            head += std::to_string(res.body.size());
+            head += "\r\n";
+            out->body = std::move(res.body);
+        }
+        if (!keep) head += "Connection: close\r\n";
+        head += "\r\n";
         Deadline(std::chrono::seconds(30));
-        http::async_write(socket_, *msg, [self = shared_from_this(), msg, keep](beast::error_code ec, std::size_t) {
+        std::array<asio::const_buffer, 2> buffers{asio::buffer(out->head), asio::buffer(out->body)};
+        asio::async_write(socket_, buffers, [self = shared_from_this(), out, keep](beast::error_code ec, std::size_t) {
             self->NoDeadline();
             if (ec) return self->Shut();
             if (keep) return self->ReadHeader();
@@ -469,6 +517,8 @@ private:
         shut_ = true;
         beast::error_code ec;
         NoDeadline();
+        armed_ = false;
+        deadline_.cancel();  // its wait lets the connection go
         socket_.shutdown(tcp::socket::shutdown_both, ec);
         socket_.close(ec);
         if (streaming_) {
@@ -481,15 +531,18 @@ private:
 };
 
 void FrontServer::Impl::Accept(const std::shared_ptr<Impl>& self) {
-    acceptor.async_accept(asio::make_strand(ioc), [self](beast::error_code ec, tcp::socket socket) {
+    asio::io_context& loop = *loops[nextLoop++ % loops.size()];
+    acceptor.async_accept(loop, [self](beast::error_code ec, tcp::socket socket) {
         if (!self->acceptor.is_open()) return;
         if (ec) {
             // Out of files or memory for a moment: accept again shortly rather than spin.
-            auto timer = std::make_shared<asio::steady_timer>(self->ioc, std::chrono::milliseconds(50));
+            auto timer = std::make_shared<asio::steady_timer>(*self->loops[0], std::chrono::milliseconds(50));
             timer->async_wait([self, timer](beast::error_code) { self->Accept(self); });
             return;
         }
-        std::make_shared<Session>(self, std::move(socket))->Start();
+        // The connection starts on its own loop, where all of its work runs.
+        auto session = std::make_shared<Session>(self, std::move(socket));
+        asio::post(session->Executor(), [session] { session->Start(); });
         self->Accept(self);
     });
 }
@@ -565,23 +618,32 @@ bool FrontServer::Run() {
         if (!s.acceptor.is_open() || s.stopping) return false;
         s.running = true;
     }
-    auto work = asio::make_work_guard(s.ioc);
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    for (auto& loop : s.loops) work.push_back(asio::make_work_guard(*loop));
     s.Accept(impl_);
     std::vector<std::thread> threads;
-    for (int i = 0; i < std::max(1, s.limits.ioThreads); ++i) threads.emplace_back([&] { s.ioc.run(); });
+    for (auto& loop : s.loops) threads.emplace_back([&ioc = *loop] { ioc.run(); });
     {
         std::unique_lock lock(s.m);
         s.stopped.wait(lock, [&] { return s.stopping; });
     }
     // The closes Stop posted end every connection's work; what is still running after a moment is cut short.
-    work.reset();
-    for (auto until = Clock::now() + std::chrono::seconds(2); !s.ioc.stopped() && Clock::now() < until;)
+    work.clear();
+    auto allStopped = [&] {
+        return std::all_of(s.loops.begin(), s.loops.end(), [](const auto& loop) { return loop->stopped(); });
+    };
+    for (auto until = Clock::now() + std::chrono::seconds(2); !allStopped() && Clock::now() < until;)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    s.ioc.stop();
+    for (auto& loop : s.loops) loop->stop();
     for (auto& t : threads) t.join();
     // What was cut short ends here, on closed sockets: its handlers let their connections go.
-    s.ioc.restart();
-    for (int i = 0; i < 100 && s.ioc.poll() > 0; ++i) {
+    for (int i = 0; i < 100; ++i) {
+        std::size_t ran = 0;
+        for (auto& loop : s.loops) {
+            loop->restart();
+            ran += loop->poll();
+        }
+        if (ran == 0) break;
     }
     {
         std::lock_guard lock(s.m);
@@ -600,7 +662,7 @@ void FrontServer::Stop() {
         if (self->stopping) return;
         self->stopping = true;
     }
-    asio::post(self->ioc, [self] {
+    asio::post(*self->loops[0], [self] {
         beast::error_code ec;
         self->acceptor.close(ec);
         std::vector<std::shared_ptr<Session>> open;

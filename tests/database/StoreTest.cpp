@@ -146,3 +146,54 @@ TEST(WriteCache, TakesOnlyWhatAWriteTouchesAndForgetsTheOldestFirst) {
     EXPECT_TRUE(cache.Take("b1"));
     EXPECT_TRUE(cache.Take("b" + std::to_string(fit)));
 }
+
+// A server's store keeps the values it read whole, with their JSON text: a read that needs nothing else is
+// answered from memory (MemoryOnly), and every write drops what it changes, at, above and below its path,
+// before it answers, so the next read sees it.
+TEST_P(DatabaseTest, KeptValuesFollowEveryWriteAtAboveAndBelowThem) {
+    database::Database::Options o;
+    o.file = File();
+    o.readers = 2;
+    Open(o);
+    database::Value model = J(R"({"K": {"a": {"b": 1, "c": 2}, "d": 3}, "M": 7})");
+    ASSERT_FALSE(db->Set(op, "", model));
+    const std::vector<std::string> reads{"", "K", "K/a", "K/a/b", "K/d", "M", "N"};
+    auto at = [&](const std::string& path) {
+        auto ptr = nlohmann::ordered_json::json_pointer(path.empty() ? "" : "/" + path);
+        return model.contains(ptr) ? model.at(ptr) : database::Value();
+    };
+    const std::vector<std::pair<std::string, database::Value>> writes{
+        {"K/a/b", 10},                  // below kept nodes, and one of them
+        {"K/a", J(R"({"x": 1})")},      // a kept node and what lies below it
+        {"K", J(R"({"d": 4})")},        // a parent of kept nodes
+        {"N", "new"},                   // a node read while absent
+        {"M", nullptr},                 // a kept leaf removed
+        {"", J(R"({"K": {"a": 5}})")},  // the root
+    };
+    for (const auto& [path, value] : writes) {
+        for (const auto& r : reads) {
+            // A read fills the memory unless a commit was reported meanwhile (on PostgreSQL the feed reports
+            // this server's own commits again, a moment later).
+            bool kept = false;
+            for (int attempt = 0; attempt < 50 && !kept; ++attempt) {
+                if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                ASSERT_TRUE(db->GetKept(op, r));
+                database::MemoryOnly memory;
+                auto again = db->GetKept(op, r);
+                kept = !memory.Missed();
+                if (kept) EXPECT_EQ((*again)->json, (*again)->value.dump());
+            }
+            ASSERT_TRUE(kept) << r << " was not kept";
+        }
+        auto wrote = db->Set(op, path, value);
+        ASSERT_FALSE(wrote) << path << ": " << wrote.Text();
+        if (path.empty()) model = value;
+        else if (value.is_null()) model.erase(path);
+        else model[nlohmann::ordered_json::json_pointer("/" + path)] = value;
+        for (const auto& r : reads) {
+            auto got = db->GetKept(op, r);
+            ASSERT_TRUE(got) << got.error().Text();
+            EXPECT_EQ((*got)->json, at(r).dump()) << "a read of " << r << " after a write of " << path;
+        }
+    }
+}

@@ -948,37 +948,41 @@ TEST(ServerLimits, HostileRequestsMeetTheirOwnRefusals) {
     EXPECT_LE(server.http.Connections(), 2u);  // the stream still open and the read's connection, if not yet closed
 }
 
-// A server on PostgreSQL answers a read of what it holds in memory without a worker: such a read still meets
-// the token check, the ban list (a ban written after the player's reads were kept takes effect at once) and the
-// player's rate.
+// A server answers a read of what it holds in memory without a worker, on either store: such a read still
+// meets the token check, the ban list (a ban written after the player's reads were kept takes effect at once)
+// and the player's rate.
 TEST(ServerLimits, ReadsAnsweredFromMemoryMeetEveryCheck) {
-    if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
-    PostgresSchema schema;
-    platform::DatabaseServiceOptions so;
-    so.playerRate = 10;
-    so.playerBurst = 10;
-    platform::ServerLimits limits;
-    limits.addressRate = 0;
-    TestServer server(limits, so, schema.url);
-    auto cast = hostile::Cast::Make(server.dir / "cast", 3);
-    auto read = [&](const std::string& token, const std::string& from) {
-        hostile::Raw r("127.0.0.1", server.port, from);
-        r.Send(hostile::Get("/db/Version/Android.json", token));
-        return r.Read(3000);
-    };
+    for (bool postgres : {false, true}) {
+        SCOPED_TRACE(postgres ? "on PostgreSQL" : "on SQLite");
+        if (postgres && TestPostgresUrl().empty()) continue;
+        std::unique_ptr<PostgresSchema> schema;
+        if (postgres) schema = std::make_unique<PostgresSchema>();
+        platform::DatabaseServiceOptions so;
+        so.playerRate = 10;
+        so.playerBurst = 10;
+        platform::ServerLimits limits;
+        limits.addressRate = 0;
+        TestServer server(limits, so, schema ? schema->url : std::string());
+        auto cast = hostile::Cast::Make(server.dir / "cast", 3);
+        auto read = [&](const std::string& token, const std::string& from) {
+            hostile::Raw r("127.0.0.1", server.port, from);
+            r.Send(hostile::Get("/db/Version/Android.json", token));
+            return r.Read(3000);
+        };
 
-    EXPECT_EQ(read("garbage", "127.9.2.1").status, 401);
-    const std::string& banned = cast.players[1].second;
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(read(banned, "127.9.2.2").status, 200);
-    ASSERT_FALSE(server.db->Set(database::Auth::Operator(), "PlayerBanned/" + cast.players[1].first, true));
-    hostile::Answer a = read(banned, "127.9.2.2");
-    EXPECT_EQ(a.status, 403);
-    EXPECT_EQ(a.code, "revoked");
-    ASSERT_FALSE(server.db->Set(database::Auth::Operator(), "PlayerBanned/" + cast.players[1].first, nullptr));
-    EXPECT_EQ(read(banned, "127.9.2.2").status, 200);
+        EXPECT_EQ(read("garbage", "127.9.2.1").status, 401);
+        const std::string& banned = cast.players[1].second;
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(read(banned, "127.9.2.2").status, 200);
+        ASSERT_FALSE(server.db->Set(database::Auth::Operator(), "PlayerBanned/" + cast.players[1].first, true));
+        hostile::Answer a = read(banned, "127.9.2.2");
+        EXPECT_EQ(a.status, 403);
+        EXPECT_EQ(a.code, "revoked");
+        ASSERT_FALSE(server.db->Set(database::Auth::Operator(), "PlayerBanned/" + cast.players[1].first, nullptr));
+        EXPECT_EQ(read(banned, "127.9.2.2").status, 200);
 
-    auto flood = hostile::FloodFrom("127.0.0.1", server.port, "127.9.2.3", cast.players[0].second, 40);
-    EXPECT_EQ(flood.otherwise, 0);
-    EXPECT_GE(flood.limited, 10);
-    EXPECT_LE(flood.served, 10 + int(10 * flood.seconds) + 1) << "read from memory past the player's burst and rate";
+        auto flood = hostile::FloodFrom("127.0.0.1", server.port, "127.9.2.3", cast.players[0].second, 40);
+        EXPECT_EQ(flood.otherwise, 0);
+        EXPECT_GE(flood.limited, 10);
+        EXPECT_LE(flood.served, 10 + int(10 * flood.seconds) + 1) << "read from memory past the player's burst and rate";
+    }
 }

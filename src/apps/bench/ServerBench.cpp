@@ -16,6 +16,9 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <csignal>
+#include <cerrno>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -138,6 +141,40 @@ public:
     /// How many connections this one has opened, counting the one its next request opens.
     int Visits() const { return opens_ + (fd_ < 0 ? 1 : 0); }
 
+    int fd() const { return fd_; }
+
+    // Sends one request without waiting for its answer (opening a connection when none is open); false when
+    // no connection takes it.
+    bool Send(const std::string& request) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (fd_ < 0 && !Open()) return false;
+            if (::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) return true;
+            Close();
+        }
+        return false;
+    }
+    // Reads what has arrived of the answer to the request sent, without waiting: its status once whole (the
+    // connection closed when the server said so), 0 while it is not, -1 when the connection ended first.
+    int Poll() {
+        char chunk[16384];
+        for (;;) {
+            ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n > 0) {
+                buffer_.append(chunk, std::size_t(n));
+                continue;
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+            bool close = false;
+            int status = Parse(nullptr, close);
+            Close();
+            return status > 0 ? status : -1;
+        }
+        bool close = false;
+        int status = Parse(nullptr, close);
+        if (status != 0 && close) Close();
+        return status;
+    }
+
     // Sends one request and reads its answer; the answer's status, or -1 when the connection failed.
     int Ask(const std::string& request, std::string* body = nullptr) {
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -195,22 +232,28 @@ private:
         return true;
     }
     int Answer(std::string* body, bool& close) {
-        std::size_t end;
-        while ((end = buffer_.find("\r\n\r\n")) == std::string::npos)
+        for (;;) {
+            int status = Parse(body, close);
+            if (status != 0) return status;
             if (!Fill()) return -1;
-        std::string head = buffer_.substr(0, end);
-        buffer_.erase(0, end + 4);
-        std::string lower = head;
+        }
+    }
+    // The answer at the front of what was read: its status once it is whole (taken from the buffer), 0 while
+    // it is not, -1 when it is not an answer.
+    int Parse(std::string* body, bool& close) {
+        std::size_t end = buffer_.find("\r\n\r\n");
+        if (end == std::string::npos) return 0;
+        std::string lower = buffer_.substr(0, end);
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
         std::size_t length = 0;
         if (auto at = lower.find("\r\ncontent-length:"); at != std::string::npos)
             length = std::strtoull(lower.c_str() + at + 17, nullptr, 10);
+        if (buffer_.size() < end + 4 + length) return 0;
         close = lower.find("\r\nconnection: close") != std::string::npos;
-        while (buffer_.size() < length)
-            if (!Fill()) return -1;
-        if (body) *body = buffer_.substr(0, length);
-        buffer_.erase(0, length);
-        return head.size() > 12 ? std::atoi(head.c_str() + 9) : -1;
+        int status = end > 12 ? std::atoi(buffer_.c_str() + 9) : -1;
+        if (body) *body = buffer_.substr(end + 4, length);
+        buffer_.erase(0, end + 4 + length);
+        return status;
     }
 };
 
@@ -255,19 +298,69 @@ double ProcessCpuSeconds(pid_t pid) {
     return ticks / double(sysconf(_SC_CLK_TCK));
 }
 
+// How the machine's cores are shared between the load and the servers in processes of their own: the load's
+// threads on a few cores of their own (REDOUBT_BENCH_LOAD_CORES, by default a fifth of the cores this program
+// may use, at least 2; 0 leaves everything unpinned), the servers on all the others, so that the figure is
+// the servers' capacity and not the load's.
+struct CoreSplit {
+    std::vector<int> load, servers;
+
+    static const CoreSplit& Get() {
+        static const CoreSplit split = [] {
+            CoreSplit c;
+            cpu_set_t allowed;
+            CPU_ZERO(&allowed);
+            std::vector<int> all;
+            if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+                for (int i = 0; i < CPU_SETSIZE; ++i)
+                    if (CPU_ISSET(i, &allowed)) all.push_back(i);
+            int n = int(all.size());
+            int want = std::max(2, n / 5);
+            if (const char* e = std::getenv("REDOUBT_BENCH_LOAD_CORES")) want = std::atoi(e);
+            if (want <= 0 || want >= n) return c;  // unpinned
+            c.load.assign(all.end() - want, all.end());
+            c.servers.assign(all.begin(), all.end() - want);
+            return c;
+        }();
+        return split;
+    }
+    bool Pinned() const { return !load.empty(); }
+    static void Pin(const std::vector<int>& cores, pthread_t thread) {
+        if (cores.empty()) return;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (int c : cores) CPU_SET(c, &set);
+        pthread_setaffinity_np(thread, sizeof set, &set);
+    }
+    static std::string Text(const std::vector<int>& cores) {
+        if (cores.empty()) return "any core";
+        return fmt::format("{} core{} ({}-{})", cores.size(), cores.size() == 1 ? "" : "s", cores.front(), cores.back());
+    }
+};
+
 // What one load measured.
 struct LoadFigures {
     double perSecond = 0, p50 = 0, p99 = 0, errors = 0, cores = 0, serverCores = 0;
+    int threads = 0;
 };
+
+// The load's threads: each keeps its share of the connections busy, waiting on all of them at once (epoll), so
+// that a few threads carry 64 connections without a thread and its wake-ups for each.
+int LoadThreads(int connections, const std::vector<int>& cores) {
+    int n = cores.empty() ? 4 : int(cores.size());
+    if (const char* e = std::getenv("REDOUBT_BENCH_LOAD_THREADS")) n = std::max(1, std::atoi(e));
+    return std::max(1, std::min(n, connections));
+}
 
 // Keeps `connections` connections busy reading (or rewriting) profiles for kRun, connection i on port
 // ports[i % ports.size()], and reports requests a second, the 50th and 99th percentile and the errors. With as
 // many players as connections, each connection is one player from one address throughout; with more, each
 // new connection (the server closes one after a hundred answers) comes from an address of its own and
 // speaks for the next player in turn, as a public server's many players would, inside its limits for one
-// address and one player. `servers` are processes whose processor time is counted beside this one's.
+// address and one player. `servers` are processes whose processor time is counted beside this one's. The load
+// runs on `loadCores` (any core when empty).
 LoadFigures RunLoad(benchmark::State& state, BenchServer& server, int connections, bool write, const std::vector<int>& ports,
-                    int playerCount = 0, const std::vector<pid_t>& servers = {}) {
+                    int playerCount = 0, const std::vector<pid_t>& servers = {}, const std::vector<int>& loadCores = {}) {
     auto portOf = [&](int i) { return ports[std::size_t(i) % ports.size()]; };
     const int count = std::max(playerCount, connections);
     const int stride = count > connections ? connections : 0;
@@ -294,7 +387,8 @@ LoadFigures RunLoad(benchmark::State& state, BenchServer& server, int connection
     }
     std::vector<std::string> reads;
     for (const auto& p : players) reads.push_back(Request(server, p, false, 0));
-    std::vector<std::vector<float>> latencies(static_cast<std::size_t>(connections));
+    const int threadCount = LoadThreads(connections, loadCores);
+    std::vector<std::vector<float>> latencies(static_cast<std::size_t>(threadCount));
     std::atomic<std::int64_t> errors{0};
     double seconds = 0, cpu = 0, serverCpu = 0;
     auto serversCpu = [&] {
@@ -306,20 +400,69 @@ LoadFigures RunLoad(benchmark::State& state, BenchServer& server, int connection
         double cpu0 = ProcessCpuSeconds(), server0 = serversCpu();
         auto start = Clock::now(), until = start + kRun;
         std::vector<std::thread> threads;
-        for (int i = 0; i < connections; ++i)
-            threads.emplace_back([&, i] {
-                Connection c(server, i, portOf(i), stride);
-                auto& mine = latencies[std::size_t(i)];
-                mine.reserve(1 << 16);
-                for (std::int64_t gold = 1; Clock::now() < until; ++gold) {
-                    std::size_t who = std::size_t(i + (stride ? (c.Visits() - 1) * stride : 0)) % players.size();
-                    std::string req = write ? Request(server, players[who], true, gold) : std::string();
-                    auto t0 = Clock::now();
-                    int status = c.Ask(write ? req : reads[who]);
-                    mine.push_back(std::chrono::duration<float, std::milli>(Clock::now() - t0).count());
-                    if (status != 200) ++errors;
+        for (int t = 0; t < threadCount; ++t) {
+            threads.emplace_back([&, t] {
+                struct Busy {
+                    std::unique_ptr<Connection> c;
+                    int i = 0, opened = 0, gold = 0;
+                    bool retried = false;
+                    Clock::time_point t0;
+                    std::string request;
+                };
+                std::vector<Busy> mine;
+                for (int i = t; i < connections; i += threadCount) {
+                    Busy b;
+                    b.c = std::make_unique<Connection>(server, i, portOf(i), stride);
+                    b.i = i;
+                    mine.push_back(std::move(b));
                 }
+                auto& lat = latencies[std::size_t(t)];
+                lat.reserve(1 << 18);
+                int ep = epoll_create1(EPOLL_CLOEXEC);
+                // The next request of a connection, sent; the connection watched again when it is a new one.
+                auto next = [&](Busy& b, bool again) {
+                    if (!again) {
+                        std::size_t who = std::size_t(b.i + (stride ? (b.c->Visits() - 1) * stride : 0)) % players.size();
+                        b.request = write ? Request(server, players[who], true, ++b.gold) : reads[who];
+                        b.retried = false;
+                        b.t0 = Clock::now();
+                    }
+                    while (!b.c->Send(b.request)) {
+                        ++errors;
+                        if (Clock::now() >= until) return;
+                    }
+                    if (b.c->Visits() != b.opened) {
+                        b.opened = b.c->Visits();
+                        epoll_event e{};
+                        e.events = EPOLLIN;
+                        e.data.u32 = std::uint32_t(&b - mine.data());
+                        epoll_ctl(ep, EPOLL_CTL_ADD, b.c->fd(), &e);
+                    }
+                };
+                for (auto& b : mine) next(b, false);
+                std::vector<epoll_event> ready(mine.size());
+                while (Clock::now() < until) {
+                    int n = epoll_wait(ep, ready.data(), int(ready.size()), 10);
+                    for (int k = 0; k < n; ++k) {
+                        Busy& b = mine[ready[std::size_t(k)].data.u32];
+                        if (b.c->fd() < 0) continue;
+                        int status = b.c->Poll();
+                        if (status == 0) continue;
+                        if (status < 0 && !b.retried) {
+                            // The server closed the connection before answering: asked once more on a new one.
+                            b.retried = true;
+                            next(b, true);
+                            continue;
+                        }
+                        lat.push_back(std::chrono::duration<float, std::milli>(Clock::now() - b.t0).count());
+                        if (status != 200) ++errors;
+                        next(b, false);
+                    }
+                }
+                ::close(ep);
             });
+            CoreSplit::Pin(loadCores, threads.back().native_handle());
+        }
         for (auto& t : threads) t.join();
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
         cpu = ProcessCpuSeconds() - cpu0;
@@ -334,12 +477,14 @@ LoadFigures RunLoad(benchmark::State& state, BenchServer& server, int connection
     f.errors = double(errors.load());
     f.cores = cpu / seconds;
     f.serverCores = serverCpu / seconds;
+    f.threads = threadCount;
     state.counters["reqPerS"] = f.perSecond;
     state.counters["p50Ms"] = f.p50;
     state.counters["p99Ms"] = f.p99;
     state.counters["errors"] = f.errors;
     // Cores this process kept busy, server and load together when the server runs here.
     state.counters["cores"] = f.cores;
+    state.counters["loadThreads"] = threadCount;
     if (!servers.empty()) state.counters["serverCores"] = f.serverCores;
     state.counters["bytes"] = double(BenchProfile(players[0].uid, 1).dump().size());
     return f;
@@ -384,6 +529,7 @@ struct ServerProcesses {
             args.push_back(nullptr);
             pid_t pid = ::fork();
             if (pid == 0) {
+                CoreSplit::Pin(CoreSplit::Get().servers, pthread_self());
                 // The servers' log goes to the file REDOUBT_BENCH_SERVER_LOG names, if any.
                 const char* log = std::getenv("REDOUBT_BENCH_SERVER_LOG");
                 ::freopen(log ? log : "/dev/null", "a", stdout);
@@ -412,10 +558,10 @@ struct ServerProcesses {
 };
 
 // Players of the load on public servers: enough that none of them, and no address, goes past its rate.
-constexpr int kPublicPlayers = 2048;
+constexpr int kPublicPlayers = 8192;
 
 // The same load on public servers, beside the figures they are held to: 64 connections (arg 0), reading
-// (arg 1 = 0) or rewriting (1) a 1 KB profile of 2,048 players in turn, on two redoubt-server processes of
+// (arg 1 = 0) or rewriting (1) a 1 KB profile of 8,192 players in turn, on two redoubt-server processes of
 // one PostgreSQL database (arg 2 = 1) or on one of SQLite (0).
 void BM_ServerPublicProcesses(benchmark::State& state) {
     const bool write = state.range(1) == 1, postgres = state.range(2) == 1;
@@ -426,11 +572,13 @@ void BM_ServerPublicProcesses(benchmark::State& state) {
     const double target = write ? 10000 : 100000;
     state.SetLabel(fmt::format("{}; target: {} {}/s, p99 under 20 ms", postgres ? "two servers on PostgreSQL" : "one server on SQLite",
                                target, write ? "writes" : "reads"));
-    LoadFigures f = RunLoad(state, Probe(), int(state.range(0)), write, held->ports, kPublicPlayers, held->pids);
+    const CoreSplit& cores = CoreSplit::Get();
+    LoadFigures f = RunLoad(state, Probe(), int(state.range(0)), write, held->ports, kPublicPlayers, held->pids, cores.load);
     fmt::print("{}, {} connections, {}: {:.0f} a second (target {:.0f}), p99 {:.1f} ms (target under 20 ms), {} "
-               "errors; the servers used {:.1f} cores, the load {:.1f}\n",
+               "errors; the servers had {} and used {:.1f} cores, the load {} threads on {} and used {:.1f}\n",
                postgres ? "two servers on PostgreSQL" : "one server on SQLite", state.range(0), write ? "writes" : "reads",
-               f.perSecond, target, f.p99, f.errors, f.serverCores, f.cores);
+               f.perSecond, target, f.p99, f.errors, CoreSplit::Text(cores.servers), f.serverCores, f.threads,
+               CoreSplit::Text(cores.load), f.cores);
 }
 BENCHMARK(BM_ServerPublicProcesses)
     ->ArgsProduct({{64}, {0, 1}, {1, 0}})

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "database/ReadCache.h"
 #include "database/sqlite/Sql.h"
 
 namespace database::sqlite {
@@ -197,5 +198,31 @@ private:
     Result<std::vector<Candidate>> LastByChild(const std::string& self, const std::string& child, std::size_t limit,
                                                bool* complete);
 };
+
+/// A read through the values kept in `cache`: those are answered from memory; anything else reads in a
+/// transaction of a connection of `pool`, begun by `begin(connection)` when the read first asks it (every write
+/// answered before is in it) and ended once `fn` is done.
+template <class C, class Begin>
+Status ReadKept(ReadCache& cache, ReaderPool<C>& pool, Begin begin, const std::function<Status(Reader&)>& fn) {
+    std::optional<typename ReaderPool<C>::Lease> lease;
+    std::shared_ptr<const IndexSet> indexes;
+    std::optional<SqlReader<C>> reader;
+    auto open = [&]() -> Result<Reader*> {
+        lease.emplace(pool);
+        indexes = pool.Indexes();
+        if (Status s = begin(*lease->c)) {
+            lease.reset();
+            return s;
+        }
+        return &reader.emplace(*lease->c, *indexes);
+    };
+    Status result;
+    {
+        CachedRead<decltype(open)> read(cache, open);
+        result = fn(read);
+    }
+    if (lease) lease->c->Exec(sCommit, "reading");
+    return result;
+}
 
 }  // namespace database::sqlite
