@@ -427,9 +427,12 @@ def anims():
         clip("scare", qs + q + q, 9, False, [(0, "PlaySound spider_scare1"), (1, "Vibrate 0.05")]),
         clip("hit", qs + [qs[2]] * 2, 8, False, [(1, "Vibrate 0.04")]),
     ])
-    quake = lambda n, pts: clip(n, ks + [ks[2]] * 4, 6, False,
-                                [(0, "PlaySound spider_roar"), (1, "Vibrate 0.1"), (1, "PlaySound spider_quake")]
-                                + [(1 + i, f"Earthquake {p}") for i, p in enumerate(pts)])
+    # A stomp rears for two thirds of a second first, while a mark grows on the ground at each place the
+    # blow will break open, out to its reach: a player sees where it lands before it lands.
+    quake = lambda n, pts: clip(n, [ks[0]] * 4 + ks[1:] + [ks[2]] * 4, 6, False,
+                                [(0, "PlaySound spider_roar")] + [(0, f"QuakeMark {p}") for p in pts]
+                                + [(4, "Vibrate 0.1"), (4, "PlaySound spider_quake")]
+                                + [(4 + i, f"Earthquake {p}") for i, p in enumerate(pts)])
     s2 = head + "".join([
         clip("walk", k, 5, events=[(0, "PlaySound spider_step"), (0, "LaserOff Body/Top"), (0, "LaserOff Body/Top/Charge")]),
         clip("laser", [k[0]] * 24, 7, False, [(1, "PlaySound spider_laser_charge"), (1, "LaserOn Body/Top/Charge"), (6, "LaserOff Body/Top/Charge"),

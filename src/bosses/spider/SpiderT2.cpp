@@ -135,13 +135,39 @@ void SpiderEarthquake::Start() {
     if (clipAnimation)
         clipAnimation->Event.Add([this](const std::string&, const std::string& e) {
             if (e.rfind("Earthquake ", 0) == 0) Earthquake(std::atoi(e.c_str() + 11));
+            else if (e.rfind("QuakeMark ", 0) == 0) Mark(std::atoi(e.c_str() + 10));
         });
 }
 
+GameObject* SpiderEarthquake::Point(int index) const {
+    if (index < 1 || index > int(trans.size())) return nullptr;
+    return gameObject().Find(trans[size_t(index - 1)]);
+}
+
+void SpiderEarthquake::Mark(int index) {
+    GameObject* at = Point(index);
+    if (!at || markSource.empty()) return;
+    const Vec3 p = at->transform.position();
+    GameObject* mark = PoolingManager::GetObjectPooled(markSource, Vec3{p.x, p.y, p.z + 0.5f});
+    if (!mark) return;
+    if (marks_.size() < trans.size()) marks_.resize(trans.size());
+    marks_[size_t(index - 1)] = mark->id();
+}
+
+void SpiderEarthquake::ClearMarks() {
+    for (engine::ObjectId& id : marks_) {
+        if (GameObject* m = engine::Scene::Get(id)) m->SetActive(false);
+        id = {};
+    }
+}
+
 void SpiderEarthquake::Earthquake(int index) {
-    if (index < 1 || index > int(trans.size())) return;
-    GameObject* at = gameObject().Find(trans[size_t(index - 1)]);
+    GameObject* at = Point(index);
     if (!at) return;
+    if (size_t(index - 1) < marks_.size()) {
+        if (GameObject* m = engine::Scene::Get(marks_[size_t(index - 1)])) m->SetActive(false);
+        marks_[size_t(index - 1)] = {};
+    }
     const Vec3 p = at->transform.position();
     GameObject* crack = PoolingManager::GetObjectPooled(landBrokenSource, Vec3{p.x, p.y, p.z + 0.5f});
     if (crack)
@@ -232,6 +258,7 @@ void SpiderT2_Action::ClearActions() {
     if (laser) laser->Cancel();
     if (laserStraight) laserStraight->Cancel();
     if (roll) roll->Stop();
+    if (auto* quake = Get<SpiderEarthquake>()) quake->ClearMarks();
     FireRockets();
     for (size_t i = 0; i < guns.size(); ++i)
         if (SpiderGunAction* g = Gun(i); g && g->alive()) g->Hide();

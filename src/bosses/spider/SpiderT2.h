@@ -57,22 +57,30 @@ private:
 };
 
 /// The cracks of an earthquake: "Earthquake <n>" events of the clips open the ground at crack point n
-/// (from 1), which hurts what stands on it.
+/// (from 1), which hurts what stands on it. "QuakeMark <n>" comes first, as the spider rears: it lays a
+/// warning mark at crack point n, out to the blow's reach, which the crack takes the place of.
 class SpiderEarthquake : public engine::Component {
 public:
     std::vector<std::string> trans;  ///< Child paths of the crack points.
     engine::TemplateRef landBrokenSource;
+    engine::TemplateRef markSource;  ///< The warning mark; none: the stomp comes unannounced.
     float damage = 0;                ///< 0: the spider's attack damage.
     float radius = 1.6f;
     std::vector<std::string> layerTarget{"Gun", "Hero"};
-    FIELDS(trans, landBrokenSource, damage, radius, layerTarget)
+    FIELDS(trans, landBrokenSource, markSource, damage, radius, layerTarget)
 
     void Earthquake(int index);
+    void Mark(int index);
+    /// Takes back every mark still on the ground (a stomp cut short).
+    void ClearMarks();
     void Awake() override;
     void Start() override;
+    void OnDisable() override { ClearMarks(); }
 
 private:
+    engine::GameObject* Point(int index) const;
     ClipAnimation* clipAnimation = nullptr;
+    std::vector<engine::ObjectId> marks_;  ///< By crack point.
 };
 
 /// A sweeping laser the spider carries beside its others; its brain does not start it.

@@ -15,6 +15,7 @@
 #include "units/GunAttack.h"
 #include "units/GunPoint.h"
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 
@@ -385,18 +386,35 @@ TEST_F(AlienShipTest, CraftOfTheShipSpawnersStayOffTheCountAndNoMoreThanMaxFly) 
 TEST(AlienShipStage, ABotLeftWithGunsOutOfThePodsReachAndNoMoneySellsOneAndRebuildsWithinReach) {
     // The ship has come and the field is clear but for it; all that is left of the defence is one gun far
     // from every part of the ship, and the money buys nothing. The parts wait for ever: the bot must sell
-    // and build where a gun reaches them, or the battle runs on to the hour's limit.
+    // and build where a gun reaches them, or the battle runs on to the hour's limit. The player is the one
+    // the campaign brings to stage 70, whose guns the ship's parts are made to stand up to.
     auto options = play::FreshPlayer("alienship-reach");
+    std::filesystem::create_directories(options.data);
+    std::filesystem::copy_file(engine::BuiltContentDir().parent_path() / "docs/balance/states/stage70/prefs.db",
+                               options.data / "prefs.db");
     redoubt::Driver d(options);
     play::Send(d, "battle normal 70 normal");
     play::Send(d, "autoplay wave 4");
-    for (int i = 0; i < 600 && !GamePlay_SpawnEnemies::Instance()->canAllEnemies; ++i) play::Send(d, "step 1");
-    play::Send(d, "step 14");  // the ship's flight
     GameObject* ship = nullptr;
     d.game().engine().scene().ForEachObject([&](GameObject& o) {
         if (o.Get<AlienShip>()) ship = &o;
     });
     ASSERT_NE(ship, nullptr);
+    // The ship's parts hold while the last wave is sent and the ship flies in, so that its rocket phase is
+    // still to fight once the defence is cut down to one gun.
+    auto hold = [&](bool on) {
+        std::vector<Base_Healthy*> parts;
+        ship->GetAllInChildren(parts, true);
+        for (Base_Healthy* h : parts) h->Immortal = on;
+    };
+    for (int i = 0; i < 600 && !GamePlay_SpawnEnemies::Instance()->canAllEnemies; ++i) {
+        hold(true);
+        play::Send(d, "step 1");
+    }
+    for (int i = 0; i < 14; ++i) {  // the ship's flight
+        hold(true);
+        play::Send(d, "step 1");
+    }
     ASSERT_EQ(ship->Get<AlienShip>()->phase, AlienShip::Phase::rockets);
     d.game().engine().scene().ForEachObject([](GameObject& o) {
         if (o.activeInHierarchy() && o.Get<Enemy_Motor>())
@@ -417,6 +435,7 @@ TEST(AlienShipStage, ABotLeftWithGunsOutOfThePodsReachAndNoMoneySellsOneAndRebui
     for (const char* pod : {"Pod1", "Pod2", "Pod3", "Pod4"})
         ASSERT_FALSE(far->gun()->Get<Gun_FindTarget>()->TargetInRange(*ship->Find(pod))) << pod;
     GamePlay_Data::SetMoney(60);
+    hold(false);
 
     auto end = play::Send(d, "autoplay");
     EXPECT_TRUE(end["won"] == true) << "the ship is brought down: " << end.dump();
