@@ -182,3 +182,47 @@ TEST_F(SceneTest, RememberedCastsAnswerAsDynamicCastDoes) {
         EXPECT_EQ(As<IFirst>(nullptr), nullptr);
     }
 }
+
+namespace {
+
+TEST_F(SceneTest, FindingByClassKeepsTheObjectsCreationOrderThroughAddsDestructionAndMoves) {
+    Scene s("t");
+    GameObject* a = s.CreateObject("a");
+    GameObject* b = s.CreateObject("b");
+    auto* bSecond = b->Add<SecondOnly>();
+    // Added after b's, to the older object: found before b's all the same, and after a's earlier parts.
+    auto* aBoth = a->Add<Both>();
+    auto* aQuiet = a->Add<Quiet>();
+    GameObject* c = s.CreateObject("c", a);
+    auto* cBoth = c->Add<Both>();
+    auto* aSecond = a->Add<SecondOnly>();
+    Frame(s);
+    using Seconds = std::vector<ISecond*>;
+    EXPECT_EQ(s.FindObjectsOfType<ISecond>(), (Seconds{aBoth, aSecond, bSecond, cBoth}));
+    EXPECT_EQ(s.FindObjectsOfType<Quiet>(), (std::vector<Quiet*>{aQuiet, aSecond, bSecond}));
+    EXPECT_EQ(s.FindObjectOfType<ISecond>(), aBoth);
+    EXPECT_EQ(s.FindObjectOfType<Probe>(), nullptr);
+
+    b->SetActive(false);
+    EXPECT_EQ(s.FindObjectsOfType<ISecond>(), (Seconds{aBoth, aSecond, cBoth}));
+    EXPECT_EQ(s.FindObjectsOfType<ISecond>(true), (Seconds{aBoth, aSecond, bSecond, cBoth}));
+    // Destroyed parts and objects drop out at once, and stay out once their memory is reused.
+    aBoth->Destroy();
+    c->Destroy();
+    Frame(s);
+    EXPECT_EQ(s.FindObjectsOfType<ISecond>(true), (Seconds{aSecond, bSecond}));
+    auto* dBoth = s.CreateObject("d")->Add<Both>();
+    EXPECT_EQ(s.FindObjectsOfType<ISecond>(true), (Seconds{aSecond, bSecond, dBoth}));
+    EXPECT_EQ(s.FindObjectOfType<IFirst>(), dBoth);
+
+    // A kept object goes with its parts, after what the next scene has already made.
+    Scene next("next");
+    auto* first = next.CreateObject("first")->Add<SecondOnly>();
+    a->DontDestroyOnLoad();
+    s.MoveSurvivorsTo(next);
+    s.Clear();
+    EXPECT_EQ(s.FindObjectsOfType<ISecond>(true), Seconds{});
+    EXPECT_EQ(next.FindObjectsOfType<ISecond>(), (Seconds{first, aSecond}));
+}
+
+}  // namespace

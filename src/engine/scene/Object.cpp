@@ -240,6 +240,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, Callbacks cb) {
     Component* raw = c.get();
     raw->object_ = this;
     raw->callbacks_ = cb;
+    raw->index_ = uint32_t(components_.size());
     components_.push_back(std::move(c));
     ++shapeChanges_;
     scene_->Register(raw);

@@ -237,6 +237,7 @@ private:
     bool destroyed_ = false;
     bool survives_ = false;
     bool awakeDone_ = false;
+    uint64_t sceneOrder_ = 0;  ///< Where it stands in its scene's creation order (Scene::FindObjectsOfType).
 };
 
 class Component {
@@ -293,6 +294,7 @@ private:
     GameObject::Callbacks callbacks_;
     static constexpr uint32_t kNoSlot = UINT32_MAX;
     mutable uint32_t classSlot_ = kNoSlot;
+    uint32_t index_ = 0;  ///< Its place among its object's components.
 };
 
 template <class T>
