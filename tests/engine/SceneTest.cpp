@@ -128,6 +128,48 @@ TEST_F(SceneTest, TransformsComposeThroughParents) {
     EXPECT_NEAR(o->transform.rotation(), 90, 1e-4);
 }
 
+TEST_F(SceneTest, AWorldPoseReadOnceFollowsEveryLaterChangeAboveIt) {
+    // The pose read is remembered; after each change somewhere above, it must equal that of a copy of the
+    // chain built afresh, to the bit.
+    Scene s("t"), copies("copies");
+    auto* a = s.CreateObject("a");
+    auto* b = s.CreateObject("b", a);
+    auto* c = s.CreateObject("c", b);
+    auto* other = s.CreateObject("other");
+    for (auto* o : {a, b, c, other}) o->transform.SetLocalPosition({0.3f, -1.7f, 0.25f});
+    b->transform.SetLocalRotation(33);
+    auto same = [&](const char* step) {
+        SCOPED_TRACE(step);
+        GameObject* copy = nullptr;
+        std::vector<const GameObject*> chain;
+        for (const GameObject* o = c; o; o = o->parent()) chain.insert(chain.begin(), o);
+        for (const GameObject* o : chain) {
+            copy = copies.CreateObject(o->name, copy);
+            copy->transform.SetLocalPosition(o->transform.localPosition());
+            copy->transform.SetLocalRotation(o->transform.localRotation());
+            copy->transform.SetLocalScale(o->transform.localScale());
+        }
+        EXPECT_EQ(c->transform.position(), copy->transform.position());
+        EXPECT_EQ(c->transform.rotation(), copy->transform.rotation());
+        Affine x = c->transform.World(), y = copy->transform.World();
+        EXPECT_EQ(std::vector<float>({x.a, x.b, x.c, x.d, x.tx, x.ty}), std::vector<float>({y.a, y.b, y.c, y.d, y.tx, y.ty}));
+    };
+    same("first read");
+    a->transform.SetLocalPosition({5, 1, -2});
+    same("the root moved");
+    b->transform.SetLocalRotation(-120);
+    b->transform.SetLocalScale({2, 0.5f});
+    same("the middle turned and scaled");
+    b->SetParent(other, false);
+    same("the middle under another root");
+    other->transform.SetLocalRotation(10);
+    same("the new root turned");
+    a->transform.SetLocalPosition({-3, 0, 0});
+    same("the old root moved, which is no longer above");
+    c->SetParent(nullptr, false);
+    same("a root itself");
+}
+
 TEST_F(SceneTest, OnlyOverriddenUpdatesAreCalled) {
     auto cb = GameObject::CallbacksOf<Quiet>();
     EXPECT_FALSE(cb.update);

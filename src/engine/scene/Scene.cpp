@@ -287,6 +287,7 @@ void Scene::DestroyNow(GameObject* o) {
         auto& sib = o->parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
         o->parent_ = nullptr;
+        o->transform.Unpose();
     }
     compactNeeded_ = true;
 }
