@@ -113,7 +113,20 @@ void Scene::Register(Component* c) {
         byClass_.resize(slot + 1);
         forget_.resize(slot + 1, 0);
     }
+    if (byClass_[slot].empty()) ++classesVersion_;
     byClass_[slot].push_back(c);
+}
+
+const std::vector<uint32_t>& Scene::Classes(bool (*isA)(Component*)) const {
+    auto it = std::find_if(classesOf_.begin(), classesOf_.end(), [&](const ClassesOf& k) { return k.isA == isA; });
+    if (it == classesOf_.end()) it = classesOf_.insert(classesOf_.end(), ClassesOf{isA, 0, {}});
+    if (it->version != classesVersion_) {
+        it->version = classesVersion_;
+        it->slots.clear();
+        for (uint32_t slot = 0; slot < byClass_.size(); ++slot)
+            if (!byClass_[slot].empty() && isA(byClass_[slot].front())) it->slots.push_back(slot);
+    }
+    return it->slots;
 }
 
 bool Scene::Earlier(const Component* a, const Component* b) {
@@ -122,24 +135,20 @@ bool Scene::Earlier(const Component* a, const Component* b) {
 }
 
 void Scene::OfClass(bool (*isA)(Component*), bool includeInactive, std::vector<Component*>& out) const {
-    for (const auto& list : byClass_) {
-        if (list.empty() || !isA(list.front())) continue;
-        for (Component* c : list)
+    for (uint32_t slot : Classes(isA))
+        for (Component* c : byClass_[slot])
             if (!c->destroyed_ && !c->object_->destroyed_ && (includeInactive || c->object_->activeInHierarchy_))
                 out.push_back(c);
-    }
     std::sort(out.begin(), out.end(), &Earlier);
 }
 
 Component* Scene::FirstOfClass(bool (*isA)(Component*), bool includeInactive) const {
     Component* first = nullptr;
-    for (const auto& list : byClass_) {
-        if (list.empty() || !isA(list.front())) continue;
-        for (Component* c : list)
+    for (uint32_t slot : Classes(isA))
+        for (Component* c : byClass_[slot])
             if (!c->destroyed_ && !c->object_->destroyed_ && (includeInactive || c->object_->activeInHierarchy_) &&
                 (!first || Earlier(c, first)))
                 first = c;
-    }
     return first;
 }
 

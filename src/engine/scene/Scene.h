@@ -141,6 +141,16 @@ private:
     /// order they were registered; `forget_` marks the classes that lost some of theirs to a compaction.
     std::vector<std::vector<Component*>> byClass_;
     std::vector<uint8_t> forget_;
+    /// The classes that are each type asked for, worked out again once some class gets its first component
+    /// (a class is one or not for good, so only new ones matter).
+    struct ClassesOf {
+        bool (*isA)(Component*);
+        uint64_t version;
+        std::vector<uint32_t> slots;
+    };
+    mutable std::vector<ClassesOf> classesOf_;
+    uint64_t classesVersion_ = 1;
+    const std::vector<uint32_t>& Classes(bool (*isA)(Component*)) const;
     std::vector<Component*> updating_, lateUpdating_, starts_;
     uint64_t updatingChanges_ = 0;  ///< Grows with every change of the two lists above.
     std::vector<GameObject*> destroyObjects_;
