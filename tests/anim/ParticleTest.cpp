@@ -67,6 +67,40 @@ TEST_F(ParticleTest, EqualSeedsGiveEqualParticles) {
     EXPECT_NE(first, other);
 }
 
+TEST_F(ParticleTest, ASystemNobodyLooksAtEndsAsAWatchedOneAndItsParticlesFlyTheSameWhenLookedAt) {
+    // Watched every frame, or only once at the end: the same draws from the stream, the same particles
+    // alive frame by frame, the same end, and the same places when looked at (a catch-up in frame steps).
+    struct Run {
+        std::vector<int> counts;
+        std::vector<Vec2> at;
+        uint32_t next;
+        int frames;
+    };
+    auto run = [&](bool watched) {
+        Start(7);
+        ParticleSystem* ps = Make(40, {0.3f, 0.9f}, 30);
+        ps->duration = 0.5f;
+        ps->autoDisable = true;
+        Run r{};
+        for (r.frames = 0; ps->gameObject().activeSelf() && r.frames < 200; ++r.frames) {
+            Frames(1);
+            r.counts.push_back(ps->particleCount());
+            if (watched) Positions(*ps);
+            if (r.frames == 30) r.at = Positions(*ps);
+        }
+        r.next = Rng().Next();
+        return r;
+    };
+    Run watched = run(true), unseen = run(false);
+    EXPECT_EQ(watched.counts, unseen.counts);
+    EXPECT_EQ(watched.frames, unseen.frames);
+    EXPECT_LT(watched.frames, 200);
+    EXPECT_EQ(watched.next, unseen.next);
+    ASSERT_EQ(watched.at.size(), unseen.at.size());
+    ASSERT_GT(watched.at.size(), 10u);
+    for (size_t i = 0; i < watched.at.size(); ++i) EXPECT_NEAR(glm::length(watched.at[i] - unseen.at[i]), 0, 1e-4f);
+}
+
 TEST_F(ParticleTest, BurstsEmitTheirCountCappedByMaxParticles) {
     ParticleSystem* ps = Make(25);
     EXPECT_EQ(ps->particleCount(), 0);  // emission starts with the first frame

@@ -128,6 +128,48 @@ TEST_F(SceneTest, TransformsComposeThroughParents) {
     EXPECT_NEAR(o->transform.rotation(), 90, 1e-4);
 }
 
+TEST_F(SceneTest, AWorldPoseReadOnceFollowsEveryLaterChangeAboveIt) {
+    // The pose read is remembered; after each change somewhere above, it must equal that of a copy of the
+    // chain built afresh, to the bit.
+    Scene s("t"), copies("copies");
+    auto* a = s.CreateObject("a");
+    auto* b = s.CreateObject("b", a);
+    auto* c = s.CreateObject("c", b);
+    auto* other = s.CreateObject("other");
+    for (auto* o : {a, b, c, other}) o->transform.SetLocalPosition({0.3f, -1.7f, 0.25f});
+    b->transform.SetLocalRotation(33);
+    auto same = [&](const char* step) {
+        SCOPED_TRACE(step);
+        GameObject* copy = nullptr;
+        std::vector<const GameObject*> chain;
+        for (const GameObject* o = c; o; o = o->parent()) chain.insert(chain.begin(), o);
+        for (const GameObject* o : chain) {
+            copy = copies.CreateObject(o->name, copy);
+            copy->transform.SetLocalPosition(o->transform.localPosition());
+            copy->transform.SetLocalRotation(o->transform.localRotation());
+            copy->transform.SetLocalScale(o->transform.localScale());
+        }
+        EXPECT_EQ(c->transform.position(), copy->transform.position());
+        EXPECT_EQ(c->transform.rotation(), copy->transform.rotation());
+        Affine x = c->transform.World(), y = copy->transform.World();
+        EXPECT_EQ(std::vector<float>({x.a, x.b, x.c, x.d, x.tx, x.ty}), std::vector<float>({y.a, y.b, y.c, y.d, y.tx, y.ty}));
+    };
+    same("first read");
+    a->transform.SetLocalPosition({5, 1, -2});
+    same("the root moved");
+    b->transform.SetLocalRotation(-120);
+    b->transform.SetLocalScale({2, 0.5f});
+    same("the middle turned and scaled");
+    b->SetParent(other, false);
+    same("the middle under another root");
+    other->transform.SetLocalRotation(10);
+    same("the new root turned");
+    a->transform.SetLocalPosition({-3, 0, 0});
+    same("the old root moved, which is no longer above");
+    c->SetParent(nullptr, false);
+    same("a root itself");
+}
+
 TEST_F(SceneTest, OnlyOverriddenUpdatesAreCalled) {
     auto cb = GameObject::CallbacksOf<Quiet>();
     EXPECT_FALSE(cb.update);
@@ -182,3 +224,47 @@ TEST_F(SceneTest, RememberedCastsAnswerAsDynamicCastDoes) {
         EXPECT_EQ(As<IFirst>(nullptr), nullptr);
     }
 }
+
+namespace {
+
+TEST_F(SceneTest, FindingByClassKeepsTheObjectsCreationOrderThroughAddsDestructionAndMoves) {
+    Scene s("t");
+    GameObject* a = s.CreateObject("a");
+    GameObject* b = s.CreateObject("b");
+    auto* bSecond = b->Add<SecondOnly>();
+    // Added after b's, to the older object: found before b's all the same, and after a's earlier parts.
+    auto* aBoth = a->Add<Both>();
+    auto* aQuiet = a->Add<Quiet>();
+    GameObject* c = s.CreateObject("c", a);
+    auto* cBoth = c->Add<Both>();
+    auto* aSecond = a->Add<SecondOnly>();
+    Frame(s);
+    using Seconds = std::vector<ISecond*>;
+    EXPECT_EQ(s.FindObjectsOfType<ISecond>(), (Seconds{aBoth, aSecond, bSecond, cBoth}));
+    EXPECT_EQ(s.FindObjectsOfType<Quiet>(), (std::vector<Quiet*>{aQuiet, aSecond, bSecond}));
+    EXPECT_EQ(s.FindObjectOfType<ISecond>(), aBoth);
+    EXPECT_EQ(s.FindObjectOfType<Probe>(), nullptr);
+
+    b->SetActive(false);
+    EXPECT_EQ(s.FindObjectsOfType<ISecond>(), (Seconds{aBoth, aSecond, cBoth}));
+    EXPECT_EQ(s.FindObjectsOfType<ISecond>(true), (Seconds{aBoth, aSecond, bSecond, cBoth}));
+    // Destroyed parts and objects drop out at once, and stay out once their memory is reused.
+    aBoth->Destroy();
+    c->Destroy();
+    Frame(s);
+    EXPECT_EQ(s.FindObjectsOfType<ISecond>(true), (Seconds{aSecond, bSecond}));
+    auto* dBoth = s.CreateObject("d")->Add<Both>();
+    EXPECT_EQ(s.FindObjectsOfType<ISecond>(true), (Seconds{aSecond, bSecond, dBoth}));
+    EXPECT_EQ(s.FindObjectOfType<IFirst>(), dBoth);
+
+    // A kept object goes with its parts, after what the next scene has already made.
+    Scene next("next");
+    auto* first = next.CreateObject("first")->Add<SecondOnly>();
+    a->DontDestroyOnLoad();
+    s.MoveSurvivorsTo(next);
+    s.Clear();
+    EXPECT_EQ(s.FindObjectsOfType<ISecond>(true), Seconds{});
+    EXPECT_EQ(next.FindObjectsOfType<ISecond>(), (Seconds{first, aSecond}));
+}
+
+}  // namespace

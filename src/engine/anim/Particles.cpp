@@ -107,21 +107,39 @@ void ParticleSystem::Spawn(Vec2 at, float angleBase, float ageAhead) {
     p.rotation = InRange(r, startRotation);
     p.spin = InRange(r, rotationSpeed);
     p.age = ageAhead;
+    p.flown = ageAhead;
+}
+
+void ParticleSystem::Fly() const {
+    float keepPerSecond = drag, limit = std::max(step_, 1e-4f);
+    Particle* ps = particles_.data();
+    for (int i = 0; i < count_; ++i) {
+        Particle& p = ps[i];
+        float left = p.age - p.flown;
+        if (left <= 0) continue;
+        int n = std::max(1, int(std::ceil(left / limit - 1e-3f)));
+        float dt = left / float(n);
+        float keep = keepPerSecond > 0 ? std::max(0.f, 1 - keepPerSecond * dt) : 1.f;
+        Vec2 g = gravity * dt;
+        for (int k = 0; k < n; ++k) {
+            p.velocity = (p.velocity + g) * keep;
+            p.position += p.velocity * dt;
+            p.rotation += p.spin * dt;
+        }
+        p.flown = p.age;
+    }
 }
 
 void ParticleSystem::Simulate(float dt) {
-    // Move what lives; the dead drop out, keeping the order of emission (oldest drawn first).
-    float keep = drag > 0 ? std::max(0.f, 1 - drag * dt) : 1.f;
-    Vec2 g = gravity * dt;
+    // Age what lives; the dead drop out, keeping the order of emission (oldest drawn first). The flight
+    // waits for someone to look (Fly).
+    if (dt > 0) step_ = dt;
     int w = 0;
     Particle* ps = particles_.data();
     for (int i = 0; i < count_; ++i) {
         Particle& p = ps[i];
         p.age += dt;
         if (p.age >= p.life) continue;
-        p.velocity = (p.velocity + g) * keep;
-        p.position += p.velocity * dt;
-        p.rotation += p.spin * dt;
         if (w != i) ps[w] = p;  // moves down only past the dead
         ++w;
     }
@@ -212,6 +230,7 @@ Color ParticleSystem::ColorAt(float t) const {
 
 void ParticleSystem::Render(RenderContext& ctx) {
     if (count_ == 0 || !ctx.renderer().attached()) return;
+    Fly();
     if (!frame_ || frameName_ != image.name) {
         frameName_ = image.name;
         frame_ = Services::renderer ? Services::renderer->Sprite(image.name) : nullptr;

@@ -89,13 +89,20 @@ public:
     struct Particle {
         Vec2 position, velocity;
         float age, life, size, rotation, spin;
+        float flown;  ///< The age up to which its flight (position, velocity, rotation) is worked out.
     };
-    /// The live particles, oldest first.
-    const Particle* particles() const { return particles_.data(); }
+    /// The live particles, oldest first, each where its flight has taken it.
+    const Particle* particles() const {
+        Fly();
+        return particles_.data();
+    }
     int particleCount() const { return count_; }
 
-    /// Moves every particle and emits for this many seconds; LateUpdate does it with the frame's delta.
-    /// Allocates nothing.
+    /// Ages every particle and emits for this many seconds; LateUpdate does it with the frame's delta.
+    /// What play reads (how many live, when the system is done, every draw from the seeded stream) is
+    /// settled here; where each particle flies matters only to whoever looks at them (a drawing, a read of
+    /// `particles()`), so the flight is worked out then, frame by frame since the last look, and a system
+    /// that nobody draws never moves its particles. Allocates nothing.
     void Simulate(float dt);
 
     void Awake() override;
@@ -107,16 +114,19 @@ public:
 private:
     void Reserve();
     void Spawn(Vec2 at, float angleBase, float ageAhead);
+    /// Brings every particle's flight up to its age, in steps of the last frame's delta at most.
+    void Fly() const;
     Vec2 EmitterPosition() const;
     Color ColorAt(float t) const;
 
-    std::vector<Particle> particles_;  ///< Sized to maxParticles; the first count_ live.
+    mutable std::vector<Particle> particles_;  ///< Sized to maxParticles; the first count_ live.
     int count_ = 0;
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<Ref<ParticleSystem>> group_;
     bool emitting_ = false, running_ = false;
     float time_ = 0, rateDebt_ = 0, distanceDebt_ = 0;
+    float step_ = 1 / 60.f;    ///< The last frame's delta: the longest step of a flight caught up.
     Vec2 lastPosition_{0, 0};  ///< Where the emitter stood the last frame it emitted along its path.
     const SpriteFrame* frame_ = nullptr;
     std::string frameName_;

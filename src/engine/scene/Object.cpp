@@ -38,54 +38,41 @@ Affine LocalOf(const Transform& t) {
 }
 }  // namespace
 
-// The world matrix is the root's local one times each level's below it, and the world depth the levels'
-// depths added from the root down: one walk up gathers the chain, one walk down composes both in that order.
-int Transform::Chain(const Transform** chain, const Transform** above) const {
-    int n = 0;
-    const Transform* t = this;
-    *above = nullptr;
-    for (;;) {
-        chain[n++] = t;
-        GameObject* p = t->owner_ ? t->owner_->parent() : nullptr;
-        if (!p) return n;
-        if (n == kChainLevels) {
-            *above = &p->transform;
-            return n;
-        }
-        t = &p->transform;
-    }
-}
-
-Affine Transform::WorldAndDepth(float* depth) const {
-    const Transform* chain[kChainLevels];
-    const Transform* above;
-    int n = Chain(chain, &above);
-    Affine m;
-    float z = 0;
-    int i = n - 1;
-    if (above) {
-        m = above->WorldAndDepth(depth ? &z : nullptr);
+void Transform::Pose() const {
+    GameObject* p = owner_ ? owner_->parent() : nullptr;
+    if (!p) {
+        world_ = LocalOf(*this);
+        worldZ_ = localPosition_.z;
+        worldRotation_ = localRotation_;
     } else {
-        m = LocalOf(*chain[i]);
-        z = chain[i]->localPosition_.z;
-        --i;
+        const Transform& up = p->transform;
+        if (!up.posed_) up.Pose();
+        world_ = up.world_ * LocalOf(*this);
+        worldZ_ = up.worldZ_ + localPosition_.z;
+        worldRotation_ = up.worldRotation_ + localRotation_;
     }
-    for (; i >= 0; --i) {
-        m = m * LocalOf(*chain[i]);
-        z = z + chain[i]->localPosition_.z;
-    }
-    if (depth) *depth = z;
-    return m;
+    posed_ = true;
 }
 
-Affine Transform::World() const { return WorldAndDepth(nullptr); }
+void Transform::Unpose() {
+    posed_ = false;
+    if (owner_)
+        for (GameObject* ch : owner_->children_)
+            if (ch->transform.posed_) ch->transform.Unpose();
+}
+
+Affine Transform::World() const {
+    if (!posed_) Pose();
+    return world_;
+}
 
 Vec3 Transform::position() const {
     GameObject* p = owner_ ? owner_->parent() : nullptr;
     if (!p) return localPosition_;
-    float z;
-    Vec2 xy = p->transform.WorldAndDepth(&z).Apply({localPosition_.x, localPosition_.y});
-    return {xy.x, xy.y, z + localPosition_.z};
+    const Transform& up = p->transform;
+    if (!up.posed_) up.Pose();
+    Vec2 xy = up.world_.Apply({localPosition_.x, localPosition_.y});
+    return {xy.x, xy.y, up.worldZ_ + localPosition_.z};
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -99,8 +86,8 @@ void Transform::SetPosition(Vec3 world) {
 }
 
 float Transform::rotation() const {
-    GameObject* p = owner_ ? owner_->parent() : nullptr;
-    return p ? p->transform.rotation() + localRotation_ : localRotation_;
+    if (!posed_) Pose();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(float worldDegrees) {
@@ -240,6 +227,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, Callbacks cb) {
     Component* raw = c.get();
     raw->object_ = this;
     raw->callbacks_ = cb;
+    raw->index_ = uint32_t(components_.size());
     components_.push_back(std::move(c));
     ++shapeChanges_;
     scene_->Register(raw);

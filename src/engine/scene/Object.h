@@ -117,6 +117,7 @@ public:
     /// Counts the pose as changed. The setters call it; code that writes the pose through a pointer (a
     /// tween) calls it after each write.
     void Changed() {
+        if (posed_) Unpose();
         if (watchedBelow_) NoteMoved();
     }
     /// `n` more things watch this object (or fewer, when negative); its parents count them too.
@@ -127,19 +128,26 @@ public:
 
 private:
     friend class GameObject;
+    friend class Scene;
     friend class Tweens;
     /// This transform and those above it, nearest first, into `chain`: at most kChainLevels, with the
     /// transform above the last one in `above` when there are more (else null). Returns how many.
-    static constexpr int kChainLevels = 16;
-    int Chain(const Transform** chain, const Transform** above) const;
-    /// The world matrix, and the world depth into `depth` when asked for.
-    Affine WorldAndDepth(float* depth) const;
+    /// Works out the world pose from the parent's (worked out first when it is not) and the local one.
+    void Pose() const;
+    /// Forgets the world pose here and below: a pose worked out implies its parents' are, so the walk
+    /// stops at what has none.
+    void Unpose();
     /// Puts the transform on its scene's list of moved ones, unless it is on it already.
     void NoteMoved();
     Vec3 localPosition_{0, 0, 0};
     float localRotation_ = 0;
     Vec2 localScale_{1, 1};
     GameObject* owner_ = nullptr;
+    // The world pose, worked out when first read after a change here or above: the root's local matrix
+    // times each level's below it, the depths and rotations added from the root down.
+    mutable Affine world_;
+    mutable float worldZ_ = 0, worldRotation_ = 0;
+    mutable bool posed_ = false;
     uint32_t watchedHere_ = 0, watchedBelow_ = 0;
     uint64_t movedMark_ = 0;  ///< The scene's list epoch it was last put on the list in.
 };
@@ -237,6 +245,7 @@ private:
     bool destroyed_ = false;
     bool survives_ = false;
     bool awakeDone_ = false;
+    uint64_t sceneOrder_ = 0;  ///< Where it stands in its scene's creation order (Scene::FindObjectsOfType).
 };
 
 class Component {
@@ -293,6 +302,7 @@ private:
     GameObject::Callbacks callbacks_;
     static constexpr uint32_t kNoSlot = UINT32_MAX;
     mutable uint32_t classSlot_ = kNoSlot;
+    uint32_t index_ = 0;  ///< Its place among its object's components.
 };
 
 template <class T>

@@ -43,6 +43,7 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
     slot.object.reset(new GameObject(this, ObjectId{index, slot.generation}));
     GameObject* o = slot.object.get();
     o->name = std::move(name);
+    o->sceneOrder_ = nextObjectOrder_++;
     objects_.push_back(o);
     if (parent) {
         o->parent_ = parent;
@@ -105,7 +106,59 @@ void Scene::EndBuild(GameObject* root) {
     }
 }
 
-void Scene::Register(Component* c) { c->order_ = nextOrder_++; }
+void Scene::Register(Component* c) {
+    c->order_ = nextOrder_++;
+    uint32_t slot = c->classSlot();
+    if (slot >= byClass_.size()) {
+        byClass_.resize(slot + 1);
+        forget_.resize(slot + 1, 0);
+    }
+    if (byClass_[slot].empty()) ++classesVersion_;
+    byClass_[slot].push_back(c);
+}
+
+const std::vector<uint32_t>& Scene::Classes(bool (*isA)(Component*)) const {
+    auto it = std::find_if(classesOf_.begin(), classesOf_.end(), [&](const ClassesOf& k) { return k.isA == isA; });
+    if (it == classesOf_.end()) it = classesOf_.insert(classesOf_.end(), ClassesOf{isA, 0, {}});
+    if (it->version != classesVersion_) {
+        it->version = classesVersion_;
+        it->slots.clear();
+        for (uint32_t slot = 0; slot < byClass_.size(); ++slot)
+            if (!byClass_[slot].empty() && isA(byClass_[slot].front())) it->slots.push_back(slot);
+    }
+    return it->slots;
+}
+
+bool Scene::Earlier(const Component* a, const Component* b) {
+    uint64_t x = a->object_->sceneOrder_, y = b->object_->sceneOrder_;
+    return x != y ? x < y : a->index_ < b->index_;
+}
+
+void Scene::OfClass(bool (*isA)(Component*), bool includeInactive, std::vector<Component*>& out) const {
+    for (uint32_t slot : Classes(isA))
+        for (Component* c : byClass_[slot])
+            if (!c->destroyed_ && !c->object_->destroyed_ && (includeInactive || c->object_->activeInHierarchy_))
+                out.push_back(c);
+    std::sort(out.begin(), out.end(), &Earlier);
+}
+
+Component* Scene::FirstOfClass(bool (*isA)(Component*), bool includeInactive) const {
+    Component* first = nullptr;
+    for (uint32_t slot : Classes(isA))
+        for (Component* c : byClass_[slot])
+            if (!c->destroyed_ && !c->object_->destroyed_ && (includeInactive || c->object_->activeInHierarchy_) &&
+                (!first || Earlier(c, first)))
+                first = c;
+    return first;
+}
+
+void Scene::ForgetComponents(bool (*gone)(const Component*, const Scene*), bool onlyMarked) {
+    for (size_t slot = 0; slot < byClass_.size(); ++slot) {
+        if (onlyMarked && !forget_[slot]) continue;
+        forget_[slot] = 0;
+        std::erase_if(byClass_[slot], [&](const Component* c) { return gone(c, this); });
+    }
+}
 
 void Scene::Track(Component* c) {
     bool want = c->live_ && c->started_ && !c->destroyed_;
@@ -243,6 +296,7 @@ void Scene::DestroyNow(GameObject* o) {
         auto& sib = o->parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
         o->parent_ = nullptr;
+        o->transform.Unpose();
     }
     compactNeeded_ = true;
 }
@@ -253,6 +307,14 @@ void Scene::Compact() {
     // A component made and destroyed within one frame is still waiting for its Start.
     starts_.erase(std::remove_if(starts_.begin(), starts_.end(), dead), starts_.end());
     auto& t = Table();
+    // The lists by class let go of the components about to be freed.
+    bool forgetting = false;
+    for (auto* o : objects_)
+        if (o->destroyed_)
+            for (auto& c : o->components_)
+                if (uint32_t slot = c->classSlot(); slot < forget_.size()) forget_[slot] = 1, forgetting = true;
+    if (forgetting)
+        ForgetComponents([](const Component* c, const Scene*) { return c->object_->destroyed_; }, true);
     std::vector<GameObject*> keep;
     keep.reserve(objects_.size());
     for (auto* o : objects_) {
@@ -290,6 +352,7 @@ void Scene::MoveSurvivorsTo(Scene& other) {
     std::vector<GameObject*> keep;
     std::function<void(GameObject*)> move = [&](GameObject* o) {
         o->scene_ = &other;
+        o->sceneOrder_ = other.nextObjectOrder_++;
         other.objects_.push_back(o);
         for (auto& c : o->components_) {
             if (c->destroyed_) continue;
@@ -323,6 +386,7 @@ void Scene::MoveSurvivorsTo(Scene& other) {
     std::erase_if(destroyObjects_, [&](GameObject* o) { return o->scene_ != this; });
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [&](GameObject* o) { return o->scene_ != this; }),
                    objects_.end());
+    ForgetComponents([](const Component* c, const Scene* s) { return c->object_->scene_ != s; }, false);
 }
 
 // ---- Routines -----------------------------------------------------------------------------------

@@ -43,19 +43,22 @@ public:
     /// Every live object, in creation order.
     void ForEachObject(const std::function<void(GameObject&)>& fn) const;
 
+    /// The first component of that class or derived from it, by the objects' creation order and then the
+    /// components' order on each object, or null.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (auto* o : objects_)
-            if (!o->destroyed() && (includeInactive || o->activeInHierarchy()))
-                if (auto* t = o->Get<T>()) return t;
-        return nullptr;
+        Component* c = FirstOfClass(&IsA<T>, includeInactive);
+        return c ? As<T>(c) : nullptr;
     }
+    /// Every such component, in that order. The scene keeps its components by class, so this walks only
+    /// the components of the classes that are a T, never the whole scene.
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<Component*> found;
+        OfClass(&IsA<T>, includeInactive, found);
         std::vector<T*> out;
-        for (auto* o : objects_)
-            if (!o->destroyed() && (includeInactive || o->activeInHierarchy()))
-                for (auto* t : o->GetAll<T>()) out.push_back(t);
+        out.reserve(found.size());
+        for (Component* c : found) out.push_back(As<T>(c));
         return out;
     }
 
@@ -107,6 +110,15 @@ private:
     friend class GameObject;
     friend class Component;
     friend class Transform;
+    template <class T>
+    static bool IsA(Component* c) { return As<T>(c) != nullptr; }
+    /// The live components (active ones unless `includeInactive`) of every class for which `isA` answers
+    /// true, in creation order of their objects and then in their order on each object.
+    void OfClass(bool (*isA)(Component*), bool includeInactive, std::vector<Component*>& out) const;
+    Component* FirstOfClass(bool (*isA)(Component*), bool includeInactive) const;
+    static bool Earlier(const Component* a, const Component* b);
+    /// Drops from the lists by class what `gone` answers true for.
+    void ForgetComponents(bool (*gone)(const Component*, const Scene*), bool onlyMarked);
     void Register(Component* c);
     /// Puts a component into the frame's update lists, or takes it out, as its state now asks: those
     /// lists hold only what is live and started, in creation order.
@@ -124,6 +136,21 @@ private:
 
     std::string name_;
     std::vector<GameObject*> objects_;  ///< Owned by the object table; in creation order.
+    uint64_t nextObjectOrder_ = 1;
+    /// Every component registered with the scene, by its concrete class (Component::classSlot), in the
+    /// order they were registered; `forget_` marks the classes that lost some of theirs to a compaction.
+    std::vector<std::vector<Component*>> byClass_;
+    std::vector<uint8_t> forget_;
+    /// The classes that are each type asked for, worked out again once some class gets its first component
+    /// (a class is one or not for good, so only new ones matter).
+    struct ClassesOf {
+        bool (*isA)(Component*);
+        uint64_t version;
+        std::vector<uint32_t> slots;
+    };
+    mutable std::vector<ClassesOf> classesOf_;
+    uint64_t classesVersion_ = 1;
+    const std::vector<uint32_t>& Classes(bool (*isA)(Component*)) const;
     std::vector<Component*> updating_, lateUpdating_, starts_;
     uint64_t updatingChanges_ = 0;  ///< Grows with every change of the two lists above.
     std::vector<GameObject*> destroyObjects_;

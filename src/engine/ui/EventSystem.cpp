@@ -95,9 +95,23 @@ void Hover(PointerState& st, GameObject* now, PointerEventData& e) {
 
 GameObject* RaycastCanvases(Scene& scene, Vec2 screen, bool fresh);
 
-/// `fresh` lays the interface out again before looking: a handler has run since it was last laid out.
-void Down(Scene& scene, const Pointer& p, PointerState& st, bool fresh) {
-    GameObject* ui = RaycastCanvases(scene, p.position, fresh);
+/// The handler count at which routing last laid every canvas out, or kNotLaidOut while the frame's pointers
+/// ask for a layout that nobody has looked at yet: the first look lays out (RoutedLook).
+constexpr uint64_t kNotLaidOut = UINT64_MAX;
+uint64_t routedLayout = kNotLaidOut;
+
+/// The topmost interface object under a point, with the interface as it stands now: laid out afresh at
+/// the first look after the pointers moved or a handler ran, and as it was at later looks.
+GameObject* RoutedLook(Scene& scene, Vec2 screen) {
+    if (routedLayout != handlerCalls) {
+        for (Canvas* c : Canvas::All(scene)) c->Layout();
+        routedLayout = handlerCalls;
+    }
+    return RaycastCanvases(scene, screen, false);
+}
+
+void Down(Scene& scene, const Pointer& p, PointerState& st) {
+    GameObject* ui = RoutedLook(scene, p.position);
     GameObject* hit = ui;
     if (!hit && EventSystem::worldHit) hit = EventSystem::worldHit(p.position);
     st.overUi = ui != nullptr;
@@ -136,12 +150,12 @@ void Move(const Pointer& p, PointerState& st) {
     }
 }
 
-void Up(Scene& scene, const Pointer& p, PointerState& st, bool canClick, uint64_t laidOutAt) {
+void Up(Scene& scene, const Pointer& p, PointerState& st, bool canClick) {
     PointerEventData e = Data(p, st);
     GameObject* press = Live(st.press);
     if (press && !st.pressUpSent) Send<IPointerUp>(press, [&](IPointerUp& h) { h.OnPointerUp(e); });
     auto under = [&] {
-        GameObject* ui = RaycastCanvases(scene, p.position, handlerCalls != laidOutAt);
+        GameObject* ui = RoutedLook(scene, p.position);
         return ui ? ui : EventSystem::worldHit ? EventSystem::worldHit(p.position) : nullptr;
     };
     if (canClick && st.eligibleForClick)
@@ -228,16 +242,16 @@ void EventSystem::Process(Scene& scene, const Input& input) {
     std::erase_if(s.pointers, [](const PointerState& st) { return st.ended; });
     // Routing needs the layout only when a pointer or the wheel has something to route; a frame without
     // either leaves it to whoever reads a rectangle next. A pointer that moved, or the wheel, looks at the
-    // interface as it is now: every canvas is laid out afresh once, and again before each later look only
-    // if a handler has run since. Still pointers keep the layout of the frame's start.
+    // interface as it is now: every canvas is laid out afresh once, at the first look, and again before
+    // each later look only if a handler has run since (a drag's handler runs before any look, so its frame
+    // lays out once, after it). Still pointers keep the layout of the frame's start.
     bool moving = input.wheel() != 0;
     for (const Pointer& p : input.pointers()) moving = moving || p.phase != PointerPhase::Stationary;
-    if (!input.pointers().empty() || moving)
-        for (Canvas* c : Canvas::All(scene)) {
-            if (moving) c->Layout();
-            else c->LayoutIfStale();
-        }
-    const uint64_t laidOutAt = handlerCalls;
+    routedLayout = kNotLaidOut;
+    if (!input.pointers().empty() && !moving) {
+        for (Canvas* c : Canvas::All(scene)) c->LayoutIfStale();
+        routedLayout = handlerCalls;
+    }
 
     for (const Pointer& p : input.pointers()) {
         auto it = std::find_if(s.pointers.begin(), s.pointers.end(), [&](auto& st) { return st.id == p.id; });
@@ -250,13 +264,13 @@ void EventSystem::Process(Scene& scene, const Input& input) {
             }
             *it = PointerState{};
             it->id = p.id;
-            Down(scene, p, *it, handlerCalls != laidOutAt);
+            Down(scene, p, *it);
             if (!tapped) continue;
         }
         if (it == s.pointers.end()) continue;  // the hovering mouse, or a pointer from before a reset
         if (p.phase == PointerPhase::Moved || p.phase == PointerPhase::Ended) Move(p, *it);
-        if (p.phase == PointerPhase::Ended) Up(scene, p, *it, true, laidOutAt);
-        if (p.phase == PointerPhase::Canceled) Up(scene, p, *it, false, laidOutAt);
+        if (p.phase == PointerPhase::Ended) Up(scene, p, *it, true);
+        if (p.phase == PointerPhase::Canceled) Up(scene, p, *it, false);
     }
     UpdatePinch(input);
 
@@ -264,8 +278,8 @@ void EventSystem::Process(Scene& scene, const Input& input) {
     const Pointer* m = input.Get(0);
     if (m || input.wheel() != 0) {
         Vec2 at = m ? m->position : input.mousePosition();
-        // Unless a handler has run since the layout above, the interface stands as it was laid out.
-        GameObject* ui = RaycastCanvases(scene, at, handlerCalls != laidOutAt);
+        // Unless a handler has run since the last look, the interface stands as it was laid out then.
+        GameObject* ui = RoutedLook(scene, at);
         GameObject* hit = ui ? ui : (worldHit ? worldHit(at) : nullptr);
         PointerEventData e;
         e.position = at;
@@ -280,6 +294,9 @@ void EventSystem::Process(Scene& scene, const Input& input) {
             if (GameObject* target = Handler<IScroll>(hit))
                 Send<IScroll>(target, [&](IScroll& h) { h.OnScroll(e, input.wheel()); });
     }
+    // Pointers that moved without a look (a finger's drag) still leave the interface laid out this frame.
+    if (routedLayout == kNotLaidOut && moving)
+        for (Canvas* c : Canvas::All(scene)) c->Layout();
 }
 
 // Starts the font library with the engine, and routes pointers after each frame's input.
