@@ -949,9 +949,7 @@ Status PgStore::CatchUp() {
     Impl::Lease lease(impl_->readers);
     if (std::string why = impl_->Ready(*lease.c); !why.empty())
         return Fail(Code::unavailable, fmt::format("reading the commits: {}", why));
-    Status s = impl_->DeliverLocked(lease.c->conn.get(), &behind);
-    if (s) impl_->values.Deaf();  // until the follower reads the feed again
-    return s;
+    return impl_->DeliverLocked(lease.c->conn.get(), &behind);
 }
 
 }  // namespace database
