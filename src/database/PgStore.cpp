@@ -709,6 +709,9 @@ struct PgStore::Impl {
         bool listened = false;  // the connection was made once already
         while (!stopping) {
             if (listen.Broken()) {
+                // Cut off, the other servers' commits are not heard: the values kept could be ones they
+                // changed, so reads go to the database until the feed is followed again and caught up.
+                if (listened) values.Deaf();
                 std::string why = listen.Open(url);
                 if (why.empty()) {
                     std::unique_ptr<char, decltype(&PQfreemem)> id(
@@ -717,6 +720,7 @@ struct PgStore::Impl {
                     if (Status s = listen.Run(sql.c_str(), "listening")) why = s.message;
                 }
                 if (!why.empty()) {
+                    values.Deaf();
                     listen.conn.reset();
                     Sleep(500);
                     continue;
@@ -726,6 +730,10 @@ struct PgStore::Impl {
                 all = true;  // whatever was committed while we were not listening is read first
             }
             Status s = Deliver(listen.conn.get(), all ? nullptr : &keys);
+            if (s)
+                values.Deaf();
+            else if (all)
+                values.Listening();  // every commit up to the counters just read is reported and dropped
             if (s && listen.Broken()) continue;
             keys.clear();
             all = bool(s);
@@ -920,6 +928,9 @@ void PgStore::Follow(Feed feed) {
             impl_->started = true;
         }
     }
+    // The values kept hold for the commits up to these counters; without them, none is kept until the
+    // follower has read the feed.
+    if (!impl_->started) impl_->values.Deaf();
     impl_->follower = std::thread([this] { impl_->FollowLoop(); });
 }
 

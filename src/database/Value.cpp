@@ -125,6 +125,38 @@ std::size_t JsonSize(const Value& v, std::size_t cap) {
     }
 }
 
+namespace {
+// What one allocation costs beside its contents (the allocator's header and rounding), and the characters a
+// string holds without one.
+constexpr std::size_t kAllocation = 16;
+constexpr std::size_t kShortString = 15;
+std::size_t StringBytes(const std::string& s) { return s.size() > kShortString ? s.capacity() + 1 + kAllocation : 0; }
+}  // namespace
+
+std::size_t ValueBytes(const Value& v) {
+    std::size_t n = sizeof(Value);
+    switch (v.type()) {
+        case Value::value_t::string:
+            return n + sizeof(std::string) + kAllocation + StringBytes(v.get_ref<const std::string&>());
+        case Value::value_t::array: {
+            const auto& items = v.get_ref<const Value::array_t&>();
+            n += sizeof(items) + kAllocation + kAllocation + (items.capacity() - items.size()) * sizeof(Value);
+            for (const auto& e : items) n += ValueBytes(e);
+            return n;
+        }
+        case Value::value_t::object: {
+            const auto& members = v.get_ref<const Value::object_t&>();
+            using Member = Value::object_t::value_type;
+            n += sizeof(members) + kAllocation + kAllocation + (members.capacity() - members.size()) * sizeof(Member);
+            for (const auto& [key, e] : members)
+                n += sizeof(Member) - sizeof(Value) + StringBytes(key) + ValueBytes(e);
+            return n;
+        }
+        default:
+            return n;
+    }
+}
+
 Result<Value> ParseJson(std::string_view text, std::size_t maxBytes) {
     if (text.size() > maxBytes)
         return Fail(Code::too_large, fmt::format("the JSON text is {} bytes; at most {} are taken", text.size(), maxBytes));

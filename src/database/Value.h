@@ -84,6 +84,10 @@ Status CheckValue(Value& value, std::size_t depth);
 /// The size of the value as compact JSON text, counted without building the text; stops counting past `cap`.
 std::size_t JsonSize(const Value& value, std::size_t cap = SIZE_MAX);
 
+/// About the bytes `value` holds in memory once parsed: its nodes, the strings and keys too long to sit inside
+/// them, and what each allocation costs beside its contents.
+std::size_t ValueBytes(const Value& value);
+
 /// Parses JSON text into a value, refusing nesting beyond the limit before the parser sees it, and a text longer
 /// than `maxBytes` (by default what one write may take; a client reading a node larger than any write asks for
 /// more).

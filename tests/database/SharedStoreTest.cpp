@@ -1,10 +1,18 @@
 // Several servers on one PostgreSQL database: each one's listeners hear every commit of all of them, once and
 // in commit order, commits under different top-level keys do not wait for each other, and a database that goes
 // away and comes back costs no committed write.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <future>
 #include <map>
 #include <mutex>
@@ -122,6 +130,103 @@ private:
     std::condition_variable cv_;
     bool inside_ = false, release_ = false;
 };
+
+// A TCP port on the loopback that relays each connection to the database's local socket, and can be cut: Stop
+// closes every connection it relays and the port itself, until Start opens it again.
+class Relay {
+public:
+    explicit Relay(std::string socketPath) : target_(std::move(socketPath)) { Start(); }
+    ~Relay() { Stop(); }
+    Relay(const Relay&) = delete;
+    Relay& operator=(const Relay&) = delete;
+
+    /// `url` (a URL of the tests' database) through this relay.
+    std::string Url(const std::string& url) const {
+        std::size_t from = url.find("host="), to = url.find('&', url.find("port=", from));
+        return url.substr(0, from) + "host=127.0.0.1&port=" + std::to_string(port_) + url.substr(to);
+    }
+    void Start() {
+        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        at.sin_port = htons(port_);
+        socklen_t size = sizeof at;
+        ASSERT_EQ(::bind(listen_, reinterpret_cast<sockaddr*>(&at), size), 0) << std::strerror(errno);
+        ASSERT_EQ(::listen(listen_, 64), 0);
+        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&at), &size);
+        port_ = ntohs(at.sin_port);
+        ASSERT_EQ(::pipe(wake_), 0);
+        thread_ = std::thread([this] { Run(); });
+    }
+    void Stop() {
+        if (!thread_.joinable()) return;
+        char c = 0;
+        (void)!::write(wake_[1], &c, 1);
+        thread_.join();
+        for (int fd : {listen_, wake_[0], wake_[1]}) ::close(fd);
+    }
+
+private:
+    void Run() {
+        std::vector<int> fds;  // pairs: the client's end, then the database's
+        while (true) {
+            std::vector<pollfd> polled{{wake_[0], POLLIN, 0}, {listen_, POLLIN, 0}};
+            for (int fd : fds) polled.push_back({fd, POLLIN, 0});
+            if (::poll(polled.data(), polled.size(), -1) < 0) continue;
+            if (polled[0].revents) break;
+            std::vector<int> open;
+            for (std::size_t i = 0; i < fds.size(); i += 2) {
+                bool ended = false;
+                for (std::size_t side : {i, i + 1}) {
+                    if (!polled[side + 2].revents || ended) continue;
+                    char buf[65536];
+                    ssize_t n = ::read(fds[side], buf, sizeof buf);
+                    for (ssize_t sent = 0, w = 0; n > 0 && sent < n; sent += w)
+                        if ((w = ::write(fds[side ^ 1], buf + sent, static_cast<std::size_t>(n - sent))) <= 0) n = 0;
+                    ended = n <= 0;
+                }
+                if (ended) {
+                    ::close(fds[i]);
+                    ::close(fds[i + 1]);
+                } else {
+                    open.insert(open.end(), {fds[i], fds[i + 1]});
+                }
+            }
+            fds = std::move(open);
+            if (polled[1].revents) {
+                int client = ::accept(listen_, nullptr, nullptr);
+                int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                sockaddr_un to{};
+                to.sun_family = AF_UNIX;
+                std::snprintf(to.sun_path, sizeof to.sun_path, "%s", target_.c_str());
+                if (client >= 0 && ::connect(server, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
+                    fds.insert(fds.end(), {client, server});
+                } else {
+                    if (client >= 0) ::close(client);
+                    ::close(server);
+                }
+            }
+        }
+        for (int fd : fds) ::close(fd);
+    }
+
+    std::string target_;
+    int port_ = 0, listen_ = -1, wake_[2] = {-1, -1};
+    std::thread thread_;
+};
+
+// The local socket of the tests' database.
+std::string DatabaseSocket() {
+    std::string url = TestPostgresUrl();
+    auto param = [&](const std::string& name) {
+        std::size_t at = url.find(name + "=") + name.size() + 1;
+        return url.substr(at, url.find('&', at) - at);
+    };
+    return param("host") + "/.s.PGSQL." + param("port");
+}
 
 }  // namespace
 
@@ -516,4 +621,51 @@ TEST(SharedStore, ManyWritesInOneTransactionEndAsOnTheEmbeddedStore) {
     EXPECT_EQ(fromPg["a"]["list"], Value::array({1, "four"}));
     EXPECT_TRUE(std::signbit(fromPg["a"]["d"].get<double>()));
     EXPECT_EQ(fromPg["b"].dump(), R"({"x":{},"z":[]})");
+}
+
+// A server cut off from the database (here: through a relay that is cut) serves nothing it kept from before:
+// another server's version change and ban are not hidden behind its memory. Its reads fail with `unavailable`
+// until it reaches the database again, and then answer what the other server wrote.
+TEST(SharedStore, AServerCutOffFromTheDatabaseServesNothingItKeptFromBefore) {
+    if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
+    PostgresSchema schema;
+    Relay relay(DatabaseSocket());
+    auto a = OpenOn(relay.Url(schema.url));
+    auto b = OpenOn(schema.url);
+    ASSERT_TRUE(a && b);
+    const Auth op = Auth::Operator();
+    const std::string version = "Version/Android", ban = "PlayerBanned/u1";
+    ASSERT_FALSE(b->Set(op, version, "1.0.0"));
+    auto kept = [&](const std::string& path) {
+        database::MemoryOnly memory;
+        return a->Get(op, path);
+    };
+    ASSERT_TRUE(PumpUntil({a.get()}, [&] {
+        (void)a->Get(op, version);
+        (void)a->Get(op, ban);
+        return kept(version) && kept(ban);
+    })) << "the values read were not kept";
+    EXPECT_EQ(*kept(version), "1.0.0");
+
+    relay.Stop();
+    ASSERT_TRUE(PumpUntil({}, [&] { return !kept(version) && !kept(ban); }))
+        << "the values kept are still served while the server is cut off";
+    ASSERT_FALSE(b->Set(op, version, "1.1.0"));
+    ASSERT_FALSE(b->Set(op, ban, true));
+    for (const std::string& path : {version, ban}) {
+        auto v = a->Get(op, path);
+        ASSERT_FALSE(v) << path << " answered " << v->dump() << " while cut off";
+        EXPECT_EQ(v.error().code, database::Code::unavailable) << v.error().Text();
+    }
+
+    relay.Start();
+    EXPECT_TRUE(PumpUntil({a.get()}, [&] {
+        auto v = a->Get(op, version);
+        auto banned = a->Get(op, ban);
+        return v && *v == "1.1.0" && banned && *banned == true;
+    })) << "the server did not come back with the other server's writes";
+    EXPECT_TRUE(PumpUntil({}, [&] {
+        (void)a->Get(op, version);
+        return bool(kept(version));
+    })) << "nothing is kept once it is back";
 }

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "database/DatabaseFixture.h"
+#include "database/ReadCache.h"
 #include "database/sqlite/Sql.h"
 
 using database::Code;
@@ -145,6 +146,43 @@ TEST(WriteCache, TakesOnlyWhatAWriteTouchesAndForgetsTheOldestFirst) {
     EXPECT_FALSE(cache.Take("b0")) << "more than the bytes allowed were kept";
     EXPECT_TRUE(cache.Take("b1"));
     EXPECT_TRUE(cache.Take("b" + std::to_string(fit)));
+}
+
+// The values a server keeps: bounded by bytes (text and parsed values) as well as by count, the one kept longest
+// ago leaving first; and, while the other servers' commits cannot be heard, nothing is kept, not even by a read
+// that began before they were heard again.
+TEST(ReadCache, KeepsWithinItsBytesOldestOutAndNothingWhileDeaf) {
+    using database::ReadCache;
+    auto record = [](int i) { return database::MakeKept(database::Value{{"name", std::string(2000, 'a' + i % 26)}}); };
+    const std::size_t each = record(0)->json.size() + database::ValueBytes(record(0)->value);
+    ASSERT_GT(each, record(0)->json.size() + 2000) << "the parsed value is not counted";
+    ReadCache cache(10 * each + each / 2);  // room for ten
+    for (int i = 0; i < 10; ++i) cache.Keep("r" + std::to_string(i), record(i), cache.Generation());
+    EXPECT_EQ(cache.Bytes(), 10 * each);
+    EXPECT_TRUE(cache.Find("r0"));
+    cache.Keep("r0", record(0), cache.Generation());  // kept again: now the newest
+    for (int i = 10; i < 13; ++i) cache.Keep("r" + std::to_string(i), record(i), cache.Generation());
+    EXPECT_EQ(cache.Bytes(), 10 * each) << "past its bytes";
+    for (const char* gone : {"r1", "r2", "r3"}) EXPECT_FALSE(cache.Find(gone)) << gone;
+    for (const char* kept : {"r0", "r4", "r12"}) EXPECT_TRUE(cache.Find(kept)) << kept;
+    cache.Drop(std::vector<database::Path>{*database::Path::Parse("r4")});
+    EXPECT_EQ(cache.Bytes(), 9 * each);
+    cache.Keep("big", database::MakeKept(std::string(ReadCache::kMaxBytes, 'x')), cache.Generation());
+    EXPECT_FALSE(cache.Find("big"));
+
+    std::uint64_t before = cache.Generation();
+    cache.Deaf();
+    EXPECT_FALSE(cache.Find("r0"));
+    EXPECT_EQ(cache.Bytes(), 0u);
+    cache.Keep("r0", record(0), cache.Generation());
+    EXPECT_FALSE(cache.Find("r0")) << "kept while deaf";
+    std::uint64_t whileDeaf = cache.Generation();
+    cache.Listening();
+    cache.Keep("r0", record(0), before);
+    cache.Keep("r1", record(1), whileDeaf);
+    EXPECT_FALSE(cache.Find("r0") || cache.Find("r1")) << "a read begun before the feed was caught up filled it";
+    cache.Keep("r2", record(2), cache.Generation());
+    EXPECT_TRUE(cache.Find("r2"));
 }
 
 // A server's store keeps the values it read whole, with their JSON text: a read that needs nothing else is
