@@ -10,6 +10,9 @@
 #include "bosses/alienship/Nuclear.h"
 #include "bosses/alienship/ShipWeapons.h"
 #include "engine/content/Content.h"
+#include "engine/physics/Collider.h"
+#include "foundation/Settings.h"
+#include "online/GameBalance.h"
 #include "units/RocketBezier.h"
 #include "units/Gun.h"
 #include "units/GunAttack.h"
@@ -28,9 +31,11 @@ namespace {
 
 class AlienShipTest : public SpecialsTest {
 protected:
-    /// The level, laid over the test field, with its ship called.
-    GameObject* CallShip() {
+    /// The level, laid over the test field, with its ship called; `before` runs once the battle is up and
+    /// before the level is made.
+    GameObject* CallShip(const std::function<void()>& before = nullptr) {
         Begin();
+        if (before) before();
         level = engine::Content::Get().Instantiate(scene(), "bosses/alienship/level");
         EXPECT_NE(level, nullptr);
         Frames(1);
@@ -41,6 +46,14 @@ protected:
         return ship;
     }
     GameObject* Part(const std::string& p) { return ship->Find(p); }
+    /// Runs until the condition holds, at most `limit` seconds; answers whether it did.
+    bool RunUntilTrue(const std::function<bool()>& done, double limit) {
+        for (double t = 0; t < limit; t += 0.05) {
+            if (done()) return true;
+            Run(0.05);
+        }
+        return done();
+    }
     void KillAll(std::initializer_list<const char*> parts) {
         for (const char* p : parts) Kill(Part(p));
     }
@@ -218,6 +231,63 @@ TEST_F(AlienShipTest, PartsKilledEarlyOrTwiceALateWaveAPauseAndTheBattlesEndLeav
     EXPECT_EQ(MadeCountOf("bosses/alienship/core_blast"), 1u);
     Run(30);
     EXPECT_EQ(GamePlay_Data::CountEnemies(), 0);
+}
+
+TEST_F(AlienShipTest, EveryDamageOfTheShipsPartsCarriesTheLevelsDamageSetting) {
+    // The setting is the run's, put back whatever the test finds.
+    const float before = AlienShipSettings::Instance().ratioDamage;
+    struct Restore {
+        float value;
+        ~Restore() { DataServerManager::Apply("AlienShipSettings", nlohmann::ordered_json{{"ratioDamage", value}}); }
+    } restore{before};
+    constexpr float kRatio = 2.5f;
+    CallShip([&] { ASSERT_TRUE(DataServerManager::Apply("AlienShipSettings", nlohmann::ordered_json{{"ratioDamage", kRatio}})); });
+    ASSERT_FLOAT_EQ(AlienShipSettings::Instance().ratioDamage, kRatio);
+    auto* s = ship->Get<AlienShip>();
+    auto flying = [&]() -> RocketBezier* {
+        RocketBezier* found = nullptr;
+        scene().ForEachObject([&](GameObject& o) {
+            if (auto* r = o.Get<RocketBezier>(); r && o.activeInHierarchy()) found = r;
+        });
+        return found;
+    };
+
+    // A pod's rockets: its own damage, times the setting.
+    ASSERT_TRUE(RunUntilTrue([&] { return s->phase == AlienShip::Phase::rockets; }, 20));
+    const float podDamage = Part("Pod1")->Get<AlienShipElement_Data>()->data.damage;
+    ASSERT_GT(podDamage, 0);
+    KillAll({"Pod2", "Pod3", "Pod4"});
+    ASSERT_TRUE(RunUntilTrue([&] { return flying() != nullptr; }, 10));
+    EXPECT_FLOAT_EQ(flying()->damage, podDamage * kRatio);
+
+    // The bubbles: the spawner's damage, times the setting.
+    Kill(Part("Pod1"));
+    ASSERT_TRUE(RunUntilTrue([&] { return s->phase == AlienShip::Phase::bubbles; }, 2));
+    auto* spawner = Part("BubbleSpawner")->Get<AlienShipBubbleSpawner>();
+    std::vector<Bubble*> bubbles;
+    ASSERT_TRUE(RunUntilTrue([&] {
+        scene().ForEachObject([&](GameObject& o) {
+            if (auto* b = o.Get<Bubble>(); b && o.activeInHierarchy()) bubbles.push_back(b);
+        });
+        return !bubbles.empty();
+    }, 10));
+    for (Bubble* b : bubbles) EXPECT_FLOAT_EQ(b->damage, spawner->damage * kRatio);
+
+    // The core's shock wave: a gun takes the guns' share, a hero the heroes', each times the setting.
+    GameObject* wave = engine::Content::Get().Instantiate(scene(), "bosses/alienship/shockwave");
+    ASSERT_NE(wave, nullptr);
+    auto* hit = wave->GetInChildren<AlienShipNuclearWave>(true);
+    ASSERT_NE(hit, nullptr);
+    struct Case {
+        const char* layer;
+        float expected;
+    };
+    for (const Case& c : {Case{"Gun", hit->damage * kRatio}, Case{"Hero", hit->damageHero * kRatio}}) {
+        SCOPED_TRACE(c.layer);
+        GameObject* unit = Target(Vec2{-6, -6}, 5000, c.layer);
+        hit->OnTriggerEnter(*unit->Get<engine::CircleCollider>());
+        EXPECT_FLOAT_EQ(5000 - Hp(unit), c.expected);
+    }
 }
 
 TEST_F(AlienShipTest, APodWarnsLaysACarpetOf35RocketsAndRechargesWhileItsGaugeFills) {

@@ -324,6 +324,47 @@ TEST_F(CyperTronTest, KilledAfterItsLeaveTestOrDuringItsAppearanceItLowersTheCou
     EXPECT_EQ(Count(), 2);
 }
 
+TEST_F(CyperTronTest, APauseHoldsItsEntranceAndItsDeathAndEarlyWavesBringItOnce) {
+    Begin();
+    GameObject* boss = Boss();
+    auto* brain = Brain(boss);
+    auto* state = GamePlay_State::Instance();
+    // Paused five seconds into the fourth wave: its entrance waits on battle time.
+    GamePlay_Data::SetWaveCurrent(4);
+    Run(5);
+    state->SetIsPauseGame(true);
+    Run(30);
+    EXPECT_FALSE(brain->apear);
+    EXPECT_EQ(Count(), 0);
+    state->SetIsPauseGame(false);
+
+    // The fifth and sixth waves called on top of the fourth bring it once.
+    GamePlay_Data::SetWaveCurrent(5);
+    Run(5 + kApear + 0.2);
+    EXPECT_TRUE(brain->apear);
+    EXPECT_EQ(Count(), 1);
+    GamePlay_Data::SetWaveCurrent(6);
+    Run(20);
+    EXPECT_EQ(Count(), 1) << "one place in the count, however many waves come";
+
+    // Paused in the middle of its death, the chain and the dying clip stand still; then it goes down once.
+    const size_t wrecks = MadeCountOf("bosses/cypertron/wreck");
+    Kill(boss);
+    Run(1);
+    state->SetIsPauseGame(true);
+    Run(30);
+    EXPECT_TRUE(boss->activeInHierarchy());
+    EXPECT_EQ(Count(), 1);
+    state->SetIsPauseGame(false);
+    Run(2.5);
+    EXPECT_FALSE(boss->activeInHierarchy());
+    EXPECT_EQ(Count(), 0);
+    Kill(boss);
+    Run(5);
+    EXPECT_EQ(Count(), 0) << "one death";
+    EXPECT_EQ(MadeCountOf("bosses/cypertron/wreck") - wrecks, 1u) << "one wreck";
+}
+
 class CyperTronCheckTest : public ContentCheckTest {};
 
 TEST_F(CyperTronCheckTest, AMapWithoutAClearSpotOrATemplateLackingItsPartsFailsAtTheTablesBoss) {

@@ -179,6 +179,17 @@ TEST_F(SpiderTest, AtTheEasiestLevelTheQueensRaisedPodsShieldHerBody) {
     EXPECT_TRUE(IsVisibleUnit(*s)) << "a destroyed pod shields nothing";
     health->TakeDamage(nullptr, 500);
     EXPECT_LT(health->currentHp(), full);
+
+    // Her floor holds at this level too, and there she flees all the same: a queen who stayed on the
+    // field at a tenth of her health would hold the count, and the battle could never be won.
+    auto* action = s->Get<SpiderT1_Action>();
+    const int counted = GamePlay_Data::CountEnemies();
+    health->TakeDamage(Tagged("b52_bomb"), 1);
+    EXPECT_FLOAT_EQ(health->currentHp(), 0.1f * Max(s));
+    EXPECT_TRUE(action->runAway);
+    ASSERT_TRUE(RunUntil([&] { return action->gone; }, 30));
+    Run(3);
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), counted - 1) << "gone once";
 }
 
 TEST_F(SpiderTest, OnlyTheFinalLaserShotBreaksOnAHeadHit) {
