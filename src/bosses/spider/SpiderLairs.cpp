@@ -7,6 +7,7 @@
 #include "battle/GamePlay.h"
 #include "battle/Map.h"
 #include "battle/Waves.h"
+#include "bosses/spider/SpiderPods.h"
 #include "bosses/spider/SpiderT1.h"
 #include "bosses/spider/SpiderT2.h"
 #include "engine/anim/Animator.h"
@@ -45,6 +46,48 @@ struct FightPlace {
     std::string what;
     Vec2 at;
 };
+
+/// What a spider's template must hold for its brain, each fault at its own line: every pod its lists name
+/// (a gun pod carries a SpiderGunAction, a rocket pod a SpiderRocketAction with launch points under its
+/// barrels), and for the first spider the four gun pods that shield her body at the easiest level.
+std::string CheckPods(GameObject& root, const EnemyDatabase& kind, engine::DataCheck& check) {
+    const std::vector<std::string>* guns = nullptr;
+    const std::vector<std::string>* rockets = nullptr;
+    std::string brain;
+    if (auto* t1 = root.Get<SpiderT1_Action>()) guns = &t1->guns, rockets = &t1->rockets, brain = "SpiderT1_Action";
+    else if (auto* t2 = root.Get<SpiderT2_Action>()) guns = &t2->guns, rockets = &t2->rockets, brain = "SpiderT2_Action";
+    else return {};
+    const std::string file = fmt::format("templates/{}.yaml", kind.source.name);
+    for (size_t i = 0; i < guns->size(); ++i) {
+        GameObject* pod = root.Find((*guns)[i]);
+        if (!pod || !pod->GetInChildren<SpiderGunAction>(true))
+            check.ErrorIn(file, fmt::format("{}.guns.{}", brain, i),
+                          fmt::format("{} has no gun pod '{}' (a part with a SpiderGunAction)", kind.enemyName, (*guns)[i]));
+    }
+    if (brain == "SpiderT1_Action" && guns->size() < 4)
+        check.ErrorIn(file, brain + ".guns",
+                      fmt::format("{} names {} gun pod(s); she needs four, which shield her body at the easiest level",
+                                  kind.enemyName, guns->size()));
+    for (size_t i = 0; i < rockets->size(); ++i) {
+        GameObject* pod = root.Find((*rockets)[i]);
+        auto* rack = pod ? pod->GetInChildren<SpiderRocketAction>(true) : nullptr;
+        GameObject* barrels = rack ? rack->gameObject().Find(rack->barrels) : nullptr;
+        if (!rack)
+            check.ErrorIn(file, fmt::format("{}.rockets.{}", brain, i),
+                          fmt::format("{} has no rocket pod '{}' (a part with a SpiderRocketAction)", kind.enemyName,
+                                      (*rockets)[i]));
+        else if (!barrels || barrels->children().empty())
+            check.ErrorIn(file, fmt::format("{}.rockets.{}", brain, i),
+                          fmt::format("the rocket pod '{}' of {} has no launch points: children of its '{}'",
+                                      (*rockets)[i], kind.enemyName, rack->barrels));
+    }
+    return {};
+}
+
+const bool kPodRule = [] {
+    DataSpawnEnemy::KindRules().push_back(&CheckPods);
+    return true;
+}();
 
 }  // namespace
 

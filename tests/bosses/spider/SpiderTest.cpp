@@ -602,6 +602,35 @@ TEST_F(SpiderLairCheckTest, ALairThatFailsAMapTheStageMayDrawNamesItsFileAndLine
             EXPECT_EQ(e.message.find(std::string("on map ") + map), std::string::npos) << e.message;
 }
 
+TEST_F(SpiderLairCheckTest, ASpiderWhosePodsOrTheirLaunchPointsAreMissingFailsAtItsBrainsLine) {
+    // The queen names a gun pod she lacks and so keeps three; the king a rocket pod he lacks; and the rocket
+    // racks of both lose their launch points.
+    const std::string queenFile = "templates/bosses/spider/spider_t1.yaml", kingFile = "templates/bosses/spider/spider_t2.yaml",
+                      rackFile = "templates/bosses/spider/pod_rocket.yaml";
+    std::string queen = Read(queenFile), king = Read(kingFile), rack = Read(rackFile);
+    auto swap = [](std::string& text, const std::string& from, const std::string& to) {
+        size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    swap(queen, "guns: [Body/Gun0, Body/Gun1, Body/Gun2, Body/Gun3]", "guns: [Body/Gun0, Body/Gun1, Body/Gun9]");
+    swap(king, "rockets: [Body/Rocket0, Body/Rocket1]", "rockets: [Body/Rocket0, Body/Rocket5]");
+    swap(rack, "      Barrels:", "      Tubes:");
+    copy_.Write(queenFile, queen);
+    copy_.Write(kingFile, king);
+    copy_.Write(rackFile, rack);
+    auto errors = Check();
+    const std::string all = All(errors);
+    const int queenLine = LineOf(queen, "SpiderT1_Action:"), kingLine = LineOf(king, "SpiderT2_Action:");
+    EXPECT_TRUE(Has(errors, queenFile, queenLine, "Spider Queen has no gun pod 'Body/Gun9'")) << all;
+    EXPECT_TRUE(Has(errors, queenFile, queenLine, "names 3 gun pod(s); she needs four")) << all;
+    EXPECT_TRUE(Has(errors, queenFile, queenLine, "the rocket pod 'Body/Rocket1' of Spider Queen has no launch points")) << all;
+    EXPECT_TRUE(Has(errors, kingFile, kingLine, "Spider King has no rocket pod 'Body/Rocket5'")) << all;
+    EXPECT_TRUE(Has(errors, kingFile, kingLine, "the rocket pod 'Body/Rocket0' of Spider King has no launch points")) << all;
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(), [](auto& e) { return e.message.find("gun pod") != std::string::npos; }), 2)
+        << "the king's four gun pods are all there: " << all;
+}
+
 TEST_F(SpiderLairCheckTest, AStageWhoseTableLaysNoLairFailsAtTheStage) {
     const std::string table = "data/Normal/DataSpawnMap20.yaml";
     std::string waves = Read(table);
