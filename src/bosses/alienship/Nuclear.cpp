@@ -45,11 +45,25 @@ void AlienShipNuclear::Awake() {
 void AlienShipNuclear::Init() {
     StopAllRoutines();
     action = false;
+    viewedIn_ = false;
     if (gameObject().activeInHierarchy()) StartRoutine(IEAction());
 }
 
 void AlienShipNuclear::Release() {
     if (auto* ship = gameObject().GetInParent<AlienShip>()) ship->Release();
+}
+
+engine::Routine AlienShipNuclear::IEView(bool in, Vec3 at) {
+    viewAt_ = at;
+    viewedIn_ = in;
+    const engine::RoutineId view = in ? Camera_View::ViewIn(at) : Camera_View::ViewOut(at);
+    co_await WaitView(view);
+}
+
+void AlienShipNuclear::EndView() {
+    if (!viewedIn_) return;
+    viewedIn_ = false;
+    Camera_View::ViewOut(viewAt_);
 }
 
 void AlienShipNuclear::Explosive() {
@@ -64,7 +78,7 @@ engine::Routine AlienShipNuclear::IEAction() {
     if (animObj) animObj->SetActive(false);
     if (GameObject* s = FindAbove(gameObject(), shieldObj)) s->SetActive(false);
     Vec3 at = gauge ? gauge->transform.position() : transform().position();
-    co_await WaitView(Camera_View::ViewIn(at));
+    co_await IEView(true, at);
     co_await engine::Seconds(1);
     if (animObj) {
         animObj->SetActive(true);
@@ -72,7 +86,7 @@ engine::Routine AlienShipNuclear::IEAction() {
     }
     if (!soundArm.empty()) PlaySound(soundArm);
     co_await engine::Seconds(3);
-    co_await WaitView(Camera_View::ViewOut(at));
+    co_await IEView(false, at);
     if (gauge) gauge->SetActive(true);
     const float total = std::max(timeDestroy, 0.01f);
     for (float t = total; t > 0; t -= float(engine::Time::deltaTime)) {
@@ -81,9 +95,9 @@ engine::Routine AlienShipNuclear::IEAction() {
     }
     if (load) load->SetValue(1);
     action = true;
-    co_await WaitView(Camera_View::ViewIn(at));
+    co_await IEView(true, at);
     co_await engine::Seconds(2);
-    co_await WaitView(Camera_View::ViewOut(at));
+    co_await IEView(false, at);
     Explosive();
 }
 
@@ -136,7 +150,10 @@ void AlienShipNuclearDestroy::OnKnockedDown() { StartRoutine(IEDestroyCore()); }
 engine::Routine AlienShipNuclearDestroy::IEDestroyCore() {
     // The countdown ends with the knock-down, so the detonation can never follow.
     auto* core = Get<AlienShipNuclear>();
-    if (core) core->StopAllRoutines();
+    if (core) {
+        core->StopAllRoutines();
+        core->EndView();
+    }
     co_await IEBlasts();
     co_await engine::Seconds(2);
     if (core) core->Release();

@@ -32,12 +32,17 @@ public:
     void Explosive();
     /// Takes the ship off the field's count, once.
     void Release();
+    /// Sends the camera back out when the core goes while it has it closed in (destroyed as it arms).
+    void EndView();
 
     void Awake() override;
 
 private:
     engine::Routine IEAction();
+    engine::Routine IEView(bool in, engine::Vec3 at);
     engine::Animator* anim_ = nullptr;
+    bool viewedIn_ = false;  ///< The camera is closed in on the core, or going there.
+    engine::Vec3 viewAt_{0, 0, 0};
 };
 
 /// The core's animated part: the events of its clips call these by name.

@@ -3,6 +3,8 @@
 // spawners taking turns and the aliens' release, the core's two endings, and the content check of its level against a map without the spawners' road.
 #include "../../enemies/SpecialsFixture.h"
 
+#include "../../battle/CameraRig.h"
+#include "battle/CameraViews.h"
 #include "battle/GamePlay.h"
 #include "battle/Map.h"
 #include "battle/Waves.h"
@@ -181,6 +183,27 @@ TEST_F(AlienShipTest, ACoreLeftAliveBecomesUntouchableDetonatesAndReleasesTheShi
     EXPECT_EQ(GamePlay_Data::CountEnemies(), 0);
     Kill(core);
     Run(5);
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 0);
+}
+
+TEST_F(AlienShipTest, ACoreDestroyedAsItArmsSendsTheCameraBackOutAndEndsOnce) {
+    battletest::Rig rig;
+    CallShip([&] { rig = battletest::MakeRig(engine(), {.size = 7.68f, .views = true}); });
+    const float full = rig.camera->orthoSize;
+    auto* s = ship->Get<AlienShip>();
+    Run(14);
+    KillAll({"Plate1", "Plate2", "Plate3", "Plate4", "Pod1", "Pod2", "Pod3", "Pod4"});
+    Run(2);
+    DestroySpawners();
+    ASSERT_EQ(s->phase, AlienShip::Phase::nuclear);
+    ASSERT_LT(rig.camera->orthoSize, full) << "closed in on the core, which arms itself";
+    Kill(Part("Nuclear"));
+    Run(5);
+    EXPECT_FLOAT_EQ(rig.camera->orthoSize, full) << "the view goes back out with the core";
+    EXPECT_FALSE(Part("Nuclear")->activeSelf());
+    EXPECT_EQ(GamePlay_Data::CountEnemies(), 0);
+    Run(40);
+    EXPECT_FLOAT_EQ(rig.camera->orthoSize, full) << "nothing of the countdown comes after";
     EXPECT_EQ(GamePlay_Data::CountEnemies(), 0);
 }
 
