@@ -363,7 +363,9 @@ engine::Routine Tutorial_Map1::IEAction() {
     if ((waves = GamePlay_SpawnEnemies::Instance())) waves->canCallWave = false;
     if (gunHandle) {
         GameObject* p = Live(miniPointId);
-        co_await Guided(Lessons::kUpgradeGun, gunHandle->IEUpgradeGun(p ? p->Get<GunPoint>() : nullptr));
+        // Chosen before the co_await: the compiler evaluates both arms of a ?: among a routine's arguments there.
+        GunPoint* point = p ? p->Get<GunPoint>() : nullptr;
+        co_await Guided(Lessons::kUpgradeGun, gunHandle->IEUpgradeGun(point));
     }
 
     step = 20;

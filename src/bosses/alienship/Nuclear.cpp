@@ -56,6 +56,7 @@ void AlienShipNuclear::Release() {
 engine::Routine AlienShipNuclear::IEView(bool in, Vec3 at) {
     viewAt_ = at;
     viewedIn_ = in;
+    // Chosen before the co_await: inside it the compiler would call both (docs/architecture.md, routines).
     const engine::RoutineId view = in ? Camera_View::ViewIn(at) : Camera_View::ViewOut(at);
     co_await WaitView(view);
 }
