@@ -363,7 +363,7 @@ engine::Routine Tutorial_Map1::IEAction() {
     if ((waves = GamePlay_SpawnEnemies::Instance())) waves->canCallWave = false;
     if (gunHandle) {
         GameObject* p = Live(miniPointId);
-        // Chosen before the co_await: the compiler evaluates both arms of a ?: among a routine's arguments there.
+        // Chosen before the co_await, which calls routines: there the compiler would evaluate both arms.
         GunPoint* point = p ? p->Get<GunPoint>() : nullptr;
         co_await Guided(Lessons::kUpgradeGun, gunHandle->IEUpgradeGun(point));
     }
