@@ -48,6 +48,7 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
     if (parent) {
         o->parent_ = parent;
         parent->children_.push_back(o);
+        o->NoteLayoutChange();
     }
     o->UpdateActive(parent ? parent->activeInHierarchy() : true);
     return o;
@@ -256,6 +257,7 @@ void Scene::Frame() {
             if (c->awoken_) c->OnDestroy();
             c->destroyed_ = true;
             ++GameObject::shapeChanges_;
+            c->object_->NoteLayoutChange();
             compactNeeded_ = true;
         }
         auto objs = std::move(destroyObjects_);
@@ -292,6 +294,7 @@ void Scene::DestroyNow(GameObject* o) {
     }
     o->destroyed_ = true;
     ++GameObject::shapeChanges_;
+    o->NoteLayoutChange();
     if (o->parent_) {
         auto& sib = o->parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
