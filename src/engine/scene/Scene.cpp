@@ -369,7 +369,11 @@ void Scene::MoveSurvivorsTo(Scene& other) {
                 }
             }
             for (auto& rs : routines_)
-                if (rs && rs->owner == c.get()) other.routines_.push_back(std::move(rs));
+                if (rs && rs->owner == c.get()) {
+                    rs->endOfFrameAsked = &other.endOfFrameAsked_;
+                    other.endOfFrameAsked_ = true;
+                    other.routines_.push_back(std::move(rs));
+                }
         }
         for (auto* ch : o->children_) move(ch);
     };
@@ -398,6 +402,7 @@ RoutineId Scene::StartRoutine(Component* owner, Routine r) {
     auto h = r.Release();
     if (!h) return {};
     auto s = std::make_unique<detail::RoutineState>();
+    s->endOfFrameAsked = &endOfFrameAsked_;
     // Ids are unique across scenes, since a surviving object takes its routines into the next one.
     static uint64_t nextId = 1;
     s->id = nextId++;
@@ -450,6 +455,11 @@ size_t Scene::RoutineCount() const {
 }
 
 void Scene::RunRoutines(bool endOfFrame) {
+    // At the end of a frame only the routines that wait for it go on: with none asking, there is nothing to walk.
+    if (endOfFrame) {
+        if (!endOfFrameAsked_) return;
+        endOfFrameAsked_ = false;
+    }
     // Routines started during this pass wait for the next one.
     size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
