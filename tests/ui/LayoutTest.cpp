@@ -211,3 +211,25 @@ TEST(DirtyLayout, ACanvasLaysOutAgainOnlyWhenWhatItReadsHasChanged) {
     EXPECT_FALSE(cv->Changed());
     EXPECT_FALSE(ov->Changed());
 }
+
+// A tree built from content wakes part by part when its build ends: what a waking part reads lays the canvas
+// out before its later parts are on, and those parts, switched on from above, are laid out all the same.
+TEST(DirtyLayout, PartsSwitchedOnFromAboveAfterAnEarlyReadAreLaidOut) {
+    struct Reader : Component {
+        void Awake() override { (void)gameObject().Get<RectTransform>()->rect(); }
+    };
+    auto e = MakeEngine();
+    Scene& s = e->scene();
+    s.BeginBuild();
+    GameObject* canvas = MakeCanvas(s);
+    Element(s, canvas, "Early", A::topLeft, {0, 0}, {10, 10})->Add<Reader>();
+    GameObject* late = Element(s, canvas, "Late", A::topLeft, {20, 0}, {10, 10});
+    GameObject* child = Element(s, late, "Child", A::topLeft, {0, 0}, {5, 5});
+    s.EndBuild(canvas);
+    Canvas* cv = canvas->Get<Canvas>();
+    cv->LayoutIfChanged();
+    auto& order = cv->drawOrder();
+    EXPECT_NE(std::find(order.begin(), order.end(), late), order.end());
+    EXPECT_NE(std::find(order.begin(), order.end(), child), order.end());
+    EXPECT_EQ(child->Get<RectTransform>()->rect(), (Rect{20, 0, 5, 5}));
+}

@@ -133,6 +133,8 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::UpdateActive(bool parentActive) {
     bool now = parentActive && activeSelf_ && !destroyed_;
+    // Switched on or off from above too (a parent, a finished build): the canvas laying it out must look again.
+    if (now != activeInHierarchy_) NoteLayoutChange();
     if (scene_->building()) {
         activeInHierarchy_ = now;
         for (auto* ch : children_) ch->UpdateActive(now);
