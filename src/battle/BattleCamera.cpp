@@ -131,7 +131,7 @@ bool Camera_Movement::FrameField() {
     std::vector<FieldMark> marks = FieldMarks(map->gameObject(), boundsCenter, boundsExtents);
     Vec2 canvas{0, 0};
     for (engine::Canvas* c : engine::Canvas::All(scene())) {
-        c->Layout();
+        c->LayoutIfChanged();
         canvas = c->size();
     }
     if (canvas.x <= 0) return false;

@@ -197,17 +197,23 @@ int Enemy_Motor::GetCurrentIndex() const { return pathMovement_ ? pathMovement_-
 
 const std::vector<Vec3>* Enemy_Motor::GetPoints() const { return pathMovement_ ? pathMovement_->points() : nullptr; }
 
-float Enemy_Motor::GetRotate(Vec3 point) const {
-    Vec2 d = Vec2{point.x, point.y} - Turning().position2();
+namespace {
+/// The way from the turning part to a point, backwards when the enemy backs up.
+float RotateToward(const engine::Transform& turning, Vec3 point, float speed) {
+    Vec2 d = Vec2{point.x, point.y} - turning.position2();
     float a = engine::AngleOf(d);
-    return speedCurrent() >= 0 ? a : a - 180;
+    return speed >= 0 ? a : a - 180;
 }
+}  // namespace
+
+float Enemy_Motor::GetRotate(Vec3 point) const { return RotateToward(Turning(), point, speedCurrent()); }
 
 void Enemy_Motor::OnStep(Vec3 next) {
     if (speedCurrent() == 0) return;
+    // The turning part is looked up once a step.
     engine::Transform& t = Turning();
     if (Vec2{next.x, next.y} == t.position2()) return;
-    float want = GetRotate(next);
+    float want = RotateToward(t, next, speedCurrent());
     float half = engine::DeltaAngle(t.rotation(), want) * engine::kDeg2Rad / 2;
     if (std::fabs(std::cos(half)) > 0.999999f) return;  // already facing the way ahead
     float rate = rotateMultiply * std::fabs(pathMovement_->currentSpeed) * engine::Time::deltaTime;

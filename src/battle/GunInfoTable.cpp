@@ -325,7 +325,7 @@ void GunInfoTable::Place(GameObject& gunObj) {
     auto& pr = engine::RectTransform::Of(*panel);
     engine::Rect bounds{v.x, v.y, 0, 0};
     if (GameObject* range = Part(RangeUIUpgrade)) {
-        if (canvas) canvas->Layout();
+        if (canvas) canvas->LayoutIfChanged();
         bounds = engine::RectTransform::Of(*range).rect();
     }
     PanelKeepClear keep;

@@ -241,7 +241,7 @@ void CheckSafeArea(engine::DataCheck& check, const std::vector<std::string>& map
         if (GameObject* root = check.Build(name)) placed.push_back({name, FieldMarks(*root, {0, 0}, {10.24f, 7.68f})});
     for (Vec2 screen : SupportedScreens()) {
         engine::Canvas::layoutSize = screen;
-        for (engine::Canvas* c : canvases) c->Layout();
+        for (engine::Canvas* c : canvases) c->LayoutIfChanged();
         std::vector<Rect> hud = HudRects(canvases, 20, true);
         Vec2 canvas{screen.x * 720 / screen.y, 720};
         // The fitted size keeps the width of a 16:9 view of 5.76.

@@ -15,7 +15,7 @@ inline engine::Vec2 ScreenOf(engine::Vec3 world) {
 }
 
 inline engine::Vec2 UiCenter(engine::GameObject& o) {
-    if (auto* c = o.GetInParent<engine::Canvas>()) c->Layout();
+    if (auto* c = o.GetInParent<engine::Canvas>()) c->LayoutIfChanged();
     return engine::RectTransform::Of(o).screenRect().Center();
 }
 

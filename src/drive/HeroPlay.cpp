@@ -40,7 +40,7 @@ bool PlayHeroSkills(Driver& d) {
             auto* finder = hero->Get<Base_FindTarget>();
             engine::GameObject* near = finder ? finder->FindTarget() : nullptr;
             if (!near || !finder->TargetInRange(*near)) continue;
-            if (auto* c = button->GetInParent<engine::Canvas>()) c->Layout();
+            if (auto* c = button->GetInParent<engine::Canvas>()) c->LayoutIfChanged();
             engine::Vec2 at = engine::RectTransform::Of(*button).screenRect().Center();
             int before = charges->count();
             d.Tap(at.x, at.y);
@@ -60,7 +60,7 @@ bool PlayHeroSkills(Driver& d) {
             if (m->distanceExit() < left) left = m->distanceExit(), best = &e;
         }
         if (!best) continue;
-        if (auto* c = button->GetInParent<engine::Canvas>()) c->Layout();
+        if (auto* c = button->GetInParent<engine::Canvas>()) c->LayoutIfChanged();
         engine::Vec2 from = engine::RectTransform::Of(*button).screenRect().Center();
         engine::Vec2 to = cam->WorldToScreen(best->transform.position2());
         int before = charges->count();

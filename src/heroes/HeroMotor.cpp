@@ -81,18 +81,23 @@ float Hero_Motor::GetMaxDistance(const std::vector<Vec3>& points) {
     return sum;
 }
 
-Vec3 Hero_Motor::GetPositionAtDistance(const std::vector<Vec3>& points, float distance) {
+Vec3 Hero_Motor::GetPositionAtDistance(const std::vector<Vec3>& points, float distance, Walked* walked) {
     if (points.empty()) return {0, 0, 0};
     float before = 0;
-    for (size_t i = 1; i < points.size(); ++i) {
+    size_t i = 1;
+    // Every segment that a shorter walk passed whole, a longer one passes too.
+    if (walked && distance >= walked->distance) i = walked->segment, before = walked->before;
+    for (; i < points.size(); ++i) {
         float len = glm::length(points[i] - points[i - 1]);
         if (before + len >= distance) {
+            if (walked) *walked = {i, before, distance};
             float along = std::min(distance - before, len);
             if (len <= 0) return points[i];
             return points[i - 1] + (points[i] - points[i - 1]) * (along / len);
         }
         before += len;
     }
+    if (walked) *walked = {i, before, distance};
     return points.back();
 }
 
@@ -102,12 +107,13 @@ engine::Routine Hero_Motor::IEMove(std::vector<Vec3> samples, std::function<void
     float d = 0;
     Vec3 end = samples.back();
     float L = GetMaxDistance(samples);
+    Walked walked;
     IsMoving = true;
     while (true) {
         Vec3 at = transform().position();
         Vec3 e = at - end;
         if (glm::dot(e, e) < 1e-10f) co_return;
-        Vec3 q = GetPositionAtDistance(samples, d);
+        Vec3 q = GetPositionAtDistance(samples, d, &walked);
         if (onNext) onNext(q);
         transform().SetPosition(q);
         float third = L / 3;

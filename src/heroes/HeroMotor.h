@@ -41,7 +41,15 @@ public:
     engine::Transform* headTransform() const;
 
     static float GetMaxDistance(const std::vector<engine::Vec3>& points);
-    static engine::Vec3 GetPositionAtDistance(const std::vector<engine::Vec3>& points, float distance);
+    /// Where a walk of `distance` along the points ends. With a cursor, a walk that goes on from a shorter one
+    /// starts at the segment where that one stopped, with the same sum of the lengths before it, so the
+    /// answer is the same to the bit as a walk from the first point.
+    struct Walked {
+        size_t segment = 1;
+        float before = 0, distance = 0;
+    };
+    static engine::Vec3 GetPositionAtDistance(const std::vector<engine::Vec3>& points, float distance,
+                                              Walked* walked = nullptr);
 
     void Awake() override;
 

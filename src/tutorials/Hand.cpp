@@ -60,7 +60,7 @@ Vec3 HintSpace::ChangePositionToUI(Vec3 world) {
 Vec3 HintSpace::Of(GameObject& o) {
     if (auto* rt = o.Get<engine::RectTransform>()) {
         if (auto* c = o.GetInParent<engine::Canvas>()) {
-            c->Layout();
+            c->LayoutIfChanged();
             return FromScreen(rt->screenRect().Center());
         }
     }

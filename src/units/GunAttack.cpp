@@ -285,17 +285,38 @@ void PartGunRotate_Attack::Update() {
     if (GameObject* t = gun_Attack->targetFollow()) posLookAt = Body::Anchor(*t).position();
     if (!gun_Attack->canAction()) return;
     engine::Transform& g = GunTrans();
-    Vec2 p = g.position2();
-    Vec2 v{posLookAt.x - p.x, posLookAt.y - p.y};
-    float n = glm::length(v);
-    Vec2 u = n > 0.00001f ? v / n : Vec2{0, 0};
-    if (n > 0.00001f) g.SetRotation(BlendRotation(g.rotation(), UpToDirection(u), speedRotate * engine::Time::deltaTime));
-    float r = g.rotation() * engine::kDeg2Rad;
-    Vec2 up{-std::sin(r), std::cos(r)};
-    float lengths = glm::dot(up, up) * glm::dot(u, u);
-    float angle = 0;
-    if (std::sqrt(lengths) >= 1e-15f) angle = std::acos(std::clamp(glm::dot(up, u) / std::sqrt(lengths), -1.f, 1.f)) * engine::kRad2Deg;
-    lookingTarget = angle < 20;
+    // Each step is worked out again only when what it reads has changed since the last frame: a gun that
+    // stands still, facing a point that stands still (no target, or one that waits), turns and looks the
+    // same way as before, to the bit.
+    Turn& m = turn_;
+    Vec2 p = g.position2(), look{posLookAt.x, posLookAt.y};
+    bool same = m.known && p == m.at && look == m.look;
+    if (!same) {
+        Vec2 v = look - p;
+        m.at = p, m.look = look, m.known = true;
+        m.length = glm::length(v);
+        m.way = m.length > 0.00001f ? v / m.length : Vec2{0, 0};
+        m.want = UpToDirection(m.way);
+    }
+    if (m.length > 0.00001f) {
+        float from = g.rotation(), rate = speedRotate * engine::Time::deltaTime;
+        if (!same || from != m.from || rate != m.rate) {
+            m.from = from, m.rate = rate;
+            m.blended = BlendRotation(from, m.want, rate);
+        }
+        g.SetRotation(m.blended);
+    }
+    float now = g.rotation();
+    if (!same || now != m.facing || !m.sighted) {
+        m.facing = now, m.sighted = true;
+        float r = now * engine::kDeg2Rad;
+        Vec2 up{-std::sin(r), std::cos(r)}, u = m.way;
+        float lengths = glm::dot(up, up) * glm::dot(u, u);
+        float angle = 0;
+        if (std::sqrt(lengths) >= 1e-15f) angle = std::acos(std::clamp(glm::dot(up, u) / std::sqrt(lengths), -1.f, 1.f)) * engine::kRad2Deg;
+        m.looking = angle < 20;
+    }
+    lookingTarget = m.looking;
 }
 
 void PartGunRotate_Attack::OnDisable() { GunTrans().SetLocalRotation(0); }

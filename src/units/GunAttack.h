@@ -190,6 +190,13 @@ protected:
 
 private:
     mutable engine::GameObject* barrel_ = nullptr;
+    /// What the last frame's turn read and worked out (Update).
+    struct Turn {
+        bool known = false, sighted = false, looking = false;
+        engine::Vec2 at{0, 0}, look{0, 0}, way{0, 0};
+        float length = 0, want = 0, from = 0, rate = 0, blended = 0, facing = 0;
+    };
+    Turn turn_;
 };
 
 }  // namespace redoubt

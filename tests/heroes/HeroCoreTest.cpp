@@ -126,6 +126,18 @@ TEST_F(HeroCoreTest, TheWalkRaisesItsCurveByTheDistanceAndSignalsArrivalOnce) {
     EXPECT_EQ(Hero_Motor::GetPositionAtDistance({{0, 0, 0}, {1, 0, 0}, {1, 2, 0}}, 2), (Vec3{1, 1, 0}));
     EXPECT_EQ(Hero_Motor::GetPositionAtDistance({{0, 0, 0}, {1, 0, 0}}, 5), (Vec3{1, 0, 0}));
     EXPECT_FLOAT_EQ(Hero_Motor::GetMaxDistance({{0, 0, 0}}), 0);
+
+    // A walk that goes on from where the last one stopped lands where a walk from the start does, to the bit,
+    // as it goes forward, stands, steps back, passes a point of no length and runs past the end.
+    std::vector<Vec3> curve;
+    for (int i = 0; i <= 40; ++i) curve.push_back({std::cos(i * 0.3f) * 3.1f, std::sin(i * 0.7f) * 1.3f, 0});
+    curve.insert(curve.begin() + 20, curve[20]);
+    Hero_Motor::Walked walked;
+    float d = 0;
+    for (float step : {0.f, 0.013f, 0.4f, 0.4f, 0.f, -1.1f, 2.7f, 0.05f, 7.f, 0.3f, 30.f, 100.f, -500.f, 0.2f}) {
+        d += step;
+        EXPECT_EQ(Hero_Motor::GetPositionAtDistance(curve, d, &walked), Hero_Motor::GetPositionAtDistance(curve, d)) << d;
+    }
 }
 
 TEST_F(HeroCoreTest, ChargesReloadOneAtATimeAfterTheSkillsTimeInUse) {

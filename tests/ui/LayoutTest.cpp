@@ -138,3 +138,98 @@ TEST(LayoutGroups, ATextThatFitsItsLinesMovesWhatFollowsOnEveryScreen) {
         EXPECT_FALSE(text->overflows());
     }
 }
+
+// A canvas lays out again only when something its layout reads has changed, however it was changed: a
+// public field written, a pose set, an object switched, built, moved or destroyed, a group faded, the screen.
+TEST(DirtyLayout, ACanvasLaysOutAgainOnlyWhenWhatItReadsHasChanged) {
+    auto e = MakeEngine();
+    Scene& s = e->scene();
+    GameObject* canvas = MakeCanvas(s);
+    GameObject* other = MakeCanvas(s, "Other", 1);
+    GameObject* board = Element(s, canvas, "Board", A::topLeft, {100, 100}, {400, 300});
+    GameObject* button = Element(s, board, "Button", A::topLeft, {10, 10}, {80, 40});
+    GameObject* list = Element(s, board, "List", A::topLeft, {0, 100}, {200, 0});
+    auto* column = list->Add<LayoutGroup>();
+    column->spacing = 10, column->fit = true;
+    Element(s, list, "Row", A::center, {0, 0}, {0, 30});
+    Element(s, list, "Row", A::center, {0, 0}, {0, 30});
+    Canvas* cv = canvas->Get<Canvas>();
+    Canvas* ov = other->Get<Canvas>();
+    cv->Layout();
+    ov->Layout();
+    ASSERT_FALSE(cv->LayoutIfChanged()) << "nothing has changed since the layout";
+
+    RectTransform* brt = button->Get<RectTransform>();
+    auto has = [&](Canvas* c, GameObject* o) {
+        auto& order = c->drawOrder();
+        return std::find(order.begin(), order.end(), o) != order.end();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool()> seen;  ///< After the layout that the change asked for.
+        bool endFrame = false;       ///< The change takes effect at the frame's end (destruction).
+    };
+    const Case cases[] = {
+        {"a placement written through its field", [&] { brt->anchoredPosition = {30, 20}; },
+         [&] { return brt->rect().x == 130 && brt->rect().y == 120; }},
+        {"a size written through its field", [&] { brt->sizeDelta.x = 120; }, [&] { return brt->rect().w == 120; }},
+        {"a pose set", [&] { button->transform.SetLocalScale({2, 2}); }, [&] { return brt->screenRect().w == 240; }},
+        {"an object switched off", [&] { button->SetActive(false); }, [&] { return !has(cv, button); }},
+        {"an object switched on", [&] { button->SetActive(true); }, [&] { return has(cv, button); }},
+        {"an object built under it", [&] { Element(s, board, "New", A::topLeft, {0, 0}, {10, 10}); },
+         [&] { return board->Find("New") && has(cv, board->Find("New")); }},
+        {"a group faded", [&] { board->Add<CanvasGroup>(); }, [&] { return brt->alpha() == 1; }},
+        {"a group's fade written through its field", [&] { board->Get<CanvasGroup>()->alpha = 0.5f; },
+         [&] { return brt->alpha() == 0.5f; }},
+        {"a group switched off", [&] { board->Get<CanvasGroup>()->SetEnabled(false); }, [&] { return brt->alpha() == 1; }},
+        {"a layout group's setting", [&] { column->spacing = 20; },
+         [&] { return list->Get<RectTransform>()->rect().h == 80; }},
+        {"an object destroyed", [&] { board->Find("New")->Destroy(); }, [&] { return !board->Find("New"); }, true},
+        {"an object moved to another canvas", [&] { button->SetParent(other, false); }, [&] { return !has(cv, button); }},
+        {"the screen's shape", [&] { Canvas::layoutSize = {960, 720}; }, [&] { return cv->size().x == 960; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        if (c.endFrame) e->Frame();
+        EXPECT_TRUE(cv->Changed());
+        EXPECT_TRUE(cv->LayoutIfChanged());
+        EXPECT_TRUE(c.seen());
+        EXPECT_FALSE(cv->LayoutIfChanged()) << "laid out once for one change";
+    }
+    Canvas::layoutSize = {0, 0};
+    EXPECT_TRUE(cv->LayoutIfChanged()) << "the screen's own shape again";
+    // The canvas the button moved to has it after its own next look; nothing of its own changed before.
+    EXPECT_TRUE(ov->LayoutIfChanged());
+    EXPECT_TRUE(has(ov, button));
+    EXPECT_FALSE(ov->LayoutIfChanged());
+    // A world object switched, built or moved leaves the interface as it was laid out.
+    GameObject* world = s.CreateObject("World");
+    s.CreateObject("Shot", world)->SetActive(false);
+    world->transform.SetLocalPosition({3, 4, 0});
+    EXPECT_FALSE(cv->Changed());
+    EXPECT_FALSE(ov->Changed());
+}
+
+// A tree built from content wakes part by part when its build ends: what a waking part reads lays the canvas
+// out before its later parts are on, and those parts, switched on from above, are laid out all the same.
+TEST(DirtyLayout, PartsSwitchedOnFromAboveAfterAnEarlyReadAreLaidOut) {
+    struct Reader : Component {
+        void Awake() override { (void)gameObject().Get<RectTransform>()->rect(); }
+    };
+    auto e = MakeEngine();
+    Scene& s = e->scene();
+    s.BeginBuild();
+    GameObject* canvas = MakeCanvas(s);
+    Element(s, canvas, "Early", A::topLeft, {0, 0}, {10, 10})->Add<Reader>();
+    GameObject* late = Element(s, canvas, "Late", A::topLeft, {20, 0}, {10, 10});
+    GameObject* child = Element(s, late, "Child", A::topLeft, {0, 0}, {5, 5});
+    s.EndBuild(canvas);
+    Canvas* cv = canvas->Get<Canvas>();
+    cv->LayoutIfChanged();
+    auto& order = cv->drawOrder();
+    EXPECT_NE(std::find(order.begin(), order.end(), late), order.end());
+    EXPECT_NE(std::find(order.begin(), order.end(), child), order.end());
+    EXPECT_EQ(child->Get<RectTransform>()->rect(), (Rect{20, 0, 5, 5}));
+}

@@ -126,12 +126,15 @@ GameObject::~GameObject() = default;
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    NoteLayoutChange();
     if (destroyed_) return;
     UpdateActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
 void GameObject::UpdateActive(bool parentActive) {
     bool now = parentActive && activeSelf_ && !destroyed_;
+    // Switched on or off from above too (a parent, a finished build): the canvas laying it out must look again.
+    if (now != activeInHierarchy_) NoteLayoutChange();
     if (scene_->building()) {
         activeInHierarchy_ = now;
         for (auto* ch : children_) ch->UpdateActive(now);
@@ -187,6 +190,8 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
     if (parent == parent_) return;
     for (GameObject* p = parent; p; p = p->parent_)
         if (p == this) return;  // would make a cycle
+    NoteLayoutChange();
+    if (parent && parent->layoutMark_) SetLayoutMark(parent->layoutMark_);
     Vec3 worldPos = transform.position();
     float worldRot = transform.rotation();
     // What is watched below this object is watched below its new parents instead.
@@ -230,6 +235,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, Callbacks cb) {
     raw->index_ = uint32_t(components_.size());
     components_.push_back(std::move(c));
     ++shapeChanges_;
+    NoteLayoutChange();
     scene_->Register(raw);
     if (!scene_->building() && activeInHierarchy_) {
         raw->awoken_ = true;
@@ -248,6 +254,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, Callbacks cb) {
 void Component::SetEnabled(bool e) {
     if (enabled_ == e || destroyed_) return;
     enabled_ = e;
+    object_->NoteLayoutChange();
     if (object_->scene().building() || !object_->activeInHierarchy()) return;
     if (e && !live_) {
         if (!awoken_) {

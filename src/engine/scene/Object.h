@@ -227,6 +227,27 @@ public:
     /// moves to another parent: what remembers the shape of the tree around an object compares it.
     static uint64_t shapeChanges() { return shapeChanges_; }
 
+    /// The interface's dirty marks: a canvas that lays an object out gives it the canvas's mark, and what
+    /// changes the tree the layout walks (an object switched on or off, a component gained, switched or
+    /// destroyed, a new parent) marks the canvases of the object and of its parent. An object never laid
+    /// out lies under a parent that was, or that is itself unlaid and marked.
+    static uint32_t NewLayoutMark() {
+        layoutMarks_.push_back(1);
+        return uint32_t(layoutMarks_.size() - 1);
+    }
+    static bool TakeLayoutMark(uint32_t mark) {
+        bool set = layoutMarks_[mark] != 0;
+        layoutMarks_[mark] = 0;
+        return set;
+    }
+    static void SetLayoutMark(uint32_t mark) { layoutMarks_[mark] = 1; }
+    static bool LayoutMarked(uint32_t mark) { return layoutMarks_[mark] != 0; }
+    void NoteLayoutChange() const {
+        if (layoutMark_) layoutMarks_[layoutMark_] = 1;
+        if (parent_ && parent_->layoutMark_) layoutMarks_[parent_->layoutMark_] = 1;
+    }
+    void SetLayoutMarkOf(uint32_t mark) { layoutMark_ = mark; }
+
 private:
     friend class Scene;
     friend class Transform;
@@ -234,6 +255,9 @@ private:
     GameObject(Scene* scene, ObjectId id) : scene_(scene), id_(id) { transform.owner_ = this; }
     void UpdateActive(bool parentActive);
     static inline uint64_t shapeChanges_ = 1;
+    // Mark 0 stands for none; marks are never handed out twice, so one that outlives its canvas is harmless.
+    static inline std::vector<uint8_t> layoutMarks_{0};
+    uint32_t layoutMark_ = 0;
 
     Scene* scene_;
     ObjectId id_;

@@ -40,6 +40,7 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<RoutinePromise> h) noexcep
     s->current = h;
     s->wait = std::move(wait);
     s->wait.frame = Time::frameCount;
+    if (s->wait.kind == Wait::EndOfFrame && s->endOfFrameAsked) *s->endOfFrameAsked = true;
 }
 
 }  // namespace detail

@@ -48,6 +48,7 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
     if (parent) {
         o->parent_ = parent;
         parent->children_.push_back(o);
+        o->NoteLayoutChange();
     }
     o->UpdateActive(parent ? parent->activeInHierarchy() : true);
     return o;
@@ -256,6 +257,7 @@ void Scene::Frame() {
             if (c->awoken_) c->OnDestroy();
             c->destroyed_ = true;
             ++GameObject::shapeChanges_;
+            c->object_->NoteLayoutChange();
             compactNeeded_ = true;
         }
         auto objs = std::move(destroyObjects_);
@@ -292,6 +294,7 @@ void Scene::DestroyNow(GameObject* o) {
     }
     o->destroyed_ = true;
     ++GameObject::shapeChanges_;
+    o->NoteLayoutChange();
     if (o->parent_) {
         auto& sib = o->parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
@@ -366,7 +369,11 @@ void Scene::MoveSurvivorsTo(Scene& other) {
                 }
             }
             for (auto& rs : routines_)
-                if (rs && rs->owner == c.get()) other.routines_.push_back(std::move(rs));
+                if (rs && rs->owner == c.get()) {
+                    rs->endOfFrameAsked = &other.endOfFrameAsked_;
+                    other.endOfFrameAsked_ = true;
+                    other.routines_.push_back(std::move(rs));
+                }
         }
         for (auto* ch : o->children_) move(ch);
     };
@@ -395,6 +402,7 @@ RoutineId Scene::StartRoutine(Component* owner, Routine r) {
     auto h = r.Release();
     if (!h) return {};
     auto s = std::make_unique<detail::RoutineState>();
+    s->endOfFrameAsked = &endOfFrameAsked_;
     // Ids are unique across scenes, since a surviving object takes its routines into the next one.
     static uint64_t nextId = 1;
     s->id = nextId++;
@@ -447,6 +455,11 @@ size_t Scene::RoutineCount() const {
 }
 
 void Scene::RunRoutines(bool endOfFrame) {
+    // At the end of a frame only the routines that wait for it go on: with none asking, there is nothing to walk.
+    if (endOfFrame) {
+        if (!endOfFrameAsked_) return;
+        endOfFrameAsked_ = false;
+    }
     // Routines started during this pass wait for the next one.
     size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {

@@ -157,6 +157,7 @@ private:
     std::vector<Component*> destroyComponents_;
     std::vector<Renderable*> renderables_;
     std::vector<std::unique_ptr<detail::RoutineState>> routines_;
+    bool endOfFrameAsked_ = false;  ///< See RoutineState::endOfFrameAsked.
     uint64_t nextOrder_ = 1;
     std::unordered_map<std::type_index, std::shared_ptr<void>> ext_;
     int building_ = 0;

@@ -104,7 +104,7 @@ const RectTransform& RectTransform::Fresh() const {
         if (std::find(l.begin(), l.end(), c) == l.end()) return *this;
         const_cast<RectTransform*>(this)->canvasLosses_ = Canvas::losses_;
     }
-    if (c->laidOutAfter_ != c->scene().framesRun() && c->isActiveAndEnabled()) c->Layout();
+    if (c->checkedAfter_ != c->scene().framesRun() && c->isActiveAndEnabled()) c->LayoutIfStale();
     return *this;
 }
 
@@ -135,6 +135,7 @@ Vec2 Canvas::size() const {
 }
 
 void Canvas::OnEnable() {
+    GameObject::SetLayoutMark(mark_);
     scene().AddRenderable(this);
     scene().Ext<CanvasList>().list.push_back(this);
 }
@@ -194,16 +195,80 @@ bool GroupsAbove::Interactable(const GameObject& o) {
     return true;
 }
 
+namespace {
+/// A layout group's settings, as a layout reads them.
+Canvas::LayoutGroupRead ReadOf(const LayoutGroup& g) {
+    return {&g, uint8_t(g.direction), uint8_t(g.childAlign), g.spacing, g.padding, g.stretch, g.fit, g.cellSize, g.columns};
+}
+}  // namespace
+
 void Canvas::LayoutIfStale() {
-    if (laidOutAfter_ != scene().framesRun()) Layout();
+    if (checkedAfter_ == scene().framesRun()) return;
+    checkedAfter_ = scene().framesRun();
+    LayoutIfChanged();
+}
+
+bool Canvas::LayoutIfChanged() {
+    checkedAfter_ = scene().framesRun();
+    if (!Changed()) return false;
+    Layout();
+    return true;
+}
+
+bool Canvas::Changed() const {
+    if (GameObject::LayoutMarked(mark_) || ScreenSize() != laidOutFor_) return true;
+    for (const Placed& p : placed_) {
+        const Transform& t = p.object->transform;
+        if (t.localPosition().x != p.localPosition.x || t.localPosition().y != p.localPosition.y ||
+            t.localScale() != p.localScale)
+            return true;
+        if (const RectTransform* rt = p.rt)
+            if (rt->anchor != p.anchor || rt->anchorMin != p.anchorMin || rt->anchorMax != p.anchorMax ||
+                rt->pivot != p.pivot || rt->anchoredPosition != p.anchoredPosition || rt->sizeDelta != p.sizeDelta)
+                return true;
+    }
+    for (const GroupRead& g : groups_)
+        if (g.group->alpha != g.alpha || g.group->interactable != g.interactable ||
+            g.group->blocksRaycasts != g.blocksRaycasts)
+            return true;
+    for (const LayoutGroupRead& g : layoutGroups_)
+        if (!(ReadOf(*g.group) == g)) return true;
+    for (const IStyled* st : styled_)
+        if (!st->StyleApplied()) return true;
+    return false;
 }
 
 void Canvas::Layout() {
-    laidOutAfter_ = scene().framesRun();
+    checkedAfter_ = scene().framesRun();
     order_.clear();
+    rts_.clear();
+    groups_.clear();
+    layoutGroups_.clear();
+    styled_.clear();
     float s = scale();
     Vec2 sz = size();
+    laidOutFor_ = ScreenSize();
     Visit(gameObject(), {0, 0, sz.x, sz.y}, {s, s}, {0, 0}, {0, 0}, 1, true, true, false, {});
+    Remember();
+    // What the pass did itself (a part it added, a style it applied) is in what it read.
+    GameObject::TakeLayoutMark(mark_);
+}
+
+void Canvas::Remember() {
+    placed_.clear();
+    placed_.reserve(order_.size());
+    for (size_t i = 0; i < order_.size(); ++i) {
+        const GameObject* o = order_[i];
+        Placed p{o, rts_[i], {}, {}, {}, {}, {}, {}, {o->transform.localPosition().x, o->transform.localPosition().y},
+                 o->transform.localScale()};
+        if (const RectTransform* rt = p.rt) {
+            p.anchor = rt->anchor, p.anchorMin = rt->anchorMin, p.anchorMax = rt->anchorMax, p.pivot = rt->pivot;
+            p.anchoredPosition = rt->anchoredPosition, p.sizeDelta = rt->sizeDelta;
+        }
+        placed_.push_back(p);
+    }
+    for (GroupRead& g : groups_) g = {g.group, g.group->alpha, g.group->interactable, g.group->blocksRaycasts};
+    for (LayoutGroupRead& g : layoutGroups_) g = ReadOf(*g.group);
 }
 
 void Canvas::Visit(GameObject& o, const Rect& parent, Vec2 scale, Vec2 offset, Vec2 hitOffset, float alpha,
@@ -212,7 +277,10 @@ void Canvas::Visit(GameObject& o, const Rect& parent, Vec2 scale, Vec2 offset, V
     bool root = &o == &gameObject();
     for (size_t i = 0; i < o.components().size(); ++i) {
         Component* c = o.components()[i].get();
-        if (auto* st = As<IStyled>(c); st && !c->destroyed()) st->EnsureStyle();
+        if (auto* st = As<IStyled>(c); st && !c->destroyed()) {
+            st->EnsureStyle();
+            styled_.push_back(st);
+        }
     }
     // The parts the layout reads, found in one pass over the components (the first live one of each).
     RectTransform* rt = nullptr;
@@ -228,6 +296,8 @@ void Canvas::Visit(GameObject& o, const Rect& parent, Vec2 scale, Vec2 offset, V
         if (!mask) mask = As<RectMask>(c);
     }
     if (group && !group->enabled()) group = nullptr;
+    if (group) layoutGroups_.push_back(ReadOf(*group));
+    if (canvasGroup) groups_.push_back({canvasGroup, 0, false, false});
     if (group && rt && !root) group->FitSize(*rt, parent);
     Rect r = root || !rt ? parent : rt->Compute(parent);
 
@@ -264,6 +334,8 @@ void Canvas::Visit(GameObject& o, const Rect& parent, Vec2 scale, Vec2 offset, V
         rt->canvasLosses_ = losses_;
     }
     order_.push_back(&o);
+    rts_.push_back(rt);
+    o.SetLayoutMarkOf(mark_);
     if (auto* m = mask; m && m->enabled() && rt) {
         Rect sr = rt->screenRect();
         clip = clipped ? Intersect(clip, sr) : sr;
@@ -307,18 +379,21 @@ Rect Canvas::TapRect(const Rect& hit) {
 }
 
 GameObject* Canvas::Raycast(Vec2 p) const {
-    auto reaches = [&](GameObject* o, bool tap) -> RectTransform* {
-        if (o->destroyed() || !o->activeInHierarchy()) return nullptr;
-        RectTransform* rt = o->Get<RectTransform>();
-        if (!rt || !rt->blocksRaycasts()) return nullptr;
-        if (!(tap ? TapRect(rt->hitRect()) : rt->hitRect()).Contains(p)) return nullptr;
-        if (rt->clipped() && !rt->clip().Contains(p)) return nullptr;
+    // The elements as the last layout placed them: whoever asks has brought it up to date.
+    auto reaches = [&](size_t i, bool tap) -> RectTransform* {
+        GameObject* o = order_[i];
+        RectTransform* rt = rts_[i];
+        if (!rt || o->destroyed() || !o->activeInHierarchy() || rt->destroyed() || !rt->blocks_) return nullptr;
+        Rect hit{rt->rect_.x * rt->hitScale_.x + rt->hitOffset_.x, rt->rect_.y * rt->hitScale_.y + rt->hitOffset_.y,
+                 rt->rect_.w * rt->hitScale_.x, rt->rect_.h * rt->hitScale_.y};
+        if (!(tap ? TapRect(hit) : hit).Contains(p)) return nullptr;
+        if (rt->clipped_ && !rt->clip_.Contains(p)) return nullptr;
         return TakesPointer(*o) ? rt : nullptr;
     };
     size_t under = 0;
     GameObject* exact = nullptr;
     for (size_t i = order_.size(); i-- > 0;)
-        if (reaches(order_[i], false)) {
+        if (reaches(i, false)) {
             exact = order_[i], under = i + 1;
             break;
         }
@@ -331,7 +406,7 @@ GameObject* Canvas::Raycast(Vec2 p) const {
         GameObject* o = order_[i];
         auto* s = o->Get<Selectable>();
         if (!s || !s->isActiveAndEnabled()) continue;
-        if (RectTransform* rt = reaches(o, true)) {
+        if (RectTransform* rt = reaches(i, true)) {
             float d = Distance(rt->hitRect(), p);
             if (d < nearest) nearest = d, best = o;
         }
@@ -340,7 +415,7 @@ GameObject* Canvas::Raycast(Vec2 p) const {
 }
 
 void Canvas::Render(RenderContext& ctx) {
-    Layout();
+    LayoutIfChanged();
     UiBatch batch(ctx, SortKey{sortOrder, 0, 0, 0});
     for (GameObject* o : order_) {
         RectTransform* rt = o->Get<RectTransform>();

@@ -20,12 +20,16 @@
 namespace engine {
 
 class Canvas;
+class CanvasGroup;
 class Graphic;
+class LayoutGroup;
 
 /// A component the theme styles: the layout pass applies its style before anything is measured.
 struct IStyled {
     virtual ~IStyled() = default;
     virtual void EnsureStyle() = 0;
+    /// Whether the style named now is the one applied: a layout is due when it is not.
+    virtual bool StyleApplied() const = 0;
 };
 
 /// Where an element sits in its parent, in canvas units with y down. The anchors are fractions of the
@@ -55,8 +59,8 @@ public:
     void SetAnchor(Anchor a);
 
     // Filled by the canvas's layout pass. Nothing lays the interface out every frame when no one reads it
-    // (a headless frame without pointers): a read lays out the element's canvas first when its layout is
-    // older than the scene's last frame.
+    // (a headless frame without pointers): the first read after the scene's last frame ended lays out the
+    // element's canvas when something the layout reads has changed since it last did (Canvas::Changed).
     const Rect& rect() const { return Fresh().rect_; }  ///< Canvas units, from the canvas's top-left.
     Rect screenRect() const;                             ///< Drawn, screen pixels (with offset and scale).
     Rect hitRect() const;                                ///< Taken by the pointer: with offset, without scale.
@@ -100,12 +104,21 @@ public:
     /// The canvas in its own units: 720 high, as wide as the screen's shape makes it.
     Vec2 size() const;
 
-    /// Lays the tree out: rectangles, groups, masks, layout groups, styles. Cheap enough to run whenever
-    /// rectangles are needed; the event system runs it before routing, and drawing before drawing.
+    /// Lays the tree out: rectangles, groups, masks, layout groups, styles, whatever has changed.
     void Layout();
-    /// Lays the tree out unless that was done after the scene's last frame: nothing has changed since (the
-    /// drawing of the last frame laid it out, and the next frame's pointer routing needs no second pass).
+    /// Lays the tree out when it has changed since the last layout (Changed), as the drawing, the pointer
+    /// routing and the queries of the interface do; answers whether it did.
+    bool LayoutIfChanged();
+    /// LayoutIfChanged, unless the canvas was laid out or looked at after the scene's last frame ended: a
+    /// read of a rectangle looks once a frame, as a still pointer does.
     void LayoutIfStale();
+    /// Whether a layout now could place anything otherwise than the last one did: the canvas is marked (an
+    /// object below it was switched on or off, gained, switched or lost a component, or changed parent,
+    /// see GameObject::NoteLayoutChange), the screen's size differs, or an element's placement, offset or
+    /// scale, a group's fade or switches, a layout group's settings or a style differ from what the last
+    /// layout read. The writes through public fields are found by that comparison, so nothing that sets
+    /// them needs to tell.
+    bool Changed() const;
     /// Objects in drawing order, as of the last layout.
     const std::vector<GameObject*>& drawOrder() const { return order_; }
     /// The topmost object under a screen point that takes the pointer (a raycast target), or null. A control
@@ -131,11 +144,44 @@ public:
     void Render(RenderContext& ctx) override;
     bool IsUi() const override { return true; }
 
+    /// A layout group's settings as the last layout read them.
+    struct LayoutGroupRead {
+        const LayoutGroup* group;
+        uint8_t direction, childAlign;
+        float spacing;
+        Vec2 padding;
+        bool stretch, fit;
+        Vec2 cellSize;
+        int columns;
+        bool operator==(const LayoutGroupRead&) const = default;
+    };
+
 private:
     void Visit(GameObject& o, const Rect& parent, Vec2 scale, Vec2 offset, Vec2 hitOffset, float alpha, bool interactable,
                bool blocks, bool clipped, Rect clip);
+    /// What the last layout read of each object it placed (order_'s order), to compare with the present.
+    struct Placed {
+        const GameObject* object;
+        const RectTransform* rt;  ///< Null for an object without one.
+        RectTransform::Anchor anchor;
+        Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+        Vec2 localPosition, localScale;
+    };
+    struct GroupRead {
+        const CanvasGroup* group;
+        float alpha;
+        bool interactable, blocksRaycasts;
+    };
+    void Remember();
     std::vector<GameObject*> order_;
-    uint64_t laidOutAfter_ = UINT64_MAX;  ///< The scene's count of finished frames at the last layout.
+    std::vector<RectTransform*> rts_;  ///< Beside order_: the RectTransform of each, or null.
+    std::vector<Placed> placed_;
+    std::vector<GroupRead> groups_;
+    std::vector<LayoutGroupRead> layoutGroups_;
+    std::vector<const IStyled*> styled_;
+    Vec2 laidOutFor_{0, 0};               ///< The screen size of the last layout.
+    uint32_t mark_ = GameObject::NewLayoutMark();
+    uint64_t checkedAfter_ = UINT64_MAX;  ///< The scene's count of finished frames at the last look.
     friend class RectTransform;
     static inline uint64_t losses_ = 0;  ///< Canvases destroyed so far: an element's canvas may be gone.
 };

@@ -43,6 +43,7 @@ public:
     Graphic* targetGraphic();
 
     void EnsureStyle() override;
+    bool StyleApplied() const override { return style == appliedStyle_; }
     void Awake() override;
     void OnDisable() override;
     void Update() override;

@@ -100,11 +100,12 @@ GameObject* RaycastCanvases(Scene& scene, Vec2 screen, bool fresh);
 constexpr uint64_t kNotLaidOut = UINT64_MAX;
 uint64_t routedLayout = kNotLaidOut;
 
-/// The topmost interface object under a point, with the interface as it stands now: laid out afresh at
-/// the first look after the pointers moved or a handler ran, and as it was at later looks.
+/// The topmost interface object under a point, with the interface as it stands now: every canvas looked at
+/// (and laid out where it changed) at the first look after the pointers moved or a handler ran, and as it
+/// was at later looks.
 GameObject* RoutedLook(Scene& scene, Vec2 screen) {
     if (routedLayout != handlerCalls) {
-        for (Canvas* c : Canvas::All(scene)) c->Layout();
+        for (Canvas* c : Canvas::All(scene)) c->LayoutIfChanged();
         routedLayout = handlerCalls;
     }
     return RaycastCanvases(scene, screen, false);
@@ -208,12 +209,12 @@ void EventSystem::Reset() {
 }
 
 namespace {
-// The topmost interface object under a point; `fresh` lays every canvas out first, else only those not yet
-// laid out in this frame.
+// The topmost interface object under a point; `fresh` looks at every canvas first, else only at those not
+// yet looked at in this frame (each laid out only where it changed).
 GameObject* RaycastCanvases(Scene& scene, Vec2 screen, bool fresh) {
     auto canvases = Canvas::All(scene);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        if (fresh) (*it)->Layout();
+        if (fresh) (*it)->LayoutIfChanged();
         else (*it)->LayoutIfStale();
         if (GameObject* o = (*it)->Raycast(screen)) return o;
     }
@@ -242,9 +243,10 @@ void EventSystem::Process(Scene& scene, const Input& input) {
     std::erase_if(s.pointers, [](const PointerState& st) { return st.ended; });
     // Routing needs the layout only when a pointer or the wheel has something to route; a frame without
     // either leaves it to whoever reads a rectangle next. A pointer that moved, or the wheel, looks at the
-    // interface as it is now: every canvas is laid out afresh once, at the first look, and again before
-    // each later look only if a handler has run since (a drag's handler runs before any look, so its frame
-    // lays out once, after it). Still pointers keep the layout of the frame's start.
+    // interface as it is now: every canvas is looked at once, at the first look, and again before each
+    // later look only if a handler has run since (a drag's handler runs before any look, so its frame looks
+    // once, after it); a look lays a canvas out only where it has changed. Still pointers keep the layout of
+    // the frame's start.
     bool moving = input.wheel() != 0;
     for (const Pointer& p : input.pointers()) moving = moving || p.phase != PointerPhase::Stationary;
     routedLayout = kNotLaidOut;
@@ -296,7 +298,7 @@ void EventSystem::Process(Scene& scene, const Input& input) {
     }
     // Pointers that moved without a look (a finger's drag) still leave the interface laid out this frame.
     if (routedLayout == kNotLaidOut && moving)
-        for (Canvas* c : Canvas::All(scene)) c->Layout();
+        for (Canvas* c : Canvas::All(scene)) c->LayoutIfChanged();
 }
 
 // Starts the font library with the engine, and routes pointers after each frame's input.

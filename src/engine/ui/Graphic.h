@@ -58,6 +58,7 @@ public:
     RectTransform& rectTransform() { return RectTransform::Of(gameObject()); }
     /// Applies `style` once per name; the layout pass calls it.
     void EnsureStyle() override;
+    bool StyleApplied() const override { return style == appliedStyle_; }
     /// Queues the element; the canvas calls it in drawing order, after layout.
     virtual void Draw(UiBatch& batch) = 0;
 

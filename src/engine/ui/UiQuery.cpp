@@ -24,7 +24,7 @@ Rect Shown(const RectTransform& rt, const Rect& r) {
 std::vector<TextInfo> UiQuery::VisibleTexts(Scene& scene) {
     std::vector<TextInfo> out;
     auto canvases = Canvas::All(scene);
-    for (Canvas* c : canvases) c->Layout();
+    for (Canvas* c : canvases) c->LayoutIfChanged();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
         for (GameObject* o : (*it)->drawOrder())
             for (Text* t : o->GetAll<Text>()) {
@@ -44,7 +44,7 @@ std::vector<TextInfo> UiQuery::VisibleTexts(Scene& scene) {
 std::vector<ButtonInfo> UiQuery::TappableControls(Scene& scene) {
     std::vector<ButtonInfo> out;
     auto canvases = Canvas::All(scene);
-    for (Canvas* c : canvases) c->Layout();
+    for (Canvas* c : canvases) c->LayoutIfChanged();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
         for (GameObject* o : (*it)->drawOrder())
             for (Selectable* s : o->GetAll<Selectable>()) {
