@@ -218,9 +218,14 @@ def write_dome():
     svg("weak", 76, 76, body, "A weak point of the bubble spawner, hurt only while the shield is open.")
     svg("weak_wreck", 80, 80, wreck(24, 11, pieces=3, bite=0.15, glow=0.7),
         "A burst weak point: its bulb in charred shards round a glowing hole.")
-    body = ('<circle r="20" fill="url(#bub)" stroke="#f8d8ff" stroke-width="2"/>'
-            '<path d="M-12,-6 A13,13 0 0 1 -4,-14" stroke="#fff" stroke-width="3" fill="none"/>')
-    svg("bubble", 48, 48, body, "A bubble, drifting slowly; drawn to guns and heroes, it bursts on them.")
+    # A threat to read at a glance over any ground: a violet halo, a dark rim like every unit's outline, and a
+    # spark of the charge it carries crackling inside.
+    body = ('<circle r="31" fill="#c050ff" opacity=".45" filter="url(#soft)"/>'
+            f'<circle r="22" fill="url(#bub)" stroke="{OUT}" stroke-width="3.5"/>'
+            '<circle r="19" fill="none" stroke="#f8d8ff" stroke-width="2"/>'
+            '<path d="M-9,4 L-2,-5 L1,2 L9,-7" stroke="#fff0ff" stroke-width="2.6" fill="none" stroke-linejoin="round"/>'
+            '<path d="M-13,-7 A14,14 0 0 1 -5,-15" stroke="#fff" stroke-width="3.5" fill="none" stroke-linecap="round"/>')
+    svg("bubble", 72, 72, body, "A bubble, drifting slowly; drawn to guns and heroes, it bursts on them.")
 
 
 def write_doors():
