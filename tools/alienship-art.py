@@ -218,9 +218,14 @@ def write_dome():
     svg("weak", 76, 76, body, "A weak point of the bubble spawner, hurt only while the shield is open.")
     svg("weak_wreck", 80, 80, wreck(24, 11, pieces=3, bite=0.15, glow=0.7),
         "A burst weak point: its bulb in charred shards round a glowing hole.")
-    body = ('<circle r="20" fill="url(#bub)" stroke="#f8d8ff" stroke-width="2"/>'
-            '<path d="M-12,-6 A13,13 0 0 1 -4,-14" stroke="#fff" stroke-width="3" fill="none"/>')
-    svg("bubble", 48, 48, body, "A bubble, drifting slowly; drawn to guns and heroes, it bursts on them.")
+    # A threat to read at a glance over any ground: a violet halo, a dark rim like every unit's outline, and a
+    # spark of the charge it carries crackling inside.
+    body = ('<circle r="31" fill="#c050ff" opacity=".45" filter="url(#soft)"/>'
+            f'<circle r="22" fill="url(#bub)" stroke="{OUT}" stroke-width="3.5"/>'
+            '<circle r="19" fill="none" stroke="#f8d8ff" stroke-width="2"/>'
+            '<path d="M-9,4 L-2,-5 L1,2 L9,-7" stroke="#fff0ff" stroke-width="2.6" fill="none" stroke-linejoin="round"/>'
+            '<path d="M-13,-7 A14,14 0 0 1 -5,-15" stroke="#fff" stroke-width="3.5" fill="none" stroke-linecap="round"/>')
+    svg("bubble", 72, 72, body, "A bubble, drifting slowly; drawn to guns and heroes, it bursts on them.")
 
 
 def write_doors():
@@ -281,6 +286,27 @@ def write_core():
         "The ring of the core's shock wave, 2 units across at scale 1, drawn additive.")
 
 
+def write_engines():
+    # The stern's engines (the hull's right end) and the running lights: flames drawn apart from the hull so
+    # they can flicker, pivot at the nozzle, and small lamps that blink round the rim.
+    flame = ('<defs><linearGradient id="plume" x2="1"><stop stop-color="#ffffff"/><stop offset=".18" stop-color="#ffd0ff"/>'
+             '<stop offset=".5" stop-color="#e060ff" stop-opacity=".75"/><stop offset="1" stop-color="#6a10a0" stop-opacity="0"/></linearGradient></defs>'
+             '<path d="M-60,-16 C-20,-20 30,-9 60,0 C30,9 -20,20 -60,16 Z" fill="url(#plume)" filter="url(#soft)"/>'
+             '<path d="M-60,-7 C-30,-8 0,-4 22,0 C0,4 -30,8 -60,7 Z" fill="#fff8ff" opacity=".9"/>')
+    svg("engine_flame", 190, 70, f'<g transform="translate(-8 0) scale(1.45)">{flame}</g>',
+        "An engine's flame: violet fire streaming astern (+x) from the nozzle at its left end.")
+    text = (ART / "engine_flame.svg").read_text().replace('<svg xmlns', '<svg data-pivot="0.02 0.5" xmlns', 1)
+    (ART / "engine_flame.svg").write_text(text)
+    nozzle = (f'<rect x="-16" y="-13" width="26" height="26" rx="5" fill="url(#iron2)" stroke="{OUT}" stroke-width="3"/>'
+              f'<rect x="-4" y="-9" width="18" height="18" rx="4" fill="#2a0a3a" stroke="{OUT}" stroke-width="2"/>'
+              '<circle cx="6" cy="0" r="7" fill="url(#violet)"/>')
+    svg("engine_nozzle", 40, 34, nozzle, "An engine nozzle on the stern, its throat glowing violet.")
+    for name, colour in (("light_red", "#ff3a3a"), ("light_white", "#fff4e8")):
+        lamp = (f'<circle r="24" fill="{colour}" opacity=".45" filter="url(#soft)"/>'
+                f'<circle r="9" fill="{colour}" stroke="{OUT}" stroke-width="2.5"/><circle cx="-2.5" cy="-2.5" r="3.5" fill="#fff"/>')
+        svg(name, 60, 60, lamp, "A running light of the hull, lit; it blinks by its own transparency.")
+
+
 def write_anim():
     def frames(names):
         return "[" + ", ".join(f"bosses/alienship/{n}" for n in names) + "]"
@@ -328,4 +354,5 @@ if __name__ == "__main__":
     write_doors()
     write_alien()
     write_core()
+    write_engines()
     write_anim()

@@ -258,7 +258,12 @@ void BossWarning::OnEnable() {
 engine::Routine BossWarning::IEShow() {
     PlayAnim(&gameObject(), "Pop");
     Play(sound);
-    co_await engine::RealSeconds(hold);
+    GameObject* g = glow.empty() ? nullptr : gameObject().Find(glow);
+    auto* glare = g ? g->Get<engine::Graphic>() : nullptr;
+    for (float t = 0; t < hold; t += engine::Time::unscaledDeltaTime) {
+        if (glare) glare->tint.a = 0.3f + 0.7f * std::abs(std::sin(t * throbs * 3.14159265f));
+        co_await engine::NextFrame();
+    }
     gameObject().SetActive(false);
 }
 

@@ -133,13 +133,16 @@ private:
     engine::Routine IEShow();
 };
 
-/// The banner announcing a boss.
+/// The banner announcing a boss: it pops up with the warning sound while the red glare behind it throbs
+/// `throbs` times a second, and goes after `hold` real seconds.
 class BossWarning : public engine::Component, public IBossBanner {
 public:
     std::string bossNameText = "Name";
+    std::string glow;  ///< Child path of the glare; may be empty.
     engine::SoundRef sound;
     float hold = 3.5f;  ///< Real seconds the banner stays after it is switched on.
-    FIELDS(bossNameText, sound, hold)
+    float throbs = 2;
+    FIELDS(bossNameText, glow, sound, hold, throbs)
     void Setup(const std::string& nameKey) override;
     void OnEnable() override;
 

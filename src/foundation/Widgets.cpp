@@ -222,16 +222,32 @@ void MoveText::Setup() {
     auto* rt = gameObject().Get<engine::RectTransform>();
     auto* label = gameObject().Get<engine::Text>();
     if (!rt || !label) return;
-    textWidth = label->textRect().w / CanvasScale();
-    maskWidth = rt->rect().w;
-    rt->anchoredPosition.x = maskWidth / 2;
+    const float s = CanvasScale();
+    const engine::Rect drawn = label->textRect();
+    textWidth = drawn.w / s;
+    // The strip the line runs through is the parent's rectangle (the mask that cuts it), or its own.
+    GameObject* up = gameObject().parent();
+    auto* strip = up ? up->Get<engine::RectTransform>() : nullptr;
+    const engine::Rect box = strip ? strip->rect() : rt->rect();
+    maskWidth = box.w;
+    // Where the first letter stands when the element sits at x = 0: its rectangle's left edge plus the
+    // text's own lead inside it (none for a left-aligned line).
+    const float lead = std::max(0.f, (drawn.x - rt->screenRect().x) / s);
+    const float was = rt->anchoredPosition.x;
+    rt->anchoredPosition.x = 0;
+    const float left = (strip ? rt->Compute(box) : rt->rect()).x + lead;
+    rt->anchoredPosition.x = was;
+    // The line comes in whole from the strip's right edge and starts again once it has left by the left.
+    startX_ = box.x + box.w - left;
+    endX_ = box.x - textWidth - left;
+    rt->anchoredPosition.x = startX_;
 }
 
 void MoveText::Update() {
     auto* rt = gameObject().Get<engine::RectTransform>();
     if (!rt) return;
     rt->anchoredPosition.x -= speed * engine::Time::deltaTime;
-    if (rt->anchoredPosition.x <= -maskWidth / 2 - textWidth) rt->anchoredPosition.x = maskWidth / 2;
+    if (rt->anchoredPosition.x <= endX_) rt->anchoredPosition.x = startX_;
 }
 
 // ---- ReverseChildren ----------------------------------------------------------------------------

@@ -137,8 +137,9 @@ public:
     void Update() override;
 };
 
-/// A ticker: its text runs right to left across its own rectangle at `speed` canvas units a second of
-/// game time and starts again at the right once it has gone by.
+/// A ticker: its text runs right to left through its parent's rectangle (the strip whose mask cuts it) at
+/// `speed` canvas units a second of game time: it comes in from the strip's right edge, leaves past its
+/// left edge and comes in again.
 class MoveText : public engine::Component {
 public:
     float speed = 100;
@@ -149,6 +150,9 @@ public:
     void Setup();
     void Start() override { Setup(); }
     void Update() override;
+
+private:
+    float startX_ = 0, endX_ = 0;  ///< The element's x as the line comes in and once it has gone.
 };
 
 /// Marks a board's backdrop. The engine keeps no copy of the screen to freeze and blur, so the

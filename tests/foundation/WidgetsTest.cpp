@@ -231,30 +231,43 @@ TEST_F(WidgetsTest, AKeyPressesItsButtonUnlessItIsCoveredOrDisabled) {
     EXPECT_FALSE(Shown("Popups/BoardNotice")) << "another key";
 }
 
-TEST_F(WidgetsTest, ATickerRunsLeftAndStartsAgainAtTheRight) {
-    GameObject* t = nullptr;
+TEST_F(WidgetsTest, ATickerComesInWholeFromItsStripsRightEdgeAndStartsAgainOnceGonePastItsLeft) {
+    // The supplies banner's ticker: a masked strip and a line as wide as the strip, longer text than fits.
+    GameObject *strip = nullptr, *line = nullptr;
     Build("Canvas", [&](GameObject& root) {
         root.Add<Canvas>();
-        t = Element(scene(), &root, "Ticker", RectTransform::Anchor::center, {0, 0}, {300, 40});
-        auto* text = t->Add<engine::Text>();
-        text->text = "Supplies arrive";
+        strip = Element(scene(), &root, "Strip", RectTransform::Anchor::center, {100, 0}, {200, 40});
+        strip->Add<RectMask>();
+        line = Element(scene(), strip, "Label", RectTransform::Anchor::stretch, {0, 0}, {0, 0});
+        line->Get<RectTransform>()->pivot = {0, 0.5f};
+        auto* text = line->Add<engine::Text>();
+        text->text = "Supplies have landed! Tap to open the drop.";
         text->wrap = false;
-        t->Add<MoveText>()->speed = 600;
+        line->Add<MoveText>()->speed = 600;
     });
     Frames(2);
-    auto* m = t->Get<MoveText>();
-    auto& rt = *t->Get<RectTransform>();
+    auto* m = line->Get<MoveText>();
     m->Setup();
-    EXPECT_EQ(m->maskWidth, 300.f);
-    EXPECT_GT(m->textWidth, 50.f);
-    EXPECT_EQ(rt.anchoredPosition.x, 150.f);
-    Frames(6);
-    EXPECT_NEAR(rt.anchoredPosition.x, 150 - 60, 1e-3);
-    float far = -150 - m->textWidth;
-    int frames = 0;
-    while (rt.anchoredPosition.x > far + 10 && frames < 200) Frames(1), ++frames;
-    Frames(2);
-    EXPECT_GT(rt.anchoredPosition.x, 100.f) << "back at the right";
+    ASSERT_GT(m->textWidth, m->maskWidth) << "the line is longer than its strip";
+    const float s = engine::Canvas::ScreenSize().y / engine::Canvas::kReferenceHeight;
+    auto stripBox = [&] { return strip->Get<RectTransform>()->screenRect(); };
+    auto drawn = [&] { return line->Get<engine::Text>()->textRect(); };
+    Frames(1);
+    // It comes in from the right: its first letters at the strip's right edge, nothing of it shown cut
+    // inside the strip yet.
+    const float speed = 600 * s / 60;
+    EXPECT_NEAR(drawn().x, stripBox().x + stripBox().w - speed, 2 * s + speed);
+    float leftmost = drawn().x;
+    bool cameBack = false;
+    for (int i = 0; i < 200 && !cameBack; ++i) {
+        Frames(1);
+        if (drawn().x > leftmost + 50) cameBack = true;
+        else leftmost = drawn().x;
+    }
+    ASSERT_TRUE(cameBack) << "the line starts again";
+    // It went on until its last letter had left the strip by the left, then came in at the right again.
+    EXPECT_LE(leftmost + drawn().w, stripBox().x + speed + 1);
+    EXPECT_GE(drawn().x, stripBox().x + stripBox().w - 2 * speed - 2 * s);
 }
 
 TEST_F(WidgetsTest, AButtonFitsItsTextButNeverShrinksUnderItsMinimum) {

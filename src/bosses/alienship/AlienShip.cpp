@@ -3,6 +3,7 @@
 #include "bosses/alienship/ShipWeapons.h"
 
 #include <algorithm>
+#include <cmath>
 #include <spdlog/spdlog.h>
 
 #include "battle/GamePlay.h"
@@ -27,6 +28,7 @@ namespace redoubt {
 REGISTER_COMPONENT(AlienShipController)
 REGISTER_COMPONENT(ShipSpawner)
 REGISTER_COMPONENT(AlienShip)
+REGISTER_COMPONENT(AlienShipHover)
 REGISTER_COMPONENT(AlienShipElement_Data)
 REGISTER_COMPONENT(AlienShipElementBroken)
 REGISTER_COMPONENT(AlienShipCollision)
@@ -174,6 +176,53 @@ void AlienShip::Init() {
         if (GameObject* o = Part(*s)) o->SetActive(false);
     // Without a path there is no flight to end: the fight begins where the ship stands.
     if (!p) Action();
+}
+
+// ---- AlienShipHover
+
+void AlienShipHover::Start() {
+    ship_ = Get<AlienShip>();
+    if (GameObject* s = gameObject().Find(shadow)) {
+        shadowAt_ = s->transform.localPosition();
+        shadowScale_ = s->transform.localScale();
+    }
+}
+
+void AlienShipHover::Update() {
+    const bool done = ship_ && ship_->phase == AlienShip::Phase::gone;
+    const float t = float(engine::Time::time);
+    const float tau = 6.2831853f;
+    // The rise and sink: the higher the ship, the farther its shadow falls from it, and the wider and fainter.
+    const float up = std::sin(t * tau / std::max(0.1f, period));
+    if (GameObject* s = gameObject().Find(shadow)) {
+        Vec3 away{shadowAt_.x, shadowAt_.y, 0};
+        const float length = std::max(1e-3f, std::hypot(away.x, away.y));
+        const float k = drift * up / length;
+        s->transform.SetLocalPosition({shadowAt_.x + away.x * k, shadowAt_.y + away.y * k, shadowAt_.z});
+        const float grow = 1 + 0.025f * up;
+        s->transform.SetLocalScale({shadowScale_.x * grow, shadowScale_.y * grow});
+    }
+    for (size_t i = 0; i < engines.size(); ++i) {
+        GameObject* e = gameObject().Find(engines[i]);
+        if (!e) continue;
+        if (e->activeSelf() == done) e->SetActive(!done);
+        if (done) continue;
+        // Two beats a little out of step, so the flame never pulses like a clock.
+        const float phase = float(i) * 1.7f;
+        const float flicker = 0.5f * std::sin(t * 23 + phase) + 0.5f * std::sin(t * 37 + 2 * phase);
+        e->transform.SetLocalScale({1 + 0.16f * flicker + 0.06f * up, 1 + 0.06f * flicker});
+        if (auto* sprite = e->Get<engine::Sprite>()) sprite->color.a = 0.82f + 0.18f * flicker;
+    }
+    const float round = std::max(0.1f, blink);
+    for (size_t i = 0; i < lights.size(); ++i) {
+        GameObject* l = gameObject().Find(lights[i]);
+        auto* sprite = l ? l->Get<engine::Sprite>() : nullptr;
+        if (!sprite) continue;
+        // Each light flares as the round passes it and glows dimly the rest of the time; a dead ship's are out.
+        float at = std::fmod(t / round - float(i) / float(lights.size()), 1.f);
+        if (at < 0) at += 1;
+        sprite->color.a = done ? 0.f : at < 0.12f ? 1.f : 0.22f;
+    }
 }
 
 void AlienShip::Release() {

@@ -137,6 +137,28 @@ private:
     double lastOwn_ = -1e9;  ///< For a part without a ship above it.
 };
 
+/// The ship's life while it flies and hovers, all of it looks: its engine flames flicker, its running lights
+/// blink round the hull one after another, and its shadow drifts and breathes as if the ship rose and sank a
+/// little. Nothing that is hit or aimed at moves. Once the ship is done (its core gone) the engines die.
+class AlienShipHover : public engine::Component {
+public:
+    std::vector<std::string> engines;  ///< Child paths of the flames (sprites pivoted at their nozzles).
+    std::vector<std::string> lights;   ///< Child paths of the running lights, in the order they blink.
+    std::string shadow = "Shadow";
+    float drift = 0.14f;  ///< World units the shadow slides out and back as the ship rises and sinks.
+    float period = 3.6f;  ///< Seconds of one rise and sink.
+    float blink = 1.4f;   ///< Seconds for the lights to go once round.
+    FIELDS(engines, lights, shadow, drift, period, blink)
+
+    void Start() override;
+    void Update() override;
+
+private:
+    AlienShip* ship_ = nullptr;
+    engine::Vec3 shadowAt_{0, 0, 0};
+    engine::Vec2 shadowScale_{1, 1};
+};
+
 /// The ship's keel: whatever lies under it on `layerTarget` (deeper than the keel) takes 999 damage in every
 /// physics step it touches it.
 class AlienShipCollision : public engine::Component, public engine::ITriggerHandler {

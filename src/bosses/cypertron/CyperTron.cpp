@@ -399,11 +399,12 @@ void CyperTron_Rig::Update() {
         if (auto* sp = o->Get<engine::Sprite>()) sp->color.a = k < 0.6f ? 1 : std::max(0.f, 1 - (k - 0.6f) / 0.4f);
         if (k >= 1) o->SetActive(false);
     }
-    // The health bar stays level above the robot, however it stands.
+    // The health bar stays level above the robot, however it stands (under it near the field's top edge).
     if (GameObject* b = engine::Scene::Get(bar_)) {
         b->transform.SetRotation(0);
         engine::Vec3 at = transform().position();
-        b->transform.SetPosition(engine::Vec3{at.x, at.y + barHeight, b->transform.position().z});
+        const float dy = at.y > barBelowFrom ? -barHeight : barHeight;
+        b->transform.SetPosition(engine::Vec3{at.x, at.y + dy, b->transform.position().z});
     }
     if (clipAnimation)
         for (auto& [id, state] : during_)

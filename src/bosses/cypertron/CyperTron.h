@@ -176,8 +176,11 @@ public:
     std::string landEvent = "land";          ///< The event at which its landing shakes the camera.
     std::string bar = "Bar";                 ///< Child path of the health bar, kept level above it.
     float barHeight = 2;
+    /// A robot standing higher than this (world y) hangs its bar `barHeight` under it instead, so that the
+    /// battle's top bar never covers it.
+    float barBelowFrom = 1e9f;
     FIELDS(clipPrefix, body, idleState, dieState, during, plates, breakEffect, breakSound, hitSound, landEvent,
-           bar, barHeight)
+           bar, barHeight, barBelowFrom)
 
     void Init() override;
     /// How many plates have broken off.

@@ -95,10 +95,10 @@ TEST_F(CyperTronTest, ItStaysHiddenThroughThreeWavesAndJoinsTheCountWhenItHasApp
 TEST_F(CyperTronTest, ASetOfThreeTriesIsFinishedBeforeTheLeaveTestAndThenItOnlyGivesUpItsPlace) {
     Begin();
     GameObject* boss = Boss();
-    Appear(boss);  // nothing to aim at: each try costs 1 s, then the 10 s pause
+    Appear(boss);  // nothing to aim at: each try costs 1 s, then the pause after the set
     GamePlay_SpawnEnemies::Instance()->canAllEnemies = true;
     ASSERT_EQ(Count(), 1) << "it is the last enemy already";
-    Run(12.6);
+    Run(3 + Brain(boss)->pauseAfterTries - 0.4);
     EXPECT_EQ(Count(), 1) << "three empty tries and the pause come first";
     EXPECT_FALSE(Brain(boss)->idle());
     Run(0.5);
@@ -108,13 +108,13 @@ TEST_F(CyperTronTest, ASetOfThreeTriesIsFinishedBeforeTheLeaveTestAndThenItOnlyG
     EXPECT_TRUE(boss->activeInHierarchy());
 }
 
-TEST_F(CyperTronTest, WithAGunInReachItRunsOneSkillAtATimeAndRestsEightSecondsAfterEach) {
+TEST_F(CyperTronTest, WithAGunInReachItRunsOneSkillAtATimeAndRestsItsRestAfterEach) {
     Begin();
     GameObject* gun = Gun(Ahead(Boss(), 3));
     GameObject* boss = scene().Find("Map05/CyperTron");
     GamePlay_Data::SetWaveCurrent(4);
     Run(10 + kApear - 0.05);
-    // Follow the skills frame by frame: never two at once, and 8 s of rest after each.
+    // Follow the skills frame by frame: never two at once, and the brain's rest after each.
     std::vector<std::pair<double, double>> runs;
     bool was = false;
     for (int f = 0; f < 60 * 50; ++f) {
@@ -129,7 +129,7 @@ TEST_F(CyperTronTest, WithAGunInReachItRunsOneSkillAtATimeAndRestsEightSecondsAf
     ASSERT_GE(runs.size(), 3u);
     EXPECT_LT(runs[0].first, 10 + kApear + 1) << "the first try comes right after the appearance";
     for (size_t i = 0; i + 1 < runs.size() && i < 2; ++i)
-        EXPECT_NEAR(runs[i + 1].first - runs[i].second, 8, 0.05) << "rest after skill " << i;
+        EXPECT_NEAR(runs[i + 1].first - runs[i].second, Brain(boss)->restAfterSkill, 0.05) << "rest after skill " << i;
     EXPECT_TRUE(gun->activeInHierarchy());
 }
 
