@@ -1,7 +1,9 @@
 // redoubt: the game in a window.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <spdlog/spdlog.h>
 
 #include "engine/content/Content.h"
 #include "engine/core/Log.h"
@@ -43,13 +45,20 @@ int main(int argc, char** argv) {
     o.audio = !checkContent;
     redoubt::Game game(o);
     std::string error;
-    if (!game.Init(&error)) {
+    const bool started = game.Init(&error);
+    if (checkContent) {
+        // The answer is all a check leaves: the process ends at once, without taking apart the engine and
+        // the content it read, which the system frees faster.
+        if (started) std::cout << "content: no errors\n";
+        else std::cerr << error << "\n";
+        std::cout.flush();
+        std::cerr.flush();
+        spdlog::default_logger()->flush();
+        std::_Exit(started ? 0 : 1);
+    }
+    if (!started) {
         std::cerr << error << "\n";
         return 1;
-    }
-    if (checkContent) {
-        std::cout << "content: no errors\n";
-        return 0;
     }
     if (!game.Launch()) {
         std::cerr << "Cannot load the first scene\n";

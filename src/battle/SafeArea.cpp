@@ -7,6 +7,7 @@
 
 #include "battle/Map.h"
 #include "engine/content/Content.h"
+#include "engine/core/Threads.h"
 #include "battle/WaveMarkers.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -239,15 +240,35 @@ void CheckSafeArea(engine::DataCheck& check, const std::vector<std::string>& map
     std::vector<Placed> placed;
     for (const std::string& name : maps)
         if (GameObject* root = check.Build(name)) placed.push_back({name, FieldMarks(*root, {0, 0}, {10.24f, 7.68f})});
+    // The interface laid out at each shape in turn, then every map framed at every shape: the framings
+    // are apart from one another and most of what the check costs, so they run on threads together.
+    struct Shape {
+        Vec2 screen;
+        std::vector<Rect> hud;
+        Vec2 canvas;
+        float fitted;
+    };
+    std::vector<Shape> shapes;
     for (Vec2 screen : SupportedScreens()) {
         engine::Canvas::layoutSize = screen;
         for (engine::Canvas* c : canvases) c->LayoutIfChanged();
-        std::vector<Rect> hud = HudRects(canvases, 20, true);
-        Vec2 canvas{screen.x * 720 / screen.y, 720};
         // The fitted size keeps the width of a 16:9 view of 5.76.
-        float fitted = 5.76f * (1280.f / 720.f) / (screen.x / screen.y);
-        for (const Placed& p : placed) {
-            FieldView view = FrameField(p.marks, hud, canvas, fitted, 12);
+        shapes.push_back({screen, HudRects(canvases, 20, true), {screen.x * 720 / screen.y, 720},
+                          5.76f * (1280.f / 720.f) / (screen.x / screen.y)});
+    }
+    engine::Canvas::layoutSize = {0, 0};
+    std::vector<FieldView> views(shapes.size() * placed.size());
+    engine::ParallelFor(views.size(), [&](size_t k) {
+        const Shape& sh = shapes[k / placed.size()];
+        views[k] = FrameField(placed[k % placed.size()].marks, sh.hud, sh.canvas, sh.fitted, 12);
+    });
+    for (size_t s = 0; s < shapes.size(); ++s) {
+        const Vec2 screen = shapes[s].screen;
+        const std::vector<Rect>& hud = shapes[s].hud;
+        const Vec2 canvas = shapes[s].canvas;
+        for (size_t i = 0; i < placed.size(); ++i) {
+            const Placed& p = placed[i];
+            const FieldView& view = views[s * placed.size() + i];
             if (view.clear) continue;
             auto hidden = HiddenMarks(p.marks, hud, canvas, view);
             if (hidden.empty()) continue;
@@ -259,7 +280,6 @@ void CheckSafeArea(engine::DataCheck& check, const std::vector<std::string>& map
                                           m->what, p.name, m->at.x, m->at.y, int(screen.x), int(screen.y)));
         }
     }
-    engine::Canvas::layoutSize = {0, 0};
 }
 
 }  // namespace redoubt

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <spdlog/spdlog.h>
 #include <yaml-cpp/yaml.h>
@@ -53,7 +55,10 @@ void AsyncDataLoad::Run(fs::path contentDir) {
         fs::path file = contentDir / engine::Content::DataFile(name);
         if (fs::exists(file)) {
             try {
-                p->root = engine::ContentNode::From(YAML::LoadFile(file.string()));
+                // Straight from the parser's events into the content's tree, as the content reads its files.
+                std::ifstream in(file, std::ios::binary);
+                std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                p->root = engine::ContentNode::Parse(text);
                 p->ok = true;
             } catch (const YAML::Exception&) {
                 // The main thread reads it again and reports the error with its line.

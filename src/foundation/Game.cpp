@@ -136,12 +136,13 @@ bool Game::Init(std::string* error) {
     eo.audioDevice = options_.audio;
     eo.seed = options_.seed;
     if (!options_.content.empty()) eo.contentDir = options_.content;
+    eo.readContentAhead = options_.checkContent;
+    if (options_.checkContent) engine::Content::Get().cacheFile = ContentCacheFile();
     engine_ = std::make_unique<engine::Engine>(eo);
     if (!engine_->Init(error)) return false;
     // The content is read afresh below: a catalog kept from an earlier game would point into the old one.
     ResourcesData::SetInstance(nullptr);
     if (options_.checkContent) {
-        engine::Content::Get().cacheFile = ContentCacheFile();
         auto errors = engine::Content::Get().CheckAll();
         auto theme = engine::Theme::Get().Check();
         errors.insert(errors.end(), theme.begin(), theme.end());

@@ -244,6 +244,39 @@ TEST_F(ContentTest, FilesKeptBetweenChecksAreReadAgainOnceTheirBytesChange) {
     fs::remove_all(cache.parent_path());
 }
 
+TEST_F(ContentTest, AReadBegunAheadIsCheckedAsACheckAloneReadsIt) {
+    auto told = [](const std::vector<ContentError>& errors) {
+        std::vector<std::string> out;
+        for (auto& e : errors) out.push_back(e.ToString());
+        return out;
+    };
+    Write("templates/late.yaml", "# x\n\nTank: {wheels: 4}\n");
+    Write("templates/torn.yaml", "Tank: {speed: [1\n");
+    const auto alone = told(Content::Get().CheckAll());
+    ASSERT_EQ(alone.size(), 2u);
+    // Begun with and without a cache: the same errors, lines and all, as the files are first used.
+    for (bool cached : {false, true}) {
+        if (cached) Content::Get().cacheFile = dir.string() + "-cache/content.cache";
+        for (int run = 0; run < 2; ++run) {
+            Content::Get().BeginReading();
+            EXPECT_EQ(told(Content::Get().CheckAll()), alone) << cached << run;
+        }
+    }
+    Content::Get().cacheFile.clear();
+    fs::remove_all(dir.string() + "-cache");
+    // A read begun in one folder is not taken for a check of another, nor kept when the content is dropped.
+    Content::Get().BeginReading();
+    Content::Get().Reload();
+    EXPECT_EQ(told(Content::Get().CheckAll()), alone);
+    const fs::path other = dir.string() + "-other";
+    fs::create_directories(other / "templates");
+    fs::copy_file(dir / "project.yaml", other / "project.yaml", fs::copy_options::overwrite_existing);
+    Content::Get().BeginReading();
+    Content::Get().SetRoots(other, other);
+    EXPECT_TRUE(Content::Get().CheckAll().empty());
+    fs::remove_all(other);
+}
+
 TEST_F(ContentTest, ScalarsReadAsTheYamlTextMeansThem) {
     // The quick readings of plain numbers must agree with the parser's own on every form it accepts or refuses.
     for (const char* text : {"3", "-3", "0", "010", "0x1f", "+3", "1e3", "2.5", ".5", "-.5", "1.", "-.inf", ".nan",

@@ -4,6 +4,11 @@
 #include "engine/ui/Theme.h"
 #include "engine/ui/UiQuery.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 using namespace uitest;
 
 namespace {
@@ -32,6 +37,27 @@ TEST(Gallery, ThemeTemplatesAndBoardCheckClean) {
     ASSERT_TRUE(Theme::Get().FindColor("cyan", cyan));
     EXPECT_EQ(cyan, Color::Hex(0x4cc3ee));
     EXPECT_EQ(Theme::Get().FontFile("bold"), "Play-Bold.ttf");
+}
+
+TEST(Gallery, EveryThemeErrorNamesItsLine) {
+    auto e = MakeEngine();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("theme-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "ui");
+    std::ofstream(dir / "ui/theme.yaml") << "colors:\n  text: \"#ffffff\"\n  dim: grey\nsizes:\n  body: 20\n  small: big\n"
+                                            "fonts: {}\nstyles:\n  body:\n"
+                                            "    Text: {fontSize: $body, color: $nosuch, wheels: 3}\n    Frob: {}\n";
+    Content::Get().SetRoots(dir, BuiltGenDir());
+    std::vector<std::string> told;
+    for (auto& err : Theme::Get().Check()) told.push_back(err.ToString());
+    Content::Get().SetRoots(BuiltContentDir(), BuiltGenDir());
+    Theme::Get().Reload();
+    std::filesystem::remove_all(dir);
+    for (const char* expected : {"ui/theme.yaml:3: colour 'dim'", "ui/theme.yaml:6: size 'small': expected a number",
+                                 "ui/theme.yaml:10: no colour or size named 'nosuch'",
+                                 "ui/theme.yaml:10: style 'body' for Text: unknown field 'wheels'",
+                                 "ui/theme.yaml:11: style 'body': unknown component 'Frob'"})
+        EXPECT_TRUE(std::any_of(told.begin(), told.end(), [&](auto& t) { return t.rfind(expected, 0) == 0; }))
+            << expected << " not among " << ::testing::PrintToString(told);
 }
 
 TEST(Gallery, AStyleFillsOnlyWhatContentLeftAtItsDefaults) {

@@ -81,6 +81,7 @@ bool Engine::Init(std::string* error) {
     sdlStarted_ = true;
     IMG_Init(IMG_INIT_PNG);
     Content::Get().SetRoots(options_.contentDir, options_.genDir);
+    if (options_.readContentAhead) Content::Get().BeginReading();
     renderer_.LoadAtlases(options_.genDir);
     Content::Get().spriteExists = [this](const std::string& n) { return renderer_.HasSprite(n); };
     audio_->Init(options_.audioDevice);

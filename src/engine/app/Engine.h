@@ -28,6 +28,9 @@ struct EngineOptions {
     bool audioDevice = false;    ///< Play sound on the audio device; otherwise only keep the books.
     std::filesystem::path contentDir = engine::BuiltContentDir();
     std::filesystem::path genDir = engine::BuiltGenDir();
+    /// The content will be checked once the engine is up: its files are parsed on threads from the moment
+    /// their folder is known (Content::BeginReading), while atlases, sounds and the window start.
+    bool readContentAhead = false;
     uint64_t seed = 1;
     std::string title = "Redoubt";
     /// The window's icon, a PNG; relative paths are in genDir. Empty or missing: the desktop's default.

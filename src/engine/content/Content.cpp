@@ -8,9 +8,6 @@
 #include <optional>
 #include <set>
 #include <thread>
-#if defined(__linux__)
-#include <sched.h>
-#endif
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
@@ -19,6 +16,7 @@
 #include "engine/content/YamlFields.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Memory.h"
+#include "engine/core/Threads.h"
 #include "engine/scene/Scene.h"
 
 namespace fs = std::filesystem;
@@ -86,16 +84,6 @@ Parsed ParseFile(const fs::path& full, const std::string& rel = {}, const Conten
         p.failure = std::current_exception();
     }
     return p;
-}
-
-/// The cores this process may run on: fewer than the machine's when it is pinned to some.
-unsigned UsableCores() {
-#if defined(__linux__)
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(1, CPU_COUNT(&set)));
-#endif
-    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 /// Parses a list of content files on a few threads while the main thread goes on, which takes each file
@@ -215,6 +203,14 @@ struct Content::Impl {
     std::vector<ContentError>* sink = nullptr;  // where errors go while checking
     std::map<const CompSpec*, FieldSnapshot> snapshots;  // of template components, once read
     std::unique_ptr<ReadAhead> readAhead;  // files being parsed for the check, not yet taken by Load
+    /// The content files a check reads, by kind (names without folder and extension), and their parse
+    /// begun on threads (Content::BeginReading) before the check itself starts.
+    struct Reading {
+        fs::path root;
+        std::vector<std::string> templates, scenes, data;
+        std::unique_ptr<ReadAhead> ahead;
+    };
+    std::unique_ptr<Reading> reading;
     ContentCache cache;                     // open while the check reads
     int parsedFresh = 0;                    // files the check's reading had to parse
 
@@ -522,6 +518,7 @@ void Content::SetRoots(fs::path contentDir, fs::path genDir) {
 }
 
 void Content::Reload() {
+    impl_->reading.reset();
     impl_->readAhead.reset();
     impl_->snapshots.clear();
     impl_->files.clear();
@@ -615,10 +612,7 @@ const DataAsset* Content::LoadData(std::string_view name) {
     return raw;
 }
 
-std::vector<ContentError> Content::CheckAll() {
-    std::vector<ContentError> found;
-    impl_->sink = &found;
-    SetRoots(contentDir_, genDir_);
+void Content::BeginReading() {
     auto filesUnder = [&](const char* dir) {
         std::vector<std::string> out;
         fs::path root = contentDir_ / dir;
@@ -629,14 +623,35 @@ std::vector<ContentError> Content::CheckAll() {
         std::sort(out.begin(), out.end());
         return out;
     };
-    const std::vector<std::string> templateNames = filesUnder("templates"), sceneNames = filesUnder("scenes"),
-                                   dataNames = filesUnder("data");
+    impl_->reading.reset();
+    auto r = std::make_unique<Impl::Reading>();
+    r->root = contentDir_;
+    r->templates = filesUnder("templates");
+    r->scenes = filesUnder("scenes");
+    r->data = filesUnder("data");
     std::vector<std::string> everyFile;
-    for (auto [kind, names] : {std::pair{"templates", &templateNames}, {"scenes", &sceneNames}, {"data", &dataNames}})
+    for (auto [kind, names] : {std::pair{"templates", &r->templates}, {"scenes", &r->scenes}, {"data", &r->data}})
         for (auto& name : *names) everyFile.push_back(fmt::format("{}/{}.yaml", kind, name));
-    impl_->parsedFresh = 0;
+    impl_->cache = {};
     if (!cacheFile.empty()) impl_->cache.Open(cacheFile);
-    impl_->readAhead = std::make_unique<ReadAhead>(contentDir_, std::move(everyFile), cacheFile.empty() ? nullptr : &impl_->cache);
+    r->ahead = std::make_unique<ReadAhead>(contentDir_, std::move(everyFile), cacheFile.empty() ? nullptr : &impl_->cache);
+    impl_->reading = std::move(r);
+}
+
+std::vector<ContentError> Content::CheckAll() {
+    std::vector<ContentError> found;
+    impl_->sink = &found;
+    // A read begun ahead goes on through the fresh start below; without one, the check begins it here.
+    std::unique_ptr<Impl::Reading> reading = std::move(impl_->reading);
+    SetRoots(contentDir_, genDir_);
+    if (!reading || reading->root != contentDir_) {
+        BeginReading();
+        reading = std::move(impl_->reading);
+    }
+    const std::vector<std::string>&templateNames = reading->templates, &sceneNames = reading->scenes,
+                                   &dataNames = reading->data;
+    impl_->parsedFresh = 0;
+    impl_->readAhead = std::move(reading->ahead);
     // Every template and scene is built in a scratch scene that never wakes: this reads every component
     // and field and checks every named image, sound and template, running no game code. The trees stay
     // until the assets' own rules have looked at them.
@@ -709,16 +724,20 @@ std::vector<ContentError> Content::CheckAll() {
             it->second->Check(check);
         }
     }
+    impl_->readAhead.reset();
+    // What was parsed afresh is kept for the next start, written while the scratch scene is taken apart:
+    // neither touches what the other does, and the trees are only read until the writing ends.
+    std::vector<std::tuple<std::string, ContentCache::Key, const ContentNode*>> keep;
+    std::thread saving;
+    if (impl_->parsedFresh > 0 && !cacheFile.empty()) {
+        for (auto& [path, f] : impl_->files)
+            if (f->ok && f->key) keep.emplace_back(path, *f->key, &f->root);
+        saving = std::thread([this, &keep] { impl_->cache.Save(cacheFile, keep); });
+    }
     built.clear();
     scratch.reset();
     impl_->sink = nullptr;
-    impl_->readAhead.reset();
-    if (impl_->parsedFresh > 0 && !cacheFile.empty()) {
-        std::vector<std::tuple<std::string, ContentCache::Key, const ContentNode*>> keep;
-        for (auto& [path, f] : impl_->files)
-            if (f->ok && f->key) keep.emplace_back(path, *f->key, &f->root);
-        impl_->cache.Save(cacheFile, keep);
-    }
+    if (saving.joinable()) saving.join();
     impl_->cache = {};
     // Content that checked clean is kept as it was read, and the game builds from the same records. After
     // errors it is read afresh, so that each later use reports its own.

@@ -85,6 +85,10 @@ public:
     /// here, so that loading what it holds reads nothing; a file already read is kept. Main thread only.
     void AdoptParsed(const std::string& relativePath, ContentNode&& root);
 
+    /// Begins parsing every template, scene and data file on threads (through `cacheFile` when set), for
+    /// the CheckAll to come: a start that checks its content calls it as soon as the roots are set, so
+    /// that the parse goes on while the rest of the engine starts. Reload or SetRoots drops it.
+    void BeginReading();
     /// Loads and checks every content file: syntax, components, fields, types, named images, sounds and
     /// templates. Answers every error found.
     std::vector<ContentError> CheckAll();

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 #include <tuple>
 #include <unistd.h>
@@ -113,11 +112,14 @@ ContentCache::Key ContentCache::KeyOf(std::string_view bytes) {
 void ContentCache::Open(const fs::path& file) {
     data_.clear();
     entries_.clear();
-    std::ifstream in(file, std::ios::binary);
+    // Read in one go into room made for it: the file is a few megabytes, read at every start.
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string data = std::move(ss).str();
+    const std::streamoff length = in.tellg();
+    if (length <= 0) return;
+    std::string data(size_t(length), '\0');
+    in.seekg(0);
+    if (!in.read(data.data(), length)) return;
     if (data.size() < sizeof kMagic || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0) return;
     Reader r{std::string_view(data).substr(sizeof kMagic)};
     std::unordered_map<std::string, Entry> entries;

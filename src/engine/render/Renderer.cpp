@@ -3,10 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <spdlog/spdlog.h>
 
 namespace fs = std::filesystem;
@@ -33,6 +35,42 @@ void Premultiply(unsigned char* px, int w, int h, int pitch) {
         }
     }
 }
+/// Reads an index line `name page x y w h pivotX pivotY scale`, its fields apart by spaces or tabs.
+bool ReadIndexLine(std::string_view line, std::string& name, int& page, int& x, int& y, int& w, int& h, float& px,
+                   float& py, float& scale) {
+    const char* at = line.data();
+    const char* const end = line.data() + line.size();
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    auto word = [&]() -> std::string_view {
+        while (at < end && blank(*at)) ++at;
+        const char* from = at;
+        while (at < end && !blank(*at)) ++at;
+        return {from, size_t(at - from)};
+    };
+    auto number = [&](auto& out) {
+        std::string_view t = word();
+        auto [stop, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+        return !t.empty() && ec == std::errc() && stop == t.data() + t.size();
+    };
+    std::string_view n = word();
+    if (n.empty()) return false;
+    name.assign(n);
+    return number(page) && number(x) && number(y) && number(w) && number(h) && number(px) && number(py) &&
+           number(scale);
+}
+
+/// An atlas page read into RGBA pixels (a byte a channel, alpha last) premultiplied by their alpha where
+/// they lie, without a second copy of a large page; null when it cannot be read. Safe on any thread.
+SDL_Surface* DecodePage(const std::string& file) {
+    SDL_Surface* px = IMG_Load(file.c_str());
+    if (px && px->format->format != SDL_PIXELFORMAT_ABGR8888) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(px, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(px);
+        px = converted;
+    }
+    if (px) Premultiply(static_cast<unsigned char*>(px->pixels), px->w, px->h, px->pitch);
+    return px;
+}
 }  // namespace
 
 Renderer::Renderer() = default;
@@ -40,6 +78,7 @@ Renderer::Renderer() = default;
 Renderer::~Renderer() {
     for (auto& t : textures_)
         if (t.sdl) SDL_DestroyTexture(t.sdl);
+    for (auto& [id, px] : decoded_) SDL_FreeSurface(px);
 }
 
 void Renderer::LoadAtlases(const fs::path& genDir) {
@@ -53,23 +92,32 @@ void Renderer::LoadAtlases(const fs::path& genDir) {
         if (e.path().extension() == ".atlas") indexes.push_back(e.path());
     std::sort(indexes.begin(), indexes.end());
     for (auto& index : indexes) {
-        std::ifstream in(index);
-        std::string line;
+        std::string text;
+        {
+            std::ifstream in(index, std::ios::binary);
+            std::ostringstream all;
+            all << in.rdbuf();
+            text = std::move(all).str();
+        }
         std::unordered_map<int, int> pageTexture;
         std::string stem = index.stem().string();
         int lineNo = 0;
         // An atlas of copies holds pictures of other atlases under their names: they go aside, drawn only
         // while a scene asks for them (UseCopies).
         std::vector<std::pair<std::string, SpriteFrame>>* copies = nullptr;
-        while (std::getline(in, line)) {
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            std::string_view line(text.data() + at, end - at);
+            at = end + 1;
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             ++lineNo;
             if (lineNo == 1 && line == "# copies") copies = &copies_[stem];
             if (line.empty() || line[0] == '#') continue;
-            std::istringstream ls(line);
             SpriteFrame f;
             int page, x, y, w, h;
             float px, py, scale;
-            if (!(ls >> f.name >> page >> x >> y >> w >> h >> px >> py >> scale) || scale <= 0) {
+            if (!ReadIndexLine(line, f.name, page, x, y, w, h, px, py, scale) || scale <= 0) {
                 spdlog::error("{}:{}: expected `name page x y w h pivotX pivotY scale`", index.string(), lineNo);
                 continue;
             }
@@ -136,15 +184,15 @@ SDL_Texture* Renderer::Resolve(int id) {
     } else if (!premultiplied_) {
         t.sdl = IMG_LoadTexture(sdl_, t.file.c_str());
         if (t.sdl) SDL_QueryTexture(t.sdl, nullptr, nullptr, &t.w, &t.h);
-    } else if (SDL_Surface* px = IMG_Load(t.file.c_str())) {
-        // Pages are RGBA as they load: premultiplied where they lie, without a second copy of a large page.
-        if (px->format->format != SDL_PIXELFORMAT_ABGR8888) {
-            SDL_Surface* converted = SDL_ConvertSurfaceFormat(px, SDL_PIXELFORMAT_ABGR8888, 0);
-            SDL_FreeSurface(px);
-            px = converted;
+    } else {
+        SDL_Surface* px = nullptr;
+        if (auto ahead = decoded_.find(id); ahead != decoded_.end()) {
+            px = ahead->second;
+            decoded_.erase(ahead);
+        } else {
+            px = DecodePage(t.file);
         }
         if (px) {
-            Premultiply(static_cast<unsigned char*>(px->pixels), px->w, px->h, px->pitch);
             t.sdl = SDL_CreateTextureFromSurface(sdl_, px);
             t.w = px->w, t.h = px->h;
             SDL_FreeSurface(px);
@@ -196,6 +244,8 @@ bool Renderer::UseCopies(std::string_view atlas) {
 }
 
 void Renderer::ReleaseAtlasPages() {
+    for (auto& [id, px] : decoded_) SDL_FreeSurface(px);
+    decoded_.clear();
     for (auto& t : textures_)
         if (!t.file.empty() && t.sdl) {
             SDL_DestroyTexture(t.sdl);
@@ -378,10 +428,48 @@ void Renderer::Draw(QueueData& q, bool sort) {
     q.seq = 0;
 }
 
+void Renderer::DecodeAhead() {
+    if (!premultiplied_) return;
+    std::vector<int> wanted;
+    for (const QueueData* q : {&world_, &ui_})
+        for (const Item& it : q->items) {
+            if (it.texture < 0 || it.texture >= int(textures_.size())) continue;
+            const Texture& t = textures_[it.texture];
+            if (t.file.empty() || t.sdl || t.failed) continue;
+            if (std::find(wanted.begin(), wanted.end(), it.texture) != wanted.end()) continue;
+            // What lies wholly off the target is never drawn, and loads no page (as in Draw).
+            Box b{1e30f, 1e30f, -1e30f, -1e30f};
+            for (uint32_t v = 0; v < it.vertexCount; ++v) {
+                const Vertex& p = q->vertices[it.firstVertex + v];
+                b.x0 = std::min(b.x0, p.x), b.y0 = std::min(b.y0, p.y);
+                b.x1 = std::max(b.x1, p.x), b.y1 = std::max(b.y1, p.y);
+            }
+            if (b.x1 <= 0 || b.y1 <= 0 || b.x0 >= float(width_) || b.y0 >= float(height_)) continue;
+            wanted.push_back(it.texture);
+        }
+    if (wanted.size() < 2) return;  // a single page reads as fast where it is drawn
+    // A few at a time, each uploaded once its few are read: a page read waits in memory, whole, for that.
+    constexpr size_t kAtOnce = 3;
+    for (size_t from = 0; from < wanted.size(); from += kAtOnce) {
+        const size_t to = std::min(wanted.size(), from + kAtOnce);
+        std::vector<SDL_Surface*> read(to - from, nullptr);
+        std::vector<std::thread> readers;
+        for (size_t i = from; i < to; ++i)
+            readers.emplace_back([&read, file = textures_[wanted[i]].file, k = i - from] { read[k] = DecodePage(file); });
+        for (auto& r : readers) r.join();
+        // A page that could not be read is tried again by Resolve, which tells why.
+        for (size_t i = from; i < to; ++i) {
+            if (read[i - from]) decoded_[wanted[i]] = read[i - from];
+            Resolve(wanted[i]);
+        }
+    }
+}
+
 void Renderer::Flush(Color clear) {
     stats_.drawCalls = stats_.triangles = 0;
     stats_.textures.clear();
     if (!sdl_) return;
+    DecodeAhead();
     SDL_SetRenderDrawColor(sdl_, Uint8(clear.r * 255), Uint8(clear.g * 255), Uint8(clear.b * 255), 255);
     SDL_RenderClear(sdl_);
     Draw(world_, true);

@@ -138,6 +138,10 @@ private:
         uint64_t seq = 0;
     };
     SDL_Texture* Resolve(int texture);
+    /// Reads and decodes, a few at once on threads of their own, the atlas pages that the queued draws
+    /// need and that are not in memory, so that a frame drawing several new pages (a scene's first) waits
+    /// for the slowest of them rather than for all in turn. Each is uploaded as its turn comes in Resolve.
+    void DecodeAhead();
     void Draw(QueueData& q, bool sort);
     struct Box {
         float x0, y0, x1, y1;
@@ -150,6 +154,7 @@ private:
     Vec2 solidSrc_{0, 0};  ///< Its middle, in page pixels.
     bool premultiplied_ = false;         ///< Colours are drawn premultiplied by their alpha (see Attach).
     std::vector<unsigned char> scratch_;  ///< Pixels on their way to a texture.
+    std::unordered_map<int, SDL_Surface*> decoded_;  ///< Pages read ahead by DecodeAhead, not yet uploaded.
     int width_ = 1280, height_ = 720;
     std::vector<Texture> textures_;
     std::unordered_map<std::string, SpriteFrame> sprites_;

@@ -1,6 +1,8 @@
 #include "engine/ui/Theme.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <fmt/format.h>
@@ -65,111 +67,99 @@ private:
 
 struct Theme::Impl {
     bool loaded = false;
-    YAML::Node root;
     std::map<std::string, Color, std::less<>> colors;
     std::map<std::string, float, std::less<>> sizes;
     std::map<std::string, std::string, std::less<>> fonts;
     std::vector<std::string> fallbacks;
     std::map<std::string, std::string, std::less<>> sprites;  // inline sprite names to pictures
-    std::map<std::string, YAML::Node, std::less<>> styles;  // with $names replaced
+    std::map<std::string, ContentNode, std::less<>> styles;  // with $names replaced, lines kept
     std::vector<ContentError> errors;
     std::set<std::string> reported;
 
-    int Line(const YAML::Node& n) { return n.Mark().line >= 0 ? n.Mark().line + 1 : 0; }
-    void Error(const YAML::Node& at, std::string msg) { errors.push_back({kFile, at ? Line(at) : 0, std::move(msg)}); }
+    void Error(const ContentNode& at, std::string msg) { errors.push_back({kFile, at.line, std::move(msg)}); }
 
     /// A copy of the node with every "$name" scalar replaced by the named colour or size.
-    YAML::Node Resolve(const YAML::Node& n) {
-        if (n.IsScalar()) {
-            const std::string& s = n.Scalar();
-            if (s.size() > 1 && s[0] == '$') {
-                std::string name = s.substr(1);
-                if (auto c = colors.find(name); c != colors.end()) {
-                    const Color& k = c->second;
-                    auto b = [](float f) { return int(std::lround(std::clamp(f, 0.f, 1.f) * 255)); };
-                    return YAML::Node(fmt::format("#{:02x}{:02x}{:02x}{:02x}", b(k.r), b(k.g), b(k.b), b(k.a)));
-                }
-                if (auto z = sizes.find(name); z != sizes.end()) return YAML::Node(z->second);
+    ContentNode Resolve(const ContentNode& n) {
+        if (n.IsScalar() && n.scalar.size() > 1 && n.scalar[0] == '$') {
+            const std::string name = n.scalar.substr(1);
+            ContentNode out = n;
+            if (auto c = colors.find(name); c != colors.end()) {
+                const Color& k = c->second;
+                auto b = [](float f) { return int(std::lround(std::clamp(f, 0.f, 1.f) * 255)); };
+                out.scalar = fmt::format("#{:02x}{:02x}{:02x}{:02x}", b(k.r), b(k.g), b(k.b), b(k.a));
+            } else if (auto z = sizes.find(name); z != sizes.end()) {
+                out.scalar = fmt::format("{}", z->second);  // the shortest text that reads back as the same number
+            } else {
                 Error(n, fmt::format("no colour or size named '{}'", name));
             }
-            return YAML::Clone(n);
-        }
-        if (n.IsMap()) {
-            YAML::Node out(YAML::NodeType::Map);
-            for (auto it = n.begin(); it != n.end(); ++it) out[it->first.Scalar()] = Resolve(it->second);
             return out;
         }
-        if (n.IsSequence()) {
-            YAML::Node out(YAML::NodeType::Sequence);
-            for (auto it = n.begin(); it != n.end(); ++it) out.push_back(Resolve(*it));
-            return out;
-        }
-        return YAML::Clone(n);
+        ContentNode out = n;
+        for (auto& item : out.items) item = Resolve(item);
+        return out;
     }
 
     void Load() {
         loaded = true;
-        root = {};
         colors.clear(), sizes.clear(), fonts.clear(), fallbacks.clear(), sprites.clear(), styles.clear(), errors.clear();
         const fs::path& dir = Content::Get().contentDir();
         fs::path file = (dir.empty() ? engine::BuiltContentDir() : dir) / kFile;
         // Without a theme the interface still draws, in the built-in defaults.
         fonts = {{"regular", "Play-Regular.ttf"}, {"bold", "Play-Bold.ttf"}};
         fallbacks = {"DejaVuSans.ttf", "DroidSansFallbackFull.ttf"};
+        // The file is read into the content's own tree, which lives only while it is loaded here.
+        ContentNode root;
         if (!fs::exists(file)) {
             errors.push_back({kFile, 0, "the theme file is missing"});
         } else {
             try {
-                root = YAML::LoadFile(file.string());
+                std::ifstream in(file, std::ios::binary);
+                std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                root = ContentNode::Parse(text);
             } catch (const YAML::Exception& e) {
                 errors.push_back({kFile, e.mark.line + 1, fmt::format("YAML syntax: {}", e.msg)});
             }
         }
-        if (root && root.IsMap()) {
-            if (auto c = root["colors"]; c && c.IsMap())
-                for (auto it = c.begin(); it != c.end(); ++it) {
-                    Color k;
-                    if (ParseColor(it->second, k)) colors[it->first.Scalar()] = k;
-                    else Error(it->second, fmt::format("colour '{}': expected \"#rrggbb\" or \"#rrggbbaa\"", it->first.Scalar()));
+        if (root.IsMap()) {
+            auto each = [&](const char* section, auto&& visit) {
+                if (const ContentNode* m = root.Find(section); m && m->IsMap())
+                    for (size_t i = 0; i < m->keys.size(); ++i) visit(m->keys[i], m->items[i]);
+            };
+            each("colors", [&](const std::string& key, const ContentNode& v) {
+                Color k;
+                if (ParseColor(v, k)) colors[key] = k;
+                else Error(v, fmt::format("colour '{}': expected \"#rrggbb\" or \"#rrggbbaa\"", key));
+            });
+            each("sizes", [&](const std::string& key, const ContentNode& v) {
+                float f = 0;
+                if (v.As(f)) sizes[key] = f;
+                else Error(v, fmt::format("size '{}': expected a number", key));
+            });
+            each("fonts", [&](const std::string& key, const ContentNode& v) {
+                if (key == "fallbacks") {
+                    fallbacks.clear();
+                    if (v.IsSequence())
+                        for (auto& x : v.items) fallbacks.push_back(x.IsScalar() ? x.scalar : std::string());
+                    else Error(v, "fonts.fallbacks: expected a list of font files");
+                } else if (v.IsScalar()) {
+                    fonts[key] = v.scalar;
+                } else {
+                    Error(v, fmt::format("fonts.{}: expected a font file", key));
                 }
-            if (auto z = root["sizes"]; z && z.IsMap())
-                for (auto it = z.begin(); it != z.end(); ++it) {
-                    try {
-                        sizes[it->first.Scalar()] = it->second.as<float>();
-                    } catch (const YAML::Exception&) {
-                        Error(it->second, fmt::format("size '{}': expected a number", it->first.Scalar()));
-                    }
+            });
+            each("sprites", [&](const std::string& key, const ContentNode& v) {
+                if (v.IsScalar()) sprites[key] = v.scalar;
+                else Error(v, fmt::format("sprites.{}: expected a picture's name", key));
+            });
+            each("styles", [&](const std::string& key, const ContentNode& v) {
+                if (!v.IsMap()) {
+                    Error(v, fmt::format("style '{}': expected a map of component classes", key));
+                    return;
                 }
-            if (auto f = root["fonts"]; f && f.IsMap())
-                for (auto it = f.begin(); it != f.end(); ++it) {
-                    std::string key = it->first.Scalar();
-                    if (key == "fallbacks") {
-                        fallbacks.clear();
-                        YAML::Node list = it->second;  // a copy: the iterator's pair is a temporary
-                        if (list.IsSequence())
-                            for (auto x : list) fallbacks.push_back(x.Scalar());
-                        else Error(it->second, "fonts.fallbacks: expected a list of font files");
-                    } else if (it->second.IsScalar()) {
-                        fonts[key] = it->second.Scalar();
-                    } else {
-                        Error(it->second, fmt::format("fonts.{}: expected a font file", key));
-                    }
-                }
-            if (auto sp = root["sprites"]; sp && sp.IsMap())
-                for (auto it = sp.begin(); it != sp.end(); ++it) {
-                    if (it->second.IsScalar()) sprites[it->first.Scalar()] = it->second.Scalar();
-                    else Error(it->second, fmt::format("sprites.{}: expected a picture's name", it->first.Scalar()));
-                }
-            if (auto st = root["styles"]; st && st.IsMap())
-                for (auto it = st.begin(); it != st.end(); ++it) {
-                    if (!it->second.IsMap()) {
-                        Error(it->second, fmt::format("style '{}': expected a map of component classes", it->first.Scalar()));
-                        continue;
-                    }
-                    styles[it->first.Scalar()] = Resolve(it->second);
-                }
+                styles[key] = Resolve(v);
+            });
             for (const char* key : {"colors", "sizes", "fonts", "styles"})
-                if (!root[key]) Error(root, fmt::format("expected a `{}:` section", key));
+                if (!root.Find(key)) Error(root, fmt::format("expected a `{}:` section", key));
         }
         for (auto& e : errors) Content::Get().Report(e);
         Fonts::Get().SetFallbacks(fallbacks);
@@ -239,9 +229,8 @@ void Theme::ApplyStyle(Component& c, std::string_view style) {
                                                           c.gameObject().Path())});
         return;
     }
-    const YAML::Node& styleNode = it->second;  // read through a const node: the other kind inserts keys
-    const YAML::Node entry = styleNode[c.TypeName()];
-    if (!entry || !entry.IsMap()) return;
+    const ContentNode* entry = it->second.Find(c.TypeName());
+    if (!entry || !entry->IsMap()) return;
     const auto* reg = ComponentRegistry::Find(c.TypeName());
     if (!reg) return;
     auto fresh = reg->make();
@@ -249,12 +238,11 @@ void Theme::ApplyStyle(Component& c, std::string_view style) {
     c.Fields(now);
     fresh->Fields(defaults);
     // Only the fields the object left at their defaults take the style's values.
-    ContentNode all = ContentNode::From(entry);
-    ContentNode take = ContentNode::MakeMap(all.line);
-    for (size_t i = 0; i < all.keys.size(); ++i) {
-        const std::string& key = all.keys[i];
+    ContentNode take = ContentNode::MakeMap(entry->line);
+    for (size_t i = 0; i < entry->keys.size(); ++i) {
+        const std::string& key = entry->keys[i];
         auto a = now.values.find(key);
-        if (a == now.values.end() || a->second == defaults.values[key]) take.Set(key, std::move(all.items[i]), all.keyLines[i]);
+        if (a == now.values.end() || a->second == defaults.values[key]) take.Set(key, entry->items[i], entry->keyLines[i]);
     }
     std::vector<ContentError> errs;
     YamlFieldReader reader(take, kFile, errs, fmt::format("style '{}' for {}", style, c.TypeName()));
@@ -275,12 +263,11 @@ std::vector<ContentError> Theme::Check() {
         for (auto& [tag, picture] : impl_->sprites)
             if (!exists("ui/" + picture) && !exists(picture))
                 out.push_back({kFile, 0, fmt::format("sprites.{}: no picture named '{}'", tag, picture)});
-    YAML::Node styles = impl_->root ? impl_->root["styles"] : YAML::Node();
     for (auto& [name, node] : impl_->styles) {
-        for (auto it = node.begin(); it != node.end(); ++it) {
-            std::string cls = it->first.Scalar();
-            YAML::Node at = styles ? styles[name][cls] : YAML::Node();
-            int line = at ? impl_->Line(at) : 0;
+        for (size_t i = 0; i < node.keys.size(); ++i) {
+            const std::string& cls = node.keys[i];
+            const ContentNode& entry = node.items[i];
+            const int line = entry.line > 0 ? entry.line : node.keyLines[i];
             const auto* reg = ComponentRegistry::Find(cls);
             if (!reg) {
                 out.push_back({kFile, line, fmt::format("style '{}': unknown component '{}'", name, cls)});
@@ -288,11 +275,11 @@ std::vector<ContentError> Theme::Check() {
             }
             auto c = reg->make();
             std::vector<ContentError> errs;
-            YamlFieldReader reader(it->second, kFile, errs, fmt::format("style '{}' for {}", name, cls));
+            YamlFieldReader reader(entry, kFile, errs, fmt::format("style '{}' for {}", name, cls));
             c->Fields(reader);
             reader.ReportUnknown();
-            // The resolved copy has no line marks: point at the style's entry.
-            for (auto& e : errs) e.line = line;
+            for (auto& e : errs)
+                if (e.line <= 0) e.line = line;
             out.insert(out.end(), errs.begin(), errs.end());
         }
     }
