@@ -1,5 +1,6 @@
 #include "database/postgres/Connection.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -54,6 +55,19 @@ bool OnlyWrites(S s) {
 
 int Use::Step() {
     if (sent_) return SQLITE_DONE;
+    if (!r_ && c_.hold) {
+        // Nothing goes out: a write is kept to be sent later, anything else is a statement the caller needs now.
+        bool text = std::any_of(params_.begin(), params_.end(),
+                                [](const auto& p) { return p && p->find('\0') != std::string::npos; });
+        if (!OnlyWrites(s_) || text) {
+            c_.heldMissed = true;
+            c_.error = "the write needs the database";
+            return SQLITE_ERROR;
+        }
+        c_.held.push_back({s_, c_.holdFor, params_});
+        sent_ = true;
+        return SQLITE_DONE;
+    }
     if (!r_) {
         if (c_.Broken()) {
             c_.error = "the connection to the database is lost";
@@ -79,20 +93,10 @@ int Use::Step() {
             sent_ = true;
             return SQLITE_DONE;
         }
-        if (ahead && !c_.SendGathered()) return SQLITE_ERROR;
         if (ahead) {
-            PGconn* c = c_.conn.get();
-            if ((PQpipelineStatus(c) != PQ_PIPELINE_OFF || PQenterPipelineMode(c)) &&
-                PQsendQueryPrepared(c, name.c_str(), static_cast<int>(values.size()), values.data(), lengths.data(),
-                                    nullptr, 0)) {
-                ++c_.pending;
-                c_.mayFail.push_back(0);
-                sent_ = true;
-                return SQLITE_DONE;
-            }
-            c_.error = Reason(c, nullptr);
-            c_.pipelineFailed = true;
-            return SQLITE_ERROR;
+            if (!c_.SendGathered() || !c_.SendPrepared(s_, params_)) return SQLITE_ERROR;
+            sent_ = true;
+            return SQLITE_DONE;
         }
         r_.reset(PQexecPrepared(c_.conn.get(), name.c_str(), static_cast<int>(values.size()), values.data(),
                                 lengths.data(), nullptr, 0));
@@ -173,6 +177,50 @@ void AppendArrayElement(std::string& out, const std::optional<std::string>& v) {
 }  // namespace
 
 bool Connection::Gathers(S s) { return FormOf(s) != nullptr; }
+
+bool Connection::SendPrepared(S s, const Params& params) {
+    std::vector<const char*> values(params.size());
+    std::vector<int> lengths(params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        values[i] = params[i] ? params[i]->c_str() : nullptr;
+        lengths[i] = params[i] ? static_cast<int>(params[i]->size()) : 0;
+    }
+    std::string name = StatementName(s);
+    PGconn* c = conn.get();
+    if (c && (PQpipelineStatus(c) != PQ_PIPELINE_OFF || PQenterPipelineMode(c)) &&
+        PQsendQueryPrepared(c, name.c_str(), static_cast<int>(values.size()), values.data(), lengths.data(), nullptr,
+                            0)) {
+        ++pending;
+        mayFail.push_back(0);
+        return true;
+    }
+    error = Reason(c, nullptr);
+    pipelineFailed = true;
+    return false;
+}
+
+bool Connection::SendHeld(const std::vector<std::int64_t>& versions) {
+    hold = false;
+    std::vector<Held> all = std::move(held);
+    held.clear();
+    for (auto& h : all) {
+        const Statement& st = kSql[h.s];
+        std::int64_t version = versions.at(std::size_t(h.write));
+        if (st.version) h.params.at(std::size_t(st.version) - 1) = std::to_string(version);
+        // A position made from the placeholder (a child added after its siblings, see the tree's writer) is
+        // made again from the version; any other is a stored one, never negative.
+        if (st.pos && h.params.at(std::size_t(st.pos) - 1)) {
+            std::int64_t pos = std::strtoll(h.params[std::size_t(st.pos) - 1]->c_str(), nullptr, 10);
+            if (pos < 0) {
+                std::int64_t added = pos - Placeholder(h.write) * (std::int64_t(1) << 24);
+                h.params[std::size_t(st.pos) - 1] = std::to_string(version * (std::int64_t(1) << 24) + added);
+            }
+        }
+        bool sent = Gathers(h.s) ? Gather(h.s, std::move(h.params)) : SendGathered() && SendPrepared(h.s, h.params);
+        if (!sent) return false;
+    }
+    return true;
+}
 
 bool Connection::Gather(S s, Params params) {
     std::pair<std::string, std::string> node{params.size() > 0 && params[0] ? *params[0] : std::string(),
@@ -280,6 +328,8 @@ bool Connection::SendAhead(const char* sql, const std::vector<std::string>& para
 }
 
 std::string Connection::Open(const std::string& url) {
+    hold = false;
+    held.clear();
     gathered.clear();
     gatheredNodes.clear();
     pending = 0;

@@ -63,6 +63,8 @@ struct Statement {
     const char* sql;
     // Where a leaf value is bound: its number, whether that is a double, its text (1-based; 0: not used).
     int num = 0, dbl = 0, txt = 0;
+    // Where the write's version number is bound, and a row's position (which may be made from it).
+    int version = 0, pos = 0;
 };
 
 inline constexpr Statement kSql[kStatementCount] = {
@@ -88,22 +90,23 @@ inline constexpr Statement kSql[kStatementCount] = {
      4, 0, 5},
     {"INSERT INTO node (parent, key, grand, pos, kind, num, dbl, txt, next, version)"
      " VALUES ($1, $2, $3, $4, $5, $6::numeric, $9, $10, $7, $8)",
-     6, 9, 10},
+     6, 9, 10, 8, 4},
     {"DELETE FROM node WHERE parent = $1 AND key = $2"},
     {"DELETE FROM node WHERE parent = $1"},
     {"DELETE FROM node WHERE parent >= $1 AND parent < $2"},
     {"DELETE FROM node WHERE key > ''"},
-    {"UPDATE node SET version = $3 WHERE parent = $1 AND key = $2"},
+    {"UPDATE node SET version = $3 WHERE parent = $1 AND key = $2", 0, 0, 0, 3},
     {"UPDATE node SET kind = 6, num = NULL, dbl = NULL, txt = NULL, next = 0, version = $3"
-     " WHERE parent = $1 AND key = $2"},
+     " WHERE parent = $1 AND key = $2",
+     0, 0, 0, 3},
     {"UPDATE node SET kind = $3, num = $4::numeric, dbl = $6, txt = $7, next = NULL, version = $5"
      " WHERE parent = $1 AND key = $2",
-     4, 6, 7},
+     4, 6, 7, 5},
     {"UPDATE node SET next = $3 WHERE parent = $1 AND key = $2"},
     {"UPDATE node SET pos = $3, kind = $4, num = $5::numeric, dbl = $8, txt = $9, next = $6, version = $7"
      " WHERE parent = $1 AND key = $2",
-     5, 8, 9},
-    {"UPDATE node SET next = $3, version = $4 WHERE parent = $1 AND key = $2"},
+     5, 8, 9, 7, 3},
+    {"UPDATE node SET next = $3, version = $4 WHERE parent = $1 AND key = $2", 0, 0, 0, 4},
     {"UPDATE meta SET value = (value::bigint + $1)::text WHERE key = 'seq' RETURNING value::bigint"},
     {"SELECT value FROM meta WHERE key = $1"},
     {"INSERT INTO meta (key, value) VALUES ($1, $2) ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
@@ -224,6 +227,27 @@ struct Connection {
     };
     std::vector<Gathered> gathered;
     std::set<std::pair<std::string, std::string>> gatheredNodes;
+
+    /// While set, nothing is sent: the statements that would be sent ahead are kept in `held`, in order, each
+    /// with the number of the write that made it (`holdFor`), to be sent later by SendHeld; any statement that
+    /// needs its answer fails at once and sets `heldMissed` (the write needs the database itself). A write's
+    /// version is bound as the placeholder Placeholder(i), which SendHeld replaces by the number given for it.
+    bool hold = false;
+    bool heldMissed = false;
+    int holdFor = 0;
+    struct Held {
+        S s;
+        int write;
+        Params params;
+    };
+    std::vector<Held> held;
+    /// The version number a held write binds: negative, so that no stored version or position is one.
+    static std::int64_t Placeholder(int write) { return -1 - std::int64_t(write); }
+    /// Sends the statements held (leaving hold), the placeholders of write i replaced by versions[i]; false
+    /// when they could not be sent.
+    bool SendHeld(const std::vector<std::int64_t>& versions);
+    /// Sends a prepared statement ahead; false when it could not be sent.
+    bool SendPrepared(S s, const Params& params);
 
     // Stands where SQLite's store hands out a prepared statement: `Use u(c[sSelf])`.
     StatementRef operator[](S s) { return {*this, s}; }
