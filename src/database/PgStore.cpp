@@ -27,6 +27,7 @@ namespace database {
 
 using postgres::Connection;
 using postgres::ResultPtr;
+using postgres::kFlushed;
 using sqlite::IndexSet;
 using sqlite::Sequence;
 using sqlite::SqlReader;
@@ -47,10 +48,6 @@ constexpr std::size_t kFeedBatch = 256;
 // The most writes one transaction gathers, and about the most text of their changes.
 constexpr std::size_t kBatchWrites = 64;
 constexpr std::size_t kBatchBytes = 8 << 20;
-// This server's own row in `meta`, written by the durable transaction that follows each commit of writes.
-constexpr const char* kFlushed =
-    "INSERT INTO meta (key, value) VALUES ($1, extract(epoch FROM now())::bigint::text)"
-    " ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 
 std::string PutsText(const Puts& puts) {
     Value list = Value::array();
@@ -145,6 +142,7 @@ struct PgStore::Impl {
 
     ~Impl() {
         StopFollowing();
+        StopTrimming();
         if (wake >= 0) ::close(wake);
     }
 
@@ -622,20 +620,17 @@ struct PgStore::Impl {
         std::set<std::string> keys;
         for (const Made& m : made)
             for (const auto& [key, puts] : m.puts) keys.insert(key);
-        static const std::string since = fmt::format(
-            "SELECT changes FROM feed WHERE key = $1 AND pos > $2::bigint ORDER BY pos LIMIT {}", kFeedBatch + 1);
         // Nothing known of a key's commits is nothing known of other servers' writes there.
         for (const auto& key : keys)
             if (!lastSeq.count(key)) return again();
         std::vector<ResultPtr> got;
         const int keep = int(keys.size()) * 2 + 1;
         bool sent = w.SendAhead("BEGIN", {}) && w.SendAhead("SET LOCAL synchronous_commit = off", {}) &&
-                    w.SendAhead("SELECT 1 FROM meta WHERE key = 'seq' FOR KEY SHARE", {});
+                    w.SendAhead(postgres::kShareRoot, {});
         for (const auto& key : keys)
-            sent = sent && w.SendAhead("SELECT value::bigint FROM meta WHERE key = $1 FOR UPDATE", {CounterRow(key)}) &&
-                   w.SendAhead(since.c_str(), {key, std::to_string(lastSeq.at(key))});
-        sent = sent && w.SendAhead("SELECT nextval('node_version') FROM generate_series(1, $1::int)",
-                                   {std::to_string(made.size())});
+            sent = sent && w.SendAhead(postgres::kTakeKey, {CounterRow(key)}) &&
+                   w.SendAhead(postgres::kFeedSince, {key, std::to_string(lastSeq.at(key))});
+        sent = sent && w.SendAhead(postgres::kVersions, {std::to_string(made.size())});
         Status s = w.Settle("writing", &got, keep);
         if (!s && (!sent || int(got.size()) != keep)) s = w.Fault(0, "writing");
         if (s) {
@@ -709,42 +704,28 @@ struct PgStore::Impl {
             Forget();
             if (!w.Broken()) w.Exec(sRollback, "writing");
         };
-        // Each key's new counter, each commit's writes in the feed, and the keys announced, in one statement.
-        std::vector<std::string> params;
-        std::string counters, rows;
+        // Each key's new counter and each commit's writes in the feed, in one statement.
+        std::string keys = "{", positions = "{", changes = "{", rows = "{", counts = "{";
         std::set<std::string> notified, trimmed;
         for (Made& m : made)
             for (auto& [key, puts] : m.puts) {
                 Held& held = t.keys.at(key);
                 std::int64_t before = held.seq++;
                 if (before / 1024 != held.seq / 1024) trimmed.insert(key);
-                params.push_back(key);
-                params.push_back(std::to_string(held.seq));
-                params.push_back(std::move(m.texts.at(key)));
-                std::size_t at = params.size() - 2;
-                rows += fmt::format("{}(${}, ${}::bigint, ${})", rows.empty() ? "" : ", ", at, at + 1, at + 2);
+                Connection::AppendArrayElement(keys, key);
+                Connection::AppendArrayElement(positions, std::to_string(held.seq));
+                Connection::AppendArrayElement(changes, m.texts.at(key));
                 notified.insert(key);
             }
         for (const auto& key : notified) {
-            params.push_back(CounterRow(key));
-            params.push_back(std::to_string(t.keys.at(key).seq));
-            std::size_t at = params.size() - 1;
-            counters += fmt::format("{}(${}::text, ${}::text)", counters.empty() ? "" : ", ", at, at + 1);
+            Connection::AppendArrayElement(rows, CounterRow(key));
+            Connection::AppendArrayElement(counts, std::to_string(t.keys.at(key).seq));
         }
         // They go out behind the rows, with the commit, and are all answered at once.
         bool sent = true;
         if (!notified.empty()) {
-            std::string sql = "WITH s AS (UPDATE meta SET value = v.value FROM (VALUES " + counters +
-                              ") AS v(key, value) WHERE meta.key = v.key) INSERT INTO feed (key, pos, changes) VALUES " + rows;
-            sent = w.SendAhead(sql.c_str(), params);
-            // The rows of a key that left the feed's time go with its commits, by the key's own index: up to its
-            // first row still young (the transaction holds the key, so no one else adds or removes its rows).
-            static const std::string cut = fmt::format(
-                "DELETE FROM feed WHERE key = $1 AND pos < COALESCE((SELECT pos FROM feed WHERE key = $1"
-                " AND made >= now() - interval '{}' ORDER BY pos LIMIT 1), 0)",
-                kFeedKept);
-            for (const auto& key : trimmed)
-                if (sent) sent = w.SendAhead(cut.c_str(), {key});
+            for (std::string* a : {&keys, &positions, &changes, &rows, &counts}) *a += '}';
+            sent = w.SendAhead(postgres::kCommits, {rows, counts, keys, positions, changes});
         }
         // The commit; the transaction that makes it durable follows on a connection of its own (Flush), so that
         // the writer goes on to the next transaction meanwhile.
@@ -757,7 +738,9 @@ struct PgStore::Impl {
             return rest;
         }
         for (const auto& [key, held] : t.keys) lastSeq[key] = held.seq;
+        if (!trimmed.empty()) Trim(trimmed);
         Durable& d = durable.emplace();
+        d.started = w.started;
         d.keys = notified;
         for (const auto& key : notified) d.commits[key] = std::uint64_t(t.keys.at(key).seq);
         for (Made& m : made) {
@@ -767,6 +750,53 @@ struct PgStore::Impl {
         return rest;
     }
 
+    // The feed's rows that left its time, removed by a thread of the store on a connection of its own, outside
+    // every transaction of writes: a key's trim reads its rows from the oldest, so it waits for no key's row and
+    // no write waits for it.
+    std::mutex trimMutex;
+    std::condition_variable trimWake;
+    std::set<std::string> toTrim;
+    bool trimStop = false;
+    std::thread trimmer;
+
+    void Trim(const std::set<std::string>& keys) {
+        {
+            std::lock_guard lock(trimMutex);
+            toTrim.insert(keys.begin(), keys.end());
+            if (!trimmer.joinable()) trimmer = std::thread([this] { TrimLoop(); });
+        }
+        trimWake.notify_one();
+    }
+    void TrimLoop() {
+        Connection c;
+        // Up to the key's first row still young, by the key's own index.
+        static const std::string cut = fmt::format(
+            "DELETE FROM feed WHERE key = $1 AND pos < COALESCE((SELECT pos FROM feed WHERE key = $1"
+            " AND made >= now() - interval '{}' ORDER BY pos LIMIT 1), 0)",
+            kFeedKept);
+        std::unique_lock lock(trimMutex);
+        while (true) {
+            trimWake.wait(lock, [&] { return trimStop || !toTrim.empty(); });
+            if (trimStop) return;
+            std::string key = *toTrim.begin();
+            toTrim.erase(toTrim.begin());
+            lock.unlock();
+            std::string why;
+            if (c.Broken()) why = c.Open(url);
+            if (why.empty() && !Query(c.conn.get(), cut.c_str(), {key}, why))
+                spdlog::warn("Database: the old commits of {} stay in the feed for now ({})", key, why);
+            lock.lock();
+        }
+    }
+    void StopTrimming() {
+        {
+            std::lock_guard lock(trimMutex);
+            trimStop = true;
+        }
+        trimWake.notify_one();
+        if (trimmer.joinable()) trimmer.join();
+    }
+
     // Writes committed and not yet durable: made by CommitMade, under the writer's lock, and completed by Flush
     // after it, by the caller that led their transaction.
     struct Durable {
@@ -774,6 +804,7 @@ struct PgStore::Impl {
         std::set<std::string> keys;                     // the keys written under, announced once durable
         std::map<std::string, std::uint64_t> commits;  // each key's last commit among them
         std::vector<Puts> puts;                         // what they wrote, dropped from the values kept
+        std::string started;                            // the database's start as the writer met it
     };
     std::optional<Durable> durable;
 
@@ -803,12 +834,18 @@ struct PgStore::Impl {
         }
         Status result;
         for (int attempt = 0; attempt < 2; ++attempt) {
-            // A connection found dropped before anything was sent on it is made again once.
-            if (f->c.Broken())
-                if (std::string why = f->c.Open(url); !why.empty()) {
+            // A connection found dropped before anything was sent on it, or made to the database before it last
+            // started, is made again once.
+            if (f->c.Broken() || f->c.started != d.started)
+                if (std::string why = f->c.Open(url); !why.empty() || !(why = f->c.Prepare()).empty()) {
                     result = Fail(Code::unavailable, fmt::format("committing: the database cannot be reached ({})", why));
                     break;
                 }
+            if (f->c.started != d.started) {
+                // The database started again after the commit, which it may have lost.
+                result = Fail(Code::unavailable, "committing: the database was restarted");
+                break;
+            }
             bool sent = SendFlush(f->c, d.keys, f->row);
             result = f->c.Settle("committing");
             if (!result && !sent) result = f->c.Fault(0, "committing");

@@ -160,8 +160,10 @@ const GatheredForm* FormOf(S s) {
     return nullptr;
 }
 
+}  // namespace
+
 // An array of texts as PostgreSQL reads it: each element quoted, NULL for none.
-void AppendArrayElement(std::string& out, const std::optional<std::string>& v) {
+void Connection::AppendArrayElement(std::string& out, const std::optional<std::string>& v) {
     if (out.size() > 1) out += ',';
     if (!v) {
         out += "NULL";
@@ -174,7 +176,6 @@ void AppendArrayElement(std::string& out, const std::optional<std::string>& v) {
     }
     out += '"';
 }
-}  // namespace
 
 bool Connection::Gathers(S s) { return FormOf(s) != nullptr; }
 
@@ -260,7 +261,8 @@ bool Connection::SendGathered() {
         std::string name = StatementName(g.s);
         bool sent = c && (PQpipelineStatus(c) != PQ_PIPELINE_OFF || PQenterPipelineMode(c)) &&
                     (one ? PQsendQueryPrepared(c, name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0)
-                         : PQsendQueryParams(c, form.sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+                         : PQsendQueryPrepared(c, ("g" + name).c_str(), int(values.size()), values.data(), nullptr,
+                                               nullptr, 0));
         if (!sent) {
             error = Reason(c, nullptr);
             pipelineFailed = true;
@@ -316,8 +318,14 @@ bool Connection::SendAhead(const char* sql, const std::vector<std::string>& para
     PGconn* c = conn.get();
     std::vector<const char*> values;
     for (const auto& p : params) values.push_back(p.c_str());
+    int named = -1;
+    for (int i = 0; i < int(std::size(kPreparedText)); ++i)
+        if (kPreparedText[i] == sql) named = i;
     if (c && (PQpipelineStatus(c) != PQ_PIPELINE_OFF || PQenterPipelineMode(c)) &&
-        PQsendQueryParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0)) {
+        (named >= 0 ? PQsendQueryPrepared(c, ("x" + std::to_string(named)).c_str(), static_cast<int>(values.size()),
+                                          values.data(), nullptr, nullptr, 0)
+                    : PQsendQueryParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                                        nullptr, 0))) {
         ++pending;
         mayFail.push_back(optional ? 1 : 0);
         return true;
@@ -341,13 +349,24 @@ std::string Connection::Open(const std::string& url) {
         conn.reset();
         return why.empty() ? "cannot connect" : why;
     }
+    ResultPtr r(PQexec(conn.get(), "SELECT pg_postmaster_start_time()::text"));
+    if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) {
+        std::string why = Reason(conn.get(), r.get());
+        conn.reset();
+        return why.empty() ? "cannot connect" : why;
+    }
+    started = PQgetvalue(r.get(), 0, 0);
     return {};
 }
 
 std::string Connection::Prepare() {
     // Our statements name no schema: each database (or schema on the search path) holds one tree.
-    for (int i = 0; i < kStatementCount; ++i) {
-        ResultPtr r(PQprepare(conn.get(), StatementName(i).c_str(), kSql[i].sql, 0, nullptr));
+    std::vector<std::pair<std::string, const char*>> all;
+    for (int i = 0; i < kStatementCount; ++i) all.emplace_back(StatementName(i), kSql[i].sql);
+    for (const auto& f : kGathered) all.emplace_back("g" + StatementName(f.s), f.sql);
+    for (std::size_t i = 0; i < std::size(kPreparedText); ++i) all.emplace_back("x" + std::to_string(i), kPreparedText[i]);
+    for (const auto& [name, sql] : all) {
+        ResultPtr r(PQprepare(conn.get(), name.c_str(), sql, 0, nullptr));
         if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
             std::string why = Reason(conn.get(), r.get());
             conn.reset();

@@ -123,6 +123,25 @@ inline constexpr Statement kSql[kStatementCount] = {
 
 #undef REDOUBT_PG_VALUE
 
+// The store's own statements of text that a transaction of writes sends again and again: prepared on every
+// connection as it opens, so that the database neither parses nor plans them for each transaction.
+inline constexpr const char* kTakeKey = "SELECT value::bigint FROM meta WHERE key = $1 FOR UPDATE";
+inline constexpr const char* kShareRoot = "SELECT 1 FROM meta WHERE key = 'seq' FOR KEY SHARE";
+inline constexpr const char* kVersions = "SELECT nextval('node_version') FROM generate_series(1, $1::int)";
+// The feed's rows of a key after a commit number, up to one more than a follower reads at once.
+inline constexpr const char* kFeedSince =
+    "SELECT changes FROM feed WHERE key = $1 AND pos > $2::bigint ORDER BY pos LIMIT 257";
+// The keys' new counters (arrays of rows and values) and the commits' rows of the feed (arrays of keys,
+// numbers and changes), in one statement.
+inline constexpr const char* kCommits =
+    "WITH s AS (UPDATE meta SET value = v.value FROM unnest($1::text[], $2::text[]) AS v(key, value)"
+    " WHERE meta.key = v.key) INSERT INTO feed (key, pos, changes) SELECT * FROM unnest($3::text[], $4::bigint[], $5::text[])";
+// This server's own row in `meta`, written by the durable transaction that follows each commit of writes.
+inline constexpr const char* kFlushed =
+    "INSERT INTO meta (key, value) VALUES ($1, extract(epoch FROM now())::bigint::text)"
+    " ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+inline constexpr const char* kPreparedText[] = {kTakeKey, kShareRoot, kVersions, kFeedSince, kCommits, kFlushed};
+
 struct ConnCloser {
     void operator()(PGconn* c) const { PQfinish(c); }
 };
@@ -208,8 +227,11 @@ struct Connection {
     /// answers of the last `keep` statements sent are handed to `kept`, in order, when all of them succeeded.
     Status Settle(std::string_view doing, std::vector<ResultPtr>* kept = nullptr, int keep = 0);
     /// Sends a statement of text ahead, as a write's rows are while `deferWrites` holds; false when it could
-    /// not be sent (the reason in `error`). The failure of one that `mayFail` is not Settle's.
+    /// not be sent (the reason in `error`). The failure of one that `mayFail` is not Settle's. One of
+    /// kPreparedText goes as the statement prepared.
     bool SendAhead(const char* sql, const std::vector<std::string>& params, bool mayFail = false);
+    /// Appends `v` to the text of an array of texts as PostgreSQL reads it ("{" first, "}" after the last).
+    static void AppendArrayElement(std::string& out, const std::optional<std::string>& v);
 
     /// The rows of a node written ahead (inserted, or updated by their key) are gathered, each kind of
     /// statement into one statement over arrays of their values, so that a transaction of many writes costs
@@ -254,6 +276,9 @@ struct Connection {
 
     /// Connects; answers why not, or nothing.
     std::string Open(const std::string& url);
+    /// When the database's server it is connected to started: a server started again since a commit lost
+    /// what that commit had not yet written to the disk, and a connection to it cannot make that commit durable.
+    std::string started;
     /// Prepares the statements (once the schema is there); answers why not, or nothing.
     std::string Prepare();
     bool Broken() const { return !conn || PQstatus(conn.get()) != CONNECTION_OK; }
