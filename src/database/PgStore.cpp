@@ -617,82 +617,95 @@ struct PgStore::Impl {
             out.front()->slow = true;
             return out;
         };
-        std::set<std::string> keys;
+        // The paths written under each key; nothing known of a key's commits is nothing known of other servers'
+        // writes there.
+        std::map<std::string, std::string> paths;
         for (const Made& m : made)
-            for (const auto& [key, puts] : m.puts) keys.insert(key);
-        // Nothing known of a key's commits is nothing known of other servers' writes there.
-        for (const auto& key : keys)
+            for (const auto& [key, puts] : m.puts) {
+                std::string& list = paths.emplace(key, "{").first->second;
+                for (const auto& [path, value] : puts) Connection::AppendArrayElement(list, path.str());
+            }
+        for (auto& [key, list] : paths) {
             if (!lastSeq.count(key)) return again();
-        std::vector<ResultPtr> got;
-        const int keep = int(keys.size()) * 2 + 1;
+            list += '}';
+        }
+        // One exchange: the transaction; each key's row, then the check that no other server wrote at our paths
+        // since our last commit there and what they wrote (for the records kept); the version number, taken
+        // once the rows are held; the rows held, the counters and the feed; and the commit.
         bool sent = w.SendAhead("BEGIN", {}) && w.SendAhead("SET LOCAL synchronous_commit = off", {}) &&
                     w.SendAhead(postgres::kShareRoot, {});
-        for (const auto& key : keys)
+        const int checked = w.pending;  // the statements from here on are counted
+        for (const auto& [key, list] : paths) {
+            std::string since = std::to_string(lastSeq.at(key));
             sent = sent && w.SendAhead(postgres::kTakeKey, {CounterRow(key)}) &&
-                   w.SendAhead(postgres::kFeedSince, {key, std::to_string(lastSeq.at(key))});
-        sent = sent && w.SendAhead(postgres::kVersions, {std::to_string(made.size())});
-        Status s = w.Settle("writing", &got, keep);
-        if (!s && (!sent || int(got.size()) != keep)) s = w.Fault(0, "writing");
+                   w.SendAhead(postgres::kNoneOfTheirs, {key, since, list, CounterRow(key)}) &&
+                   w.SendAhead(postgres::kFeedSince, {key, since});
+        }
+        sent = sent && w.SendAhead(postgres::kVersion, {});
+        const int written = w.pending;  // a failure from here on may leave the transaction unknown
+        w.pipelineFailed = false;
+        sent = sent && w.SendHeld();
+        std::string keys = "{", places = "{", changes = "{", rows = "{", counts = "{";
+        std::map<std::string, std::int64_t> count;
+        for (Made& m : made)
+            for (auto& [key, puts] : m.puts) {
+                Connection::AppendArrayElement(keys, key);
+                Connection::AppendArrayElement(places, std::to_string(++count[key]));
+                Connection::AppendArrayElement(changes, m.texts.at(key));
+            }
+        for (const auto& [key, n] : count) {
+            Connection::AppendArrayElement(rows, CounterRow(key));
+            Connection::AppendArrayElement(counts, std::to_string(n));
+        }
+        for (std::string* a : {&keys, &places, &changes, &rows, &counts}) *a += '}';
+        sent = sent && w.SendAhead(postgres::kCommits, {rows, counts, keys, places, changes}) && w.SendAhead("COMMIT", {});
+        const int total = w.pending;
+        std::vector<ResultPtr> got;
+        Status s = w.Settle("committing", &got, total - checked);
+        if (!s && (!sent || int(got.size()) != total - checked)) s = w.Fault(0, "committing");
         if (s) {
+            bool before = w.failedAt >= 0 && w.failedAt < written;  // refused before anything was written
             if (!w.Broken()) w.Exec(sRollback, "writing");
-            if (w.Broken()) return again();  // the ordinary way connects again
-            Unkeep(made);
+            if (before && !w.Broken()) return again();  // another server wrote there: the ordinary way
+            Forget();
             for (Made& m : made) m.job->result = s;
             return rest;
         }
-        // The key's rows are held: the others' writes since our last commit under each key.
-        t = Txn{};
+        // What the other servers wrote under each key since our last commit there, and our commits' numbers.
         std::size_t at = 0;
-        for (const auto& key : keys) {
-            PGresult* row = got[at++].get();
-            PGresult* feedRows = got[at++].get();
-            if (PQntuples(row) == 0) {
-                w.Exec(sRollback, "writing");
-                return again();
+        for (const auto& [key, list] : paths) {
+            PGresult* theirs = got[at + 2].get();
+            for (int i = 0; i < PQntuples(theirs); ++i) {
+                Puts puts;
+                if (!ParsePuts(std::string_view(PQgetvalue(theirs, i, 0), std::size_t(PQgetlength(theirs, i, 0))), puts)) {
+                    cache.Take(key);
+                    continue;
+                }
+                for (const auto& [path, value] : puts) cache.Take(path.str());
             }
-            std::int64_t now = std::strtoll(PQgetvalue(row, 0, 0), nullptr, 10);
-            std::int64_t before = lastSeq.at(key);
-            if (now != before) {
-                bool whole = now > before && now - before <= std::int64_t(kFeedBatch) &&
-                             PQntuples(feedRows) == now - before;
-                std::vector<Path> theirs;
-                for (int i = 0; whole && i < PQntuples(feedRows); ++i) {
-                    Puts puts;
-                    whole = ParsePuts(std::string_view(PQgetvalue(feedRows, i, 0),
-                                                       std::size_t(PQgetlength(feedRows, i, 0))),
-                                      puts);
-                    for (auto& [path, value] : puts) theirs.push_back(std::move(path));
-                }
-                bool clash = !whole;
-                for (const Made& m : made) {
-                    auto mine = m.puts.find(key);
-                    if (mine == m.puts.end()) continue;
-                    for (const auto& [path, value] : mine->second)
-                        for (const Path& other : theirs) clash = clash || Overlap(path.str(), other.str());
-                }
-                if (clash) {
-                    w.Exec(sRollback, "writing");
-                    return again();
-                }
-                for (const Path& other : theirs) cache.Take(other.str());
-            }
-            t.keys.emplace(key, Held{now});
+            at += 3;
         }
-        std::vector<std::int64_t> versions;
-        PGresult* numbers = got[at].get();
-        for (int i = 0; i < PQntuples(numbers); ++i) versions.push_back(std::strtoll(PQgetvalue(numbers, i, 0), nullptr, 10));
-        std::sort(versions.begin(), versions.end());
-        w.pipelineFailed = false;
-        w.deferWrites = true;
-        if (versions.size() != made.size() || !w.SendHeld(versions)) {
-            Status e = versions.size() != made.size() ? Fail(Code::unavailable, "writing: no version numbers")
-                                                      : w.Fault(0, "writing");
-            Forget();
-            if (!w.Broken()) w.Exec(sRollback, "writing");
-            for (Made& m : made) m.job->result = e;
-            return rest;
+        PGresult* numbered = got[got.size() - 2].get();
+        std::map<std::string, std::int64_t> last;
+        for (int i = 0; i < PQntuples(numbered); ++i) {
+            std::int64_t& pos = last[PQgetvalue(numbered, i, 0)];
+            pos = std::max(pos, std::int64_t(std::strtoll(PQgetvalue(numbered, i, 1), nullptr, 10)));
         }
-        return CommitMade(t, made, std::move(rest));
+        std::set<std::string> trimmed;
+        Durable& d = durable.emplace();
+        d.started = w.started;
+        for (const auto& [key, pos] : last) {
+            if ((pos - count[key]) / 1024 != pos / 1024) trimmed.insert(key);
+            lastSeq[key] = pos;
+            d.keys.insert(key);
+            d.commits[key] = std::uint64_t(pos);
+        }
+        if (!trimmed.empty()) Trim(trimmed);
+        for (Made& m : made) {
+            d.jobs.push_back(m.job);
+            for (auto& [key, puts] : m.puts) d.puts.push_back(std::move(puts));
+        }
+        return rest;
     }
 
     // Commits the writes `made` of transaction `t`, whose rows are sent or gathered: each key's counter, each
@@ -705,27 +718,28 @@ struct PgStore::Impl {
             if (!w.Broken()) w.Exec(sRollback, "writing");
         };
         // Each key's new counter and each commit's writes in the feed, in one statement.
-        std::string keys = "{", positions = "{", changes = "{", rows = "{", counts = "{";
+        std::string keys = "{", places = "{", changes = "{", rows = "{", counts = "{";
         std::set<std::string> notified, trimmed;
+        std::map<std::string, std::int64_t> count;
         for (Made& m : made)
             for (auto& [key, puts] : m.puts) {
                 Held& held = t.keys.at(key);
                 std::int64_t before = held.seq++;
                 if (before / 1024 != held.seq / 1024) trimmed.insert(key);
                 Connection::AppendArrayElement(keys, key);
-                Connection::AppendArrayElement(positions, std::to_string(held.seq));
+                Connection::AppendArrayElement(places, std::to_string(++count[key]));
                 Connection::AppendArrayElement(changes, m.texts.at(key));
                 notified.insert(key);
             }
-        for (const auto& key : notified) {
+        for (const auto& [key, n] : count) {
             Connection::AppendArrayElement(rows, CounterRow(key));
-            Connection::AppendArrayElement(counts, std::to_string(t.keys.at(key).seq));
+            Connection::AppendArrayElement(counts, std::to_string(n));
         }
         // They go out behind the rows, with the commit, and are all answered at once.
         bool sent = true;
         if (!notified.empty()) {
-            for (std::string* a : {&keys, &positions, &changes, &rows, &counts}) *a += '}';
-            sent = w.SendAhead(postgres::kCommits, {rows, counts, keys, positions, changes});
+            for (std::string* a : {&keys, &places, &changes, &rows, &counts}) *a += '}';
+            sent = w.SendAhead(postgres::kCommits, {rows, counts, keys, places, changes});
         }
         // The commit; the transaction that makes it durable follows on a connection of its own (Flush), so that
         // the writer goes on to the next transaction meanwhile.

@@ -59,7 +59,14 @@ int Use::Step() {
         // Nothing goes out: a write is kept to be sent later, anything else is a statement the caller needs now.
         bool text = std::any_of(params_.begin(), params_.end(),
                                 [](const auto& p) { return p && p->find('\0') != std::string::npos; });
-        if (!OnlyWrites(s_) || text) {
+        // Only a gathered statement takes its version in the database; a position made from the version needs
+        // the number itself.
+        const Statement& st = kSql[s_];
+        auto placeholder = [&](int slot) {
+            return slot && std::size_t(slot) <= params_.size() && params_[std::size_t(slot) - 1] &&
+                   params_[std::size_t(slot) - 1]->starts_with('-');
+        };
+        if (!OnlyWrites(s_) || text || (placeholder(st.version) && !Connection::Gathers(s_)) || placeholder(st.pos)) {
             c_.heldMissed = true;
             c_.error = "the write needs the database";
             return SQLITE_ERROR;
@@ -126,33 +133,36 @@ struct GatheredForm {
 };
 #define REDOUBT_PG_ROWS(n) " FROM unnest(" n ") AS v(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10)"
 #define REDOUBT_PG_BY_KEY " WHERE node.parent = v.p1 AND node.key = v.p2"
+// A write's version; a placeholder (negative) stands for the number the transaction took last (see SendHeld).
+#define REDOUBT_PG_VERSION(p) "(CASE WHEN " p "::bigint < 0 THEN currval('node_version') ELSE " p "::bigint END)"
 constexpr GatheredForm kGathered[] = {
     {sqlite::sInsert, 10,
      "INSERT INTO node (parent, key, grand, pos, kind, num, dbl, txt, next, version)"
-     " SELECT p1, p2, p3, p4::bigint, p5::smallint, p6::numeric, p9::smallint, p10, p7::bigint, p8::bigint"
+     " SELECT p1, p2, p3, p4::bigint, p5::smallint, p6::numeric, p9::smallint, p10, p7::bigint, " REDOUBT_PG_VERSION("p8")
      REDOUBT_PG_ROWS("$1::text[], $2::text[], $3::text[], $4::text[], $5::text[], $6::text[], $7::text[], $8::text[],"
                      " $9::text[], $10::text[]")},
     {sqlite::sTouch, 3,
-     "UPDATE node SET version = v.p3::bigint" REDOUBT_PG_ROWS(
+     "UPDATE node SET version = " REDOUBT_PG_VERSION("v.p3") REDOUBT_PG_ROWS(
          "$1::text[], $2::text[], $3::text[], $3::text[], $3::text[], $3::text[], $3::text[], $3::text[], $3::text[],"
          " $3::text[]") REDOUBT_PG_BY_KEY},
     {sqlite::sUpdateLeaf, 7,
      "UPDATE node SET kind = v.p3::smallint, num = v.p4::numeric, dbl = v.p6::smallint, txt = v.p7, next = NULL,"
-     " version = v.p5::bigint" REDOUBT_PG_ROWS(
+     " version = " REDOUBT_PG_VERSION("v.p5") REDOUBT_PG_ROWS(
          "$1::text[], $2::text[], $3::text[], $4::text[], $5::text[], $6::text[], $7::text[], $7::text[], $7::text[],"
          " $7::text[]") REDOUBT_PG_BY_KEY},
     {sqlite::sRewrite, 9,
      "UPDATE node SET pos = v.p3::bigint, kind = v.p4::smallint, num = v.p5::numeric, dbl = v.p8::smallint,"
-     " txt = v.p9, next = v.p6::bigint, version = v.p7::bigint" REDOUBT_PG_ROWS(
+     " txt = v.p9, next = v.p6::bigint, version = " REDOUBT_PG_VERSION("v.p7") REDOUBT_PG_ROWS(
          "$1::text[], $2::text[], $3::text[], $4::text[], $5::text[], $6::text[], $7::text[], $8::text[], $9::text[],"
          " $9::text[]") REDOUBT_PG_BY_KEY},
     {sqlite::sSetNextVersion, 4,
-     "UPDATE node SET next = v.p3::bigint, version = v.p4::bigint" REDOUBT_PG_ROWS(
+     "UPDATE node SET next = v.p3::bigint, version = " REDOUBT_PG_VERSION("v.p4") REDOUBT_PG_ROWS(
          "$1::text[], $2::text[], $3::text[], $4::text[], $4::text[], $4::text[], $4::text[], $4::text[], $4::text[],"
          " $4::text[]") REDOUBT_PG_BY_KEY},
 };
 #undef REDOUBT_PG_ROWS
 #undef REDOUBT_PG_BY_KEY
+#undef REDOUBT_PG_VERSION
 
 const GatheredForm* FormOf(S s) {
     for (const auto& f : kGathered)
@@ -200,27 +210,17 @@ bool Connection::SendPrepared(S s, const Params& params) {
     return false;
 }
 
-bool Connection::SendHeld(const std::vector<std::int64_t>& versions) {
+bool Connection::SendHeld() {
     hold = false;
-    std::vector<Held> all = std::move(held);
-    held.clear();
-    for (auto& h : all) {
-        const Statement& st = kSql[h.s];
-        std::int64_t version = versions.at(std::size_t(h.write));
-        if (st.version) h.params.at(std::size_t(st.version) - 1) = std::to_string(version);
-        // A position made from the placeholder (a child added after its siblings, see the tree's writer) is
-        // made again from the version; any other is a stored one, never negative.
-        if (st.pos && h.params.at(std::size_t(st.pos) - 1)) {
-            std::int64_t pos = std::strtoll(h.params[std::size_t(st.pos) - 1]->c_str(), nullptr, 10);
-            if (pos < 0) {
-                std::int64_t added = pos - Placeholder(h.write) * (std::int64_t(1) << 24);
-                h.params[std::size_t(st.pos) - 1] = std::to_string(version * (std::int64_t(1) << 24) + added);
-            }
-        }
-        bool sent = Gathers(h.s) ? Gather(h.s, std::move(h.params)) : SendGathered() && SendPrepared(h.s, h.params);
-        if (!sent) return false;
-    }
-    return true;
+    std::vector<Held> all = std::move(this->held);
+    this->held.clear();
+    held_ = true;
+    bool sent = true;
+    for (auto& h : all)
+        if (sent) sent = Gathers(h.s) ? Gather(h.s, std::move(h.params)) : SendGathered() && SendPrepared(h.s, h.params);
+    if (sent) sent = SendGathered();
+    held_ = false;
+    return sent;
 }
 
 bool Connection::Gather(S s, Params params) {
@@ -245,7 +245,7 @@ bool Connection::SendGathered() {
     PGconn* c = conn.get();
     for (auto& g : all) {
         const GatheredForm& form = *FormOf(g.s);
-        bool one = g.rows.size() == 1;
+        bool one = g.rows.size() == 1 && !held_;
         std::vector<std::string> arrays;
         if (!one) {
             arrays.assign(std::size_t(form.params), "{");
@@ -283,6 +283,7 @@ Status Connection::Settle(std::string_view doing, std::vector<ResultPtr>* kept, 
         return Fault(0, doing);
     }
     std::string first;
+    failedAt = -1;
     if (!PQpipelineSync(c)) first = Reason(c, nullptr);
     // Each statement's answer, then the end of its answers; then the sync's own.
     for (int i = 0; i < pending && first.empty(); ++i) {
@@ -292,14 +293,22 @@ Status Connection::Settle(std::string_view doing, std::vector<ResultPtr>* kept, 
             break;
         }
         ExecStatusType st = PQresultStatus(r.get());
-        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && !mayFail[std::size_t(i)])
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && !mayFail[std::size_t(i)]) {
             first = st == PGRES_PIPELINE_ABORTED ? "an earlier statement failed" : Reason(c, r.get());
+            failedAt = st == PGRES_FATAL_ERROR ? i : -1;
+        }
         if (kept && i >= pending - keep) kept->push_back(std::move(r));
         while (PGresult* more = PQgetResult(c)) PQclear(more);
     }
     if (kept && !first.empty()) kept->clear();
-    // What is left after a failure, up to and with the sync.
-    while (PGresult* r = PQgetResult(c)) {
+    // What is left after a failure, up to and with the sync: each statement's answer (the database skipped
+    // those after the failure) ends with a null, the sync's does not.
+    for (int nulls = 0; nulls <= pending + 1 && PQstatus(c) == CONNECTION_OK;) {
+        PGresult* r = PQgetResult(c);
+        if (!r) {
+            ++nulls;
+            continue;
+        }
         bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
         PQclear(r);
         if (sync) break;

@@ -131,16 +131,31 @@ inline constexpr const char* kVersions = "SELECT nextval('node_version') FROM ge
 // The feed's rows of a key after a commit number, up to one more than a follower reads at once.
 inline constexpr const char* kFeedSince =
     "SELECT changes FROM feed WHERE key = $1 AND pos > $2::bigint ORDER BY pos LIMIT 257";
-// The keys' new counters (arrays of rows and values) and the commits' rows of the feed (arrays of keys,
-// numbers and changes), in one statement.
+// The keys' counters moved on (arrays of the keys' rows and of their commits' count) and the commits' rows of
+// the feed (arrays of keys, of each commit's place among its key's, 1, 2..., and of changes), numbered after
+// the counters as they were, in one statement; it answers each commit's key and number.
 inline constexpr const char* kCommits =
-    "WITH s AS (UPDATE meta SET value = v.value FROM unnest($1::text[], $2::text[]) AS v(key, value)"
-    " WHERE meta.key = v.key) INSERT INTO feed (key, pos, changes) SELECT * FROM unnest($3::text[], $4::bigint[], $5::text[])";
+    "WITH c AS (UPDATE meta SET value = (meta.value::bigint + v.n)::text FROM unnest($1::text[], $2::bigint[]) AS v(key, n)"
+    " WHERE meta.key = v.key RETURNING substr(meta.key, 5) AS k, meta.value::bigint - v.n AS base)"
+    " INSERT INTO feed (key, pos, changes) SELECT f.key, c.base + f.i, f.changes"
+    " FROM unnest($3::text[], $4::bigint[], $5::text[]) AS f(key, i, changes) JOIN c ON c.k = f.key RETURNING key, pos";
+// Fails (a division by zero) unless the feed holds every commit of key $1 after number $2, up to its counter
+// (row $4), and none of them wrote at, above or below one of the paths $3: what a transaction that made its
+// rows before taking the key's row asks once it holds it.
+inline constexpr const char* kNoneOfTheirs =
+    "SELECT 1 / (CASE WHEN m.n - $2::bigint <= 256"
+    " AND (SELECT count(*) FROM feed WHERE key = $1 AND pos > $2::bigint) = m.n - $2::bigint"
+    " AND NOT EXISTS (SELECT 1 FROM feed f, jsonb_array_elements(f.changes::jsonb) e, unnest($3::text[]) AS mine(p)"
+    " WHERE f.key = $1 AND f.pos > $2::bigint AND (e->>0 = mine.p OR starts_with(e->>0, mine.p || '/')"
+    " OR starts_with(mine.p, (e->>0) || '/'))) THEN 1 ELSE 0 END)"
+    " FROM (SELECT value::bigint AS n FROM meta WHERE key = $4) AS m";
+inline constexpr const char* kVersion = "SELECT nextval('node_version')";
 // This server's own row in `meta`, written by the durable transaction that follows each commit of writes.
 inline constexpr const char* kFlushed =
     "INSERT INTO meta (key, value) VALUES ($1, extract(epoch FROM now())::bigint::text)"
     " ON CONFLICT (key) DO UPDATE SET value = excluded.value";
-inline constexpr const char* kPreparedText[] = {kTakeKey, kShareRoot, kVersions, kFeedSince, kCommits, kFlushed};
+inline constexpr const char* kPreparedText[] = {kTakeKey, kShareRoot, kVersions, kFeedSince, kCommits, kFlushed,
+                                                kNoneOfTheirs, kVersion};
 
 struct ConnCloser {
     void operator()(PGconn* c) const { PQfinish(c); }
@@ -263,11 +278,16 @@ struct Connection {
         Params params;
     };
     std::vector<Held> held;
-    /// The version number a held write binds: negative, so that no stored version or position is one.
+    /// The version number a held write binds: negative, so that no stored version or position is one. The
+    /// database puts the number the transaction took last (`currval`) in its place, so that the rows can be
+    /// sent before that number is known here; a statement that cannot take it so makes the write miss.
     static std::int64_t Placeholder(int write) { return -1 - std::int64_t(write); }
-    /// Sends the statements held (leaving hold), the placeholders of write i replaced by versions[i]; false
-    /// when they could not be sent.
-    bool SendHeld(const std::vector<std::int64_t>& versions);
+    /// Sends the statements held (leaving hold); false when they could not be sent.
+    bool SendHeld();
+    bool held_ = false;  // sending what was held: gathered rows go in the form over arrays
+    /// Of the last Settle that failed, the statement (counted from the first sent ahead) that the database
+    /// refused; -1 when none was refused (the connection was lost, say).
+    int failedAt = -1;
     /// Sends a prepared statement ahead; false when it could not be sent.
     bool SendPrepared(S s, const Params& params);
 
