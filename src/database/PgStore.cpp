@@ -545,14 +545,14 @@ struct PgStore::Impl {
 
     // The writes of `batch` with their rows made before any row of the database is taken: each runs at once,
     // with nothing sent, as long as it needs nothing of the database (a record rewritten from the value kept,
-    // under rules that read nothing stored); its rows are held, with a placeholder for its version. Then one
-    // exchange begins the transaction, takes the row of each top-level key written under and, behind them, the
-    // writes other servers committed there since our last transaction and the writes' version numbers; when
-    // none of those writes is at, above or below a path of ours, the rows held go out with their versions, the
-    // feed, the counters and the commit in a second exchange. So the keys' rows are held for two exchanges
-    // and none of the writes' own work. A write that needs the database stops this: it and the writes after
-    // it run the ordinary way (RunBatch), first in the next transaction, as does the whole batch when another
-    // server wrote at one of its paths meanwhile.
+    // under rules that read nothing stored); its rows are held, with a placeholder for its version that the
+    // database fills in. Then one exchange begins the transaction, takes the row of each top-level key written
+    // under, checks that none of the commits other servers made there since our last one wrote at, above or
+    // below a path of ours (else the transaction fails before writing anything), takes the version number and
+    // writes the rows held, the counters and the feed, and commits. So the keys' rows are held for the
+    // database's own work, none of the writes' and no exchange with us. A write that needs the database stops
+    // this: it and the writes after it run the ordinary way (RunBatch), first in the next transaction, as does
+    // the whole batch when the check fails.
     std::vector<Job*> RunHeld(const std::vector<Job*>& batch) {
         Connection& w = writer;
         Txn t;

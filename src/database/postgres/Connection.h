@@ -268,7 +268,7 @@ struct Connection {
     /// While set, nothing is sent: the statements that would be sent ahead are kept in `held`, in order, each
     /// with the number of the write that made it (`holdFor`), to be sent later by SendHeld; any statement that
     /// needs its answer fails at once and sets `heldMissed` (the write needs the database itself). A write's
-    /// version is bound as the placeholder Placeholder(i), which SendHeld replaces by the number given for it.
+    /// version is bound as a placeholder (Placeholder).
     bool hold = false;
     bool heldMissed = false;
     int holdFor = 0;
