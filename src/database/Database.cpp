@@ -82,6 +82,9 @@ struct Listener {
     // that key are applied to. A listener of the root has no one key: it reads the root again at each commit.
     Value state;
     std::uint64_t at = 0;
+    // Its node could not be read again when it had to be (the database away): the next commit of its key makes
+    // it read the node again, whatever that commit wrote.
+    bool stale = false;
     const std::string& Key() const {
         static const std::string kRoot;
         return path.root() ? kRoot : path.keys()[0];
@@ -309,9 +312,9 @@ struct Database::Impl {
         std::lock_guard lock(listenMutex);
         for (auto& [id, l] : listeners) {
             bool root = l.path.root();
-            if (!root && (l.Key() != key || (puts && pos <= l.at))) continue;
+            if (!root && (l.Key() != key || (puts && pos <= l.at && !l.stale))) continue;
             std::map<std::string, Value> before, after;
-            if (!puts || root) {
+            if (!puts || root || l.stale) {
                 Value fresh;
                 std::uint64_t at = pos;
                 Status s = store->Read([&](Reader& r) -> Status {
@@ -327,8 +330,10 @@ struct Database::Impl {
                 });
                 if (s) {
                     spdlog::warn("Database: a listener of {} could not read it again ({})", l.path.str(), s.Text());
+                    l.stale = true;
                     continue;
                 }
+                l.stale = false;
                 ChildrenOf(l.state, nullptr, before);
                 ChildrenOf(fresh, nullptr, after);
                 l.state = std::move(fresh);

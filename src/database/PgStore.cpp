@@ -27,6 +27,7 @@ namespace database {
 
 using postgres::Connection;
 using postgres::ResultPtr;
+using postgres::kFlushed;
 using sqlite::IndexSet;
 using sqlite::Sequence;
 using sqlite::SqlReader;
@@ -47,10 +48,6 @@ constexpr std::size_t kFeedBatch = 256;
 // The most writes one transaction gathers, and about the most text of their changes.
 constexpr std::size_t kBatchWrites = 64;
 constexpr std::size_t kBatchBytes = 8 << 20;
-// This server's own row in `meta`, written by the durable transaction that follows each commit of writes.
-constexpr const char* kFlushed =
-    "INSERT INTO meta (key, value) VALUES ($1, extract(epoch FROM now())::bigint::text)"
-    " ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 
 std::string PutsText(const Puts& puts) {
     Value list = Value::array();
@@ -112,11 +109,15 @@ struct PgStore::Impl {
         const std::function<Status(Writer&)>* fn;
         Status result;
         bool done = false;
+        bool flushing = false;  // committed, its flush under way by the caller that led its transaction
         std::exception_ptr thrown;  // what its function threw, thrown again to its own caller
         // The locks it asked for and could not take in order when it last ran: taken first, in order, when it
         // next runs at the head of a transaction.
         std::set<std::string> needs;
         bool needsRoot = false;
+        // It needed the database while its rows were being made ahead of the transaction (see RunHeld): it
+        // runs the ordinary way.
+        bool slow = false;
         // Its caller waits on it: woken when it is answered, or when it is the first waiting and no one leads.
         std::condition_variable wake;
     };
@@ -141,6 +142,7 @@ struct PgStore::Impl {
 
     ~Impl() {
         StopFollowing();
+        StopTrimming();
         if (wake >= 0) ::close(wake);
     }
 
@@ -203,6 +205,10 @@ struct PgStore::Impl {
         // Version numbers taken after the last row was locked: each write takes one (see Lock).
         std::deque<std::int64_t> versions;
         std::size_t want = 1;  // how many to take at once: the writes of the batch still to run
+        // The writes run ahead of their transaction (RunHeld): nothing is taken, each write's version is the
+        // placeholder of its number `write`.
+        bool hold = false;
+        int write = 0;
     };
 
     // Why a write stopped before it finished: a row it could not take in order.
@@ -218,6 +224,10 @@ struct PgStore::Impl {
     // key, so a version compared by a transaction changes with every write at or below its node.
     Status Lock(Txn& t, const std::string& key, Deferred& deferred) {
         if (t.keys.count(key)) return {};
+        if (t.hold) {
+            t.keys.emplace(key, Held{0});
+            return {};
+        }
         bool inOrder = t.root || t.keys.empty() || key > t.keys.rbegin()->first;
         // With the row, in the same exchange: the version numbers, and the writes other servers committed
         // under the key since our last transaction there (when they are few), for ForgetOthersWrites. They are
@@ -274,6 +284,7 @@ struct PgStore::Impl {
 
     // A version number for a write: one taken after every row the transaction holds.
     Result<std::int64_t> NextVersion(Txn& t) {
+        if (t.hold) return Connection::Placeholder(t.write);
         if (t.versions.empty()) {
             std::string why;
             ResultPtr r = WriterQuery("SELECT nextval('node_version') FROM generate_series(1, $1::int)",
@@ -350,7 +361,7 @@ struct PgStore::Impl {
                 impl_.sequence.end = *version + 1;
                 versioned_ = true;
                 for (const auto& [k, held] : t_.keys) locked_.insert(k);
-            } else if (!t_.root) {
+            } else if (!t_.root && !t_.hold) {
                 // A key it did not hold when it took its number: it runs again with that key held first.
                 for (const auto& k : keys)
                     if (!locked_.count(k)) {
@@ -396,6 +407,13 @@ struct PgStore::Impl {
         std::set<std::string> locked_;  // the keys held when the version was taken
     };
 
+    // A write that ran and stands, to be committed: what it put under each top-level key.
+    struct Made {
+        Job* job;
+        std::map<std::string, Puts> puts;
+        std::map<std::string, std::string> texts;  // the puts of each key as the feed holds them
+    };
+
     // Runs the writes of `batch` in order in one transaction; each that succeeds is one commit of each
     // top-level key it wrote under, with that key's next number. A write refused before it wrote anything (the
     // rules, a version that moved, a row it could not take in order) leaves nothing to undo and the others go
@@ -403,6 +421,8 @@ struct PgStore::Impl {
     // before it run again in the next. Every answer is set only once it is final, a success only after the
     // commit. Answers the writes to run again (the rest of the batch is answered).
     std::vector<Job*> RunBatch(const std::vector<Job*>& batch) {
+        Job& first = *batch.front();
+        if (!first.slow && !first.needsRoot && first.needs.empty() && !writer.Broken()) return RunHeld(batch);
         Connection& w = writer;
         Txn t;
         t.want = batch.size();
@@ -443,11 +463,6 @@ struct PgStore::Impl {
                 return failAll(s);
             }
         }
-        struct Made {
-            Job* job;
-            std::map<std::string, Puts> puts;
-            std::map<std::string, std::string> texts;  // the puts of each key as the feed holds them
-        };
         std::vector<Made> made;
         std::vector<Job*> waiting;  // refused a row out of order before writing: they run again next
         std::size_t taken = 0, bytes = 0;
@@ -512,46 +527,223 @@ struct PgStore::Impl {
             if (w.Exec(sRollback, "writing")) abandon();
             return rest;
         }
-        // Each key's new counter, each commit's writes in the feed, and the keys announced, in one statement.
-        std::vector<std::string> params;
-        std::string counters, rows;
+        return CommitMade(t, made, std::move(rest));
+    }
+
+    // Whether two paths (as their text) are one at, above or below the other.
+    static bool Overlap(std::string_view a, std::string_view b) {
+        if (a.size() > b.size()) std::swap(a, b);
+        return b.starts_with(a) && (a.size() == b.size() || a.empty() || b[a.size()] == '/');
+    }
+
+    // Drops the records the writes `made` left in the writer's memory, when they are not committed.
+    void Unkeep(const std::vector<Made>& made) {
+        for (const Made& m : made)
+            for (const auto& [key, puts] : m.puts)
+                for (const auto& [path, value] : puts) cache.Take(path.str());
+    }
+
+    // The writes of `batch` with their rows made before any row of the database is taken: each runs at once,
+    // with nothing sent, as long as it needs nothing of the database (a record rewritten from the value kept,
+    // under rules that read nothing stored); its rows are held, with a placeholder for its version that the
+    // database fills in. Then one exchange begins the transaction, takes the row of each top-level key written
+    // under, checks that none of the commits other servers made there since our last one wrote at, above or
+    // below a path of ours (else the transaction fails before writing anything), takes the version number and
+    // writes the rows held, the counters and the feed, and commits. So the keys' rows are held for the
+    // database's own work, none of the writes' and no exchange with us. A write that needs the database stops
+    // this: it and the writes after it run the ordinary way (RunBatch), first in the next transaction, as does
+    // the whole batch when the check fails.
+    std::vector<Job*> RunHeld(const std::vector<Job*>& batch) {
+        Connection& w = writer;
+        Txn t;
+        t.hold = true;
+        w.hold = true;
+        w.heldMissed = false;
+        w.held.clear();
+        w.deferWrites = true;
+        struct Unhold {
+            Connection& c;
+            ~Unhold() {
+                c.hold = false;
+                c.held.clear();
+                c.deferWrites = false;
+            }
+        } unhold{w};
+        std::vector<Made> made;
+        std::size_t taken = 0, bytes = 0;
+        for (; taken < batch.size() && bytes < kBatchBytes; ++taken) {
+            Job& job = *batch[taken];
+            std::size_t mark = w.held.size();
+            t.write = int(made.size());
+            w.holdFor = t.write;
+            SqlWriter<Connection> tree(w, indexes, sequence, &cache);
+            Guarded rec(*this, t, tree);
+            Status refused;
+            bool threw = false;
+            try {
+                refused = (*job.fn)(rec);
+            } catch (...) {
+                threw = true;
+            }
+            if (threw || w.heldMissed || rec.deferred.any || (refused && rec.wrote)) {
+                // It runs the ordinary way, with what it found it needs taken first.
+                w.held.resize(mark);
+                w.heldMissed = false;
+                for (const auto& [key, puts] : rec.puts)
+                    for (const auto& [path, value] : puts) cache.Take(path.str());
+                job.needsRoot = job.needsRoot || rec.deferred.root;
+                if (!rec.deferred.key.empty()) job.needs.insert(rec.deferred.key);
+                job.slow = true;
+                break;
+            }
+            if (refused) {
+                job.result = refused;  // refused before writing, on nothing stored: final
+                continue;
+            }
+            Made m{&job, std::move(rec.puts), {}};
+            for (auto& [key, puts] : m.puts) bytes += m.texts.emplace(key, PutsText(puts)).first->second.size();
+            made.push_back(std::move(m));
+        }
+        std::vector<Job*> rest(batch.begin() + std::ptrdiff_t(taken), batch.end());
+        w.hold = false;
+        if (made.empty()) return rest;
+        // What goes back to the queue when the rows held cannot be used: every write, the first to run the
+        // ordinary way.
+        auto again = [&] {
+            Unkeep(made);
+            std::vector<Job*> out;
+            for (Made& m : made) out.push_back(m.job);
+            out.insert(out.end(), rest.begin(), rest.end());
+            out.front()->slow = true;
+            return out;
+        };
+        // The paths written under each key; nothing known of a key's commits is nothing known of other servers'
+        // writes there.
+        std::map<std::string, std::string> paths;
+        for (const Made& m : made)
+            for (const auto& [key, puts] : m.puts) {
+                std::string& list = paths.emplace(key, "{").first->second;
+                for (const auto& [path, value] : puts) Connection::AppendArrayElement(list, path.str());
+            }
+        for (auto& [key, list] : paths) {
+            if (!lastSeq.count(key)) return again();
+            list += '}';
+        }
+        // One exchange: the transaction; each key's row, then the check that no other server wrote at our paths
+        // since our last commit there and what they wrote (for the records kept); the version number, taken
+        // once the rows are held; the rows held, the counters and the feed; and the commit.
+        bool sent = w.SendAhead("BEGIN", {}) && w.SendAhead("SET LOCAL synchronous_commit = off", {}) &&
+                    w.SendAhead(postgres::kShareRoot, {});
+        const int checked = w.pending;  // the statements from here on are counted
+        for (const auto& [key, list] : paths) {
+            std::string since = std::to_string(lastSeq.at(key));
+            sent = sent && w.SendAhead(postgres::kTakeKey, {CounterRow(key)}) &&
+                   w.SendAhead(postgres::kNoneOfTheirs, {key, since, list, CounterRow(key)}) &&
+                   w.SendAhead(postgres::kFeedSince, {key, since});
+        }
+        sent = sent && w.SendAhead(postgres::kVersion, {});
+        const int written = w.pending;  // a failure from here on may leave the transaction unknown
+        w.pipelineFailed = false;
+        sent = sent && w.SendHeld();
+        std::string keys = "{", places = "{", changes = "{", rows = "{", counts = "{";
+        std::map<std::string, std::int64_t> count;
+        for (Made& m : made)
+            for (auto& [key, puts] : m.puts) {
+                Connection::AppendArrayElement(keys, key);
+                Connection::AppendArrayElement(places, std::to_string(++count[key]));
+                Connection::AppendArrayElement(changes, m.texts.at(key));
+            }
+        for (const auto& [key, n] : count) {
+            Connection::AppendArrayElement(rows, CounterRow(key));
+            Connection::AppendArrayElement(counts, std::to_string(n));
+        }
+        for (std::string* a : {&keys, &places, &changes, &rows, &counts}) *a += '}';
+        sent = sent && w.SendAhead(postgres::kCommits, {rows, counts, keys, places, changes}) && w.SendAhead("COMMIT", {});
+        const int total = w.pending;
+        std::vector<ResultPtr> got;
+        Status s = w.Settle("committing", &got, total - checked);
+        if (!s && (!sent || int(got.size()) != total - checked)) s = w.Fault(0, "committing");
+        if (s) {
+            bool before = w.failedAt >= 0 && w.failedAt < written;  // refused before anything was written
+            if (!w.Broken()) w.Exec(sRollback, "writing");
+            if (before && !w.Broken()) return again();  // another server wrote there: the ordinary way
+            Forget();
+            for (Made& m : made) m.job->result = s;
+            return rest;
+        }
+        // What the other servers wrote under each key since our last commit there, and our commits' numbers.
+        std::size_t at = 0;
+        for (const auto& [key, list] : paths) {
+            PGresult* theirs = got[at + 2].get();
+            for (int i = 0; i < PQntuples(theirs); ++i) {
+                Puts puts;
+                if (!ParsePuts(std::string_view(PQgetvalue(theirs, i, 0), std::size_t(PQgetlength(theirs, i, 0))), puts)) {
+                    cache.Take(key);
+                    continue;
+                }
+                for (const auto& [path, value] : puts) cache.Take(path.str());
+            }
+            at += 3;
+        }
+        PGresult* numbered = got[got.size() - 2].get();
+        std::map<std::string, std::int64_t> last;
+        for (int i = 0; i < PQntuples(numbered); ++i) {
+            std::int64_t& pos = last[PQgetvalue(numbered, i, 0)];
+            pos = std::max(pos, std::int64_t(std::strtoll(PQgetvalue(numbered, i, 1), nullptr, 10)));
+        }
+        std::set<std::string> trimmed;
+        Durable& d = durable.emplace();
+        d.started = w.started;
+        for (const auto& [key, pos] : last) {
+            if ((pos - count[key]) / 1024 != pos / 1024) trimmed.insert(key);
+            lastSeq[key] = pos;
+            d.keys.insert(key);
+            d.commits[key] = std::uint64_t(pos);
+        }
+        if (!trimmed.empty()) Trim(trimmed);
+        for (Made& m : made) {
+            d.jobs.push_back(m.job);
+            for (auto& [key, puts] : m.puts) d.puts.push_back(std::move(puts));
+        }
+        return rest;
+    }
+
+    // Commits the writes `made` of transaction `t`, whose rows are sent or gathered: each key's counter, each
+    // write's row of the feed, the commit and the durable transaction behind it, in one exchange. Answers each
+    // write, and hands `rest` back (the writes to run again).
+    std::vector<Job*> CommitMade(Txn& t, std::vector<Made>& made, std::vector<Job*> rest) {
+        Connection& w = writer;
+        auto abandon = [&] {
+            Forget();
+            if (!w.Broken()) w.Exec(sRollback, "writing");
+        };
+        // Each key's new counter and each commit's writes in the feed, in one statement.
+        std::string keys = "{", places = "{", changes = "{", rows = "{", counts = "{";
         std::set<std::string> notified, trimmed;
+        std::map<std::string, std::int64_t> count;
         for (Made& m : made)
             for (auto& [key, puts] : m.puts) {
                 Held& held = t.keys.at(key);
                 std::int64_t before = held.seq++;
                 if (before / 1024 != held.seq / 1024) trimmed.insert(key);
-                params.push_back(key);
-                params.push_back(std::to_string(held.seq));
-                params.push_back(std::move(m.texts.at(key)));
-                std::size_t at = params.size() - 2;
-                rows += fmt::format("{}(${}, ${}::bigint, ${})", rows.empty() ? "" : ", ", at, at + 1, at + 2);
+                Connection::AppendArrayElement(keys, key);
+                Connection::AppendArrayElement(places, std::to_string(++count[key]));
+                Connection::AppendArrayElement(changes, m.texts.at(key));
                 notified.insert(key);
             }
-        for (const auto& key : notified) {
-            params.push_back(CounterRow(key));
-            params.push_back(std::to_string(t.keys.at(key).seq));
-            std::size_t at = params.size() - 1;
-            counters += fmt::format("{}(${}::text, ${}::text)", counters.empty() ? "" : ", ", at, at + 1);
+        for (const auto& [key, n] : count) {
+            Connection::AppendArrayElement(rows, CounterRow(key));
+            Connection::AppendArrayElement(counts, std::to_string(n));
         }
         // They go out behind the rows, with the commit, and are all answered at once.
         bool sent = true;
         if (!notified.empty()) {
-            std::string sql = "WITH s AS (UPDATE meta SET value = v.value FROM (VALUES " + counters +
-                              ") AS v(key, value) WHERE meta.key = v.key) INSERT INTO feed (key, pos, changes) VALUES " + rows;
-            sent = w.SendAhead(sql.c_str(), params);
-            // The rows of a key that left the feed's time go with its commits, by the key's own index: up to its
-            // first row still young (the transaction holds the key, so no one else adds or removes its rows).
-            static const std::string cut = fmt::format(
-                "DELETE FROM feed WHERE key = $1 AND pos < COALESCE((SELECT pos FROM feed WHERE key = $1"
-                " AND made >= now() - interval '{}' ORDER BY pos LIMIT 1), 0)",
-                kFeedKept);
-            for (const auto& key : trimmed)
-                if (sent) sent = w.SendAhead(cut.c_str(), {key});
+            for (std::string* a : {&keys, &places, &changes, &rows, &counts}) *a += '}';
+            sent = w.SendAhead(postgres::kCommits, {rows, counts, keys, places, changes});
         }
-        // The commit, then a transaction of its own that commits durably (see SendFlush), in the same exchange.
+        // The commit; the transaction that makes it durable follows on a connection of its own (Flush), so that
+        // the writer goes on to the next transaction meanwhile.
         if (sent) sent = w.SendAhead("COMMIT", {});
-        if (sent) sent = SendFlush(w, notified);
         Status result = w.Settle("committing");
         if (!result && !sent) result = w.Fault(0, "committing");
         if (result) {
@@ -560,30 +752,148 @@ struct PgStore::Impl {
             return rest;
         }
         for (const auto& [key, held] : t.keys) lastSeq[key] = held.seq;
-        {
-            std::lock_guard lock(committedMutex);
-            for (const auto& key : notified) committed[key] = std::uint64_t(t.keys.at(key).seq);
-        }
+        if (!trimmed.empty()) Trim(trimmed);
+        Durable& d = durable.emplace();
+        d.started = w.started;
+        d.keys = notified;
+        for (const auto& key : notified) d.commits[key] = std::uint64_t(t.keys.at(key).seq);
         for (Made& m : made) {
-            for (const auto& [key, puts] : m.puts) values.Drop(puts);
-            m.job->result = {};
+            d.jobs.push_back(m.job);
+            for (auto& [key, puts] : m.puts) d.puts.push_back(std::move(puts));
         }
         return rest;
     }
 
-    // The transaction that makes a commit durable, sent ahead on `c` behind it. The commit itself does not wait
-    // for the disk, so that the rows it holds are free the moment it commits (the other servers' transactions
-    // under its keys go on while its log is flushed); this one commits durably, and its flush takes the log to
-    // the disk through every commit before it (the log is written in order), the other's included. It writes
-    // this server's own row, which no other server writes, so that it has a commit to flush and waits for no
-    // one; and it announces the keys written, so that no listener hears of a commit before it is on the disk.
-    bool SendFlush(Connection& c, const std::set<std::string>& keys) {
+    // The feed's rows that left its time, removed by a thread of the store on a connection of its own, outside
+    // every transaction of writes: a key's trim reads its rows from the oldest, so it waits for no key's row and
+    // no write waits for it.
+    std::mutex trimMutex;
+    std::condition_variable trimWake;
+    std::set<std::string> toTrim;
+    bool trimStop = false;
+    std::thread trimmer;
+
+    void Trim(const std::set<std::string>& keys) {
+        {
+            std::lock_guard lock(trimMutex);
+            toTrim.insert(keys.begin(), keys.end());
+            if (!trimmer.joinable()) trimmer = std::thread([this] { TrimLoop(); });
+        }
+        trimWake.notify_one();
+    }
+    void TrimLoop() {
+        Connection c;
+        // Up to the key's first row still young, by the key's own index.
+        static const std::string cut = fmt::format(
+            "DELETE FROM feed WHERE key = $1 AND pos < COALESCE((SELECT pos FROM feed WHERE key = $1"
+            " AND made >= now() - interval '{}' ORDER BY pos LIMIT 1), 0)",
+            kFeedKept);
+        std::unique_lock lock(trimMutex);
+        while (true) {
+            trimWake.wait(lock, [&] { return trimStop || !toTrim.empty(); });
+            if (trimStop) return;
+            std::string key = *toTrim.begin();
+            toTrim.erase(toTrim.begin());
+            lock.unlock();
+            std::string why;
+            if (c.Broken()) why = c.Open(url);
+            if (why.empty() && !Query(c.conn.get(), cut.c_str(), {key}, why))
+                spdlog::warn("Database: the old commits of {} stay in the feed for now ({})", key, why);
+            lock.lock();
+        }
+    }
+    void StopTrimming() {
+        {
+            std::lock_guard lock(trimMutex);
+            trimStop = true;
+        }
+        trimWake.notify_one();
+        if (trimmer.joinable()) trimmer.join();
+    }
+
+    // Writes committed and not yet durable: made by CommitMade, under the writer's lock, and completed by Flush
+    // after it, by the caller that led their transaction.
+    struct Durable {
+        std::vector<Job*> jobs;
+        std::set<std::string> keys;                     // the keys written under, announced once durable
+        std::map<std::string, std::uint64_t> commits;  // each key's last commit among them
+        std::vector<Puts> puts;                         // what they wrote, dropped from the values kept
+        std::string started;                            // the database's start as the writer met it
+    };
+    std::optional<Durable> durable;
+
+    // The connections that make commits durable, each with its own row of `meta`, one per transaction in flight.
+    struct Flusher {
+        Connection c;
+        std::string row;
+    };
+    std::mutex flushersMutex;
+    std::vector<std::unique_ptr<Flusher>> flushers;
+    std::vector<Flusher*> idleFlushers;
+
+    // Makes the writes of `d` durable (see SendFlush), then answers them: ok, their values dropped from memory
+    // and their commits released to this server's listeners; or unavailable when the database was lost before
+    // the flush was done (they may or may not have been kept, as with any write cut off while committing).
+    void Flush(Durable& d) {
+        Flusher* f = nullptr;
+        {
+            std::lock_guard lock(flushersMutex);
+            if (idleFlushers.empty()) {
+                flushers.push_back(std::make_unique<Flusher>());
+                flushers.back()->row = fmt::format("{}.{}", flushedRow, flushers.size());
+                idleFlushers.push_back(flushers.back().get());
+            }
+            f = idleFlushers.back();
+            idleFlushers.pop_back();
+        }
+        Status result;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            // A connection found dropped before anything was sent on it, or made to the database before it last
+            // started, is made again once.
+            if (f->c.Broken() || f->c.started != d.started)
+                if (std::string why = f->c.Open(url); !why.empty() || !(why = f->c.Prepare()).empty()) {
+                    result = Fail(Code::unavailable, fmt::format("committing: the database cannot be reached ({})", why));
+                    break;
+                }
+            if (f->c.started != d.started) {
+                // The database started again after the commit, which it may have lost.
+                result = Fail(Code::unavailable, "committing: the database was restarted");
+                break;
+            }
+            bool sent = SendFlush(f->c, d.keys, f->row);
+            result = f->c.Settle("committing");
+            if (!result && !sent) result = f->c.Fault(0, "committing");
+            if (!result || !f->c.Broken() || attempt > 0) break;
+        }
+        {
+            std::lock_guard lock(flushersMutex);
+            idleFlushers.push_back(f);
+        }
+        if (!result) {
+            {
+                std::lock_guard lock(committedMutex);
+                for (const auto& [key, pos] : d.commits) committed[key] = std::max(committed[key], pos);
+            }
+            for (const Puts& puts : d.puts) values.Drop(puts);
+        }
+        for (Job* job : d.jobs) job->result = result;
+    }
+
+    // The transaction that makes a commit durable, sent on a connection `c` of its own once the commit was
+    // answered. The commit itself does not wait for the disk, so that the rows it holds are free the moment it
+    // commits (the other servers' transactions under its keys go on while its log is flushed, and so does this
+    // server's next transaction); this one commits durably, and its flush takes the log to the disk through
+    // every commit before it (the log is written in order), the other's included. It writes a row of its
+    // connection's own (`row`), which no other transaction writes, so that it has a commit to flush and waits
+    // for no one; and it announces the keys written, so that no listener hears of a commit before it is on the
+    // disk.
+    bool SendFlush(Connection& c, const std::set<std::string>& keys, const std::string& row) {
         // The keys announced, separated by '/' (which no key holds); too many to tell is all of them.
         std::string named;
         for (const auto& key : keys) named += (named.empty() ? "" : "/") + key;
         if (named.size() > 4000) named.clear();
         return c.SendAhead("BEGIN", {}) && c.SendAhead("SET LOCAL synchronous_commit = on", {}) &&
-               c.SendAhead(kFlushed, {flushedRow}) &&
+               c.SendAhead(kFlushed, {row}) &&
                (keys.empty() || c.SendAhead("SELECT pg_notify($1, $2)", {channel, named}, true)) &&
                c.SendAhead("COMMIT", {});
     }
@@ -865,7 +1175,7 @@ Status PgStore::Write(const std::function<Status(Writer&)>& fn) {
     std::unique_lock q(m.jobsMutex);
     m.jobs.push_back(&job);
     while (!job.done) {
-        if (m.leading) {
+        if (m.leading || job.flushing) {
             job.wake.wait(q);
             continue;
         }
@@ -878,6 +1188,7 @@ Status PgStore::Write(const std::function<Status(Writer&)>& fn) {
         }
         q.unlock();
         std::vector<Impl::Job*> again;
+        std::optional<Impl::Durable> committed;
         {
             std::lock_guard writer(m.mutex);
             try {
@@ -889,15 +1200,35 @@ Status PgStore::Write(const std::function<Status(Writer&)>& fn) {
                 if (!m.writer.Broken()) m.writer.Exec(sRollback, "writing");
                 for (Impl::Job* j : batch) j->thrown = e;
                 again.clear();
+                m.durable.reset();
             }
+            committed = std::move(m.durable);
+            m.durable.reset();
         }
+        auto flushing = [&](Impl::Job* j) {
+            return committed && std::find(committed->jobs.begin(), committed->jobs.end(), j) != committed->jobs.end();
+        };
         q.lock();
-        for (Impl::Job* j : batch) j->done = std::find(again.begin(), again.end(), j) == again.end();
+        for (Impl::Job* j : batch) {
+            j->flushing = flushing(j);
+            j->done = std::find(again.begin(), again.end(), j) == again.end() && !j->flushing;
+        }
         m.jobs.insert(m.jobs.begin(), again.begin(), again.end());
+        // The writer is free for the next transaction while this one's flush is under way.
         m.leading = false;
         for (Impl::Job* j : batch)
             if (j->done) j->wake.notify_one();
         if (!m.jobs.empty()) m.jobs.front()->wake.notify_one();
+        if (committed) {
+            q.unlock();
+            m.Flush(*committed);
+            q.lock();
+            for (Impl::Job* j : committed->jobs) {
+                j->flushing = false;
+                j->done = true;
+                j->wake.notify_one();
+            }
+        }
     }
     if (job.thrown) std::rethrow_exception(job.thrown);
     return job.result;

@@ -15,8 +15,10 @@ namespace database {
 /// Reads run side by side on connections of their own, each on one snapshot; the whole values of paths read
 /// lately are kept, and a read that asks only those is answered from memory (every commit drops the values it
 /// touches: this server's before its write answers, another server's as soon as the feed reports it; none is kept while the feed cannot be followed). A commit is durable once the
-/// call returns: it frees its rows without waiting for the disk, and a second transaction behind it waits for
-/// the flush before anyone is answered or told. A connection the server dropped is made again on its next use, so a store whose database
+/// call returns: it frees its rows without waiting for the disk, and a second transaction after it, on a
+/// connection of its own while the writer goes on, waits for the flush before anyone is answered or told. Writes
+/// that need nothing from the database make their rows before their keys' rows are taken, and commit in one
+/// exchange. A connection the server dropped is made again on its next use, so a store whose database
 /// went away serves again as soon as it is back; the requests made meanwhile fail with `unavailable`.
 class PgStore final : public Store {
 public:

@@ -424,6 +424,10 @@ void MountDatabaseService(FrontServer& server, database::Database& db, DatabaseS
             Refuse(res, 413, "too_large", "an analytics post is at most " + std::to_string(analyticsBytes) + " bytes");
         return guest || tooLong;
     });
+    // One without a length is cut off as it passes the limit, not read to the end of every request's limit.
+    server.SetBodyLimit([analyticsBytes](const FrontRequest& req) -> std::size_t {
+        return req.path == "/analytics" ? analyticsBytes : 0;
+    });
     server.SetAnswerHook([](FrontResponse& res) { res.headers.emplace_back("Date", HttpDate()); });
 
     auto hub = std::make_shared<ListenHub>(db, server.limits().keepAlive, options.allowPlayer, options.revokedBy);

@@ -171,6 +171,7 @@ struct FrontServer::Impl {
     std::vector<PathRoute> routes;
     std::function<bool(const FrontRequest&, FrontResponse&)> headerCheck;
     std::function<void(FrontResponse&)> answerHook;
+    std::function<std::size_t(const FrontRequest&)> bodyLimit;
     RateLimiter addressRate;
 
     std::mutex m;
@@ -242,6 +243,7 @@ private:
     bool timedOut_ = false;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
+    std::size_t bodyBytes_ = 0;  // the most the body of the request being read may hold
     std::string address_;
     FrontRequest request_;
     int served_ = 0;
@@ -287,6 +289,7 @@ private:
         parser_.emplace();
         parser_->header_limit(std::uint32_t(std::min<std::size_t>(limits().headerBytes, UINT32_MAX)));
         parser_->body_limit(limits().bodyBytes);
+        bodyBytes_ = limits().bodyBytes;
         Deadline(limits().header);
         http::async_read_header(socket_, buffer_, *parser_,
                                 [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
@@ -302,7 +305,7 @@ private:
             return Refuse(431, "header_too_large",
                           "a request's header is at most " + std::to_string(limits().headerBytes) + " bytes");
         if (ec == http::error::body_limit)
-            return Refuse(413, "too_large", "a request's body is at most " + std::to_string(limits().bodyBytes) + " bytes");
+            return Refuse(413, "too_large", "a request's body is at most " + std::to_string(bodyBytes_) + " bytes");
         if (ec == http::error::end_of_stream || ec == asio::error::eof || ec == asio::error::connection_reset ||
             ec == asio::error::operation_aborted || !begun)
             return Shut();
@@ -344,6 +347,11 @@ private:
             }
         }
         if (parser_->is_done()) return Dispatch();
+        if (server_->bodyLimit)
+            if (std::size_t most = server_->bodyLimit(request_); most > 0 && most < bodyBytes_) {
+                parser_->body_limit(most);
+                bodyBytes_ = most;
+            }
         Deadline(limits().body);
         http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec) return self->Failed(ec, true);
@@ -581,6 +589,9 @@ void FrontServer::Route(const std::string& method, const std::string& pattern, H
 
 void FrontServer::SetHeaderCheck(std::function<bool(const FrontRequest&, FrontResponse&)> check) {
     impl_->headerCheck = std::move(check);
+}
+void FrontServer::SetBodyLimit(std::function<std::size_t(const FrontRequest&)> limit) {
+    impl_->bodyLimit = std::move(limit);
 }
 void FrontServer::SetAnswerHook(std::function<void(FrontResponse&)> hook) { impl_->answerHook = std::move(hook); }
 

@@ -99,6 +99,9 @@ public:
     /// Runs once a request's header has arrived, before its body is read: an answer it gives (true) goes out at
     /// once and the connection closes, the body unread.
     void SetHeaderCheck(std::function<bool(const FrontRequest&, FrontResponse&)> check);
+    /// Runs once a request's header has arrived: the most bytes its body may hold, below the limits' `bodyBytes`
+    /// (0: that limit). A body that grows past it as it comes (a length not announced) is refused there.
+    void SetBodyLimit(std::function<std::size_t(const FrontRequest&)> limit);
     /// Runs on every answer before it goes out (the Date header).
     void SetAnswerHook(std::function<void(FrontResponse&)> hook);
 

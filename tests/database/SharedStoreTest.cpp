@@ -434,6 +434,23 @@ TEST_F(TwoServers, ARecordRewrittenAfterAnotherServerWroteInsideItIsExact) {
     EXPECT_EQ(two->Get(op, "P").value(), (Value{{"r", record}}));
 }
 
+// A record rewritten from the value kept, its rows made before its key's row was taken, moves the version that
+// another server's transaction on its parent compares: the transaction runs again on what it wrote.
+TEST_F(TwoServers, ARecordRewrittenFromMemoryMovesItsParentsVersion) {
+    ASSERT_FALSE(one->Set(op, "P/r", Value{{"n", 1}}));
+    ASSERT_FALSE(one->Set(op, "P/r", Value{{"n", 2}}));  // kept: rewritten from memory from now on
+    int runs = 0;
+    auto done = two->Transaction(op, "P", [&](const Value& current) -> std::optional<Value> {
+        if (++runs == 1) EXPECT_FALSE(one->Set(op, "P/r", Value{{"n", 3}}));
+        Value next = current;
+        next["runs"] = runs;
+        return next;
+    });
+    ASSERT_TRUE(done) << done.error().Text();
+    EXPECT_GE(runs, 2);
+    EXPECT_EQ(two->Get(op, "P").value(), (Value{{"r", {{"n", 3}}}, {"runs", runs}}));
+}
+
 // A write whose function throws, among others waiting at once, throws to its own caller only: the others
 // commit, and the store writes on.
 TEST_F(TwoServers, AWriteThatThrowsTakesOnlyItselfDown) {

@@ -571,6 +571,23 @@ TEST(ServerProtocol, BadBodiesAndAnalyticsAreRefusedWithTheirReason) {
     EXPECT_EQ(raw.Post("/analytics", as, "[" + std::string(3000, ' ') + "]", "application/json")->status, 413);
     EXPECT_EQ(raw.Post("/analytics", as, batch, "application/json")->status, 200);
     EXPECT_EQ(server.batchCount(), 1u);
+    {
+        // Without a length, a post is refused as it passes its limit, not read up to a request's 11 MB.
+        RawConnection chunked(server.port);
+        ASSERT_TRUE(chunked.Send("POST /analytics HTTP/1.1\r\nHost: x\r\nAuthorization: " + as.begin()->second +
+                                 "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"));
+        std::string answer;
+        std::size_t sent = 0;
+        const std::string chunk = "400\r\n" + std::string(1024, ' ') + "\r\n";
+        while (answer.empty() && sent < (64u << 10) && chunked.Send(chunk)) {
+            sent += 1024;
+            answer = chunked.Read(sent > 2000 ? 200 : 20);
+        }
+        EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer;
+        EXPECT_NE(answer.find("too_large"), std::string::npos) << answer;
+        EXPECT_LE(sent, 4096u) << "refused at the post's limit";
+    }
+    EXPECT_EQ(server.batchCount(), 1u);
 
     platform::FrontServer second;
     EXPECT_FALSE(second.Bind("127.0.0.1", server.port)) << "a port in use is not shared";

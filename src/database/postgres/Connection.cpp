@@ -1,5 +1,6 @@
 #include "database/postgres/Connection.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -54,6 +55,26 @@ bool OnlyWrites(S s) {
 
 int Use::Step() {
     if (sent_) return SQLITE_DONE;
+    if (!r_ && c_.hold) {
+        // Nothing goes out: a write is kept to be sent later, anything else is a statement the caller needs now.
+        bool text = std::any_of(params_.begin(), params_.end(),
+                                [](const auto& p) { return p && p->find('\0') != std::string::npos; });
+        // Only a gathered statement takes its version in the database; a position made from the version needs
+        // the number itself.
+        const Statement& st = kSql[s_];
+        auto placeholder = [&](int slot) {
+            return slot && std::size_t(slot) <= params_.size() && params_[std::size_t(slot) - 1] &&
+                   params_[std::size_t(slot) - 1]->starts_with('-');
+        };
+        if (!OnlyWrites(s_) || text || (placeholder(st.version) && !Connection::Gathers(s_)) || placeholder(st.pos)) {
+            c_.heldMissed = true;
+            c_.error = "the write needs the database";
+            return SQLITE_ERROR;
+        }
+        c_.held.push_back({s_, c_.holdFor, params_});
+        sent_ = true;
+        return SQLITE_DONE;
+    }
     if (!r_) {
         if (c_.Broken()) {
             c_.error = "the connection to the database is lost";
@@ -79,20 +100,10 @@ int Use::Step() {
             sent_ = true;
             return SQLITE_DONE;
         }
-        if (ahead && !c_.SendGathered()) return SQLITE_ERROR;
         if (ahead) {
-            PGconn* c = c_.conn.get();
-            if ((PQpipelineStatus(c) != PQ_PIPELINE_OFF || PQenterPipelineMode(c)) &&
-                PQsendQueryPrepared(c, name.c_str(), static_cast<int>(values.size()), values.data(), lengths.data(),
-                                    nullptr, 0)) {
-                ++c_.pending;
-                c_.mayFail.push_back(0);
-                sent_ = true;
-                return SQLITE_DONE;
-            }
-            c_.error = Reason(c, nullptr);
-            c_.pipelineFailed = true;
-            return SQLITE_ERROR;
+            if (!c_.SendGathered() || !c_.SendPrepared(s_, params_)) return SQLITE_ERROR;
+            sent_ = true;
+            return SQLITE_DONE;
         }
         r_.reset(PQexecPrepared(c_.conn.get(), name.c_str(), static_cast<int>(values.size()), values.data(),
                                 lengths.data(), nullptr, 0));
@@ -122,33 +133,36 @@ struct GatheredForm {
 };
 #define REDOUBT_PG_ROWS(n) " FROM unnest(" n ") AS v(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10)"
 #define REDOUBT_PG_BY_KEY " WHERE node.parent = v.p1 AND node.key = v.p2"
+// A write's version; a placeholder (negative) stands for the number the transaction took last (see SendHeld).
+#define REDOUBT_PG_VERSION(p) "(CASE WHEN " p "::bigint < 0 THEN currval('node_version') ELSE " p "::bigint END)"
 constexpr GatheredForm kGathered[] = {
     {sqlite::sInsert, 10,
      "INSERT INTO node (parent, key, grand, pos, kind, num, dbl, txt, next, version)"
-     " SELECT p1, p2, p3, p4::bigint, p5::smallint, p6::numeric, p9::smallint, p10, p7::bigint, p8::bigint"
+     " SELECT p1, p2, p3, p4::bigint, p5::smallint, p6::numeric, p9::smallint, p10, p7::bigint, " REDOUBT_PG_VERSION("p8")
      REDOUBT_PG_ROWS("$1::text[], $2::text[], $3::text[], $4::text[], $5::text[], $6::text[], $7::text[], $8::text[],"
                      " $9::text[], $10::text[]")},
     {sqlite::sTouch, 3,
-     "UPDATE node SET version = v.p3::bigint" REDOUBT_PG_ROWS(
+     "UPDATE node SET version = " REDOUBT_PG_VERSION("v.p3") REDOUBT_PG_ROWS(
          "$1::text[], $2::text[], $3::text[], $3::text[], $3::text[], $3::text[], $3::text[], $3::text[], $3::text[],"
          " $3::text[]") REDOUBT_PG_BY_KEY},
     {sqlite::sUpdateLeaf, 7,
      "UPDATE node SET kind = v.p3::smallint, num = v.p4::numeric, dbl = v.p6::smallint, txt = v.p7, next = NULL,"
-     " version = v.p5::bigint" REDOUBT_PG_ROWS(
+     " version = " REDOUBT_PG_VERSION("v.p5") REDOUBT_PG_ROWS(
          "$1::text[], $2::text[], $3::text[], $4::text[], $5::text[], $6::text[], $7::text[], $7::text[], $7::text[],"
          " $7::text[]") REDOUBT_PG_BY_KEY},
     {sqlite::sRewrite, 9,
      "UPDATE node SET pos = v.p3::bigint, kind = v.p4::smallint, num = v.p5::numeric, dbl = v.p8::smallint,"
-     " txt = v.p9, next = v.p6::bigint, version = v.p7::bigint" REDOUBT_PG_ROWS(
+     " txt = v.p9, next = v.p6::bigint, version = " REDOUBT_PG_VERSION("v.p7") REDOUBT_PG_ROWS(
          "$1::text[], $2::text[], $3::text[], $4::text[], $5::text[], $6::text[], $7::text[], $8::text[], $9::text[],"
          " $9::text[]") REDOUBT_PG_BY_KEY},
     {sqlite::sSetNextVersion, 4,
-     "UPDATE node SET next = v.p3::bigint, version = v.p4::bigint" REDOUBT_PG_ROWS(
+     "UPDATE node SET next = v.p3::bigint, version = " REDOUBT_PG_VERSION("v.p4") REDOUBT_PG_ROWS(
          "$1::text[], $2::text[], $3::text[], $4::text[], $4::text[], $4::text[], $4::text[], $4::text[], $4::text[],"
          " $4::text[]") REDOUBT_PG_BY_KEY},
 };
 #undef REDOUBT_PG_ROWS
 #undef REDOUBT_PG_BY_KEY
+#undef REDOUBT_PG_VERSION
 
 const GatheredForm* FormOf(S s) {
     for (const auto& f : kGathered)
@@ -156,8 +170,10 @@ const GatheredForm* FormOf(S s) {
     return nullptr;
 }
 
+}  // namespace
+
 // An array of texts as PostgreSQL reads it: each element quoted, NULL for none.
-void AppendArrayElement(std::string& out, const std::optional<std::string>& v) {
+void Connection::AppendArrayElement(std::string& out, const std::optional<std::string>& v) {
     if (out.size() > 1) out += ',';
     if (!v) {
         out += "NULL";
@@ -170,9 +186,42 @@ void AppendArrayElement(std::string& out, const std::optional<std::string>& v) {
     }
     out += '"';
 }
-}  // namespace
 
 bool Connection::Gathers(S s) { return FormOf(s) != nullptr; }
+
+bool Connection::SendPrepared(S s, const Params& params) {
+    std::vector<const char*> values(params.size());
+    std::vector<int> lengths(params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        values[i] = params[i] ? params[i]->c_str() : nullptr;
+        lengths[i] = params[i] ? static_cast<int>(params[i]->size()) : 0;
+    }
+    std::string name = StatementName(s);
+    PGconn* c = conn.get();
+    if (c && (PQpipelineStatus(c) != PQ_PIPELINE_OFF || PQenterPipelineMode(c)) &&
+        PQsendQueryPrepared(c, name.c_str(), static_cast<int>(values.size()), values.data(), lengths.data(), nullptr,
+                            0)) {
+        ++pending;
+        mayFail.push_back(0);
+        return true;
+    }
+    error = Reason(c, nullptr);
+    pipelineFailed = true;
+    return false;
+}
+
+bool Connection::SendHeld() {
+    hold = false;
+    std::vector<Held> all = std::move(this->held);
+    this->held.clear();
+    held_ = true;
+    bool sent = true;
+    for (auto& h : all)
+        if (sent) sent = Gathers(h.s) ? Gather(h.s, std::move(h.params)) : SendGathered() && SendPrepared(h.s, h.params);
+    if (sent) sent = SendGathered();
+    held_ = false;
+    return sent;
+}
 
 bool Connection::Gather(S s, Params params) {
     std::pair<std::string, std::string> node{params.size() > 0 && params[0] ? *params[0] : std::string(),
@@ -196,7 +245,7 @@ bool Connection::SendGathered() {
     PGconn* c = conn.get();
     for (auto& g : all) {
         const GatheredForm& form = *FormOf(g.s);
-        bool one = g.rows.size() == 1;
+        bool one = g.rows.size() == 1 && !held_;
         std::vector<std::string> arrays;
         if (!one) {
             arrays.assign(std::size_t(form.params), "{");
@@ -212,7 +261,8 @@ bool Connection::SendGathered() {
         std::string name = StatementName(g.s);
         bool sent = c && (PQpipelineStatus(c) != PQ_PIPELINE_OFF || PQenterPipelineMode(c)) &&
                     (one ? PQsendQueryPrepared(c, name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0)
-                         : PQsendQueryParams(c, form.sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+                         : PQsendQueryPrepared(c, ("g" + name).c_str(), int(values.size()), values.data(), nullptr,
+                                               nullptr, 0));
         if (!sent) {
             error = Reason(c, nullptr);
             pipelineFailed = true;
@@ -233,6 +283,7 @@ Status Connection::Settle(std::string_view doing, std::vector<ResultPtr>* kept, 
         return Fault(0, doing);
     }
     std::string first;
+    failedAt = -1;
     if (!PQpipelineSync(c)) first = Reason(c, nullptr);
     // Each statement's answer, then the end of its answers; then the sync's own.
     for (int i = 0; i < pending && first.empty(); ++i) {
@@ -242,14 +293,22 @@ Status Connection::Settle(std::string_view doing, std::vector<ResultPtr>* kept, 
             break;
         }
         ExecStatusType st = PQresultStatus(r.get());
-        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && !mayFail[std::size_t(i)])
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && !mayFail[std::size_t(i)]) {
             first = st == PGRES_PIPELINE_ABORTED ? "an earlier statement failed" : Reason(c, r.get());
+            failedAt = st == PGRES_FATAL_ERROR ? i : -1;
+        }
         if (kept && i >= pending - keep) kept->push_back(std::move(r));
         while (PGresult* more = PQgetResult(c)) PQclear(more);
     }
     if (kept && !first.empty()) kept->clear();
-    // What is left after a failure, up to and with the sync.
-    while (PGresult* r = PQgetResult(c)) {
+    // What is left after a failure, up to and with the sync: each statement's answer (the database skipped
+    // those after the failure) ends with a null, the sync's does not.
+    for (int nulls = 0; nulls <= pending + 1 && PQstatus(c) == CONNECTION_OK;) {
+        PGresult* r = PQgetResult(c);
+        if (!r) {
+            ++nulls;
+            continue;
+        }
         bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
         PQclear(r);
         if (sync) break;
@@ -268,8 +327,14 @@ bool Connection::SendAhead(const char* sql, const std::vector<std::string>& para
     PGconn* c = conn.get();
     std::vector<const char*> values;
     for (const auto& p : params) values.push_back(p.c_str());
+    int named = -1;
+    for (int i = 0; i < int(std::size(kPreparedText)); ++i)
+        if (kPreparedText[i] == sql) named = i;
     if (c && (PQpipelineStatus(c) != PQ_PIPELINE_OFF || PQenterPipelineMode(c)) &&
-        PQsendQueryParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0)) {
+        (named >= 0 ? PQsendQueryPrepared(c, ("x" + std::to_string(named)).c_str(), static_cast<int>(values.size()),
+                                          values.data(), nullptr, nullptr, 0)
+                    : PQsendQueryParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                                        nullptr, 0))) {
         ++pending;
         mayFail.push_back(optional ? 1 : 0);
         return true;
@@ -280,6 +345,8 @@ bool Connection::SendAhead(const char* sql, const std::vector<std::string>& para
 }
 
 std::string Connection::Open(const std::string& url) {
+    hold = false;
+    held.clear();
     gathered.clear();
     gatheredNodes.clear();
     pending = 0;
@@ -291,13 +358,24 @@ std::string Connection::Open(const std::string& url) {
         conn.reset();
         return why.empty() ? "cannot connect" : why;
     }
+    ResultPtr r(PQexec(conn.get(), "SELECT pg_postmaster_start_time()::text"));
+    if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) {
+        std::string why = Reason(conn.get(), r.get());
+        conn.reset();
+        return why.empty() ? "cannot connect" : why;
+    }
+    started = PQgetvalue(r.get(), 0, 0);
     return {};
 }
 
 std::string Connection::Prepare() {
     // Our statements name no schema: each database (or schema on the search path) holds one tree.
-    for (int i = 0; i < kStatementCount; ++i) {
-        ResultPtr r(PQprepare(conn.get(), StatementName(i).c_str(), kSql[i].sql, 0, nullptr));
+    std::vector<std::pair<std::string, const char*>> all;
+    for (int i = 0; i < kStatementCount; ++i) all.emplace_back(StatementName(i), kSql[i].sql);
+    for (const auto& f : kGathered) all.emplace_back("g" + StatementName(f.s), f.sql);
+    for (std::size_t i = 0; i < std::size(kPreparedText); ++i) all.emplace_back("x" + std::to_string(i), kPreparedText[i]);
+    for (const auto& [name, sql] : all) {
+        ResultPtr r(PQprepare(conn.get(), name.c_str(), sql, 0, nullptr));
         if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
             std::string why = Reason(conn.get(), r.get());
             conn.reset();

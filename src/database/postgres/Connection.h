@@ -63,6 +63,8 @@ struct Statement {
     const char* sql;
     // Where a leaf value is bound: its number, whether that is a double, its text (1-based; 0: not used).
     int num = 0, dbl = 0, txt = 0;
+    // Where the write's version number is bound, and a row's position (which may be made from it).
+    int version = 0, pos = 0;
 };
 
 inline constexpr Statement kSql[kStatementCount] = {
@@ -88,22 +90,23 @@ inline constexpr Statement kSql[kStatementCount] = {
      4, 0, 5},
     {"INSERT INTO node (parent, key, grand, pos, kind, num, dbl, txt, next, version)"
      " VALUES ($1, $2, $3, $4, $5, $6::numeric, $9, $10, $7, $8)",
-     6, 9, 10},
+     6, 9, 10, 8, 4},
     {"DELETE FROM node WHERE parent = $1 AND key = $2"},
     {"DELETE FROM node WHERE parent = $1"},
     {"DELETE FROM node WHERE parent >= $1 AND parent < $2"},
     {"DELETE FROM node WHERE key > ''"},
-    {"UPDATE node SET version = $3 WHERE parent = $1 AND key = $2"},
+    {"UPDATE node SET version = $3 WHERE parent = $1 AND key = $2", 0, 0, 0, 3},
     {"UPDATE node SET kind = 6, num = NULL, dbl = NULL, txt = NULL, next = 0, version = $3"
-     " WHERE parent = $1 AND key = $2"},
+     " WHERE parent = $1 AND key = $2",
+     0, 0, 0, 3},
     {"UPDATE node SET kind = $3, num = $4::numeric, dbl = $6, txt = $7, next = NULL, version = $5"
      " WHERE parent = $1 AND key = $2",
-     4, 6, 7},
+     4, 6, 7, 5},
     {"UPDATE node SET next = $3 WHERE parent = $1 AND key = $2"},
     {"UPDATE node SET pos = $3, kind = $4, num = $5::numeric, dbl = $8, txt = $9, next = $6, version = $7"
      " WHERE parent = $1 AND key = $2",
-     5, 8, 9},
-    {"UPDATE node SET next = $3, version = $4 WHERE parent = $1 AND key = $2"},
+     5, 8, 9, 7, 3},
+    {"UPDATE node SET next = $3, version = $4 WHERE parent = $1 AND key = $2", 0, 0, 0, 4},
     {"UPDATE meta SET value = (value::bigint + $1)::text WHERE key = 'seq' RETURNING value::bigint"},
     {"SELECT value FROM meta WHERE key = $1"},
     {"INSERT INTO meta (key, value) VALUES ($1, $2) ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
@@ -119,6 +122,40 @@ inline constexpr Statement kSql[kStatementCount] = {
 };
 
 #undef REDOUBT_PG_VALUE
+
+// The store's own statements of text that a transaction of writes sends again and again: prepared on every
+// connection as it opens, so that the database neither parses nor plans them for each transaction.
+inline constexpr const char* kTakeKey = "SELECT value::bigint FROM meta WHERE key = $1 FOR UPDATE";
+inline constexpr const char* kShareRoot = "SELECT 1 FROM meta WHERE key = 'seq' FOR KEY SHARE";
+inline constexpr const char* kVersions = "SELECT nextval('node_version') FROM generate_series(1, $1::int)";
+// The feed's rows of a key after a commit number, up to one more than a follower reads at once.
+inline constexpr const char* kFeedSince =
+    "SELECT changes FROM feed WHERE key = $1 AND pos > $2::bigint ORDER BY pos LIMIT 257";
+// The keys' counters moved on (arrays of the keys' rows and of their commits' count) and the commits' rows of
+// the feed (arrays of keys, of each commit's place among its key's, 1, 2..., and of changes), numbered after
+// the counters as they were, in one statement; it answers each commit's key and number.
+inline constexpr const char* kCommits =
+    "WITH c AS (UPDATE meta SET value = (meta.value::bigint + v.n)::text FROM unnest($1::text[], $2::bigint[]) AS v(key, n)"
+    " WHERE meta.key = v.key RETURNING substr(meta.key, 5) AS k, meta.value::bigint - v.n AS base)"
+    " INSERT INTO feed (key, pos, changes) SELECT f.key, c.base + f.i, f.changes"
+    " FROM unnest($3::text[], $4::bigint[], $5::text[]) AS f(key, i, changes) JOIN c ON c.k = f.key RETURNING key, pos";
+// Fails (a division by zero) unless the feed holds every commit of key $1 after number $2, up to its counter
+// (row $4), and none of them wrote at, above or below one of the paths $3: what a transaction that made its
+// rows before taking the key's row asks once it holds it.
+inline constexpr const char* kNoneOfTheirs =
+    "SELECT 1 / (CASE WHEN m.n - $2::bigint <= 256"
+    " AND (SELECT count(*) FROM feed WHERE key = $1 AND pos > $2::bigint) = m.n - $2::bigint"
+    " AND NOT EXISTS (SELECT 1 FROM feed f, jsonb_array_elements(f.changes::jsonb) e, unnest($3::text[]) AS mine(p)"
+    " WHERE f.key = $1 AND f.pos > $2::bigint AND (e->>0 = mine.p OR starts_with(e->>0, mine.p || '/')"
+    " OR starts_with(mine.p, (e->>0) || '/'))) THEN 1 ELSE 0 END)"
+    " FROM (SELECT value::bigint AS n FROM meta WHERE key = $4) AS m";
+inline constexpr const char* kVersion = "SELECT nextval('node_version')";
+// This server's own row in `meta`, written by the durable transaction that follows each commit of writes.
+inline constexpr const char* kFlushed =
+    "INSERT INTO meta (key, value) VALUES ($1, extract(epoch FROM now())::bigint::text)"
+    " ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+inline constexpr const char* kPreparedText[] = {kTakeKey, kShareRoot, kVersions, kFeedSince, kCommits, kFlushed,
+                                                kNoneOfTheirs, kVersion};
 
 struct ConnCloser {
     void operator()(PGconn* c) const { PQfinish(c); }
@@ -205,8 +242,11 @@ struct Connection {
     /// answers of the last `keep` statements sent are handed to `kept`, in order, when all of them succeeded.
     Status Settle(std::string_view doing, std::vector<ResultPtr>* kept = nullptr, int keep = 0);
     /// Sends a statement of text ahead, as a write's rows are while `deferWrites` holds; false when it could
-    /// not be sent (the reason in `error`). The failure of one that `mayFail` is not Settle's.
+    /// not be sent (the reason in `error`). The failure of one that `mayFail` is not Settle's. One of
+    /// kPreparedText goes as the statement prepared.
     bool SendAhead(const char* sql, const std::vector<std::string>& params, bool mayFail = false);
+    /// Appends `v` to the text of an array of texts as PostgreSQL reads it ("{" first, "}" after the last).
+    static void AppendArrayElement(std::string& out, const std::optional<std::string>& v);
 
     /// The rows of a node written ahead (inserted, or updated by their key) are gathered, each kind of
     /// statement into one statement over arrays of their values, so that a transaction of many writes costs
@@ -225,11 +265,40 @@ struct Connection {
     std::vector<Gathered> gathered;
     std::set<std::pair<std::string, std::string>> gatheredNodes;
 
+    /// While set, nothing is sent: the statements that would be sent ahead are kept in `held`, in order, each
+    /// with the number of the write that made it (`holdFor`), to be sent later by SendHeld; any statement that
+    /// needs its answer fails at once and sets `heldMissed` (the write needs the database itself). A write's
+    /// version is bound as a placeholder (Placeholder).
+    bool hold = false;
+    bool heldMissed = false;
+    int holdFor = 0;
+    struct Held {
+        S s;
+        int write;
+        Params params;
+    };
+    std::vector<Held> held;
+    /// The version number a held write binds: negative, so that no stored version or position is one. The
+    /// database puts the number the transaction took last (`currval`) in its place, so that the rows can be
+    /// sent before that number is known here; a statement that cannot take it so makes the write miss.
+    static std::int64_t Placeholder(int write) { return -1 - std::int64_t(write); }
+    /// Sends the statements held (leaving hold); false when they could not be sent.
+    bool SendHeld();
+    bool held_ = false;  // sending what was held: gathered rows go in the form over arrays
+    /// Of the last Settle that failed, the statement (counted from the first sent ahead) that the database
+    /// refused; -1 when none was refused (the connection was lost, say).
+    int failedAt = -1;
+    /// Sends a prepared statement ahead; false when it could not be sent.
+    bool SendPrepared(S s, const Params& params);
+
     // Stands where SQLite's store hands out a prepared statement: `Use u(c[sSelf])`.
     StatementRef operator[](S s) { return {*this, s}; }
 
     /// Connects; answers why not, or nothing.
     std::string Open(const std::string& url);
+    /// When the database's server it is connected to started: a server started again since a commit lost
+    /// what that commit had not yet written to the disk, and a connection to it cannot make that commit durable.
+    std::string started;
     /// Prepares the statements (once the schema is there); answers why not, or nothing.
     std::string Prepare();
     bool Broken() const { return !conn || PQstatus(conn.get()) != CONNECTION_OK; }
