@@ -353,6 +353,16 @@ void BM_SavedIntWriteRead(benchmark::State& state) {
 }
 BENCHMARK(BM_SavedIntWriteRead)->Unit(benchmark::kMicrosecond);
 
+/// A saved integer read, as play reads the player's level and a gun's rank with every shot: the key scrambled,
+/// its row looked up and its value decoded.
+void BM_SavedIntRead(benchmark::State& state) {
+    Driver d(BenchOptions("redoubt-bench-saved-read"));
+    SavePrefs::SetInt("PlayerLevel", 7);
+    for (auto _ : state) benchmark::DoNotOptimize(SavePrefs::GetInt("PlayerLevel", 0));
+    state.SetLabel("goal: < 1 us, from memory (6.4 us as a query of the file)");
+}
+BENCHMARK(BM_SavedIntRead)->Unit(benchmark::kMicrosecond);
+
 /// One event posted to 100 listeners.
 void BM_EventTo100Listeners(benchmark::State& state) {
     using Bus = EventDispatcher<>;
