@@ -53,6 +53,7 @@ void BM_ProofHeadlessFrame(benchmark::State& state) {
     for (auto _ : state) d.game().engine().Frame();
     state.counters["objects"] = double(d.game().engine().scene().Roots().size());
     state.counters["peakRssMB"] = PeakRssMb();
+    state.SetLabel("goal: no worse than 4 us");
 }
 BENCHMARK(BM_ProofHeadlessFrame)->Unit(benchmark::kMicrosecond);
 
@@ -100,6 +101,7 @@ void BM_BusyFrameRender(benchmark::State& state) {
     }
     state.counters["drawCalls"] = eng.renderer().stats().drawCalls;
     state.counters["triangles"] = eng.renderer().stats().triangles;
+    state.SetLabel("goal: no worse than 70 ms, 7 drawCalls");
 }
 BENCHMARK(BM_BusyFrameRender)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
 
@@ -111,6 +113,7 @@ void BM_FrameReadback(benchmark::State& state) {
     std::string err;
     eng.Shot(std::filesystem::temp_directory_path() / "redoubt-bench-readback.png", &err);
     for (auto _ : state) eng.renderer().SavePng({});
+    state.SetLabel("goal: no worse than 5 ms");
 }
 BENCHMARK(BM_FrameReadback)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
 
@@ -159,6 +162,7 @@ void BM_CatalogLoaded(benchmark::State& state) {
     }
     state.counters["entries"] = double(entries);
     state.counters["stages"] = double(ResourcesData::Instance().GetCountStage());
+    state.SetLabel("goal: no worse than 40 ms");
 }
 BENCHMARK(BM_CatalogLoaded)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -168,6 +172,7 @@ void BM_StartUp(benchmark::State& state) {
         Driver d(BenchOptions("redoubt-bench-start"));
         d.Execute("scene Proof");
     }
+    state.SetLabel("goal: < 1500 ms, as the launch to the first frame");
 }
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -297,6 +302,7 @@ void BM_PeakMemory(benchmark::State& state) {
     }
     state.counters["windowPeakMB"] = window;
     state.counters["driverPeakMB"] = driver;
+    state.SetLabel("goal: windowPeakMB < 400, as the busiest battle's window");
 }
 BENCHMARK(BM_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -334,6 +340,9 @@ void BM_FindTargetAmong300(benchmark::State& state) {
         benchmark::DoNotOptimize(targets);
     }
     state.counters["candidates"] = double(found);
+    // What each search took when the goals were set, on one core of the shared machine.
+    const bool wide = state.range(0) > 26;
+    state.SetLabel(wide ? "goal: no worse than 65 us" : "goal: no worse than 30 us");
 }
 BENCHMARK(BM_FindTargetAmong300)
     ->Args({26, int(TypeFindTarget::nearest)})
@@ -350,8 +359,19 @@ void BM_SavedIntWriteRead(benchmark::State& state) {
         SavePrefs::SetInt("Gold", ++v);
         benchmark::DoNotOptimize(SavePrefs::GetInt("Gold", 0));
     }
+    state.SetLabel("goal: no worse than 350 us, a write synchronous to the disk");
 }
 BENCHMARK(BM_SavedIntWriteRead)->Unit(benchmark::kMicrosecond);
+
+/// A saved integer read, as play reads the player's level and a gun's rank with every shot: the key scrambled,
+/// its row looked up and its value decoded.
+void BM_SavedIntRead(benchmark::State& state) {
+    Driver d(BenchOptions("redoubt-bench-saved-read"));
+    SavePrefs::SetInt("PlayerLevel", 7);
+    for (auto _ : state) benchmark::DoNotOptimize(SavePrefs::GetInt("PlayerLevel", 0));
+    state.SetLabel("goal: < 1 us, from memory (6.4 us as a query of the file)");
+}
+BENCHMARK(BM_SavedIntRead)->Unit(benchmark::kMicrosecond);
 
 /// One event posted to 100 listeners.
 void BM_EventTo100Listeners(benchmark::State& state) {
@@ -364,6 +384,7 @@ void BM_EventTo100Listeners(benchmark::State& state) {
     for (auto _ : state) Bus::PostEvent(EventID::GoldChanged, 1);
     benchmark::DoNotOptimize(sum);
     Bus::Clear();
+    state.SetLabel("goal: no worse than 0.4 us");
 }
 BENCHMARK(BM_EventTo100Listeners)->Unit(benchmark::kMicrosecond);
 
@@ -383,6 +404,7 @@ void BM_PooledTakeAndReturn(benchmark::State& state) {
         o->SetActive(false);
     }
     state.counters["copiesMade"] = double(pool->MadeCount("fx/spark"));
+    state.SetLabel("goal: no worse than 150 ns, copiesMade 1");
 }
 BENCHMARK(BM_PooledTakeAndReturn);
 

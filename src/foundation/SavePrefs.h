@@ -1,6 +1,6 @@
 #pragma once
-// The only door to the player's saved values. There is no copy in memory and no save step: every write goes
-// to the store at once and every read asks it again.
+// The only door to the player's saved values. There is no save step: every write goes to the store at once,
+// and every read asks the store, which answers from its copy of the file in memory.
 //
 // Numbers are kept scrambled, so that the player can neither read nor edit them in the file: the key is
 // stored Base64-encoded and the value as the scrambled text of its single-precision float (EncodingData).

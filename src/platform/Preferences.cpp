@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 namespace fs = std::filesystem;
@@ -242,10 +243,23 @@ struct PreferencesStore::Impl {
     mutable std::recursive_mutex mutex;
     Db db;
     fs::path file;
-    Stmt get, set, remove, clear, keys;
+    Stmt get, set, remove, clear, keys, all;
     int batchDepth = 0;      // batches open on the thread that holds the mutex for them
     bool batchOpen = false;  // the outermost batch has its transaction
     bool batchFailed = false;
+
+    // What the file holds, row by row, as this connection sees it (a batch's writes included): reads are
+    // answered from here, and every write that the file took is made here too. The store is the file's only
+    // writer while it is open. Where the file could not be read whole, reads ask the file.
+    struct Row {
+        int kind = 0;
+        int sqlType = SQLITE_NULL;  // how the value is held in the file
+        std::int64_t i = 0;
+        double f = 0;
+        std::string s;
+    };
+    std::map<std::string, Row, std::less<>> rows;
+    bool mirrored = false;
 
     bool Prepare() {
         auto prepare = [&](Stmt& s, const char* sql) {
@@ -259,33 +273,78 @@ struct PreferencesStore::Impl {
                        "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
                        "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value") &&
                prepare(remove, "DELETE FROM prefs WHERE key = ?1") && prepare(clear, "DELETE FROM prefs") &&
-               prepare(keys, "SELECT key FROM prefs ORDER BY key");
+               prepare(keys, "SELECT key FROM prefs ORDER BY key") &&
+               prepare(all, "SELECT key, kind, value FROM prefs");
+    }
+
+    static Row RowOf(sqlite3_stmt* s, int kindColumn) {
+        Row r;
+        r.kind = sqlite3_column_int(s, kindColumn);
+        r.sqlType = sqlite3_column_type(s, kindColumn + 1);
+        if (r.sqlType == SQLITE_INTEGER) r.i = sqlite3_column_int64(s, kindColumn + 1);
+        else if (r.sqlType == SQLITE_FLOAT) r.f = sqlite3_column_double(s, kindColumn + 1);
+        else if (r.sqlType == SQLITE_TEXT) r.s = ColumnText(s, kindColumn + 1);
+        return r;
+    }
+
+    // Reads every row of the file again; where that fails, reads go to the file from then on.
+    void Mirror() {
+        std::lock_guard lock(mutex);
+        rows.clear();
+        Borrow s(all);
+        int rc;
+        while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) rows.insert_or_assign(ColumnText(s.get(), 0), RowOf(s.get(), 1));
+        mirrored = rc == SQLITE_DONE;
+        if (!mirrored) {
+            rows.clear();
+            spdlog::warn("Preferences: reading the settings whole: {}; each is read from the file", sqlite3_errmsg(db.get()));
+        }
+    }
+
+    // Calls `use` with the row of `key`, or with null when there is none.
+    template <class Use>
+    void Find(std::string_view key, Use&& use) const {
+        std::lock_guard lock(mutex);
+        if (mirrored) {
+            auto it = rows.find(key);
+            use(it == rows.end() ? nullptr : &it->second);
+            return;
+        }
+        Borrow s(get);
+        BindText(s.get(), 1, key);
+        int rc = sqlite3_step(s.get());
+        if (rc == SQLITE_ROW) {
+            Row r = RowOf(s.get(), 0);
+            use(&r);
+            return;
+        }
+        if (rc != SQLITE_DONE) spdlog::error("Preferences: reading {:?}: {}", key, sqlite3_errmsg(db.get()));
+        use(nullptr);
     }
 
     // Finds `key`; calls `read` on the row when it holds a value of type `kind` stored as `sqlType`.
     template <class Read>
     bool Lookup(std::string_view key, Kind kind, int sqlType, Read&& read) const {
-        std::lock_guard lock(mutex);
-        Borrow s(get);
-        BindText(s.get(), 1, key);
-        int rc = sqlite3_step(s.get());
-        if (rc == SQLITE_ROW) {
-            if (sqlite3_column_int(s.get(), 0) != kind || sqlite3_column_type(s.get(), 1) != sqlType) return false;
-            read(s.get());
-            return true;
-        }
-        if (rc != SQLITE_DONE) spdlog::error("Preferences: reading {:?}: {}", key, sqlite3_errmsg(db.get()));
-        return false;
+        bool found = false;
+        Find(key, [&](const Row* r) {
+            if (!r || r->kind != kind || r->sqlType != sqlType) return;
+            read(*r);
+            found = true;
+        });
+        return found;
     }
 
-    template <class Bind>
-    bool Store(std::string_view key, Kind kind, Bind&& bind) {
+    bool Store(std::string_view key, Row row) {
         std::lock_guard lock(mutex);
         Borrow s(set);
         BindText(s.get(), 1, key);
-        sqlite3_bind_int(s.get(), 2, kind);
-        bind(s.get());
-        return Done(s.get(), key);
+        sqlite3_bind_int(s.get(), 2, row.kind);
+        if (row.kind == kInt) sqlite3_bind_int64(s.get(), 3, row.i);
+        else if (row.kind == kFloat) sqlite3_bind_double(s.get(), 3, row.f);
+        else BindText(s.get(), 3, row.s);
+        if (!Done(s.get(), key)) return false;
+        if (mirrored) rows.insert_or_assign(std::string(key), std::move(row));
+        return true;
     }
 
     bool Done(sqlite3_stmt* s, std::string_view key) {
@@ -293,6 +352,8 @@ struct PreferencesStore::Impl {
         if (rc == SQLITE_DONE) return true;
         spdlog::error("Preferences: writing {:?}: {}", key, sqlite3_errmsg(db.get()));
         if (batchDepth > 0) batchFailed = true;
+        // A failed write inside a batch may have rolled the batch's earlier writes back.
+        if (mirrored) Mirror();
         return false;
     }
 };
@@ -373,37 +434,38 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const fs::path& file, s
             return nullptr;
         }
     }
+    impl->Mirror();
     if (notice) *notice = std::move(note);
     if (report) *report = std::move(told);
     return std::unique_ptr<PreferencesStore>(new PreferencesStore(std::move(impl)));
 }
 
 bool PreferencesStore::HasKey(std::string_view key) const {
-    std::lock_guard lock(impl_->mutex);
-    Borrow s(impl_->get);
-    BindText(s.get(), 1, key);
-    return sqlite3_step(s.get()) == SQLITE_ROW;
+    bool found = false;
+    impl_->Find(key, [&](const Impl::Row* r) { found = r != nullptr; });
+    return found;
 }
 
 std::int64_t PreferencesStore::GetInt(std::string_view key, std::int64_t def) const {
-    impl_->Lookup(key, kInt, SQLITE_INTEGER, [&](sqlite3_stmt* s) { def = sqlite3_column_int64(s, 1); });
+    impl_->Lookup(key, kInt, SQLITE_INTEGER, [&](const Impl::Row& r) { def = r.i; });
     return def;
 }
 
 float PreferencesStore::GetFloat(std::string_view key, float def) const {
-    impl_->Lookup(key, kFloat, SQLITE_FLOAT,
-                  [&](sqlite3_stmt* s) { def = static_cast<float>(sqlite3_column_double(s, 1)); });
+    impl_->Lookup(key, kFloat, SQLITE_FLOAT, [&](const Impl::Row& r) { def = static_cast<float>(r.f); });
     return def;
 }
 
 std::string PreferencesStore::GetString(std::string_view key, std::string_view def) const {
     std::string out(def);
-    impl_->Lookup(key, kString, SQLITE_TEXT, [&](sqlite3_stmt* s) { out = ColumnText(s, 1); });
+    impl_->Lookup(key, kString, SQLITE_TEXT, [&](const Impl::Row& r) { out = r.s; });
     return out;
 }
 
 bool PreferencesStore::SetInt(std::string_view key, std::int64_t value) {
-    return impl_->Store(key, kInt, [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 3, value); });
+    Impl::Row r;
+    r.kind = kInt, r.sqlType = SQLITE_INTEGER, r.i = value;
+    return impl_->Store(key, std::move(r));
 }
 
 bool PreferencesStore::SetFloat(std::string_view key, float value) {
@@ -412,24 +474,32 @@ bool PreferencesStore::SetFloat(std::string_view key, float value) {
         spdlog::warn("Preferences: refused NaN for {:?}", key);
         return false;
     }
-    return impl_->Store(key, kFloat, [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, value); });
+    Impl::Row r;
+    r.kind = kFloat, r.sqlType = SQLITE_FLOAT, r.f = value;
+    return impl_->Store(key, std::move(r));
 }
 
 bool PreferencesStore::SetString(std::string_view key, std::string_view value) {
-    return impl_->Store(key, kString, [&](sqlite3_stmt* s) { BindText(s, 3, value); });
+    Impl::Row r;
+    r.kind = kString, r.sqlType = SQLITE_TEXT, r.s = std::string(value);
+    return impl_->Store(key, std::move(r));
 }
 
 bool PreferencesStore::DeleteKey(std::string_view key) {
     std::lock_guard lock(impl_->mutex);
     Borrow s(impl_->remove);
     BindText(s.get(), 1, key);
-    return impl_->Done(s.get(), key);
+    if (!impl_->Done(s.get(), key)) return false;
+    if (auto it = impl_->rows.find(key); it != impl_->rows.end()) impl_->rows.erase(it);
+    return true;
 }
 
 bool PreferencesStore::DeleteAll() {
     std::lock_guard lock(impl_->mutex);
     Borrow s(impl_->clear);
-    return impl_->Done(s.get(), "*");
+    if (!impl_->Done(s.get(), "*")) return false;
+    impl_->rows.clear();
+    return true;
 }
 
 std::vector<std::string> PreferencesStore::Keys() const {
@@ -475,6 +545,8 @@ bool PreferencesStore::EndBatch(bool commit) {
         if (!stored && commit) spdlog::error("Preferences: a batch of writes was dropped whole, as one of them failed");
         m.batchOpen = false;
         m.batchFailed = false;
+        // What was dropped is gone from the file: the copy in memory reads it again.
+        if (!stored && m.mirrored) m.Mirror();
     }
     m.mutex.unlock();
     return stored;

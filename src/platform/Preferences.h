@@ -12,7 +12,9 @@ namespace platform {
 /// one value of one type (int, float or string); a read of another type, or of a missing key, answers the
 /// caller's default. Every write is its own committed transaction, so nothing that a Set has returned from is
 /// lost when the game is killed, except inside a batch: the writes of a batch commit together at its end,
-/// all of them or none. A damaged file is moved aside beside the original (never overwritten, never
+/// all of them or none. Reads are answered from a copy of the file's rows held in memory, read whole when
+/// the store opens and written through with every write the file takes (the store is the file's only writer
+/// while it is open), so a read in the middle of play costs a lookup, not a query. A damaged file is moved aside beside the original (never overwritten, never
 /// deleted) and a fresh store takes its place; a file that cannot be opened at all leaves the game with a store
 /// in memory for this run. All members may be called from any thread.
 class PreferencesStore {

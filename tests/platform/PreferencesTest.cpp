@@ -190,6 +190,69 @@ TEST_F(PreferencesTest, ABatchIsStoredWholeOrNotAtAll) {
     EXPECT_EQ(store->GetFloat("gold"), 250);
 }
 
+// Reads are answered from memory: after every kind of change, in and out of batches, what the store reads is
+// what the file holds, as a store opened afresh on it reads.
+TEST_F(PreferencesTest, ReadsAnswerWhatTheFileHoldsAfterEveryChange) {
+    auto store = Open();
+    const std::vector<std::string> keys{"i", "f", "s", "gone", "never"};
+    auto same = [&](const std::string& step) {
+        auto fresh = PreferencesStore::Open(file);
+        ASSERT_NE(fresh, nullptr);
+        for (const auto& k : keys) {
+            EXPECT_EQ(store->HasKey(k), fresh->HasKey(k)) << step << ": " << k;
+            EXPECT_EQ(store->GetInt(k, -9), fresh->GetInt(k, -9)) << step << ": " << k;
+            EXPECT_EQ(store->GetFloat(k, -9), fresh->GetFloat(k, -9)) << step << ": " << k;
+            EXPECT_EQ(store->GetString(k, "def"), fresh->GetString(k, "def")) << step << ": " << k;
+        }
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> steps{
+        {"each type", [&] { store->SetInt("i", 7), store->SetFloat("f", 0.1f), store->SetString("s", "x"), store->SetInt("gone", 1); }},
+        {"a type replaced", [&] { store->SetString("i", "now text"), store->SetInt("s", 3); }},
+        {"a NaN refused", [&] { store->SetFloat("f", std::nanf("")); }},
+        {"a key deleted", [&] { store->DeleteKey("gone"); }},
+        {"a batch stored", [&] {
+             store->BeginBatch();
+             store->SetInt("i", 8), store->SetFloat("f", 2.5f), store->DeleteKey("s"), store->SetInt("gone", 2);
+             store->EndBatch();
+         }},
+        {"a batch dropped", [&] {
+             store->BeginBatch();
+             store->SetInt("i", 9), store->DeleteKey("f"), store->SetString("never", "was");
+             EXPECT_EQ(store->GetInt("i"), 9) << "a batch reads its own writes";
+             EXPECT_FALSE(store->HasKey("f"));
+             store->EndBatch(false);
+         }},
+        {"everything deleted", [&] { store->DeleteAll(); }},
+        {"written again", [&] { store->SetFloat("f", -1.5f), store->SetString("s", std::string("a\0b", 3)); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        same(name);
+    }
+    EXPECT_EQ(store->GetInt("i", -1), -1);
+    EXPECT_EQ(store->GetFloat("f"), -1.5f);
+    EXPECT_EQ(store->GetString("s"), std::string("a\0b", 3));
+}
+
+// A row that the file holds in a form the game never writes (a kind that does not match its value) reads as
+// the default, as the file's query did.
+TEST_F(PreferencesTest, ARowOfAnotherFormReadsAsTheDefault) {
+    Open()->SetInt("ok", 1);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "INSERT INTO prefs VALUES ('odd', 1, 'text'), ('real', 2, 4), ('int', 1, 2.5)", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    auto store = Open();
+    EXPECT_TRUE(store->HasKey("odd"));
+    EXPECT_EQ(store->GetInt("odd", -1), -1);
+    EXPECT_EQ(store->GetString("odd", "def"), "def");
+    EXPECT_EQ(store->GetFloat("real", -1), -1) << "an integer under the kind of a float";
+    EXPECT_EQ(store->GetInt("int", -1), -1) << "a float under the kind of an integer";
+    EXPECT_EQ(store->GetInt("ok"), 1);
+}
+
 TEST_F(PreferencesTest, CreatesMissingFolders) {
     file = dir / "a" / "b" / "prefs.db";
     auto store = Open();

@@ -121,8 +121,10 @@ void BM_BattleHeadless(benchmark::State& state) {
     state.counters["timesRealTime"] = factor;
     state.counters["timesRealTimeCpu"] = cpuFactor;
     state.counters["won"] = won;
+    // Stages 1 and 5 have no goal of their own: no worse than when the speed work began (stage 5: 408).
     state.SetLabel(stage == 10 ? (times == 1 ? "goal: timesRealTimeCpu >= 1000 (300 with every armed kind)" : "goal: timesRealTimeCpu >= 400")
-                               : "goal: no worse than before");
+                   : stage == 5 ? "goal: timesRealTimeCpu no worse than 408"
+                                : "goal: timesRealTimeCpu no worse than 1500");
 }
 BENCHMARK(BM_BattleHeadless)
     ->ArgNames({"stage", "waves"})
@@ -237,6 +239,8 @@ void BM_BattleFrameArmedEnemies(benchmark::State& state) {
     state.counters["enemies"] = count;
     state.counters["usPerFrame"] = perFrame * 1e6;
     state.counters["usPerEnemy"] = count > 0 ? perFrame * 1e6 / count : 0;
+    state.SetLabel(count <= 50 ? "goal: usPerFrame no worse than 60" : count <= 200 ? "goal: usPerFrame no worse than 180"
+                                                                     : "goal: usPerFrame no worse than 760");
 }
 BENCHMARK(BM_BattleFrameArmedEnemies)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -444,7 +448,7 @@ void FrameBench(benchmark::State& state, const FramePoint& at, bool boss) {
     state.counters["secondsIntoWave"] = at.seconds;
     if (!boss) {
         OrdinaryDrawCalls() = int(f.counters["drawCalls"]);
-        state.SetLabel("pages: " + f.trail);
+        state.SetLabel("goal: drawCalls no worse than 7, mainThreadCpuMs than 3; pages: " + f.trail);
         return;
     }
     state.counters["budget"] = budget;
@@ -532,6 +536,7 @@ void BM_TenBattlesInARow(benchmark::State& state) {
     state.counters["afterTwoMB"] = v[0];
     state.counters["afterTenMB"] = v[1];
     state.counters["growthMB"] = v[1] - v[0];
+    state.SetLabel("goal: growthMB < 0.3, ten battles holding what two do");
 }
 BENCHMARK(BM_TenBattlesInARow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

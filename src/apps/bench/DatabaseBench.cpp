@@ -77,6 +77,8 @@ void BM_DatabaseWriteRead1KB(benchmark::State& state) {
     // inflates the clock's.
     state.counters["writeCpuUs"] = benchmark::Counter(writeCpuNs / 1000, benchmark::Counter::kAvgIterations);
     state.counters["readCpuUs"] = benchmark::Counter(readCpuNs / 1000, benchmark::Counter::kAvgIterations);
+    // The figures of docs/server.md.
+    state.SetLabel(chat ? "goal: writeUs no worse than 135, readUs than 16" : "goal: writeUs no worse than 90, readUs than 50");
 }
 BENCHMARK(BM_DatabaseWriteRead1KB)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -103,6 +105,7 @@ void BM_DatabaseQueryLast50Of10000(benchmark::State& state) {
         if (!top || top->size() != 50) state.SkipWithError("the query failed");
         benchmark::DoNotOptimize(top);
     }
+    state.SetLabel("goal: no worse than 0.55 ms");
 }
 BENCHMARK(BM_DatabaseQueryLast50Of10000)->Unit(benchmark::kMillisecond);
 
@@ -132,6 +135,7 @@ void BM_DatabaseTransactions8Threads(benchmark::State& state) {
     if (!stored || *stored != committed) state.SkipWithError("an increment was lost");
     state.counters["commits"] = benchmark::Counter(double(committed), benchmark::Counter::kIsRate);
     state.counters["failed"] = double(failed);
+    state.SetLabel("goal: commits no worse than 16k/s, none lost");
 }
 BENCHMARK(BM_DatabaseTransactions8Threads)->Unit(benchmark::kMillisecond)->UseRealTime();
 

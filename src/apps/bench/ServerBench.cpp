@@ -494,6 +494,11 @@ LoadFigures RunLoad(benchmark::State& state, BenchServer& server, int connection
 void BM_ServerProfile1KB(benchmark::State& state) {
     BenchServer& server = Server();
     RunLoad(state, server, int(state.range(0)), state.range(1) == 1, {server.port});
+    // The figures of docs/server.md, by connections: reads and writes a second.
+    const int connections = int(state.range(0));
+    const bool write = state.range(1) == 1;
+    const int floor = connections <= 1 ? (write ? 2400 : 4900) : connections <= 8 ? (write ? 5500 : 34000) : (write ? 5300 : 40000);
+    state.SetLabel(fmt::format("goal: reqPerS no worse than {}", floor));
 }
 BENCHMARK(BM_ServerProfile1KB)
     ->ArgsProduct({{1, 8, 64}, {0, 1}})
@@ -781,6 +786,7 @@ void BM_ServerListeners10k(benchmark::State& state) {
                "target 1000 ms), {} of {} writes reached every one; the server's process: {} streams, {} threads, {:.0f} MB\n",
                postgres ? "PostgreSQL" : "SQLite", opened, kListeners, openSeconds, median, worst, reachedAll, kWrites,
                streams, threads, rss);
+    state.SetLabel("goal: reachAllMsMax < 1000, every write reaching every listener");
 }
 BENCHMARK(BM_ServerListeners10k)->Arg(0)->Arg(1)->ArgName("postgres")->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
@@ -864,6 +870,7 @@ void BM_ServerHostile10k(benchmark::State& state) {
                "{:.0f} MB after each round (target: no growth in the last)\n",
                total, seconds, right, sent, allowed, flood.served, flood.limited, playerFlood.served, playerFlood.limited,
                listenersOpen, listenersRefused, slowCut, alive ? "yes" : "NO", rss[0], rss[1], rss[2], rss[3]);
+    state.SetLabel("goal: every single request refused with its code, allowed 0, rssGrowthMB 0 in the last round");
 }
 BENCHMARK(BM_ServerHostile10k)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
