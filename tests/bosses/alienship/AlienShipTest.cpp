@@ -69,6 +69,13 @@ protected:
         KillAll({"AlienSpawner/Door1", "AlienSpawner/Door2"});
         Run(2);
     }
+    /// From the ship's arrival: its plates and pods shot down as they come up, then its spawners.
+    void ReachTheCore() {
+        Run(14);
+        KillAll({"Plate1", "Plate2", "Plate3", "Plate4", "Pod1", "Pod2", "Pod3", "Pod4"});
+        Run(2);
+        DestroySpawners();
+    }
     GameObject* level = nullptr;
     GameObject* ship = nullptr;
 };
@@ -161,10 +168,7 @@ TEST_F(AlienShipTest, ThePhasesComeInOrderAndTheShipCountsUntilItsCoreIsGone) {
 TEST_F(AlienShipTest, ACoreLeftAliveBecomesUntouchableDetonatesAndReleasesTheShipOnce) {
     CallShip();
     auto* s = ship->Get<AlienShip>();
-    Run(14);
-    KillAll({"Plate1", "Plate2", "Plate3", "Plate4", "Pod1", "Pod2", "Pod3", "Pod4"});
-    Run(2);
-    DestroySpawners();
+    ReachTheCore();
     ASSERT_EQ(s->phase, AlienShip::Phase::nuclear);
     GameObject* core = Part("Nuclear");
     auto* nuclear = core->Get<AlienShipNuclear>();
@@ -191,10 +195,7 @@ TEST_F(AlienShipTest, ACoreDestroyedAsItArmsSendsTheCameraBackOutAndEndsOnce) {
     CallShip([&] { rig = battletest::MakeRig(engine(), {.size = 7.68f, .views = true}); });
     const float full = rig.camera->orthoSize;
     auto* s = ship->Get<AlienShip>();
-    Run(14);
-    KillAll({"Plate1", "Plate2", "Plate3", "Plate4", "Pod1", "Pod2", "Pod3", "Pod4"});
-    Run(2);
-    DestroySpawners();
+    ReachTheCore();
     ASSERT_EQ(s->phase, AlienShip::Phase::nuclear);
     ASSERT_LT(rig.camera->orthoSize, full) << "closed in on the core, which arms itself";
     Kill(Part("Nuclear"));
