@@ -55,6 +55,27 @@ std::string PutsText(const Puts& puts) {
     return list.dump();
 }
 
+// The paths of a commit's writes as the feed lists them beside their values: one a line (no key holds a
+// control character), so that a check of paths reads none of the values.
+std::string PathsText(const Puts& puts) {
+    std::string out;
+    for (const auto& [path, value] : puts) {
+        if (!out.empty()) out += '\n';
+        out += path.str();
+    }
+    return out;
+}
+
+// Calls fn with each path of a feed row's list of paths.
+template <class Fn>
+void EachPath(std::string_view paths, Fn&& fn) {
+    for (std::size_t at = 0; at <= paths.size();) {
+        std::size_t cut = std::min(paths.find('\n', at), paths.size());
+        fn(std::string(paths.substr(at, cut - at)));
+        at = cut + 1;
+    }
+}
+
 bool ParsePuts(std::string_view text, Puts& out) {
     auto list = ParseJson(text);
     if (!list || !list->is_array()) return false;
@@ -240,7 +261,7 @@ struct PgStore::Impl {
         std::string take = fmt::format("SELECT value::bigint FROM meta WHERE key = $1 FOR UPDATE{}", inOrder ? "" : " SKIP LOCKED");
         static const std::string after = fmt::format(
             "SELECT nextval('node_version'), NULL FROM generate_series(1, $1::int) "
-            "UNION ALL (SELECT NULL, changes FROM feed WHERE key = $2 AND pos > $3::bigint ORDER BY pos LIMIT {})",
+            "UNION ALL (SELECT NULL, COALESCE(paths, '') FROM feed WHERE key = $2 AND pos > $3::bigint ORDER BY pos LIMIT {})",
             kFeedBatch + 1);
         std::vector<std::string> params{std::to_string(std::max<std::size_t>(t.want, 1)), key,
                                         std::to_string(since < 0 ? std::numeric_limits<std::int64_t>::max() : since)};
@@ -412,7 +433,28 @@ struct PgStore::Impl {
         Job* job;
         std::map<std::string, Puts> puts;
         std::map<std::string, std::string> texts;  // the puts of each key as the feed holds them
+        std::map<std::string, std::string> paths;  // and their paths, as the feed lists them
     };
+
+    // Each key's new counter and each commit's row of the feed, as the arrays of kCommits; `count` gets how many
+    // commits each key has among them.
+    static std::vector<std::string> CommitsArgs(const std::vector<Made>& made, std::map<std::string, std::int64_t>& count) {
+        std::string keys = "{", places = "{", changes = "{", paths = "{", rows = "{", counts = "{";
+        for (const Made& m : made)
+            for (const auto& [key, puts] : m.puts) {
+                Connection::AppendArrayElement(keys, key);
+                Connection::AppendArrayElement(places, std::to_string(++count[key]));
+                Connection::AppendArrayElement(changes, m.texts.at(key));
+                Connection::AppendArrayElement(paths, m.paths.at(key));
+            }
+        for (const auto& [key, n] : count) {
+            Connection::AppendArrayElement(rows, CounterRow(key));
+            Connection::AppendArrayElement(counts, std::to_string(n));
+        }
+        std::vector<std::string> out{rows, counts, keys, places, changes, paths};
+        for (auto& a : out) a += '}';
+        return out;
+    }
 
     // Runs the writes of `batch` in order in one transaction; each that succeeds is one commit of each
     // top-level key it wrote under, with that key's next number. A write refused before it wrote anything (the
@@ -518,7 +560,10 @@ struct PgStore::Impl {
                 return again;
             }
             Made m{&job, std::move(rec.puts), {}};
-            for (auto& [key, puts] : m.puts) bytes += m.texts.emplace(key, PutsText(puts)).first->second.size();
+            for (auto& [key, puts] : m.puts) {
+                bytes += m.texts.emplace(key, PutsText(puts)).first->second.size();
+                m.paths.emplace(key, PathsText(puts));
+            }
             made.push_back(std::move(m));
         }
         std::vector<Job*> rest(waiting);
@@ -601,7 +646,10 @@ struct PgStore::Impl {
                 continue;
             }
             Made m{&job, std::move(rec.puts), {}};
-            for (auto& [key, puts] : m.puts) bytes += m.texts.emplace(key, PutsText(puts)).first->second.size();
+            for (auto& [key, puts] : m.puts) {
+                bytes += m.texts.emplace(key, PutsText(puts)).first->second.size();
+                m.paths.emplace(key, PathsText(puts));
+            }
             made.push_back(std::move(m));
         }
         std::vector<Job*> rest(batch.begin() + std::ptrdiff_t(taken), batch.end());
@@ -645,20 +693,8 @@ struct PgStore::Impl {
         const int written = w.pending;  // a failure from here on may leave the transaction unknown
         w.pipelineFailed = false;
         sent = sent && w.SendHeld();
-        std::string keys = "{", places = "{", changes = "{", rows = "{", counts = "{";
         std::map<std::string, std::int64_t> count;
-        for (Made& m : made)
-            for (auto& [key, puts] : m.puts) {
-                Connection::AppendArrayElement(keys, key);
-                Connection::AppendArrayElement(places, std::to_string(++count[key]));
-                Connection::AppendArrayElement(changes, m.texts.at(key));
-            }
-        for (const auto& [key, n] : count) {
-            Connection::AppendArrayElement(rows, CounterRow(key));
-            Connection::AppendArrayElement(counts, std::to_string(n));
-        }
-        for (std::string* a : {&keys, &places, &changes, &rows, &counts}) *a += '}';
-        sent = sent && w.SendAhead(postgres::kCommits, {rows, counts, keys, places, changes}) && w.SendAhead("COMMIT", {});
+        sent = sent && w.SendAhead(postgres::kCommits, CommitsArgs(made, count)) && w.SendAhead("COMMIT", {});
         const int total = w.pending;
         std::vector<ResultPtr> got;
         Status s = w.Settle("committing", &got, total - checked);
@@ -676,12 +712,12 @@ struct PgStore::Impl {
         for (const auto& [key, list] : paths) {
             PGresult* theirs = got[at + 2].get();
             for (int i = 0; i < PQntuples(theirs); ++i) {
-                Puts puts;
-                if (!ParsePuts(std::string_view(PQgetvalue(theirs, i, 0), std::size_t(PQgetlength(theirs, i, 0))), puts)) {
-                    cache.Take(key);
+                if (PQgetisnull(theirs, i, 0)) {
+                    cache.Take(key);  // a commit of a server that does not list its paths
                     continue;
                 }
-                for (const auto& [path, value] : puts) cache.Take(path.str());
+                EachPath(std::string_view(PQgetvalue(theirs, i, 0), std::size_t(PQgetlength(theirs, i, 0))),
+                         [&](const std::string& path) { cache.Take(path); });
             }
             at += 3;
         }
@@ -718,29 +754,18 @@ struct PgStore::Impl {
             if (!w.Broken()) w.Exec(sRollback, "writing");
         };
         // Each key's new counter and each commit's writes in the feed, in one statement.
-        std::string keys = "{", places = "{", changes = "{", rows = "{", counts = "{";
         std::set<std::string> notified, trimmed;
-        std::map<std::string, std::int64_t> count;
         for (Made& m : made)
             for (auto& [key, puts] : m.puts) {
                 Held& held = t.keys.at(key);
                 std::int64_t before = held.seq++;
                 if (before / 1024 != held.seq / 1024) trimmed.insert(key);
-                Connection::AppendArrayElement(keys, key);
-                Connection::AppendArrayElement(places, std::to_string(++count[key]));
-                Connection::AppendArrayElement(changes, m.texts.at(key));
                 notified.insert(key);
             }
-        for (const auto& [key, n] : count) {
-            Connection::AppendArrayElement(rows, CounterRow(key));
-            Connection::AppendArrayElement(counts, std::to_string(n));
-        }
         // They go out behind the rows, with the commit, and are all answered at once.
         bool sent = true;
-        if (!notified.empty()) {
-            for (std::string* a : {&keys, &places, &changes, &rows, &counts}) *a += '}';
-            sent = w.SendAhead(postgres::kCommits, {rows, counts, keys, places, changes});
-        }
+        std::map<std::string, std::int64_t> count;
+        if (!notified.empty()) sent = w.SendAhead(postgres::kCommits, CommitsArgs(made, count));
         // The commit; the transaction that makes it durable follows on a connection of its own (Flush), so that
         // the writer goes on to the next transaction meanwhile.
         if (sent) sent = w.SendAhead("COMMIT", {});
@@ -901,7 +926,7 @@ struct PgStore::Impl {
     // Other processes committed under `key` since our last transaction there (its counter went from `since` to
     // `now`): the containers we wrote whole there and they wrote at, above or below are forgotten, read from the
     // feed; when their commits are not all there (or our last is unknown), all of that key's. `changes` are the
-    // feed's rows after `since`, read once the row was held.
+    // paths the feed lists for its rows after `since` (empty for a row that lists none), read once the row was held.
     void ForgetOthersWrites(const std::string& key, std::int64_t since, std::int64_t now,
                             std::vector<std::string_view> changes) {
         if (since < 0 || now < since || now - since > std::int64_t(kFeedBatch)) {
@@ -912,13 +937,12 @@ struct PgStore::Impl {
             cache.Take(key);
             return;
         }
-        for (std::string_view text : changes) {
-            Puts puts;
-            if (!ParsePuts(text, puts)) {
+        for (std::string_view paths : changes) {
+            if (paths.empty()) {  // a commit of a server that does not list its paths
                 cache.Take(key);
                 return;
             }
-            for (const auto& [path, value] : puts) cache.Take(path.str());
+            EachPath(paths, [&](const std::string& path) { cache.Take(path); });
         }
     }
 
@@ -1127,13 +1151,18 @@ Result<std::unique_ptr<PgStore>> PgStore::Open(const std::string& url, int reade
         // to one by key, and version numbers go on above every version there is.
         ResultPtr layout = Query(w.conn.get(),
                                  "SELECT EXISTS (SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema()"
-                                 " AND table_name = 'feed' AND column_name = 'key'), to_regclass('node_version') IS NOT NULL",
+                                 " AND table_name = 'feed' AND column_name = 'key'), to_regclass('node_version') IS NOT NULL,"
+                                 " EXISTS (SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema()"
+                                 " AND table_name = 'feed' AND column_name = 'paths')",
                                  {}, why);
         if (!layout) return fail(why);
         if (PQgetvalue(layout.get(), 0, 0)[0] != 't') {
             if (Status s = w.Run(("DROP TABLE feed; " + std::string(postgres::kCreateFeed)).c_str(), "making the tables"))
                 return fail(s.message);
             spdlog::info("Database: the store in schema {} now orders its commits by top-level key", schema);
+        } else if (PQgetvalue(layout.get(), 0, 2)[0] != 't') {
+            // Its commits so far list no paths: a server that checks paths reads them as unknown.
+            if (Status s = w.Run(postgres::kAddFeedPaths, "making the tables")) return fail(s.message);
         }
         if (PQgetvalue(layout.get(), 0, 1)[0] != 't') {
             std::string sql = std::string(postgres::kCreateVersion) +

@@ -434,6 +434,41 @@ TEST_F(TwoServers, ARecordRewrittenAfterAnotherServerWroteInsideItIsExact) {
     EXPECT_EQ(two->Get(op, "P").value(), (Value{{"r", record}}));
 }
 
+// A commit that lists no paths in the feed (a server from before the feed listed them) may have written
+// anywhere under its key: a record kept in memory beside it is read again before it is rewritten.
+TEST_F(TwoServers, ACommitThatListsNoPathsKeepsNoRecordOfItsKey) {
+    const Value record{{"a", 1}, {"b", {{"c", 2}}}};
+    ASSERT_FALSE(one->Set(op, "P/r", record));
+    ASSERT_FALSE(one->Set(op, "P/r", record));  // kept: rewritten from memory from now on
+    ASSERT_FALSE(two->Set(op, "P/r/b/c", 3));
+    PostgresSchema::Run("UPDATE " + schema->name + ".feed SET paths = NULL");
+    const Value next{{"a", 2}, {"b", {{"c", 2}}}};
+    ASSERT_FALSE(one->Set(op, "P/r", next));
+    EXPECT_EQ(two->Get(op, "P/r").value(), next);
+}
+
+// A store whose feed was made without its list of paths gains it when a server opens it, and serves on.
+TEST(SharedStore, AStoreMadeBeforeItsFeedListedPathsIsTakenOn) {
+    if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
+    PostgresSchema schema;
+    const Auth op = Auth::Operator();
+    const Value record{{"a", 1}, {"b", {{"c", 2}}}};
+    {
+        auto db = OpenOn(schema.url);
+        ASSERT_TRUE(db);
+        ASSERT_FALSE(db->Set(op, "P/r", record));
+    }
+    PostgresSchema::Run("ALTER TABLE " + schema.name + ".feed DROP COLUMN paths");
+    auto one = OpenOn(schema.url), two = OpenOn(schema.url);
+    ASSERT_TRUE(one && two);
+    ASSERT_FALSE(one->Set(op, "P/r", record));
+    ASSERT_FALSE(one->Set(op, "P/r", record));
+    ASSERT_FALSE(two->Set(op, "P/r/b/c", 3));
+    const Value next{{"a", 2}, {"b", {{"c", 2}}}};
+    ASSERT_FALSE(one->Set(op, "P/r", next));
+    EXPECT_EQ(two->Get(op, "P/r").value(), next);
+}
+
 // A record rewritten from the value kept, its rows made before its key's row was taken, moves the version that
 // another server's transaction on its parent compares: the transaction runs again on what it wrote.
 TEST_F(TwoServers, ARecordRewrittenFromMemoryMovesItsParentsVersion) {

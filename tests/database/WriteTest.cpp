@@ -185,6 +185,37 @@ TEST_P(DatabaseTest, AnyChangeBelowANodeChangesItsVersion) {
     EXPECT_EQ(version("r/a"), 0u);
 }
 
+TEST_P(DatabaseTest, ARecordRewrittenFromMemoryMovesItsVersionAsAnyWriteDoes) {
+    // A record written whole twice is rewritten from the value kept: only the rows that differ are written. Its
+    // version and its parts' still move with each change below them, and with a rewrite that changes nothing.
+    auto version = [&](std::string_view path) {
+        std::uint64_t v = 0;
+        db->store().Read([&](database::Reader& r) {
+            v = *r.Version(*database::Path::Parse(path));
+            return database::Status{};
+        });
+        return v;
+    };
+    ASSERT_FALSE(db->Set(op, "r/p", J(R"({"a": {"x": 1, "y": [1, 2]}, "b": 2})")));
+    ASSERT_FALSE(db->Set(op, "r/p", J(R"({"a": {"x": 1, "y": [1, 2]}, "b": 2})")));
+    const std::pair<const char*, bool> rewrites[] = {
+        // the record afterwards, and whether that changes something below "a"
+        {R"({"a": {"x": 1, "y": [1, 2]}, "b": 3})", false},  // a leaf of the record
+        {R"({"a": {"x": 1, "y": [1, 5]}, "b": 3})", true},   // a leaf two containers down
+        {R"({"a": {"x": 1, "y": [1, 5]}, "b": 3})", false},  // nothing
+        {R"({"a": {"x": 1, "y": [1, 5]}, "c": 3})", false},  // a key for another, the count the same
+        {R"({"a": {"x": 1, "y": [1]}, "c": 3})", true},      // an element fewer
+    };
+    for (const auto& [text, belowA] : rewrites) {
+        std::uint64_t record = version("r/p"), top = version("r"), a = version("r/p/a");
+        ASSERT_FALSE(db->Set(op, "r/p", J(text)));
+        EXPECT_EQ(Get("r/p"), J(text));
+        EXPECT_NE(version("r/p"), record) << text;
+        EXPECT_NE(version("r"), top) << text;
+        if (belowA) EXPECT_NE(version("r/p/a"), a) << text;
+    }
+}
+
 TEST_P(DatabaseTest, RewritingARecordWholeMatchesWhatWasWrittenAroundIt) {
     // A record rewritten whole after writes at, below and above it, after a refused request and after a
     // transaction that gave up, reads back as the last whole write with the changes since, row for row.

@@ -38,7 +38,7 @@ struct PostgresSchema {
     PostgresSchema(const PostgresSchema&) = delete;
     PostgresSchema& operator=(const PostgresSchema&) = delete;
 
-private:
+    /// Runs statements of SQL on the tests' database, as its owner.
     static void Run(const std::string& sql) {
         PGconn* c = PQconnectdb(TestPostgresUrl().c_str());
         EXPECT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);

@@ -565,7 +565,7 @@ struct ServerProcesses {
 // Players of the load on public servers: enough that none of them, and no address, goes past its rate.
 constexpr int kPublicPlayers = 8192;
 
-// The same load on public servers, beside the figures they are held to: 64 connections (arg 0), reading
+// The same load on public servers, beside the figures they are held to: 64 or 128 connections (arg 0), reading
 // (arg 1 = 0) or rewriting (1) a 1 KB profile of 8,192 players in turn, on two redoubt-server processes of
 // one PostgreSQL database (arg 2 = 1) or on one of SQLite (0).
 void BM_ServerPublicProcesses(benchmark::State& state) {
@@ -586,7 +586,7 @@ void BM_ServerPublicProcesses(benchmark::State& state) {
                CoreSplit::Text(cores.load), f.cores);
 }
 BENCHMARK(BM_ServerPublicProcesses)
-    ->ArgsProduct({{64}, {0, 1}, {1, 0}})
+    ->ArgsProduct({{64, 128}, {0, 1}, {1, 0}})
     ->ArgNames({"connections", "write", "postgres"})
     ->Iterations(1)
     ->UseRealTime()

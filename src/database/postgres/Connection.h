@@ -30,7 +30,9 @@ using sqlite::kStatementCount;
 // The feed and the version numbers alone, for a store made before they took this form.
 inline constexpr const char* kCreateFeed =
     "CREATE TABLE feed (key text COLLATE \"C\" NOT NULL, pos bigint NOT NULL, made timestamptz NOT NULL DEFAULT now(),"
-    " changes text NOT NULL, PRIMARY KEY (key, pos))";
+    " changes text NOT NULL, paths text, PRIMARY KEY (key, pos))";
+// The list of paths beside each commit's changes, for a feed made before it held one.
+inline constexpr const char* kAddFeedPaths = "ALTER TABLE feed ADD COLUMN paths text";
 inline constexpr const char* kCreateVersion = "CREATE SEQUENCE node_version";
 
 inline constexpr const char* kCreateSchema = R"(
@@ -50,7 +52,7 @@ CREATE TABLE node (
 );
 CREATE INDEX node_order ON node (grand, key, kind, num, txt) WHERE grand IS NOT NULL;
 CREATE TABLE feed (key text COLLATE "C" NOT NULL, pos bigint NOT NULL, made timestamptz NOT NULL DEFAULT now(),
-  changes text NOT NULL, PRIMARY KEY (key, pos));
+  changes text NOT NULL, paths text, PRIMARY KEY (key, pos));
 CREATE SEQUENCE node_version;
 INSERT INTO meta (key, value) VALUES ('seq', '0');
 INSERT INTO node (parent, key, grand, pos, kind, next, version) VALUES ('', '', NULL, 0, 6, 0, 0);
@@ -128,26 +130,29 @@ inline constexpr Statement kSql[kStatementCount] = {
 inline constexpr const char* kTakeKey = "SELECT value::bigint FROM meta WHERE key = $1 FOR UPDATE";
 inline constexpr const char* kShareRoot = "SELECT 1 FROM meta WHERE key = 'seq' FOR KEY SHARE";
 inline constexpr const char* kVersions = "SELECT nextval('node_version') FROM generate_series(1, $1::int)";
-// The feed's rows of a key after a commit number, up to one more than a follower reads at once.
+// The paths of the feed's rows of a key after a commit number, up to one more than a follower reads at once.
 inline constexpr const char* kFeedSince =
-    "SELECT changes FROM feed WHERE key = $1 AND pos > $2::bigint ORDER BY pos LIMIT 257";
+    "SELECT paths FROM feed WHERE key = $1 AND pos > $2::bigint ORDER BY pos LIMIT 257";
 // The keys' counters moved on (arrays of the keys' rows and of their commits' count) and the commits' rows of
 // the feed (arrays of keys, of each commit's place among its key's, 1, 2..., and of changes), numbered after
-// the counters as they were, in one statement; it answers each commit's key and number.
+// the counters as they were, with each commit's paths (one a line), in one statement; it answers each commit's
+// key and number.
 inline constexpr const char* kCommits =
     "WITH c AS (UPDATE meta SET value = (meta.value::bigint + v.n)::text FROM unnest($1::text[], $2::bigint[]) AS v(key, n)"
     " WHERE meta.key = v.key RETURNING substr(meta.key, 5) AS k, meta.value::bigint - v.n AS base)"
-    " INSERT INTO feed (key, pos, changes) SELECT f.key, c.base + f.i, f.changes"
-    " FROM unnest($3::text[], $4::bigint[], $5::text[]) AS f(key, i, changes) JOIN c ON c.k = f.key RETURNING key, pos";
+    " INSERT INTO feed (key, pos, changes, paths) SELECT f.key, c.base + f.i, f.changes, f.paths"
+    " FROM unnest($3::text[], $4::bigint[], $5::text[], $6::text[]) AS f(key, i, changes, paths) JOIN c ON c.k = f.key"
+    " RETURNING key, pos";
 // Fails (a division by zero) unless the feed holds every commit of key $1 after number $2, up to its counter
-// (row $4), and none of them wrote at, above or below one of the paths $3: what a transaction that made its
-// rows before taking the key's row asks once it holds it.
+// (row $4), each with its list of paths, and none of them wrote at, above or below one of the paths $3: what a
+// transaction that made its rows before taking the key's row asks once it holds it. It reads the lists only,
+// none of the values.
 inline constexpr const char* kNoneOfTheirs =
     "SELECT 1 / (CASE WHEN m.n - $2::bigint <= 256"
-    " AND (SELECT count(*) FROM feed WHERE key = $1 AND pos > $2::bigint) = m.n - $2::bigint"
-    " AND NOT EXISTS (SELECT 1 FROM feed f, jsonb_array_elements(f.changes::jsonb) e, unnest($3::text[]) AS mine(p)"
-    " WHERE f.key = $1 AND f.pos > $2::bigint AND (e->>0 = mine.p OR starts_with(e->>0, mine.p || '/')"
-    " OR starts_with(mine.p, (e->>0) || '/'))) THEN 1 ELSE 0 END)"
+    " AND (SELECT count(paths) FROM feed WHERE key = $1 AND pos > $2::bigint) = m.n - $2::bigint"
+    " AND NOT EXISTS (SELECT 1 FROM feed f, unnest(string_to_array(f.paths, E'\\n')) AS e(p), unnest($3::text[]) AS mine(p)"
+    " WHERE f.key = $1 AND f.pos > $2::bigint AND (e.p = mine.p OR starts_with(e.p, mine.p || '/')"
+    " OR starts_with(mine.p, e.p || '/'))) THEN 1 ELSE 0 END)"
     " FROM (SELECT value::bigint AS n FROM meta WHERE key = $4) AS m";
 inline constexpr const char* kVersion = "SELECT nextval('node_version')";
 // This server's own row in `meta`, written by the durable transaction that follows each commit of writes.

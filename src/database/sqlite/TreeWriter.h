@@ -353,19 +353,27 @@ private:
 
     // As Rewrite, with the rows below the container known from the value last written there (`old`): children
     // of a container written whole stand at the positions of their order, and a container's count is its size.
+    // The container's own row is written when its count changed or nothing below it did: a row below written
+    // by this write already moves the container's version (the largest of its subtree's), so a record with one
+    // field changed is one row written.
     Status RewriteFrom(const std::string& parent, const std::string& key, std::size_t depth, const Row& self,
                        const Value& old, const Value& value) {
-        if (self.kind == KindOf(value)) {
-            Use u(c_[sSetNextVersion]);
-            u.Text(1, parent).Text(2, key).Int(3, static_cast<std::int64_t>(value.size())).Int(4, seq_);
-            if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "writing");
-        } else if (Status s = Rewrite(parent, key, depth, self.pos, value)) {
-            return s;
+        if (self.kind != KindOf(value)) {
+            if (Status s = Rewrite(parent, key, depth, self.pos, value)) return s;
+            bool changed = false;
+            return MergeFrom(JoinPath(parent, key), depth + 1, old, value, changed);
         }
-        return MergeFrom(JoinPath(parent, key), depth + 1, old, value);
+        bool changed = false;
+        if (Status s = MergeFrom(JoinPath(parent, key), depth + 1, old, value, changed)) return s;
+        if (changed && old.size() == value.size()) return {};
+        Use u(c_[sSetNextVersion]);
+        u.Text(1, parent).Text(2, key).Int(3, static_cast<std::int64_t>(value.size())).Int(4, seq_);
+        if (int rc = u.Step(); rc != SQLITE_DONE) return c_.Fault(rc, "writing");
+        return {};
     }
 
-    Status MergeFrom(const std::string& self, std::size_t depth, const Value& old, const Value& now) {
+    // Writes the rows below `self` that differ between `old` and `now`; `changed` is set when it wrote any.
+    Status MergeFrom(const std::string& self, std::size_t depth, const Value& old, const Value& now, bool& changed) {
         const bool oldArray = old.is_array();
         const std::size_t n = old.size();
         static const Value::object_t::Container kNoMembers;
@@ -402,6 +410,7 @@ private:
             std::size_t pos = 0;
             const Value* was = find(key, pos);
             if (!was) {
+                changed = true;
                 if (Status s = InsertValue(self, key, depth, i, child)) return s;
                 continue;
             }
@@ -409,10 +418,12 @@ private:
             int oldKind = KindOf(*was);
             bool same = oldKind == kind && static_cast<std::int64_t>(pos) == i &&
                         (IsContainer(kind) ? was->size() == child.size() : SameValue(*was, child));
-            if (!same)
+            if (!same) {
+                changed = true;
                 if (Status s = Rewrite(self, key, depth, i, child)) return s;
+            }
             if (IsContainer(kind) && IsContainer(oldKind)) {
-                if (Status s = MergeFrom(JoinPath(self, key), depth + 1, *was, child)) return s;
+                if (Status s = MergeFrom(JoinPath(self, key), depth + 1, *was, child, changed)) return s;
             } else if (IsContainer(kind)) {
                 if (Status s = InsertChildren(JoinPath(self, key), depth + 1, child)) return s;
             } else if (IsContainer(oldKind)) {
@@ -428,6 +439,7 @@ private:
             removed = true;
         }
         if (!removed) return {};
+        changed = true;
         // A parent that lost a child has changed even when no row of its own did.
         std::size_t cut = self.rfind('/');
         Use u(c_[sTouch]);
