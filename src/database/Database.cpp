@@ -305,6 +305,15 @@ struct Database::Impl {
         return !listeners.empty();
     }
 
+    // Whether a listener holds a node under the top-level key `key` that a commit's writes are applied to (a
+    // listener of the root reads it again at each commit, whatever was written).
+    bool Heeds(const std::string& key) {
+        std::lock_guard lock(listenMutex);
+        for (const auto& [id, l] : listeners)
+            if (!l.path.root() && l.Key() == key) return true;
+        return false;
+    }
+
     // One commit of a shared store under the top-level key `key`, from its feed: applied to the state each
     // listener of a node under that key holds, and the children that differ queued for it. A commit whose
     // writes are unknown makes those listeners read their node again, as a listener of the root does always.
@@ -412,9 +421,11 @@ Database::Database(std::unique_ptr<Store> store, Rules rules) : impl_(std::make_
     impl_->rules = std::move(rules);
     impl_->shared = impl_->store->Shared();
     if (impl_->shared)
-        impl_->store->Follow([impl = impl_.get()](const std::string& key, std::uint64_t pos, const Puts* puts) {
-            impl->OnCommit(key, pos, puts);
-        });
+        impl_->store->Follow(
+            [impl = impl_.get()](const std::string& key, std::uint64_t pos, const Puts* puts) {
+                impl->OnCommit(key, pos, puts);
+            },
+            [impl = impl_.get()](const std::string& key) { return impl->Heeds(key); });
     if (Status s = impl_->store->UseIndexes(impl_->rules.Indexes()))
         spdlog::error("Database: the order indexes could not be set up ({}); ordered queries read every child",
                       s.Text());

@@ -152,6 +152,7 @@ struct PgStore::Impl {
     // The feed: what was reported last of each top-level key, and the thread that listens for commits.
     std::mutex feedMutex;
     Feed feed;
+    Heeds heeds;  // whether a commit's writes under a key are wanted: else only its paths are read
     std::map<std::string, std::uint64_t> reported;
     bool started = false;  // `reported` is known
     std::thread follower;
@@ -989,25 +990,43 @@ struct PgStore::Impl {
     }
     Status DeliverKey(PGconn* c, const std::string& key) {
         std::uint64_t& last = reported[key];
+        // With nothing that heeds the key's writes, the values kept need only the paths written: the commits are
+        // reported without their writes, and their values are neither read nor parsed.
+        const bool writes = !heeds || heeds(key);
         while (true) {
             std::string why;
-            ResultPtr r = Query(c, "SELECT pos, changes FROM feed WHERE key = $1 AND pos > $2 ORDER BY pos LIMIT 256",
+            ResultPtr r = Query(c,
+                                writes ? "SELECT pos, changes FROM feed WHERE key = $1 AND pos > $2 ORDER BY pos LIMIT 256"
+                                       : "SELECT pos, paths FROM feed WHERE key = $1 AND pos > $2 ORDER BY pos LIMIT 256",
                                 {key, std::to_string(last)}, why);
             if (!r) return Fail(Code::unavailable, fmt::format("reading the commits: {}", why));
             int rows = PQntuples(r.get());
             for (int i = 0; i < rows; ++i) {
                 std::uint64_t pos = std::strtoull(PQgetvalue(r.get(), i, 0), nullptr, 10);
+                std::string_view text(PQgetvalue(r.get(), i, 1), static_cast<std::size_t>(PQgetlength(r.get(), i, 1)));
+                if (!writes && pos == last + 1 && !PQgetisnull(r.get(), i, 1)) {
+                    std::vector<Path> paths;
+                    bool listed = true;
+                    EachPath(text, [&](const std::string& p) {
+                        auto path = Path::Parse(p);
+                        if (path) paths.push_back(std::move(*path));
+                        listed = listed && path;
+                    });
+                    values.Drop(listed ? paths : std::vector<Path>{Path::FromKeys({key})});
+                    feed(key, pos, nullptr);
+                    last = pos;
+                    continue;
+                }
                 Puts puts;
-                bool known = pos == last + 1 &&
-                             ParsePuts(std::string_view(PQgetvalue(r.get(), i, 1),
-                                                        static_cast<std::size_t>(PQgetlength(r.get(), i, 1))),
-                                       puts);
+                bool known = pos == last + 1 && writes && ParsePuts(text, puts);
                 if (known) {
                     values.Drop(puts);
                 } else {
+                    // Its writes are not known here (or not asked for, from a server that lists no paths).
                     values.Drop({{Path::FromKeys({key}), Value()}});
-                    spdlog::warn("Database: commits {} to {} of {} are no longer in the feed; listeners read again",
-                                 last + 1, pos, key);
+                    if (pos != last + 1 || writes)
+                        spdlog::warn("Database: commits {} to {} of {} are no longer in the feed; listeners read again",
+                                     last + 1, pos, key);
                 }
                 feed(key, pos, known ? &puts : nullptr);
                 last = pos;
@@ -1273,10 +1292,11 @@ Status PgStore::UseIndexes(const std::vector<OrderIndex>& indexes) {
     return Write([&](Writer& w) { return Reindex(impl_->writer, w, wanted); });
 }
 
-void PgStore::Follow(Feed feed) {
+void PgStore::Follow(Feed feed, Heeds heeds) {
     impl_->StopFollowing();
     std::lock_guard lock(impl_->feedMutex);
     impl_->feed = std::move(feed);
+    impl_->heeds = std::move(heeds);
     if (!impl_->feed) return;
     // Commits from now on: each key's current number is where its reports start.
     Impl::Lease lease(impl_->readers);

@@ -38,7 +38,7 @@ public:
     Status Write(const std::function<Status(Writer&)>& fn) override;
     Status UseIndexes(const std::vector<OrderIndex>& indexes) override;
     bool Shared() const override { return true; }
-    void Follow(Feed feed) override;
+    void Follow(Feed feed, Heeds heeds = {}) override;
     Status CatchUp() override;
 
 private:

@@ -125,6 +125,10 @@ using Puts = std::vector<std::pair<Path, Value>>;
 /// the receiver to read the key's nodes again, whatever it heard before. Commits of different keys have no
 /// order between them.
 using Feed = std::function<void(const std::string& key, std::uint64_t position, const Puts* puts)>;
+/// Whether the receiver of a feed holds anything that a commit's writes under the top-level key `key` would be
+/// applied to; a store may report the commits of a key it answers false for without their writes (as unknown),
+/// and save reading them.
+using Heeds = std::function<bool(const std::string& key)>;
 
 /// While one lives on a thread, the stores answer that thread's requests only from what they hold in memory: one
 /// that would have to ask the database or the file fails at once (`unavailable`) and marks the scope missed, so
@@ -168,8 +172,12 @@ public:
     /// through Follow.
     virtual bool Shared() const { return false; }
     /// Starts reporting each commit made after the current one to `feed`, on a thread of the store; an empty
-    /// feed stops it (and waits until no report is running). Only a shared store reports anything.
-    virtual void Follow(Feed feed) { (void)feed; }
+    /// feed stops it (and waits until no report is running). Only a shared store reports anything. `heeds`, when
+    /// given, is asked on that thread before each report.
+    virtual void Follow(Feed feed, Heeds heeds = {}) {
+        (void)feed;
+        (void)heeds;
+    }
     /// Reports at once, on the calling thread, the commits made until now that were not reported yet.
     virtual Status CatchUp() { return {}; }
 };

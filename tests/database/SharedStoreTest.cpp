@@ -297,6 +297,22 @@ TEST_F(TwoServers, EveryServerHearsEveryCommitOnceInCommitOrder) {
     }));
 }
 
+// Under a key no listener holds a node of, the feed's reports leave the commits' writes out: the values a
+// server keeps follow the other server's commits there by the paths those commits list.
+TEST_F(TwoServers, ValuesKeptFollowCommitsUnderAKeyNoOneListensTo) {
+    const Value record{{"a", 1}, {"b", {{"c", 2}}}};
+    ASSERT_FALSE(one->Set(op, "Q/r", record));
+    ASSERT_FALSE(one->Set(op, "Q/s", 7));
+    ASSERT_EQ(two->Get(op, "Q/r").value(), record);  // kept by the second server from now on
+    ASSERT_EQ(two->Get(op, "Q/r/b").value(), record["b"]);
+    ASSERT_EQ(two->Get(op, "Q/s").value(), 7);
+    ASSERT_FALSE(one->Set(op, "Q/r/b/c", 3));
+    std::vector<database::Database*> both{one.get(), two.get()};
+    EXPECT_TRUE(PumpUntil(both, [&] { return two->Get(op, "Q/r/b").value() == Value{{"c", 3}}; }));
+    EXPECT_EQ(two->Get(op, "Q/r").value(), (Value{{"a", 1}, {"b", {{"c", 3}}}}));
+    EXPECT_EQ(two->Get(op, "Q/s").value(), 7);
+}
+
 // The database is stopped as by a crash in the middle of a stream of writes and started again: every write
 // that was answered ok is there, the store writes again by itself, and its listener heard every one of them.
 TEST(SharedStore, ADatabaseLostAndRestoredMidLoadCostsNoCommittedWrite) {
@@ -434,17 +450,22 @@ TEST_F(TwoServers, ARecordRewrittenAfterAnotherServerWroteInsideItIsExact) {
     EXPECT_EQ(two->Get(op, "P").value(), (Value{{"r", record}}));
 }
 
-// A commit that lists no paths in the feed (a server from before the feed listed them) may have written
-// anywhere under its key: a record kept in memory beside it is read again before it is rewritten.
-TEST_F(TwoServers, ACommitThatListsNoPathsKeepsNoRecordOfItsKey) {
+// A batch made from memory forgets the records kept that another server wrote inside since, its own or not:
+// by the paths the feed lists, or all of the key's when a commit lists none (a server from before the feed
+// listed them may have written anywhere under its key).
+TEST_F(TwoServers, RecordsKeptAreForgottenWhereAnotherServerWrote) {
     const Value record{{"a", 1}, {"b", {{"c", 2}}}};
-    ASSERT_FALSE(one->Set(op, "P/r", record));
-    ASSERT_FALSE(one->Set(op, "P/r", record));  // kept: rewritten from memory from now on
-    ASSERT_FALSE(two->Set(op, "P/r/b/c", 3));
-    PostgresSchema::Run("UPDATE " + schema->name + ".feed SET paths = NULL");
     const Value next{{"a", 2}, {"b", {{"c", 2}}}};
-    ASSERT_FALSE(one->Set(op, "P/r", next));
-    EXPECT_EQ(two->Get(op, "P/r").value(), next);
+    for (bool listed : {true, false}) {
+        const std::string r = listed ? "P/r1" : "P/r0", s = listed ? "P/s1" : "P/s0";
+        for (const auto& path : {r, r, s, s}) ASSERT_FALSE(one->Set(op, path, record));  // each kept from the second
+        ASSERT_FALSE(two->Set(op, s + "/b/c", 3));
+        if (!listed) PostgresSchema::Run("UPDATE " + schema->name + ".feed SET paths = NULL");
+        ASSERT_FALSE(one->Set(op, r, next));
+        ASSERT_FALSE(one->Set(op, s, next));
+        EXPECT_EQ(two->Get(op, r).value(), next) << listed;
+        EXPECT_EQ(two->Get(op, s).value(), next) << listed;
+    }
 }
 
 // A store whose feed was made without its list of paths gains it when a server opens it, and serves on.

@@ -212,7 +212,9 @@ TEST_P(DatabaseTest, ARecordRewrittenFromMemoryMovesItsVersionAsAnyWriteDoes) {
         EXPECT_EQ(Get("r/p"), J(text));
         EXPECT_NE(version("r/p"), record) << text;
         EXPECT_NE(version("r"), top) << text;
-        if (belowA) EXPECT_NE(version("r/p/a"), a) << text;
+        if (belowA) {
+            EXPECT_NE(version("r/p/a"), a) << text;
+        }
     }
 }
 

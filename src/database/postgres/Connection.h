@@ -32,7 +32,9 @@ inline constexpr const char* kCreateFeed =
     "CREATE TABLE feed (key text COLLATE \"C\" NOT NULL, pos bigint NOT NULL, made timestamptz NOT NULL DEFAULT now(),"
     " changes text NOT NULL, paths text, PRIMARY KEY (key, pos))";
 // The list of paths beside each commit's changes, for a feed made before it held one.
-inline constexpr const char* kAddFeedPaths = "ALTER TABLE feed ADD COLUMN paths text";
+// It waits at most a few seconds for the table (an open transaction on it would hold every server's commits
+// behind the wait): the server that opens the store then says why it cannot, and is started again.
+inline constexpr const char* kAddFeedPaths = "SET LOCAL lock_timeout = '5s'; ALTER TABLE feed ADD COLUMN paths text";
 inline constexpr const char* kCreateVersion = "CREATE SEQUENCE node_version";
 
 inline constexpr const char* kCreateSchema = R"(
