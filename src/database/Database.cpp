@@ -535,7 +535,10 @@ Status Database::Set(const Auth& auth, std::string_view text, Value value) {
     if (std::size_t n = JsonSize(value, Limits::kMaxWriteBytes + 1); n > Limits::kMaxWriteBytes)
         return Fail(Code::too_large,
                     fmt::format("{}: a write of more than {} bytes", path->str(), Limits::kMaxWriteBytes));
-    return impl_->Commit(auth, {Change{std::move(*path), std::move(value)}}, std::nullopt);
+    // Moved in, not listed: a braced list would copy the value.
+    std::vector<Change> changes;
+    changes.push_back({std::move(*path), std::move(value)});
+    return impl_->Commit(auth, changes, std::nullopt);
 }
 
 Status Database::SetJson(const Auth& auth, std::string_view path, std::string_view json) {

@@ -49,17 +49,27 @@ constexpr std::size_t kFeedBatch = 256;
 constexpr std::size_t kBatchWrites = 64;
 constexpr std::size_t kBatchBytes = 8 << 20;
 
-std::string PutsText(const Puts& puts) {
-    Value list = Value::array();
-    for (const auto& [path, value] : puts) list.push_back(Value::array({path.str(), value}));
-    return list.dump();
-}
+// What one write put under one top-level key: its paths, and the puts as the feed holds them (a JSON list of
+// [path, value]), made as each is put, so that the values themselves are not copied.
+struct Written {
+    std::vector<Path> paths;
+    std::string text;
+    void Add(const Path& path, const Value& value) {
+        text += text.empty() ? "[[" : ",[";
+        text += Value(path.str()).dump();
+        text += ',';
+        text += value.dump();
+        text += ']';
+        paths.push_back(path);
+    }
+    std::string Text() const { return text.empty() ? "[]" : text + ']'; }
+};
 
 // The paths of a commit's writes as the feed lists them beside their values: one a line (no key holds a
 // control character), so that a check of paths reads none of the values.
-std::string PathsText(const Puts& puts) {
+std::string PathsText(const std::vector<Path>& paths) {
     std::string out;
-    for (const auto& [path, value] : puts) {
+    for (const auto& path : paths) {
         if (!out.empty()) out += '\n';
         out += path.str();
     }
@@ -399,15 +409,15 @@ struct PgStore::Impl {
                     const Value* part = nullptr;
                     if (v.is_object())
                         if (auto it = v.find(k); it != v.end()) part = &*it;
-                    puts[k].emplace_back(Path::FromKeys({k}), part ? *part : Value());
+                    puts[k].Add(Path::FromKeys({k}), part ? *part : Value());
                 }
             } else {
-                puts[TopKey(p)].emplace_back(p, v);
+                puts[TopKey(p)].Add(p, v);
             }
             return s;
         }
 
-        std::map<std::string, Puts> puts;  // what was put, by top-level key
+        std::map<std::string, Written> puts;  // what was put, by top-level key
         bool wrote = false;                // a write was tried, whether or not it succeeded
         Deferred deferred;
         std::set<std::string> touched;  // the keys it read or wrote under
@@ -432,10 +442,18 @@ struct PgStore::Impl {
     // A write that ran and stands, to be committed: what it put under each top-level key.
     struct Made {
         Job* job;
-        std::map<std::string, Puts> puts;
+        std::map<std::string, Written> puts;
         std::map<std::string, std::string> texts;  // the puts of each key as the feed holds them
         std::map<std::string, std::string> paths;  // and their paths, as the feed lists them
     };
+    static Made MadeOf(Job& job, std::map<std::string, Written> puts, std::size_t& bytes) {
+        Made m{&job, std::move(puts), {}, {}};
+        for (const auto& [key, written] : m.puts) {
+            bytes += m.texts.emplace(key, written.Text()).first->second.size();
+            m.paths.emplace(key, PathsText(written.paths));
+        }
+        return m;
+    }
 
     // Each key's new counter and each commit's row of the feed, as the arrays of kCommits; `count` gets how many
     // commits each key has among them.
@@ -560,12 +578,7 @@ struct PgStore::Impl {
                 again.insert(again.end(), batch.begin() + std::ptrdiff_t(taken) + 1, batch.end());
                 return again;
             }
-            Made m{&job, std::move(rec.puts), {}};
-            for (auto& [key, puts] : m.puts) {
-                bytes += m.texts.emplace(key, PutsText(puts)).first->second.size();
-                m.paths.emplace(key, PathsText(puts));
-            }
-            made.push_back(std::move(m));
+            made.push_back(MadeOf(job, std::move(rec.puts), bytes));
         }
         std::vector<Job*> rest(waiting);
         rest.insert(rest.end(), batch.begin() + std::ptrdiff_t(taken), batch.end());
@@ -585,8 +598,8 @@ struct PgStore::Impl {
     // Drops the records the writes `made` left in the writer's memory, when they are not committed.
     void Unkeep(const std::vector<Made>& made) {
         for (const Made& m : made)
-            for (const auto& [key, puts] : m.puts)
-                for (const auto& [path, value] : puts) cache.Take(path.str());
+            for (const auto& [key, written] : m.puts)
+                for (const auto& path : written.paths) cache.Take(path.str());
     }
 
     // The writes of `batch` with their rows made before any row of the database is taken: each runs at once,
@@ -635,8 +648,8 @@ struct PgStore::Impl {
                 // It runs the ordinary way, with what it found it needs taken first.
                 w.held.resize(mark);
                 w.heldMissed = false;
-                for (const auto& [key, puts] : rec.puts)
-                    for (const auto& [path, value] : puts) cache.Take(path.str());
+                for (const auto& [key, written] : rec.puts)
+                    for (const auto& path : written.paths) cache.Take(path.str());
                 job.needsRoot = job.needsRoot || rec.deferred.root;
                 if (!rec.deferred.key.empty()) job.needs.insert(rec.deferred.key);
                 job.slow = true;
@@ -646,12 +659,7 @@ struct PgStore::Impl {
                 job.result = refused;  // refused before writing, on nothing stored: final
                 continue;
             }
-            Made m{&job, std::move(rec.puts), {}};
-            for (auto& [key, puts] : m.puts) {
-                bytes += m.texts.emplace(key, PutsText(puts)).first->second.size();
-                m.paths.emplace(key, PathsText(puts));
-            }
-            made.push_back(std::move(m));
+            made.push_back(MadeOf(job, std::move(rec.puts), bytes));
         }
         std::vector<Job*> rest(batch.begin() + std::ptrdiff_t(taken), batch.end());
         w.hold = false;
@@ -670,9 +678,9 @@ struct PgStore::Impl {
         // writes there.
         std::map<std::string, std::string> paths;
         for (const Made& m : made)
-            for (const auto& [key, puts] : m.puts) {
+            for (const auto& [key, written] : m.puts) {
                 std::string& list = paths.emplace(key, "{").first->second;
-                for (const auto& [path, value] : puts) Connection::AppendArrayElement(list, path.str());
+                for (const auto& path : written.paths) Connection::AppendArrayElement(list, path.str());
             }
         for (auto& [key, list] : paths) {
             if (!lastSeq.count(key)) return again();
@@ -740,7 +748,7 @@ struct PgStore::Impl {
         if (!trimmed.empty()) Trim(trimmed);
         for (Made& m : made) {
             d.jobs.push_back(m.job);
-            for (auto& [key, puts] : m.puts) d.puts.push_back(std::move(puts));
+            for (auto& [key, written] : m.puts) d.paths.push_back(std::move(written.paths));
         }
         return rest;
     }
@@ -785,7 +793,7 @@ struct PgStore::Impl {
         for (const auto& key : notified) d.commits[key] = std::uint64_t(t.keys.at(key).seq);
         for (Made& m : made) {
             d.jobs.push_back(m.job);
-            for (auto& [key, puts] : m.puts) d.puts.push_back(std::move(puts));
+            for (auto& [key, written] : m.puts) d.paths.push_back(std::move(written.paths));
         }
         return rest;
     }
@@ -843,7 +851,7 @@ struct PgStore::Impl {
         std::vector<Job*> jobs;
         std::set<std::string> keys;                     // the keys written under, announced once durable
         std::map<std::string, std::uint64_t> commits;  // each key's last commit among them
-        std::vector<Puts> puts;                         // what they wrote, dropped from the values kept
+        std::vector<std::vector<Path>> paths;           // where they wrote, dropped from the values kept
         std::string started;                            // the database's start as the writer met it
     };
     std::optional<Durable> durable;
@@ -900,7 +908,7 @@ struct PgStore::Impl {
                 std::lock_guard lock(committedMutex);
                 for (const auto& [key, pos] : d.commits) committed[key] = std::max(committed[key], pos);
             }
-            for (const Puts& puts : d.puts) values.Drop(puts);
+            for (const auto& paths : d.paths) values.Drop(paths);
         }
         for (Job* job : d.jobs) job->result = result;
     }
