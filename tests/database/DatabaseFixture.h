@@ -49,6 +49,15 @@ protected:
         EXPECT_TRUE(v) << v.error().Text();
         return v ? *v : database::Value();
     }
+    // The version the store reads at `path` (what transactions compare).
+    std::uint64_t Version(std::string_view path) {
+        std::uint64_t v = 0;
+        db->store().Read([&](database::Reader& r) {
+            v = *r.Version(*database::Path::Parse(path));
+            return database::Status{};
+        });
+        return v;
+    }
 };
 
 class DatabaseTest : public DatabaseFixture, public ::testing::TestWithParam<std::string> {

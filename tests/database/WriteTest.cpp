@@ -157,14 +157,6 @@ TEST_P(DatabaseTest, AnyChangeBelowANodeChangesItsVersion) {
     ASSERT_FALSE(db->Set(op, "r", J(R"({"a": {"x": 1}, "b": 2})")));
     ASSERT_FALSE(db->Set(op, "r/a/y", 2));  // a child added by path...
     ASSERT_FALSE(db->Set(op, "r/a/x", 1));  // ...then another written after it
-    auto version = [&](std::string_view path) {
-        std::uint64_t v = 0;
-        db->store().Read([&](database::Reader& r) {
-            v = *r.Version(*database::Path::Parse(path));
-            return database::Status{};
-        });
-        return v;
-    };
     const std::pair<const char*, Value> changes[] = {
         {"r", J(R"({"a": {"x": 1}, "b": 2})")},            // the whole node again, without y (not the newest row)
         {"r/a/x", 5},                                      // a leaf below
@@ -173,29 +165,21 @@ TEST_P(DatabaseTest, AnyChangeBelowANodeChangesItsVersion) {
         {"r/a", nullptr},                                  // a removal below
     };
     for (const auto& [path, value] : changes) {
-        std::uint64_t before = version("r/a"), top = version("r");
+        std::uint64_t before = Version("r/a"), top = Version("r");
         ASSERT_FALSE(db->Set(op, "elsewhere", path));
-        EXPECT_EQ(version("r"), top) << "a write elsewhere";
+        EXPECT_EQ(Version("r"), top) << "a write elsewhere";
         ASSERT_FALSE(db->Set(op, path, value));
-        EXPECT_NE(version("r"), top) << path << " " << value.dump();
+        EXPECT_NE(Version("r"), top) << path << " " << value.dump();
         if (std::string_view(path) != "r/a") {
-            EXPECT_NE(version("r/a"), before) << path << " " << value.dump();
+            EXPECT_NE(Version("r/a"), before) << path << " " << value.dump();
         }
     }
-    EXPECT_EQ(version("r/a"), 0u);
+    EXPECT_EQ(Version("r/a"), 0u);
 }
 
 TEST_P(DatabaseTest, ARecordRewrittenFromMemoryMovesItsVersionAsAnyWriteDoes) {
     // A record written whole twice is rewritten from the value kept: only the rows that differ are written. Its
     // version and its parts' still move with each change below them, and with a rewrite that changes nothing.
-    auto version = [&](std::string_view path) {
-        std::uint64_t v = 0;
-        db->store().Read([&](database::Reader& r) {
-            v = *r.Version(*database::Path::Parse(path));
-            return database::Status{};
-        });
-        return v;
-    };
     ASSERT_FALSE(db->Set(op, "r/p", J(R"({"a": {"x": 1, "y": [1, 2]}, "b": 2})")));
     ASSERT_FALSE(db->Set(op, "r/p", J(R"({"a": {"x": 1, "y": [1, 2]}, "b": 2})")));
     const std::pair<const char*, bool> rewrites[] = {
@@ -207,13 +191,13 @@ TEST_P(DatabaseTest, ARecordRewrittenFromMemoryMovesItsVersionAsAnyWriteDoes) {
         {R"({"a": {"x": 1, "y": [1]}, "c": 3})", true},      // an element fewer
     };
     for (const auto& [text, belowA] : rewrites) {
-        std::uint64_t record = version("r/p"), top = version("r"), a = version("r/p/a");
+        std::uint64_t record = Version("r/p"), top = Version("r"), a = Version("r/p/a");
         ASSERT_FALSE(db->Set(op, "r/p", J(text)));
         EXPECT_EQ(Get("r/p"), J(text));
-        EXPECT_NE(version("r/p"), record) << text;
-        EXPECT_NE(version("r"), top) << text;
+        EXPECT_NE(Version("r/p"), record) << text;
+        EXPECT_NE(Version("r"), top) << text;
         if (belowA) {
-            EXPECT_NE(version("r/p/a"), a) << text;
+            EXPECT_NE(Version("r/p/a"), a) << text;
         }
     }
 }
