@@ -497,7 +497,9 @@ TEST_F(TwoServers, ARecordRewrittenFromMemoryMovesItsParentsVersion) {
     ASSERT_FALSE(one->Set(op, "P/r", Value{{"n", 2}}));  // kept: rewritten from memory from now on
     int runs = 0;
     auto done = two->Transaction(op, "P", [&](const Value& current) -> std::optional<Value> {
-        if (++runs == 1) EXPECT_FALSE(one->Set(op, "P/r", Value{{"n", 3}}));
+        if (++runs == 1) {
+            EXPECT_FALSE(one->Set(op, "P/r", Value{{"n", 3}}));
+        }
         Value next = current;
         next["runs"] = runs;
         return next;

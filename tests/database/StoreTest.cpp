@@ -219,7 +219,9 @@ TEST_P(DatabaseTest, KeptValuesFollowEveryWriteAtAboveAndBelowThem) {
                 database::MemoryOnly memory;
                 auto again = db->GetKept(op, r);
                 kept = !memory.Missed();
-                if (kept) EXPECT_EQ((*again)->json, (*again)->value.dump());
+                if (kept) {
+                    EXPECT_EQ((*again)->json, (*again)->value.dump());
+                }
             }
             ASSERT_TRUE(kept) << r << " was not kept";
         }
