@@ -12,6 +12,7 @@
 #include "drive/Driver.h"
 #include "engine/app/Engine.h"
 #include "engine/ui/Controls.h"
+#include "battle/GameSetup.h"
 #include "foundation/Notices.h"
 #include "foundation/SavePrefs.h"
 #include "online/Ads.h"
@@ -34,6 +35,11 @@ inline void ResetSwitches() {
     redoubt::ScreenShot::folderOverride.clear();
     redoubt::GameBalance::dic.clear();
     redoubt::DataServerAPI::values.clear();
+    // The battle the last game set up (an arena board sets the arena's): the menu of the next game would go back
+    // to it.
+    redoubt::GameSetup::gameMode = redoubt::GameMode::normal;
+    redoubt::GameSetup::stageSelect = 1;
+    redoubt::GameSetup::gameLevel = redoubt::GameLevel::normal;
 }
 
 class OnlineTest : public ::testing::Test {
