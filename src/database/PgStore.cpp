@@ -301,16 +301,16 @@ struct PgStore::Impl {
         std::int64_t now = std::strtoll(PQgetvalue(got[0].get(), 0, 0), nullptr, 10);
         PGresult* r = got[1].get();
         t.versions.clear();
-        std::vector<std::string_view> changes;
+        std::vector<std::string_view> paths;
         for (int i = 0; i < PQntuples(r); ++i) {
             if (!PQgetisnull(r, i, 0))
                 t.versions.push_back(std::strtoll(PQgetvalue(r, i, 0), nullptr, 10));
             else
-                changes.emplace_back(PQgetvalue(r, i, 1), static_cast<std::size_t>(PQgetlength(r, i, 1)));
+                paths.emplace_back(PQgetvalue(r, i, 1), static_cast<std::size_t>(PQgetlength(r, i, 1)));
         }
         std::sort(t.versions.begin(), t.versions.end());
         t.keys.emplace(key, Held{now});
-        if (now != since) ForgetOthersWrites(key, since, now, std::move(changes));
+        if (now != since) ForgetOthersWrites(key, since, now, std::move(paths));
         return {};
     }
 
@@ -443,16 +443,11 @@ struct PgStore::Impl {
     struct Made {
         Job* job;
         std::map<std::string, Written> puts;
-        std::map<std::string, std::string> texts;  // the puts of each key as the feed holds them
-        std::map<std::string, std::string> paths;  // and their paths, as the feed lists them
     };
-    static Made MadeOf(Job& job, std::map<std::string, Written> puts, std::size_t& bytes) {
-        Made m{&job, std::move(puts), {}, {}};
-        for (const auto& [key, written] : m.puts) {
-            bytes += m.texts.emplace(key, written.Text()).first->second.size();
-            m.paths.emplace(key, PathsText(written.paths));
-        }
-        return m;
+    // Adds a write that stands to `made`, and the text of its changes to `bytes`.
+    static void AddMade(std::vector<Made>& made, Job& job, std::map<std::string, Written> puts, std::size_t& bytes) {
+        for (const auto& [key, written] : puts) bytes += written.text.size();
+        made.push_back({&job, std::move(puts)});
     }
 
     // Each key's new counter and each commit's row of the feed, as the arrays of kCommits; `count` gets how many
@@ -460,11 +455,11 @@ struct PgStore::Impl {
     static std::vector<std::string> CommitsArgs(const std::vector<Made>& made, std::map<std::string, std::int64_t>& count) {
         std::string keys = "{", places = "{", changes = "{", paths = "{", rows = "{", counts = "{";
         for (const Made& m : made)
-            for (const auto& [key, puts] : m.puts) {
+            for (const auto& [key, written] : m.puts) {
                 Connection::AppendArrayElement(keys, key);
                 Connection::AppendArrayElement(places, std::to_string(++count[key]));
-                Connection::AppendArrayElement(changes, m.texts.at(key));
-                Connection::AppendArrayElement(paths, m.paths.at(key));
+                Connection::AppendArrayElement(changes, written.Text());
+                Connection::AppendArrayElement(paths, PathsText(written.paths));
             }
         for (const auto& [key, n] : count) {
             Connection::AppendArrayElement(rows, CounterRow(key));
@@ -578,7 +573,7 @@ struct PgStore::Impl {
                 again.insert(again.end(), batch.begin() + std::ptrdiff_t(taken) + 1, batch.end());
                 return again;
             }
-            made.push_back(MadeOf(job, std::move(rec.puts), bytes));
+            AddMade(made, job, std::move(rec.puts), bytes);
         }
         std::vector<Job*> rest(waiting);
         rest.insert(rest.end(), batch.begin() + std::ptrdiff_t(taken), batch.end());
@@ -659,7 +654,7 @@ struct PgStore::Impl {
                 job.result = refused;  // refused before writing, on nothing stored: final
                 continue;
             }
-            made.push_back(MadeOf(job, std::move(rec.puts), bytes));
+            AddMade(made, job, std::move(rec.puts), bytes);
         }
         std::vector<Job*> rest(batch.begin() + std::ptrdiff_t(taken), batch.end());
         w.hold = false;
@@ -934,24 +929,24 @@ struct PgStore::Impl {
 
     // Other processes committed under `key` since our last transaction there (its counter went from `since` to
     // `now`): the containers we wrote whole there and they wrote at, above or below are forgotten, read from the
-    // feed; when their commits are not all there (or our last is unknown), all of that key's. `changes` are the
-    // paths the feed lists for its rows after `since` (empty for a row that lists none), read once the row was held.
+    // feed; when their commits are not all there (or our last is unknown), all of that key's. `paths` are the
+    // lists the feed holds for its rows after `since` (empty for a row that lists none), read once the row was held.
     void ForgetOthersWrites(const std::string& key, std::int64_t since, std::int64_t now,
-                            std::vector<std::string_view> changes) {
+                            std::vector<std::string_view> paths) {
         if (since < 0 || now < since || now - since > std::int64_t(kFeedBatch)) {
             cache.Take(key);
             return;
         }
-        if (std::int64_t(changes.size()) != now - since) {
+        if (std::int64_t(paths.size()) != now - since) {
             cache.Take(key);
             return;
         }
-        for (std::string_view paths : changes) {
-            if (paths.empty()) {  // a commit of a server that does not list its paths
+        for (std::string_view list : paths) {
+            if (list.empty()) {  // a commit of a server that does not list its paths
                 cache.Take(key);
                 return;
             }
-            EachPath(paths, [&](const std::string& path) { cache.Take(path); });
+            EachPath(list, [&](const std::string& path) { cache.Take(path); });
         }
     }
 
