@@ -219,6 +219,36 @@ struct Database::Impl {
         return out;
     }
 
+    // A state of the tree that holds nothing it can tell: any question of it notes that it was asked, and fails.
+    class Unread final : public Reader {
+    public:
+        bool asked = false;
+        Result<Value> Get(const Path&) override { return Ask(); }
+        Result<NodeInfo> Info(const Path&) override { return Ask(); }
+        Result<std::size_t> ChildCount(const Path&) override { return Ask(); }
+        Result<std::uint64_t> Version(const Path&) override { return Ask(); }
+        Result<Children> Query(const Path&, const QuerySpec&) override { return Ask(); }
+        Result<std::string> Mark(std::string_view) override { return Ask(); }
+
+    private:
+        Error Ask() {
+            asked = true;
+            return Fail(Code::unavailable, "nothing stored is read here");
+        }
+    };
+
+    // Whether the rules allow the changes without reading anything stored: then they allow them whatever the
+    // store holds, and the writer, which runs one write at a time, need not ask them again. Rules that read the
+    // tree (or refuse) are asked in the write's transaction as usual.
+    bool AllowedOnNothingStored(const Auth& auth, const std::vector<Change>& changes, std::int64_t now) const {
+        std::vector<Rules::Write> writes;
+        writes.reserve(changes.size());
+        for (const auto& c : changes) writes.push_back({c.path, c.value.is_null() ? nullptr : &c.value});
+        Unread before;
+        Pending after(before, changes);
+        return !rules.CheckWrite(auth, writes, before, after, now) && !before.asked;
+    }
+
     struct Event {
         Path node;
         ChildEvent kind;
@@ -233,6 +263,7 @@ struct Database::Impl {
         std::vector<Path> listened = Listened(changes);
         std::vector<Event> events;
         std::int64_t now = Now();
+        const bool allowed = AllowedOnNothingStored(auth, changes, now);
         Status s = store->Write([&](Writer& w) -> Status {
             events.clear();  // a store may run this again, after a failure of another write beside it
             if (expect) {
@@ -243,23 +274,28 @@ struct Database::Impl {
                     return Fail(Code::conflict, "the node changed since it was read");
                 }
             }
-            return Apply(auth, changes, w, now, listened, events);
+            return Apply(auth, changes, w, now, listened, events, allowed);
         });
         if (s) return s;
-        Delivered(events);
+        std::vector<Path> written;
+        for (const auto& c : changes) written.push_back(c.path);
+        Delivered(events, written);
         return {};
     }
 
     // The changes made in the write transaction of `w`, once the rules allow them; the listened nodes' children
     // that they change are added to `events`.
     Status Apply(const Auth& auth, const std::vector<Change>& changes, Writer& w, std::int64_t now,
-                 const std::vector<Path>& listened, std::vector<Event>& events) {
-        // The rules see the tree before and after the changes before anything is written.
-        std::vector<Rules::Write> writes;
-        writes.reserve(changes.size());
-        for (const auto& c : changes) writes.push_back({c.path, c.value.is_null() ? nullptr : &c.value});
-        Pending after(w, changes);
-        if (Status e = rules.CheckWrite(auth, writes, w, after, now)) return e;
+                 const std::vector<Path>& listened, std::vector<Event>& events, bool allowed = false) {
+        // The rules see the tree before and after the changes before anything is written (unless they already
+        // allowed them on nothing stored).
+        if (!allowed) {
+            std::vector<Rules::Write> writes;
+            writes.reserve(changes.size());
+            for (const auto& c : changes) writes.push_back({c.path, c.value.is_null() ? nullptr : &c.value});
+            Pending after(w, changes);
+            if (Status e = rules.CheckWrite(auth, writes, w, after, now)) return e;
+        }
 
         std::vector<std::map<std::string, Value>> old;
         for (const auto& node : listened) {
@@ -287,22 +323,28 @@ struct Database::Impl {
 
     // After a commit: the events its transaction found queued for this process's listeners, and over a shared
     // store the commits from the feed up to this one.
-    void Delivered(const std::vector<Event>& events) {
+    void Delivered(const std::vector<Event>& events, const std::vector<Path>& written) {
         if (!events.empty()) {
             std::lock_guard lock(listenMutex);
             for (auto& e : events)
                 for (const auto& [id, l] : listeners)
                     if (l.kind == e.kind && l.path == e.node) queue.push_back({id, e.key, e.value});
         }
-        if (shared && Listening()) {
+        if (shared && Hears(written)) {
             // Our own commit reaches our listeners before the write answers, after every commit before it.
             if (Status e = store->CatchUp()) spdlog::warn("Database: listeners wait for the feed ({})", e.Text());
         }
     }
 
-    bool Listening() {
+    // Whether a listener here hears of a commit that wrote at `written`: one of the root, or one under a
+    // top-level key written under (a write at the root reaches every listener). A commit no listener hears of
+    // waits for none: the follower reports it when it comes.
+    bool Hears(const std::vector<Path>& written) {
         std::lock_guard lock(listenMutex);
-        return !listeners.empty();
+        for (const auto& [id, l] : listeners)
+            for (const auto& p : written)
+                if (l.path.root() || p.root() || l.Key() == p.keys()[0]) return true;
+        return false;
     }
 
     // Whether a listener holds a node under the top-level key `key` that a commit's writes are applied to (a
@@ -651,7 +693,7 @@ Result<Value> Database::Transaction(const Auth& auth, std::string_view text,
             return impl_->Apply(auth, {Change{*path, *next}}, w, now, {}, events);
         });
         if (s) return s;
-        impl_->Delivered(events);
+        impl_->Delivered(events, {*path});
         return answer;
     };
     thread_local std::mt19937 jitter{std::random_device{}()};

@@ -681,19 +681,21 @@ struct PgStore::Impl {
             if (!lastSeq.count(key)) return again();
             list += '}';
         }
-        // One exchange: the transaction; each key's row, then the check that no other server wrote at our paths
-        // since our last commit there and what they wrote (for the records kept); the version number, taken
-        // once the rows are held; the rows held, the counters and the feed; and the commit.
+        // One exchange: the transaction; each key's row, then in one statement the check that no other server
+        // wrote at our paths since our last commit there and what they wrote (for the records kept), with the
+        // version number in the last key's, once every row is held; the rows held, the counters and the feed;
+        // and the commit.
         bool sent = w.SendAhead("BEGIN", {}) && w.SendAhead("SET LOCAL synchronous_commit = off", {}) &&
                     w.SendAhead(postgres::kShareRoot, {});
         const int checked = w.pending;  // the statements from here on are counted
-        for (const auto& [key, list] : paths) {
+        for (auto it = paths.begin(); it != paths.end(); ++it) {
+            const auto& [key, list] = *it;
             std::string since = std::to_string(lastSeq.at(key));
+            bool lastKey = std::next(it) == paths.end();
             sent = sent && w.SendAhead(postgres::kTakeKey, {CounterRow(key)}) &&
-                   w.SendAhead(postgres::kNoneOfTheirs, {key, since, list, CounterRow(key)}) &&
-                   w.SendAhead(postgres::kFeedSince, {key, since});
+                   w.SendAhead(lastKey ? postgres::kTheirsSinceVersioned : postgres::kTheirsSince,
+                               {key, since, list, CounterRow(key)});
         }
-        sent = sent && w.SendAhead(postgres::kVersion, {});
         const int written = w.pending;  // a failure from here on may leave the transaction unknown
         w.pipelineFailed = false;
         sent = sent && w.SendHeld();
@@ -714,8 +716,9 @@ struct PgStore::Impl {
         // What the other servers wrote under each key since our last commit there, and our commits' numbers.
         std::size_t at = 0;
         for (const auto& [key, list] : paths) {
-            PGresult* theirs = got[at + 2].get();
+            PGresult* theirs = got[at + 1].get();
             for (int i = 0; i < PQntuples(theirs); ++i) {
+                if (!PQgetisnull(theirs, i, 1)) continue;  // the check's own row
                 if (PQgetisnull(theirs, i, 0)) {
                     cache.Take(key);  // a commit of a server that does not list its paths
                     continue;
@@ -723,7 +726,7 @@ struct PgStore::Impl {
                 EachPath(std::string_view(PQgetvalue(theirs, i, 0), std::size_t(PQgetlength(theirs, i, 0))),
                          [&](const std::string& path) { cache.Take(path); });
             }
-            at += 3;
+            at += 2;
         }
         PGresult* numbered = got[got.size() - 2].get();
         std::map<std::string, std::int64_t> last;

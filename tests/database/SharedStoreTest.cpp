@@ -297,6 +297,47 @@ TEST_F(TwoServers, EveryServerHearsEveryCommitOnceInCommitOrder) {
     }));
 }
 
+// A write reaches the listeners of its own server before it answers when one of them hears of it (a listener
+// under its key, or of the root), and waits for no one when none does; the other server hears it from the feed.
+TEST_F(TwoServers, AWriteReachesItsOwnListenersBeforeItAnswers) {
+    std::map<std::string, int> heard;  // by the node listened to, on server one
+    std::mutex m;
+    for (const char* node : {"A", "B"})
+        ASSERT_TRUE(one->OnChildAdded(op, node, [&, node](const std::string&, const Value&) {
+            std::lock_guard lock(m);
+            ++heard[node];
+        }));
+    int rootHeard = 0;
+    ASSERT_TRUE(two->OnChildChanged(op, "", [&](const std::string&, const Value&) { ++rootHeard; }));
+    auto count = [&](const char* node) {
+        std::lock_guard lock(m);
+        return heard[node];
+    };
+    const struct {
+        database::Database* db;
+        const char* path;
+        int a, b;  // what server one has heard once the write answered
+    } writes[] = {{one.get(), "A/x", 1, 0}, {one.get(), "Z/x", 1, 0}, {one.get(), "B/x", 1, 1},
+                  {two.get(), "Z/y", 1, 1}, {one.get(), "A/y", 2, 1}};
+    int rootBefore = 0;
+    for (const auto& w : writes) {
+        ASSERT_FALSE(w.db->Set(op, w.path, 1)) << w.path;
+        one->Pump();
+        EXPECT_EQ(count("A"), w.a) << w.path;
+        EXPECT_EQ(count("B"), w.b) << w.path;
+        if (w.db == two.get()) {
+            // The root's listener is server two's own: it hears of the write before it answers.
+            two->Pump();
+            EXPECT_GT(rootHeard, rootBefore) << w.path;
+        }
+        rootBefore = rootHeard;
+    }
+    // What server two wrote under A reaches server one's listener through the feed.
+    ASSERT_FALSE(two->Set(op, "A/z", 1));
+    std::vector<database::Database*> both{one.get(), two.get()};
+    EXPECT_TRUE(PumpUntil(both, [&] { return count("A") == 3; }));
+}
+
 // Under a key no listener holds a node of, the feed's reports leave the commits' writes out: the values a
 // server keeps follow the other server's commits there by the paths those commits list.
 TEST_F(TwoServers, ValuesKeptFollowCommitsUnderAKeyNoOneListensTo) {

@@ -132,9 +132,6 @@ inline constexpr Statement kSql[kStatementCount] = {
 inline constexpr const char* kTakeKey = "SELECT value::bigint FROM meta WHERE key = $1 FOR UPDATE";
 inline constexpr const char* kShareRoot = "SELECT 1 FROM meta WHERE key = 'seq' FOR KEY SHARE";
 inline constexpr const char* kVersions = "SELECT nextval('node_version') FROM generate_series(1, $1::int)";
-// The paths of the feed's rows of a key after a commit number, up to one more than a follower reads at once.
-inline constexpr const char* kFeedSince =
-    "SELECT paths FROM feed WHERE key = $1 AND pos > $2::bigint ORDER BY pos LIMIT 257";
 // The keys' counters moved on (arrays of the keys' rows and of their commits' count) and the commits' rows of
 // the feed (arrays of keys, of each commit's place among its key's, 1, 2..., and of changes), numbered after
 // the counters as they were, with each commit's paths (one a line), in one statement; it answers each commit's
@@ -145,24 +142,30 @@ inline constexpr const char* kCommits =
     " INSERT INTO feed (key, pos, changes, paths) SELECT f.key, c.base + f.i, f.changes, f.paths"
     " FROM unnest($3::text[], $4::bigint[], $5::text[], $6::text[]) AS f(key, i, changes, paths) JOIN c ON c.k = f.key"
     " RETURNING key, pos";
-// Fails (a division by zero) unless the feed holds every commit of key $1 after number $2, up to its counter
-// (row $4), each with its list of paths, and none of them wrote at, above or below one of the paths $3: what a
-// transaction that made its rows before taking the key's row asks once it holds it. It reads the lists only,
-// none of the values.
-inline constexpr const char* kNoneOfTheirs =
-    "SELECT 1 / (CASE WHEN m.n - $2::bigint <= 256"
-    " AND (SELECT count(paths) FROM feed WHERE key = $1 AND pos > $2::bigint) = m.n - $2::bigint"
-    " AND NOT EXISTS (SELECT 1 FROM feed f, unnest(string_to_array(f.paths, E'\\n')) AS e(p), unnest($3::text[]) AS mine(p)"
-    " WHERE f.key = $1 AND f.pos > $2::bigint AND (e.p = mine.p OR starts_with(e.p, mine.p || '/')"
-    " OR starts_with(mine.p, e.p || '/'))) THEN 1 ELSE 0 END)"
-    " FROM (SELECT value::bigint AS n FROM meta WHERE key = $4) AS m";
-inline constexpr const char* kVersion = "SELECT nextval('node_version')";
+// What a transaction that made its rows before taking the row of key $1 asks once it holds it (its counter is
+// row $4, our last commit there number $2, the paths we write $3): it fails (a division by zero) unless the
+// feed holds every commit of the key after our last, each with its list of paths, and none of them wrote at,
+// above or below one of ours; then it answers the lists of those commits (up to one more than a follower
+// reads at once), for the records kept. A first row, of no list, is the check's own. It reads the lists only,
+// none of the values. The second form also takes the transaction's version number, once the last key's row
+// is held.
+#define REDOUBT_PG_THEIRS(version, none)                                                                              \
+    "SELECT NULL, 1 / (CASE WHEN m.n - $2::bigint <= 256"                                                        \
+    " AND (SELECT count(paths) FROM feed WHERE key = $1 AND pos > $2::bigint) = m.n - $2::bigint"               \
+    " AND NOT EXISTS (SELECT 1 FROM feed f, unnest(string_to_array(f.paths, E'\\n')) AS e(p),"                  \
+    " unnest($3::text[]) AS mine(p) WHERE f.key = $1 AND f.pos > $2::bigint AND (e.p = mine.p"                   \
+    " OR starts_with(e.p, mine.p || '/') OR starts_with(mine.p, e.p || '/'))) THEN 1 ELSE 0 END)" version         \
+    " FROM (SELECT value::bigint AS n FROM meta WHERE key = $4) AS m"                                             \
+    " UNION ALL (SELECT paths, NULL" none " FROM feed WHERE key = $1 AND pos > $2::bigint ORDER BY pos LIMIT 257)"
+inline constexpr const char* kTheirsSince = REDOUBT_PG_THEIRS("", "");
+inline constexpr const char* kTheirsSinceVersioned = REDOUBT_PG_THEIRS(", nextval('node_version')", ", NULL");
+#undef REDOUBT_PG_THEIRS
 // This server's own row in `meta`, written by the durable transaction that follows each commit of writes.
 inline constexpr const char* kFlushed =
     "INSERT INTO meta (key, value) VALUES ($1, extract(epoch FROM now())::bigint::text)"
     " ON CONFLICT (key) DO UPDATE SET value = excluded.value";
-inline constexpr const char* kPreparedText[] = {kTakeKey, kShareRoot, kVersions, kFeedSince, kCommits, kFlushed,
-                                                kNoneOfTheirs, kVersion};
+inline constexpr const char* kPreparedText[] = {kTakeKey, kShareRoot, kVersions, kCommits, kFlushed,
+                                                kTheirsSince, kTheirsSinceVersioned};
 
 struct ConnCloser {
     void operator()(PGconn* c) const { PQfinish(c); }
