@@ -550,6 +550,29 @@ TEST_F(TwoServers, ARecordRewrittenFromMemoryMovesItsParentsVersion) {
     EXPECT_EQ(two->Get(op, "P").value(), (Value{{"r", {{"n", 3}}}, {"runs", runs}}));
 }
 
+// A key whose counter and commits are gone (a store damaged or cut back by hand) knows none of its commits: a
+// record rewritten from memory there fails the check and runs the ordinary way, so its rows still take a
+// version of their own, and another server's transaction on the parent meets the write instead of writing
+// over it.
+TEST_F(TwoServers, ARecordRewrittenFromMemoryUnderAKeyWithoutItsCounterStillMovesVersions) {
+    ASSERT_FALSE(one->Set(op, "P/r", Value{{"n", 1}}));
+    ASSERT_FALSE(one->Set(op, "P/r", Value{{"n", 2}}));  // kept: rewritten from memory from now on
+    PostgresSchema::Run("DELETE FROM " + schema->name + ".meta WHERE key = 'seq/P'; DELETE FROM " + schema->name +
+                        ".feed WHERE key = 'P'");
+    int runs = 0;
+    auto done = two->Transaction(op, "P", [&](const Value& current) -> std::optional<Value> {
+        if (++runs == 1) {
+            EXPECT_FALSE(one->Set(op, "P/r", Value{{"n", 3}}));
+        }
+        Value next = current;
+        next["runs"] = runs;
+        return next;
+    });
+    ASSERT_TRUE(done) << done.error().Text();
+    EXPECT_GE(runs, 2) << "the transaction did not see the write beside it";
+    EXPECT_EQ(two->Get(op, "P").value(), (Value{{"r", {{"n", 3}}}, {"runs", runs}}));
+}
+
 // A write whose function throws, among others waiting at once, throws to its own caller only: the others
 // commit, and the store writes on.
 TEST_F(TwoServers, AWriteThatThrowsTakesOnlyItselfDown) {

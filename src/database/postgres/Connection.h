@@ -146,16 +146,17 @@ inline constexpr const char* kCommits =
 // row $4, our last commit there number $2, the paths we write $3): it fails (a division by zero) unless the
 // feed holds every commit of the key after our last, each with its list of paths, and none of them wrote at,
 // above or below one of ours; then it answers the lists of those commits (up to one more than a follower
-// reads at once), for the records kept. A first row, of no list, is the check's own. It reads the lists only,
-// none of the values. The second form also takes the transaction's version number, once the last key's row
-// is held.
+// reads at once), for the records kept. A first row, of no list, is the check's own, there whether or not the
+// counter is (a counter missing fails the check, as it leaves the key's commits unknown, and the version number
+// would not be taken). It reads the lists only, none of the values. The second form also takes the
+// transaction's version number, once the last key's row is held.
 #define REDOUBT_PG_THEIRS(version, none)                                                                              \
     "SELECT NULL, 1 / (CASE WHEN m.n - $2::bigint <= 256"                                                        \
     " AND (SELECT count(paths) FROM feed WHERE key = $1 AND pos > $2::bigint) = m.n - $2::bigint"               \
     " AND NOT EXISTS (SELECT 1 FROM feed f, unnest(string_to_array(f.paths, E'\\n')) AS e(p),"                  \
     " unnest($3::text[]) AS mine(p) WHERE f.key = $1 AND f.pos > $2::bigint AND (e.p = mine.p"                   \
     " OR starts_with(e.p, mine.p || '/') OR starts_with(mine.p, e.p || '/'))) THEN 1 ELSE 0 END)" version         \
-    " FROM (SELECT value::bigint AS n FROM meta WHERE key = $4) AS m"                                             \
+    " FROM (SELECT (SELECT value::bigint FROM meta WHERE key = $4) AS n) AS m"                                    \
     " UNION ALL (SELECT paths, NULL" none " FROM feed WHERE key = $1 AND pos > $2::bigint ORDER BY pos LIMIT 257)"
 inline constexpr const char* kTheirsSince = REDOUBT_PG_THEIRS("", "");
 inline constexpr const char* kTheirsSinceVersioned = REDOUBT_PG_THEIRS(", nextval('node_version')", ", NULL");
