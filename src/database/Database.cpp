@@ -219,6 +219,14 @@ struct Database::Impl {
         return out;
     }
 
+    // The changes as the rules take them (a null value removes its node).
+    static std::vector<Rules::Write> RuleWrites(const std::vector<Change>& changes) {
+        std::vector<Rules::Write> writes;
+        writes.reserve(changes.size());
+        for (const auto& c : changes) writes.push_back({c.path, c.value.is_null() ? nullptr : &c.value});
+        return writes;
+    }
+
     // A state of the tree that holds nothing it can tell: any question of it notes that it was asked, and fails.
     class Unread final : public Reader {
     public:
@@ -241,12 +249,9 @@ struct Database::Impl {
     // store holds, and the writer, which runs one write at a time, need not ask them again. Rules that read the
     // tree (or refuse) are asked in the write's transaction as usual.
     bool AllowedOnNothingStored(const Auth& auth, const std::vector<Change>& changes, std::int64_t now) const {
-        std::vector<Rules::Write> writes;
-        writes.reserve(changes.size());
-        for (const auto& c : changes) writes.push_back({c.path, c.value.is_null() ? nullptr : &c.value});
         Unread before;
         Pending after(before, changes);
-        return !rules.CheckWrite(auth, writes, before, after, now) && !before.asked;
+        return !rules.CheckWrite(auth, RuleWrites(changes), before, after, now) && !before.asked;
     }
 
     struct Event {
@@ -290,11 +295,8 @@ struct Database::Impl {
         // The rules see the tree before and after the changes before anything is written (unless they already
         // allowed them on nothing stored).
         if (!allowed) {
-            std::vector<Rules::Write> writes;
-            writes.reserve(changes.size());
-            for (const auto& c : changes) writes.push_back({c.path, c.value.is_null() ? nullptr : &c.value});
             Pending after(w, changes);
-            if (Status e = rules.CheckWrite(auth, writes, w, after, now)) return e;
+            if (Status e = rules.CheckWrite(auth, RuleWrites(changes), w, after, now)) return e;
         }
 
         std::vector<std::map<std::string, Value>> old;

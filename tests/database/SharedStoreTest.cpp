@@ -532,45 +532,31 @@ TEST(SharedStore, AStoreMadeBeforeItsFeedListedPathsIsTakenOn) {
 }
 
 // A record rewritten from the value kept, its rows made before its key's row was taken, moves the version that
-// another server's transaction on its parent compares: the transaction runs again on what it wrote.
+// another server's transaction on its parent compares: the transaction runs again on what it wrote. So it does
+// under a key whose counter and commits are gone (a store damaged or cut back by hand), which knows none of its
+// commits: the write fails the check and runs the ordinary way, its rows still taking a version of their own.
 TEST_F(TwoServers, ARecordRewrittenFromMemoryMovesItsParentsVersion) {
-    ASSERT_FALSE(one->Set(op, "P/r", Value{{"n", 1}}));
-    ASSERT_FALSE(one->Set(op, "P/r", Value{{"n", 2}}));  // kept: rewritten from memory from now on
-    int runs = 0;
-    auto done = two->Transaction(op, "P", [&](const Value& current) -> std::optional<Value> {
-        if (++runs == 1) {
-            EXPECT_FALSE(one->Set(op, "P/r", Value{{"n", 3}}));
-        }
-        Value next = current;
-        next["runs"] = runs;
-        return next;
-    });
-    ASSERT_TRUE(done) << done.error().Text();
-    EXPECT_GE(runs, 2);
-    EXPECT_EQ(two->Get(op, "P").value(), (Value{{"r", {{"n", 3}}}, {"runs", runs}}));
-}
-
-// A key whose counter and commits are gone (a store damaged or cut back by hand) knows none of its commits: a
-// record rewritten from memory there fails the check and runs the ordinary way, so its rows still take a
-// version of their own, and another server's transaction on the parent meets the write instead of writing
-// over it.
-TEST_F(TwoServers, ARecordRewrittenFromMemoryUnderAKeyWithoutItsCounterStillMovesVersions) {
-    ASSERT_FALSE(one->Set(op, "P/r", Value{{"n", 1}}));
-    ASSERT_FALSE(one->Set(op, "P/r", Value{{"n", 2}}));  // kept: rewritten from memory from now on
-    PostgresSchema::Run("DELETE FROM " + schema->name + ".meta WHERE key = 'seq/P'; DELETE FROM " + schema->name +
-                        ".feed WHERE key = 'P'");
-    int runs = 0;
-    auto done = two->Transaction(op, "P", [&](const Value& current) -> std::optional<Value> {
-        if (++runs == 1) {
-            EXPECT_FALSE(one->Set(op, "P/r", Value{{"n", 3}}));
-        }
-        Value next = current;
-        next["runs"] = runs;
-        return next;
-    });
-    ASSERT_TRUE(done) << done.error().Text();
-    EXPECT_GE(runs, 2) << "the transaction did not see the write beside it";
-    EXPECT_EQ(two->Get(op, "P").value(), (Value{{"r", {{"n", 3}}}, {"runs", runs}}));
+    for (bool counterGone : {false, true}) {
+        const std::string key = counterGone ? "Q" : "P";
+        SCOPED_TRACE(counterGone ? "the key's counter gone" : "the key as it is");
+        ASSERT_FALSE(one->Set(op, key + "/r", Value{{"n", 1}}));
+        ASSERT_FALSE(one->Set(op, key + "/r", Value{{"n", 2}}));  // kept: rewritten from memory from now on
+        if (counterGone)
+            PostgresSchema::Run("DELETE FROM " + schema->name + ".meta WHERE key = 'seq/" + key + "'; DELETE FROM " +
+                                schema->name + ".feed WHERE key = '" + key + "'");
+        int runs = 0;
+        auto done = two->Transaction(op, key, [&](const Value& current) -> std::optional<Value> {
+            if (++runs == 1) {
+                EXPECT_FALSE(one->Set(op, key + "/r", Value{{"n", 3}}));
+            }
+            Value next = current;
+            next["runs"] = runs;
+            return next;
+        });
+        ASSERT_TRUE(done) << done.error().Text();
+        EXPECT_GE(runs, 2) << "the transaction did not see the write beside it";
+        EXPECT_EQ(two->Get(op, key).value(), (Value{{"r", {{"n", 3}}}, {"runs", runs}}));
+    }
 }
 
 // A write whose function throws, among others waiting at once, throws to its own caller only: the others
