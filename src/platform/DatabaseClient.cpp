@@ -277,8 +277,14 @@ struct Watch {
         auto value = ParseAnswer(data);
         if (!value) return false;
         if (kind == "error") {
-            spdlog::warn("Database: cannot listen to {}: {}: {}", w.path, value->value("error", std::string("error")),
-                         value->value("message", std::string()));
+            std::string code = value->value("error", std::string("error"));
+            // A store away for a moment passes: the stream ends and the listener connects again, as when the
+            // connection is cut. Any other error (the read refused, the player banned) would be met again.
+            if (code == "unavailable") {
+                spdlog::info("Database: listening to {}: {}", w.path, value->value("message", std::string()));
+                return false;
+            }
+            spdlog::warn("Database: cannot listen to {}: {}: {}", w.path, code, value->value("message", std::string()));
             refused = true;
             return false;
         }

@@ -11,6 +11,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include <spdlog/spdlog.h>
+
 #include "platform/DatabaseClient.h"
 #include "platform/Identity.h"
 
@@ -140,8 +142,28 @@ void Refuse(FrontResponse& res, int status, const std::string& code, const std::
     Json(res, status, {{"error", code}, {"message", message}});
 }
 
+// What a client is told of an error. A failing store's own account (its file's path, its database's address,
+// socket and user, the database's own error text) is the operator's business: it goes to the server's log, at
+// most once a second, and the client learns only that the store is away for now.
+std::string Told(const database::Error& e) {
+    if (e.code != Code::unavailable) return e.message;
+    static std::atomic<std::int64_t> lastLogged{0};
+    static std::atomic<int> unlogged{0};
+    std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::steady_clock::now().time_since_epoch()).count();
+    std::int64_t last = lastLogged.load();
+    if (now > last && lastLogged.compare_exchange_strong(last, now)) {
+        int more = unlogged.exchange(0);
+        if (more > 0) spdlog::warn("Database: the store failed: {} ({} more failures since the last)", e.message, more);
+        else spdlog::warn("Database: the store failed: {}", e.message);
+    } else {
+        ++unlogged;
+    }
+    return "the store cannot be reached just now; try again shortly";
+}
+
 void Error(FrontResponse& res, const database::Error& e) {
-    Refuse(res, StatusOf(e.code), std::string(database::CodeName(e.code)), e.message);
+    Refuse(res, StatusOf(e.code), std::string(database::CodeName(e.code)), Told(e));
 }
 
 // The listeners' side of the service: event streams on nodes of the tree. Each node listened to is a topic with
@@ -242,7 +264,7 @@ private:
                     topic.opening ? db_.Query(j.auth, j.path, database::Query::ByKey().LimitToFirst(1)) : db_.Get(j.auth, j.path);
                 if (!now) {
                     j.stream->Send(Event("error", {{"error", std::string(database::CodeName(now.error().code))},
-                                                   {"message", now.error().message}}));
+                                                   {"message", Told(now.error())}}));
                     j.stream->Close();
                     continue;
                 }

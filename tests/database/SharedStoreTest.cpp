@@ -57,21 +57,6 @@ bool HearAll(const std::vector<database::Database*>& dbs, F done) {
     return true;
 }
 
-std::string Script() {
-    return (std::filesystem::path(__FILE__).parent_path() / "../../tools/throwaway-postgres.sh").string();
-}
-std::string Cluster(const std::string& what, const std::filesystem::path& dir) {
-    std::string cmd = Script() + " " + what + " " + dir.string() + " 2>&1";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, p)) out += buf;
-        ::pclose(p);
-    }
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
-
 // Two servers on a fresh schema of the tests' database.
 class TwoServers : public testing::Test {
 protected:
@@ -365,11 +350,11 @@ TEST(SharedStore, ADatabaseLostAndRestoredMidLoadCostsNoCommittedWrite) {
                                                  std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::add);
     std::filesystem::path cluster = dir / "pg";
-    std::string url = Cluster("start", cluster);
+    std::string url = ThrowawayCluster("start", cluster);
     ASSERT_EQ(url.rfind("postgresql://", 0), 0u) << url;
     struct Stop {
         std::filesystem::path d;
-        ~Stop() { Cluster("stop", d); }
+        ~Stop() { ThrowawayCluster("stop", d); }
     } stop{cluster};
 
     auto db = OpenOn(url);
@@ -403,9 +388,9 @@ TEST(SharedStore, ADatabaseLostAndRestoredMidLoadCostsNoCommittedWrite) {
             }
         });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(Cluster("kill", cluster), "");
+    EXPECT_EQ(ThrowawayCluster("kill", cluster), "");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(Cluster("resume", cluster), "");
+    EXPECT_EQ(ThrowawayCluster("resume", cluster), "");
     restored = true;
     for (auto& w : writers) w.join();
     EXPECT_GE(afterRestore.load(), 50) << "the store did not write again after the database came back";

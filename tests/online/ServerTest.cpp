@@ -528,6 +528,98 @@ TEST(ServerProtocol, ABanRefusesEveryRequestOfThePlayer) {
     listen(token);  // listens again once the ban is gone
 }
 
+// While its store is away a server answers every request `unavailable` and tells the client nothing of the
+// store's own account (its database's socket, folder and user, the database's own words), and it serves again
+// by itself once the store is back.
+TEST(ServerProtocol, AStoreAwayIsAnsweredUnavailableAndNoMore) {
+    if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
+    TempFolder dir;
+    // The cluster's own user (when the tests run as root) reaches its folder through this one.
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                                                 std::filesystem::perms::others_read |
+                                                 std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    std::filesystem::path cluster = dir / "pg";
+    std::string url = ThrowawayCluster("start", cluster);
+    ASSERT_EQ(url.rfind("postgresql://", 0), 0u) << url;
+    struct Stop {
+        std::filesystem::path d;
+        ~Stop() { ThrowawayCluster("stop", d); }
+    } stop{cluster};
+
+    TestServer server({}, {}, url);
+    auto id = platform::Identity::LoadOrCreate(server.dir / "player");
+    ASSERT_TRUE(id);
+    httplib::Client raw(server.url());
+    httplib::Headers as{{"Authorization", "Bearer " + id->Token(std::time(nullptr))}};
+    std::string mine = "/db/Backup/" + id->id() + ".json";
+    ASSERT_EQ(raw.Put(mine.c_str(), as, R"({"keysInt":{"Gold":1}})", "application/json")->status, 200);
+
+    ASSERT_EQ(ThrowawayCluster("kill", cluster), "");
+    std::vector<httplib::Result> answers;
+    answers.push_back(raw.Get(mine.c_str(), as));
+    answers.push_back(raw.Get("/db/Chat/lobby.json", as));
+    answers.push_back(raw.Put(mine.c_str(), as, R"({"keysInt":{"Gold":2}})", "application/json"));
+    httplib::Headers listening = as;
+    listening.emplace("Accept", "text/event-stream");
+    answers.push_back(raw.Get("/db/Chat/lobby.json", listening));
+    for (auto& a : answers) {
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->status, 503) << a->body;
+        EXPECT_NE(a->body.find("\"unavailable\""), std::string::npos) << a->body;
+        for (const char* told : {"PGSQL", "socket", "redoubt-test", "postgres"})
+            EXPECT_EQ(a->body.find(told), std::string::npos) << a->body;
+    }
+
+    ASSERT_EQ(ThrowawayCluster("resume", cluster), "");
+    int status = 0;
+    for (int i = 0; i < 100 && status != 200; ++i) {
+        auto r = raw.Get(mine.c_str(), as);
+        status = r ? r->status : -1;
+        if (status != 200) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(status, 200) << "the server did not serve again once its store was back";
+}
+
+// A listener whose stream ends with an error that passes (the store away for a moment) connects again and goes
+// on hearing the node; one whose read is refused stops.
+TEST(ServerProtocol, AListenerMetByAStoreAwayConnectsAgain) {
+    platform::FrontServer http;
+    std::atomic<int> opened{0};
+    http.Route("GET", "/db/*.json", [&](const platform::FrontRequest& req, platform::FrontResponse& res) {
+        bool refused = req.matches[0] == "Closed";
+        int n = opened++;
+        res.open = [refused, n](std::shared_ptr<platform::EventStream> s) {
+            auto text = [](std::string t) { return std::make_shared<const std::string>(std::move(t)); };
+            if (refused || n == 0) {
+                s->Send(text(std::string("event: error\ndata: {\"error\":\"") +
+                             (refused ? "permission_denied" : "unavailable") + "\",\"message\":\"...\"}\n\n"));
+                return s->Close();
+            }
+            s->Send(text("event: value\ndata: {}\n\n"));
+            s->Send(text("event: child\ndata: {\"key\":\"a\",\"value\":1}\n\n"));
+        };
+    });
+    int port = http.BindAnyPort("127.0.0.1");
+    std::thread serving([&] { http.Run(); });
+    auto client = platform::DatabaseClient::Remote("http://127.0.0.1:" + std::to_string(port));
+    std::vector<std::string> heard;
+    ASSERT_NE(client->OnChildAdded("Room", [&](const std::string& key, const json&) { heard.push_back(key); }), 0u);
+    for (int i = 0; i < 300 && heard.empty(); ++i) {
+        client->Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(heard, std::vector<std::string>{"a"});
+    // Refused for good: asked once, and not again.
+    int before = opened;
+    ASSERT_NE(client->OnChildAdded("Closed", [&](const std::string& key, const json&) { heard.push_back(key); }), 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(opened - before, 1);
+    client.reset();
+    http.Stop();
+    serving.join();
+}
+
 // What the server takes from a client: bodies of bad text are refused as such, a zero limit is no query,
 // analytics come from signed-in players in posts of bounded size, and a port in use is not shared.
 TEST(ServerProtocol, BadBodiesAndAnalyticsAreRefusedWithTheirReason) {

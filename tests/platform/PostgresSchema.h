@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 inline std::string TestPostgresUrl() {
@@ -48,3 +50,18 @@ struct PostgresSchema {
         PQfinish(c);
     }
 };
+
+/// Runs tools/throwaway-postgres.sh on a cluster of a test's own in `dir` (start, stop, kill, resume); what it
+/// printed (the URL, for start), or its complaint.
+inline std::string ThrowawayCluster(const std::string& what, const std::filesystem::path& dir) {
+    auto script = std::filesystem::path(__FILE__).parent_path() / "../../tools/throwaway-postgres.sh";
+    std::string cmd = script.string() + " " + what + " " + dir.string() + " 2>&1";
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        ::pclose(p);
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
