@@ -736,6 +736,33 @@ TEST(SharedStore, ManyWritesInOneTransactionEndAsOnTheEmbeddedStore) {
 // A server cut off from the database (here: through a relay that is cut) serves nothing it kept from before:
 // another server's version change and ban are not hidden behind its memory. Its reads fail with `unavailable`
 // until it reaches the database again, and then answer what the other server wrote.
+// A database that takes the connection and then says nothing (its machine or its process hung) is given up on
+// within the connect timeout, so that a server starting, or connecting again after losing it, goes on rather
+// than waiting for it for good.
+TEST(SharedStore, ADatabaseThatNeverAnswersIsGivenUpOn) {
+    // Listened on and never accepted: the system completes each connection, and nobody answers on it.
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&at), size), 0) << std::strerror(errno);
+    ASSERT_EQ(::listen(fd, 8), 0);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size);
+    std::string url = "postgresql://127.0.0.1:" + std::to_string(ntohs(at.sin_port)) + "/redoubt?user=redoubt";
+
+    auto start = std::chrono::steady_clock::now();
+    auto opening = std::async(std::launch::async, [&] { return database::PgStore::Open(url, 1); });
+    bool ended = opening.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::close(fd);  // a connection still waiting fails now
+    auto store = opening.get();
+    EXPECT_TRUE(ended) << "still connecting after 30 s";
+    ASSERT_FALSE(store);
+    EXPECT_EQ(store.error().code, database::Code::unavailable) << store.error().Text();
+    EXPECT_LT(seconds, 25);
+}
+
 TEST(SharedStore, AServerCutOffFromTheDatabaseServesNothingItKeptFromBefore) {
     if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
     PostgresSchema schema;

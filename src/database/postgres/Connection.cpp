@@ -352,7 +352,15 @@ std::string Connection::Open(const std::string& url) {
     pending = 0;
     mayFail.clear();
     pipelineFailed = false;
-    conn.reset(PQconnectdb(url.c_str()));
+    // A database that takes the connection and then says nothing, or whose machine is cut off without a word,
+    // is given up on rather than waited for: a connection takes at most 10 s to open, an idle one is probed
+    // after 10 s and dropped after three probes unanswered 5 s apart, and one whose sent bytes go unacknowledged
+    // for 30 s is dropped (all but the first matter on TCP only). The URL may set any of them otherwise: it comes
+    // last, and what it names wins.
+    const char* keys[] = {"connect_timeout", "keepalives", "keepalives_idle", "keepalives_interval",
+                          "keepalives_count", "tcp_user_timeout", "dbname", nullptr};
+    const char* values[] = {"10", "1", "10", "5", "3", "30000", url.c_str(), nullptr};
+    conn.reset(PQconnectdbParams(keys, values, 1));
     if (!conn || PQstatus(conn.get()) != CONNECTION_OK) {
         std::string why = Reason(conn.get(), nullptr);
         conn.reset();
