@@ -565,6 +565,33 @@ struct ServerProcesses {
 // Players of the load on public servers: enough that none of them, and no address, goes past its rate.
 constexpr int kPublicPlayers = 8192;
 
+// How fast the servers' cores are just now: the milliseconds a fixed piece of a server's own work takes (2,000
+// profiles parsed from their text and written out again) on one thread of those cores, the median of the last
+// three of five (the first wake the core from its rest).
+// The cores here are shared with other machines' work, and every figure of a load moves with this one, so
+// figures taken at different times compare by it.
+double ReferenceWorkMs(const std::vector<int>& cores) {
+    double ms = 0;
+    std::thread worker([&] {
+        CoreSplit::Pin(cores, pthread_self());
+        const std::string text = BenchProfile("reference", 1).dump();
+        std::vector<double> runs;
+        std::size_t sink = 0;
+        for (int run = 0; run < 5; ++run) {
+            auto t0 = Clock::now();
+            for (int i = 0; i < 2000; ++i) {
+                auto v = database::ParseJson(text);
+                if (v) sink += v->dump().size();
+            }
+            if (run >= 2) runs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        }
+        std::sort(runs.begin(), runs.end());
+        ms = sink > 0 ? runs[1] : 0;
+    });
+    worker.join();
+    return ms;
+}
+
 // The same load on public servers, beside the figures they are held to: 64 or 128 connections (arg 0), reading
 // (arg 1 = 0) or rewriting (1) a 1 KB profile of 8,192 players in turn, on two redoubt-server processes of
 // one PostgreSQL database (arg 2 = 1) or on one of SQLite (0).
@@ -578,12 +605,16 @@ void BM_ServerPublicProcesses(benchmark::State& state) {
     state.SetLabel(fmt::format("{}; target: {} {}/s, p99 under 20 ms", postgres ? "two servers on PostgreSQL" : "one server on SQLite",
                                target, write ? "writes" : "reads"));
     const CoreSplit& cores = CoreSplit::Get();
+    const double before = ReferenceWorkMs(cores.servers);
     LoadFigures f = RunLoad(state, Probe(), int(state.range(0)), write, held->ports, kPublicPlayers, held->pids, cores.load);
+    const double after = ReferenceWorkMs(cores.servers);
+    state.counters["referenceMs"] = (before + after) / 2;
     fmt::print("{}, {} connections, {}: {:.0f} a second (target {:.0f}), p99 {:.1f} ms (target under 20 ms), {} "
-               "errors; the servers had {} and used {:.1f} cores, the load {} threads on {} and used {:.1f}\n",
+               "errors; the servers had {} and used {:.1f} cores, the load {} threads on {} and used {:.1f}; the "
+               "reference work took {:.0f} ms before and {:.0f} ms after on the servers' cores\n",
                postgres ? "two servers on PostgreSQL" : "one server on SQLite", state.range(0), write ? "writes" : "reads",
                f.perSecond, target, f.p99, f.errors, CoreSplit::Text(cores.servers), f.serverCores, f.threads,
-               CoreSplit::Text(cores.load), f.cores);
+               CoreSplit::Text(cores.load), f.cores, before, after);
 }
 BENCHMARK(BM_ServerPublicProcesses)
     ->ArgsProduct({{64, 128}, {0, 1}, {1, 0}})
