@@ -344,18 +344,9 @@ TEST_F(TwoServers, ValuesKeptFollowCommitsUnderAKeyNoOneListensTo) {
 TEST(SharedStore, ADatabaseLostAndRestoredMidLoadCostsNoCommittedWrite) {
     if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
     TempFolder dir;
-    // The cluster's own user (when the tests run as root) reaches its folder through this one.
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
-                                                 std::filesystem::perms::others_read |
-                                                 std::filesystem::perms::others_exec,
-                                 std::filesystem::perm_options::add);
-    std::filesystem::path cluster = dir / "pg";
-    std::string url = ThrowawayCluster("start", cluster);
+    OwnCluster cluster(dir.path());
+    const std::string& url = cluster.url;
     ASSERT_EQ(url.rfind("postgresql://", 0), 0u) << url;
-    struct Stop {
-        std::filesystem::path d;
-        ~Stop() { ThrowawayCluster("stop", d); }
-    } stop{cluster};
 
     auto db = OpenOn(url);
     ASSERT_TRUE(db);
@@ -388,9 +379,9 @@ TEST(SharedStore, ADatabaseLostAndRestoredMidLoadCostsNoCommittedWrite) {
             }
         });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(ThrowawayCluster("kill", cluster), "");
+    EXPECT_EQ(cluster.Run("kill"), "");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(ThrowawayCluster("resume", cluster), "");
+    EXPECT_EQ(cluster.Run("resume"), "");
     restored = true;
     for (auto& w : writers) w.join();
     EXPECT_GE(afterRestore.load(), 50) << "the store did not write again after the database came back";

@@ -534,18 +534,9 @@ TEST(ServerProtocol, ABanRefusesEveryRequestOfThePlayer) {
 TEST(ServerProtocol, AStoreAwayIsAnsweredUnavailableAndNoMore) {
     if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
     TempFolder dir;
-    // The cluster's own user (when the tests run as root) reaches its folder through this one.
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
-                                                 std::filesystem::perms::others_read |
-                                                 std::filesystem::perms::others_exec,
-                                 std::filesystem::perm_options::add);
-    std::filesystem::path cluster = dir / "pg";
-    std::string url = ThrowawayCluster("start", cluster);
+    OwnCluster cluster(dir.path());
+    const std::string& url = cluster.url;
     ASSERT_EQ(url.rfind("postgresql://", 0), 0u) << url;
-    struct Stop {
-        std::filesystem::path d;
-        ~Stop() { ThrowawayCluster("stop", d); }
-    } stop{cluster};
 
     TestServer server({}, {}, url);
     auto id = platform::Identity::LoadOrCreate(server.dir / "player");
@@ -555,7 +546,7 @@ TEST(ServerProtocol, AStoreAwayIsAnsweredUnavailableAndNoMore) {
     std::string mine = "/db/Backup/" + id->id() + ".json";
     ASSERT_EQ(raw.Put(mine.c_str(), as, R"({"keysInt":{"Gold":1}})", "application/json")->status, 200);
 
-    ASSERT_EQ(ThrowawayCluster("kill", cluster), "");
+    ASSERT_EQ(cluster.Run("kill"), "");
     std::vector<httplib::Result> answers;
     answers.push_back(raw.Get(mine.c_str(), as));
     answers.push_back(raw.Get("/db/Chat/lobby.json", as));
@@ -571,7 +562,7 @@ TEST(ServerProtocol, AStoreAwayIsAnsweredUnavailableAndNoMore) {
             EXPECT_EQ(a->body.find(told), std::string::npos) << a->body;
     }
 
-    ASSERT_EQ(ThrowawayCluster("resume", cluster), "");
+    ASSERT_EQ(cluster.Run("resume"), "");
     int status = 0;
     for (int i = 0; i < 100 && status != 200; ++i) {
         auto r = raw.Get(mine.c_str(), as);

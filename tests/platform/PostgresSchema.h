@@ -65,3 +65,21 @@ inline std::string ThrowawayCluster(const std::string& what, const std::filesyst
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
 }
+
+/// A cluster of a test's own in the folder "pg" below `dir`, started at once (`url` is what the start printed:
+/// its URL, or its complaint) and stopped and removed when it goes; `Run` kills or resumes it.
+struct OwnCluster {
+    std::filesystem::path folder;
+    std::string url;
+    explicit OwnCluster(const std::filesystem::path& dir) : folder(dir / "pg") {
+        // The cluster's own user (when the tests run as root) reaches its folder through this one.
+        std::filesystem::permissions(dir, std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                                              std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                     std::filesystem::perm_options::add);
+        url = ThrowawayCluster("start", folder);
+    }
+    ~OwnCluster() { ThrowawayCluster("stop", folder); }
+    OwnCluster(const OwnCluster&) = delete;
+    OwnCluster& operator=(const OwnCluster&) = delete;
+    std::string Run(const std::string& what) const { return ThrowawayCluster(what, folder); }
+};
