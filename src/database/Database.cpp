@@ -170,6 +170,8 @@ struct Database::Impl {
     std::mt19937_64 random{std::random_device{}()};
     // A store other processes write too: listeners learn of every commit from its feed instead.
     bool shared = false;
+    // A transaction that met another writer runs again inside the write (Store::RetriesInWrite).
+    bool retriesInWrite = false;
 
     std::int64_t Now() const { return clock(); }
 
@@ -464,6 +466,7 @@ Database::Database(std::unique_ptr<Store> store, Rules rules) : impl_(std::make_
     impl_->store = std::move(store);
     impl_->rules = std::move(rules);
     impl_->shared = impl_->store->Shared();
+    impl_->retriesInWrite = impl_->store->RetriesInWrite();
     if (impl_->shared)
         impl_->store->Follow(
             [impl = impl_.get()](const std::string& key, std::uint64_t pos, const Puts* puts) {
@@ -672,7 +675,8 @@ Result<Value> Database::Transaction(const Auth& auth, std::string_view text,
     // Over a shared store, a transaction that met another writer runs its function again inside the write,
     // which holds the row of the node's key: it reads the node as the last commit left it, and nothing else
     // writes there before this commits, so transactions of one node on several servers take turns instead of
-    // meeting each other's commits again and again.
+    // meeting each other's commits again and again. So it is over a server's SQLite store, whose writes take
+    // their turns in order: there the write's turn is what holds everything else back.
     auto inWrite = [&]() -> Result<Value> {
         Value answer;
         std::int64_t now = impl_->Now();
@@ -701,7 +705,7 @@ Result<Value> Database::Transaction(const Auth& auth, std::string_view text,
     thread_local std::mt19937 jitter{std::random_device{}()};
     constexpr int kAttempts = 25;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        if (impl_->shared && attempt > 0) return inWrite();
+        if (impl_->retriesInWrite && attempt > 0) return inWrite();
         Value current;
         std::uint64_t version = 0;
         std::int64_t now = impl_->Now();

@@ -6,10 +6,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <mutex>
-
+#include "database/sqlite/Checkpointer.h"
 #include "database/sqlite/File.h"
 #include "database/sqlite/TreeWriter.h"
+#include "database/sqlite/Turns.h"
 
 namespace fs = std::filesystem;
 
@@ -56,9 +56,9 @@ struct ProcessLock {
 };
 
 struct SqliteStore::Impl {
-    ProcessLock lock;  // first: released after the connections below are closed
-    std::mutex mutex;
-    Connection writer;  // one connection: requests are serialised by the mutex anyway
+    ProcessLock lock;   // first: released after the connections below are closed
+    Turns turns;        // the writer's: a server's in the order they were asked for (Turns.h)
+    Connection writer;  // one connection: requests take turns on it anyway
     fs::path file;
     Sequence sequence;
     IndexSet indexes;
@@ -68,6 +68,17 @@ struct SqliteStore::Impl {
     ReaderPool<Connection> readers;
     // With readers (a server's store, which no other process writes while it is open): the values read lately.
     ReadCache values;
+    // With readers: copies the log into the file beside the writer (stopped before any connection closes).
+    std::unique_ptr<Checkpointer> checkpointer;
+
+    ~Impl() {
+        if (checkpointer) {
+            sqlite3_wal_hook(writer.db.get(), nullptr, nullptr);
+            checkpointer.reset();
+        }
+    }
+
+    explicit Impl(bool server) : turns(server) {}
 
     std::int64_t DataVersion() {
         Use u(writer[sDataVersion]);
@@ -108,15 +119,19 @@ Result<std::unique_ptr<SqliteStore>> SqliteStore::Open(const fs::path& file, std
     if (a.state != Attempt::kReady)
         return Fail(Code::unavailable, fmt::format("cannot use {}: {}", file.string(), a.why));
 
-    auto impl = std::make_unique<Impl>();
+    auto impl = std::make_unique<Impl>(readers > 0);
     impl->file = file;
     impl->writer.db = std::move(a.db);
-    // A checkpoint copies the log into the file and syncs both: the one wait on the disk a commit can meet.
-    // Every 8,000 pages (about 32 MB of log) instead of SQLite's 1,000 makes it an eighth as frequent; pages
-    // written again and again, as a player's records are, are copied once per checkpoint. The log's file keeps
-    // its size (up to 40 MB) after one, so that later commits write over it instead of growing it again.
+    // A checkpoint copies the log into the file and syncs both. Every 8,000 pages (about 32 MB of log) instead
+    // of SQLite's 1,000 makes it an eighth as frequent; pages written again and again, as a player's records
+    // are, are copied once per checkpoint. The game's store runs it in the commit that finds the log that long
+    // (the one wait on the disk a commit can meet); a server's, on a thread of its own (below). The log's file
+    // keeps its size (up to 40 MB; a server's, whose log runs on past 8,000 pages while its copy is made, 64 MB)
+    // after one, so that later commits write over it instead of growing it again.
     sqlite3_wal_autocheckpoint(impl->writer.db.get(), kCheckpointPages);
-    sqlite3_exec(impl->writer.db.get(), "PRAGMA journal_size_limit = 41943040", nullptr, nullptr, nullptr);
+    sqlite3_exec(impl->writer.db.get(),
+                 readers > 0 ? "PRAGMA journal_size_limit = 67108864" : "PRAGMA journal_size_limit = 41943040",
+                 nullptr, nullptr, nullptr);
     if (int rc = impl->writer.Prepare(); rc != SQLITE_OK)
         return Fail(Code::unavailable,
                     fmt::format("preparing {}: {}", file.string(), sqlite3_errmsg(impl->writer.db.get())));
@@ -136,6 +151,16 @@ Result<std::unique_ptr<SqliteStore>> SqliteStore::Open(const fs::path& file, std
                             fmt::format("preparing {}: {}", file.string(), sqlite3_errmsg(c->db.get())));
             impl->readers.Add(std::move(c));
         }
+        // Tens of milliseconds of copying and syncing, which every write queued behind the commit that met them
+        // would wait for: a server's store copies beside the writer instead, on a connection of its own (whose
+        // close leaves the last copy to the writer's).
+        Attempt k = Connect(file, SQLITE_OPEN_READWRITE);
+        if (k.state != Attempt::kReady)
+            return Fail(Code::unavailable, fmt::format("cannot open {} to copy its log: {}", file.string(), k.why));
+        sqlite3_db_config(k.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_exec(k.db.get(), "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+        impl->checkpointer = std::make_unique<Checkpointer>(std::move(k.db), impl->turns, kCheckpointPages);
+        impl->checkpointer->Watch(impl->writer.db.get());
     }
     return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(impl)));
 }
@@ -147,7 +172,7 @@ Status SqliteStore::Read(const std::function<Status(Reader&)>& fn) {
         return ReadKept(impl_->values, impl_->readers, [](Connection& c) { return c.Exec(sBegin, "reading"); }, fn);
     }
     if (MemoryOnly::Refuses()) return MemoryOnly::Refusal();
-    std::lock_guard lock(impl_->mutex);
+    std::lock_guard turn(impl_->turns);
     Connection& c = impl_->writer;
     if (Status s = c.Exec(sBegin, "reading")) return s;
     SqlReader<Connection> reader(c, impl_->indexes);
@@ -158,7 +183,7 @@ Status SqliteStore::Read(const std::function<Status(Reader&)>& fn) {
 
 Status SqliteStore::Write(const std::function<Status(Writer&)>& fn) {
     if (MemoryOnly::Refuses()) return MemoryOnly::Refusal();
-    std::lock_guard lock(impl_->mutex);
+    std::lock_guard turn(impl_->turns);
     Connection& w = impl_->writer;
     if (Status s = w.Exec(sBeginImmediate, "writing")) return s;
     // Someone else committed since our last commit: numbers of the current block may be in use.
@@ -187,10 +212,12 @@ Status SqliteStore::Write(const std::function<Status(Writer&)>& fn) {
     return {};
 }
 
+bool SqliteStore::RetriesInWrite() const { return !impl_->readers.empty(); }
+
 Status SqliteStore::UseIndexes(const std::vector<OrderIndex>& indexes) {
     IndexSet wanted{indexes};
     {
-        std::lock_guard lock(impl_->mutex);
+        std::lock_guard turn(impl_->turns);
         impl_->indexes = wanted;
     }
     impl_->readers.SetIndexes(wanted);

@@ -35,6 +35,8 @@ public:
     Status Read(const std::function<Status(Reader&)>& fn) override;
     Status Write(const std::function<Status(Writer&)>& fn) override;
     Status UseIndexes(const std::vector<OrderIndex>& indexes) override;
+    /// A store with readers takes its writes in the order they came.
+    bool RetriesInWrite() const override;
 
     const std::filesystem::path& File() const;
 

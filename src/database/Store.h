@@ -171,6 +171,10 @@ public:
     /// Whether other processes write this store too; such a store reports every commit, its own and theirs,
     /// through Follow.
     virtual bool Shared() const { return false; }
+    /// Whether a transaction that met another writer runs its function again inside the write instead of
+    /// reading again: so it is over a shared store, and over one whose writes take their turns in the order they
+    /// came, where a read outside would meet every write queued behind it again and again.
+    virtual bool RetriesInWrite() const { return Shared(); }
     /// Starts reporting each commit made after the current one to `feed`, on a thread of the store; an empty
     /// feed stops it (and waits until no report is running). Only a shared store reports anything. `heeds`, when
     /// given, is asked on that thread before each report.

@@ -1,6 +1,11 @@
 // The embedded store's file: what survives a reopen, the seed, and a damaged file.
+#include <poll.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <thread>
 
@@ -114,6 +119,97 @@ TEST_P(DatabaseTest, ReadersSeeEveryWriteThatReturnedBeforeThem) {
     EXPECT_NE(second.error().message.find("another program"), std::string::npos) << second.error().Text();
     Open(o);  // the file is free again once the store is closed
     EXPECT_EQ(Get("T/p3/wave"), 3040);
+}
+
+// A server's store copies its log into the file beside the writer. Under writes that never pause, the log
+// must still start again (its file stays within its limit instead of growing for as long as the writes last),
+// every write answered must be read back at once, and after the process is killed in the middle of it all the
+// file opens whole with every answered write in it, each record as one write left it.
+TEST_F(SqliteTest, AServersLogStartsAgainUnderSteadyWritesAndAKillLosesNothingAnswered) {
+    db.reset();
+    constexpr int kThreads = 4, kWrites = 8000;
+    auto record = [](int t, int n) {
+        // A pad that differs from one write to the next, so that each rewrites its pages.
+        return database::Value{{"n", n}, {"pad", std::string(12000, char('a' + (t * 7 + n) % 26))}};
+    };
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        database::Database::Options o;
+        o.file = File();
+        o.readers = 2;
+        auto opened = database::Database::Open(o);
+        if (!opened) ::_exit(2);
+        std::vector<std::thread> writers;
+        for (int t = 0; t < kThreads; ++t)
+            writers.emplace_back([&, t] {
+                std::string path = "T/p" + std::to_string(t);
+                for (int n = 1;; ++n) {
+                    std::array<int, 2> report{t, n};
+                    if ((*opened)->Set(op, path, record(t, n)))
+                        report[1] = -1;
+                    else if (auto got = (*opened)->Get(op, path + "/n"); !got || *got != n)
+                        report[1] = -2;
+                    if (::write(pipeFds[1], report.data(), sizeof report) != sizeof report || report[1] < 0) ::_exit(3);
+                }
+            });
+        for (auto& w : writers) w.join();
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    ASSERT_GT(child, 0);
+
+    std::array<int, kThreads> answered{};
+    int total = 0, fault = 0;
+    std::uintmax_t longestLog = 0;
+    bool killed = false;
+    auto killChild = [&] {
+        if (!killed) ::kill(child, SIGKILL);
+        killed = true;
+    };
+    for (;;) {
+        if (total >= kWrites) killChild();
+        pollfd p{pipeFds[0], POLLIN, 0};
+        if (::poll(&p, 1, 30000) <= 0) break;  // nothing for 30 s: stuck
+        std::array<int, 2> report{};
+        if (::read(pipeFds[0], report.data(), sizeof report) != sizeof report) break;  // the child is gone
+        if (report[1] < 0)
+            fault = report[1];
+        else
+            answered[std::size_t(report[0])] = report[1];
+        if (++total % 100 == 0) {
+            std::error_code ec;
+            longestLog = std::max(longestLog, std::filesystem::file_size(File().string() + "-wal", ec));
+        }
+    }
+    killChild();
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(pipeFds[0]);
+    ASSERT_EQ(fault, 0) << "-1: a write failed; -2: a read after it did not see it";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << status;
+    ASSERT_GE(total, kWrites);
+    // About 32,000 pages were written: a log that never started again would pass 120 MB.
+    EXPECT_LE(longestLog, std::uintmax_t(64) << 20);
+
+    std::string notice;
+    database::Database::Options o;
+    o.file = File();
+    auto reopened = database::Database::Open(o, &notice);
+    ASSERT_TRUE(reopened) << reopened.error().Text();
+    db = std::move(*reopened);
+    EXPECT_TRUE(notice.empty()) << notice;
+    for (int t = 0; t < kThreads; ++t) {
+        database::Value got = Get("T/p" + std::to_string(t));
+        ASSERT_TRUE(got.contains("n")) << got.dump().substr(0, 80);
+        int n = got["n"].get<int>();
+        // The write after the last one answered may have committed before the kill, unanswered.
+        EXPECT_TRUE(n == answered[std::size_t(t)] || n == answered[std::size_t(t)] + 1)
+            << "writer " << t << ": " << n << " stored, " << answered[std::size_t(t)] << " answered";
+        EXPECT_EQ(got, record(t, n)) << "writer " << t;
+    }
 }
 
 // The records a writer keeps: a write drops what lies at, above and below its path and nothing beside it (a

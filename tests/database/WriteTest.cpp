@@ -54,22 +54,30 @@ TEST_P(DatabaseTest, PushKeysAreUniqueAndInTimeOrder) {
     EXPECT_EQ(all->begin().key(), keys.back());
 }
 
+// On the game's store and on a server's (reads on connections of their own, writes in order of arrival).
 TEST_P(DatabaseTest, TransactionsFromEightThreadsLoseNoIncrement) {
     constexpr int kThreads = 8, kEach = 250;
-    std::atomic<int> failed{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&] {
-            for (int i = 0; i < kEach; ++i) {
-                auto r = db->Transaction(op, "counter", [](const Value& v) -> std::optional<Value> {
-                    return v.is_null() ? 1 : v.get<std::int64_t>() + 1;
-                });
-                if (!r) ++failed;
-            }
-        });
-    for (auto& t : threads) t.join();
-    EXPECT_EQ(failed.load(), 0);
-    EXPECT_EQ(Get("counter"), kThreads * kEach);
+    for (int readers : {0, 2}) {
+        SCOPED_TRACE(readers ? "a server's store" : "the game's store");
+        database::Database::Options o;
+        o.readers = readers;
+        Open(o);
+        std::string counter = "counter" + std::to_string(readers);
+        std::atomic<int> failed{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&] {
+                for (int i = 0; i < kEach; ++i) {
+                    auto r = db->Transaction(op, counter, [](const Value& v) -> std::optional<Value> {
+                        return v.is_null() ? 1 : v.get<std::int64_t>() + 1;
+                    });
+                    if (!r) ++failed;
+                }
+            });
+        for (auto& t : threads) t.join();
+        EXPECT_EQ(failed.load(), 0);
+        EXPECT_EQ(Get(counter), kThreads * kEach);
+    }
 }
 
 TEST_P(DatabaseTest, TransactionRetriesOnAConcurrentWriteAndReportsWhatItCommitted) {

@@ -1,0 +1,91 @@
+#include "database/sqlite/Checkpointer.h"
+
+#include <spdlog/spdlog.h>
+
+namespace database::sqlite {
+
+namespace {
+// Once a copy had fewer pages than this to copy (those written while the one before it ran), the last ones
+// are copied in a turn of the writer's. Their cost is mostly the two syncs, and a sync waits for every page
+// still on its way to the disk, so the copies before it leave as little as they can: each copies about what
+// was written during the last, a few times fewer each time.
+constexpr int kFewPages = 64;
+// Copies without the writer before that turn is taken anyway.
+constexpr int kMostCopies = 16;
+}  // namespace
+
+Checkpointer::Checkpointer(Db db, Turns& turns, int pages)
+    : db_(std::move(db)), turns_(turns), pages_(pages), due_(pages), thread_([this] { Run(); }) {}
+
+Checkpointer::~Checkpointer() {
+    {
+        std::lock_guard l(m_);
+        stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+void Checkpointer::Watch(sqlite3* writer) { sqlite3_wal_hook(writer, &Checkpointer::Committed, this); }
+
+// On the writer's thread, in its turn, after each commit.
+int Checkpointer::Committed(void* self, sqlite3*, const char*, int frames) {
+    auto& k = *static_cast<Checkpointer*>(self);
+    if (frames < k.lastFrames_) k.due_ = k.pages_;  // the log started again
+    k.lastFrames_ = frames;
+    if (frames >= k.due_) {
+        // Asked again a quarter of the way further, should the log not start again (a reader still in it).
+        k.due_ = frames + k.pages_ / 4;
+        {
+            std::lock_guard l(k.m_);
+            k.wanted_ = true;
+        }
+        k.wake_.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void Checkpointer::Run() {
+    std::unique_lock l(m_);
+    while (true) {
+        wake_.wait(l, [&] { return wanted_ || stop_; });
+        if (stop_) return;
+        l.unlock();
+        Copy();
+        l.lock();
+        // What was asked meanwhile was this copy's to do, or is asked again a quarter of the way further.
+        wanted_ = false;
+    }
+}
+
+void Checkpointer::Copy() {
+    int log = 0, done = 0, before = 0;
+    for (int copies = 0; copies < kMostCopies; ++copies) {
+        int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done);
+        if (rc != SQLITE_OK) {
+            spdlog::warn("Database: copying the log into the file: {}", sqlite3_errmsg(db_.get()));
+            return;
+        }
+        if (log < pages_) return;  // it started again meanwhile
+        // All of it copied, and few pages came while this copy ran: the rest is for the writer's turn.
+        if (done == log && log - before < kFewPages) break;
+        before = log;
+    }
+    // A copy that does not reach the log's end (a commit came while it ran) does not sync the file; the one that
+    // does syncs everything the copies before it wrote. That sync, of tens of megabytes, is made here, before the
+    // writer waits, so that the last copy's sync has only its own few pages left to write.
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
+        file->pMethods)
+        file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+    // The last pages, with the writer waiting: the write after this starts the log again.
+    turns_.LockFirst();
+    struct Release {
+        Turns& t;
+        ~Release() { t.unlock(); }
+    } release{turns_};
+    if (sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done) != SQLITE_OK)
+        spdlog::warn("Database: copying the log into the file: {}", sqlite3_errmsg(db_.get()));
+}
+
+}  // namespace database::sqlite
