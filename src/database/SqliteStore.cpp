@@ -62,6 +62,8 @@ struct SqliteStore::Impl {
     fs::path file;
     Sequence sequence;
     IndexSet indexes;
+    // A server's records are many and rewritten in turn: with fewer entries than players (8,192 in the bench),
+    // the one rewritten next has mostly just left, and is read back. Its bytes are held to the same 16 MB.
     WriteCache cache;
 
     // The readers' connections; closed before the writer, whose close copies the log into the file.
@@ -78,7 +80,7 @@ struct SqliteStore::Impl {
         }
     }
 
-    explicit Impl(bool server) : turns(server) {}
+    explicit Impl(bool server) : turns(server), cache(server ? 16384 : WriteCache::kEntries) {}
 
     std::int64_t DataVersion() {
         Use u(writer[sDataVersion]);

@@ -382,7 +382,8 @@ struct Sequence {
 // leaves; a server's players are many, so it holds thousands of records.
 class WriteCache {
 public:
-    static constexpr std::size_t kEntries = 4096;
+    static constexpr std::size_t kEntries = 4096;  ///< unless made with another number
+    explicit WriteCache(std::size_t entries = kEntries) : capacity_(entries) {}
     static constexpr std::size_t kTotalBytes = 16 << 20;  ///< of JSON text, all entries together
     static constexpr std::size_t kMaxBytes = 64 * 1024;   ///< larger containers are read back instead
 
@@ -407,7 +408,7 @@ public:
     void Keep(const std::string& path, const Value& value, std::size_t bytes) {
         if (bytes > kMaxBytes) return;
         Drop(path);
-        while (!order_.empty() && (entries_.size() >= kEntries || bytes_ + bytes > kTotalBytes))
+        while (!order_.empty() && (entries_.size() >= capacity_ || bytes_ + bytes > kTotalBytes))
             Erase(entries_.find(order_.front()));
         auto [it, added] = entries_.emplace(path, Entry{value, bytes, order_.end()});
         it->second.at = order_.insert(order_.end(), it->first);
@@ -434,6 +435,7 @@ private:
         order_.erase(it->second.at);
         return entries_.erase(it);
     }
+    std::size_t capacity_;
     Entries entries_;
     std::list<std::string> order_;  // the paths kept, the one written longest ago first
     std::size_t bytes_ = 0;
