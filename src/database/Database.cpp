@@ -680,6 +680,9 @@ Result<Value> Database::Transaction(const Auth& auth, std::string_view text,
     auto inWrite = [&]() -> Result<Value> {
         Value answer;
         std::int64_t now = impl_->Now();
+        // This process's listeners of the node or above it hear of the commit, as of any write's (over a store
+        // that is not shared, nothing else tells them).
+        std::vector<Path> listened = impl_->Listened({Change{*path, Value()}});
         std::vector<Impl::Event> events;
         Status s = impl_->store->Write([&](Writer& w) -> Status {
             events.clear();
@@ -696,7 +699,7 @@ Result<Value> Database::Transaction(const Auth& auth, std::string_view text,
             if (Status e = CheckWrite(*path, *next)) return e;
             answer = *next;
             if (SameValue(*next, *current)) return {};
-            return impl_->Apply(auth, {Change{*path, *next}}, w, now, {}, events);
+            return impl_->Apply(auth, {Change{*path, *next}}, w, now, listened, events);
         });
         if (s) return s;
         impl_->Delivered(events, {*path});

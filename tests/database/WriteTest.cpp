@@ -115,6 +115,32 @@ TEST_P(DatabaseTest, TransactionRetriesOnAConcurrentWriteAndReportsWhatItCommitt
     EXPECT_EQ(Get("info").dump(), R"({"map":4})");
 }
 
+// On a server's store a transaction that met another writer runs again inside the write: its commit is heard
+// by the listeners as any other write's is, the write that got in between first.
+TEST_P(DatabaseTest, ListenersHearATransactionThatRanAgainInsideTheWrite) {
+    database::Database::Options o;
+    o.readers = 2;
+    Open(o);
+    ASSERT_FALSE(db->Set(op, "room/lastRoom", 4));
+    std::vector<std::string> heard;
+    auto changed = db->OnChildChanged(op, "room", [&](const std::string& key, const Value& v) {
+        heard.push_back(fmt::format("{} {}", key, v.dump()));
+    });
+    ASSERT_TRUE(changed);
+    int calls = 0;
+    auto r = db->Transaction(op, "room/lastRoom", [&](const Value& v) -> std::optional<Value> {
+        if (++calls == 1) {
+            EXPECT_FALSE(db->Set(op, "room/lastRoom", 7));
+        }
+        return v.get<std::int64_t>() + 1;
+    });
+    ASSERT_TRUE(r) << r.error().Text();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(*r, 8);
+    db->Pump();
+    EXPECT_EQ(heard, (std::vector<std::string>{"lastRoom 7", "lastRoom 8"}));
+}
+
 TEST_P(DatabaseTest, ListenersHearAddedChangedAndRemovedChildren) {
     ASSERT_FALSE(db->Set(op, "Chat/lobby/m0", J(R"({"message": "before"})")));
     std::vector<std::string> heard;
