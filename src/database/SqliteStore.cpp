@@ -160,7 +160,12 @@ Result<std::unique_ptr<SqliteStore>> SqliteStore::Open(const fs::path& file, std
         if (k.state != Attempt::kReady)
             return Fail(Code::unavailable, fmt::format("cannot open {} to copy its log: {}", file.string(), k.why));
         sqlite3_db_config(k.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        // NORMAL: its copies sync the log before they write the file, and the file before the log starts again.
         sqlite3_exec(k.db.get(), "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+        // A connection opens the log at its first read; a copy asked of one that has not read yet does nothing.
+        if (sqlite3_exec(k.db.get(), "SELECT 1 FROM meta LIMIT 1", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return Fail(Code::unavailable,
+                        fmt::format("cannot open {} to copy its log: {}", file.string(), sqlite3_errmsg(k.db.get())));
         impl->checkpointer = std::make_unique<Checkpointer>(std::move(k.db), impl->turns, kCheckpointPages);
         impl->checkpointer->Watch(impl->writer.db.get());
     }

@@ -66,6 +66,10 @@ void Checkpointer::Copy() {
             spdlog::warn("Database: copying the log into the file: {}", sqlite3_errmsg(db_.get()));
             return;
         }
+        if (log < 0) {
+            spdlog::warn("Database: copying the log into the file: the copying connection has not opened the log");
+            return;
+        }
         if (log < pages_) return;  // it started again meanwhile
         // All of it copied, and few pages came while this copy ran: the rest is for the writer's turn.
         if (done == log && log - before < kFewPages) break;
