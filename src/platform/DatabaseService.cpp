@@ -236,6 +236,9 @@ private:
     static std::shared_ptr<const std::string> Event(const char* kind, const Value& data) {
         return std::make_shared<const std::string>(std::string("event: ") + kind + "\ndata: " + Dump(data) + "\n\n");
     }
+    static std::shared_ptr<const std::string> ErrorEvent(const database::Error& e) {
+        return Event("error", {{"error", std::string(database::CodeName(e.code))}, {"message", Told(e)}});
+    }
 
     void Run() {
         auto lastPing = std::chrono::steady_clock::now(), lastPrune = lastPing;
@@ -247,11 +250,18 @@ private:
                 if (stop_) return;
                 joining.swap(joining_);
             }
-            for (auto& j : joining) Listen(j.path);
+            // A node whose listeners the store could not set up now is answered `unavailable`: its streams end,
+            // and their clients ask again.
+            for (auto& j : joining)
+                if (database::Status s = Listen(j.path)) {
+                    j.stream->Send(ErrorEvent(s));
+                    j.stream->Close();
+                    j.stream.reset();
+                }
             db_.Pump();  // the changes so far, to the streams already there
             // A player banned since the stream's request was let in is refused now, before anything is sent.
             for (auto& j : joining)
-                if (!j.auth.uid.empty() && allow_ && !allow_(j.auth.uid)) {
+                if (j.stream && !j.auth.uid.empty() && allow_ && !allow_(j.auth.uid)) {
                     Revoke(*j.stream);
                     j.stream.reset();
                 }
@@ -263,8 +273,7 @@ private:
                 database::Result<Value> now =
                     topic.opening ? db_.Query(j.auth, j.path, database::Query::ByKey().LimitToFirst(1)) : db_.Get(j.auth, j.path);
                 if (!now) {
-                    j.stream->Send(Event("error", {{"error", std::string(database::CodeName(now.error().code))},
-                                                   {"message", Told(now.error())}}));
+                    j.stream->Send(ErrorEvent(now.error()));
                     j.stream->Close();
                     continue;
                 }
@@ -287,9 +296,11 @@ private:
         }
     }
 
-    void Listen(const std::string& path) {
+    // The node's listeners of the tree, one for each kind of change: all three or, when the store refuses one,
+    // none (a topic with some kinds only would stay deaf to the others for as long as it has streams).
+    database::Status Listen(const std::string& path) {
         auto& t = topics_[path];
-        if (!t.ids.empty()) return;
+        if (!t.ids.empty()) return {};
         auto op = database::Auth::Operator();
         auto send = [this, path](bool removed) {
             return [this, path, removed](const std::string& key, const Value& value) {
@@ -305,8 +316,14 @@ private:
             auto id = kind == database::ChildEvent::added     ? db_.OnChildAdded(op, path, send(false))
                       : kind == database::ChildEvent::changed ? db_.OnChildChanged(op, path, send(false))
                                                               : db_.OnChildRemoved(op, path, send(true));
-            if (id) t.ids.push_back(*id);
+            if (!id) {
+                for (auto done : t.ids) db_.RemoveListener(done);
+                t.ids.clear();
+                return id.error();
+            }
+            t.ids.push_back(*id);
         }
+        return {};
     }
 
     void Prune() {

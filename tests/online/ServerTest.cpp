@@ -611,6 +611,89 @@ TEST(ServerProtocol, AListenerMetByAStoreAwayConnectsAgain) {
     serving.join();
 }
 
+// A store that fails, when told to, one of the reads that read nothing of the tree (as a listener's setting-up
+// by the operator, whom the rules let through unread, does), after letting `pass` such reads through.
+class BareReadFails final : public database::Store {
+public:
+    explicit BareReadFails(std::unique_ptr<database::Store> inner) : inner_(std::move(inner)) {}
+    void FailAfter(int pass) { pass_ = pass; }
+    database::Status Read(const std::function<database::Status(database::Reader&)>& fn) override {
+        bool read = false;
+        database::Status s = inner_->Read([&](database::Reader& r) {
+            Noting noting(r, read);
+            return fn(noting);
+        });
+        if (s || read || pass_ < 0) return s;
+        if (pass_-- > 0) return s;
+        return database::Fail(database::Code::unavailable, "the store is away");
+    }
+    database::Status Write(const std::function<database::Status(database::Writer&)>& fn) override { return inner_->Write(fn); }
+    database::Status UseIndexes(const std::vector<database::OrderIndex>& indexes) override { return inner_->UseIndexes(indexes); }
+    bool RetriesInWrite() const override { return inner_->RetriesInWrite(); }
+
+private:
+    // A reader that notes whether anything was read through it.
+    struct Noting final : database::Reader {
+        Noting(database::Reader& r, bool& read) : r_(r), read_(read) {}
+        database::Result<database::Value> Get(const database::Path& p) override { return read_ = true, r_.Get(p); }
+        database::Result<database::NodeInfo> Info(const database::Path& p) override { return read_ = true, r_.Info(p); }
+        database::Result<std::size_t> ChildCount(const database::Path& p) override { return read_ = true, r_.ChildCount(p); }
+        database::Result<std::uint64_t> Version(const database::Path& p) override { return read_ = true, r_.Version(p); }
+        database::Result<database::Children> Query(const database::Path& p, const database::QuerySpec& q) override {
+            return read_ = true, r_.Query(p, q);
+        }
+        database::Result<std::string> Mark(std::string_view name) override { return read_ = true, r_.Mark(name); }
+        database::Reader& r_;
+        bool& read_;
+    };
+    std::unique_ptr<database::Store> inner_;
+    std::atomic<int> pass_{-1};
+};
+
+// A node's three listeners of the tree (added, changed, removed) are set up together or not at all: when the
+// store fails one of them, the stream is answered `unavailable` and its client asks again, rather than staying
+// open on a node that tells it only some kinds of change. Each case fails a different one of the reads that
+// read nothing, so that whichever is the listener of changes, its case shows whether the change is heard.
+TEST(ServerProtocol, ANodeIsListenedToForEveryKindOfChangeOrNotAtAll) {
+    TempFolder dir;
+    auto file = database::SqliteStore::Open(dir / "server.sqlite", nullptr, 4);
+    ASSERT_TRUE(file) << file.error().Text();
+    auto flaky = std::make_unique<BareReadFails>(std::move(*file));
+    BareReadFails& store = *flaky;
+    auto rules = database::Rules::Load(engine::BuiltContentDir() / "database/rules.yaml");
+    ASSERT_TRUE(rules) << rules.error().Text();
+    database::Database db(std::move(flaky), std::move(*rules));
+    const auto op = database::Auth::Operator();
+    platform::FrontServer http;
+    platform::MountDatabaseService(http, db, {});
+    int port = http.BindAnyPort("127.0.0.1");
+    std::thread serving([&] { http.Run(); });
+    for (int pass = 0; pass < 4; ++pass) {
+        SCOPED_TRACE(fmt::format("the bare read after {} fails", pass));
+        auto id = platform::Identity::LoadOrCreate(dir / fmt::format("player{}", pass));
+        ASSERT_TRUE(id);
+        const std::string node = "Backup/" + id->id() + "/keysInt";
+        ASSERT_FALSE(db.Set(op, node + "/a", 1));
+        auto client = platform::DatabaseClient::Remote("http://127.0.0.1:" + std::to_string(port));
+        client->SetCredentials({[&] { return id->id(); }, [&] { return id->Token(std::time(nullptr)); }});
+        store.FailAfter(pass);
+        std::vector<std::string> heard;
+        ASSERT_NE(client->OnChildChanged(node, [&](const std::string& key, const json& v) {
+            heard.push_back(key + " " + v.dump());
+        }), 0u);
+        // Written again and again until heard: the first writes may come before the stream is open.
+        for (int i = 0; i < 500 && heard.empty(); ++i) {
+            if (i % 20 == 0) ASSERT_FALSE(db.Set(op, node + "/a", 2 + i));
+            client->Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_FALSE(heard.empty()) << "the change was not heard";
+        store.FailAfter(-1);
+    }
+    http.Stop();
+    serving.join();
+}
+
 // What the server takes from a client: bodies of bad text are refused as such, a zero limit is no query,
 // analytics come from signed-in players in posts of bounded size, and a port in use is not shared.
 TEST(ServerProtocol, BadBodiesAndAnalyticsAreRefusedWithTheirReason) {
