@@ -343,10 +343,9 @@ TEST_F(TwoServers, ValuesKeptFollowCommitsUnderAKeyNoOneListensTo) {
 // that was answered ok is there, the store writes again by itself, and its listener heard every one of them.
 TEST(SharedStore, ADatabaseLostAndRestoredMidLoadCostsNoCommittedWrite) {
     if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
-    TempFolder dir;
-    OwnCluster cluster(dir.path());
+    OwnCluster cluster;
+    ASSERT_TRUE(cluster.Started()) << cluster.url;
     const std::string& url = cluster.url;
-    ASSERT_EQ(url.rfind("postgresql://", 0), 0u) << url;
 
     auto db = OpenOn(url);
     ASSERT_TRUE(db);

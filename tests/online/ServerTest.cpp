@@ -533,10 +533,9 @@ TEST(ServerProtocol, ABanRefusesEveryRequestOfThePlayer) {
 // by itself once the store is back.
 TEST(ServerProtocol, AStoreAwayIsAnsweredUnavailableAndNoMore) {
     if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
-    TempFolder dir;
-    OwnCluster cluster(dir.path());
+    OwnCluster cluster;
+    ASSERT_TRUE(cluster.Started()) << cluster.url;
     const std::string& url = cluster.url;
-    ASSERT_EQ(url.rfind("postgresql://", 0), 0u) << url;
 
     TestServer server({}, {}, url);
     auto id = platform::Identity::LoadOrCreate(server.dir / "player");
@@ -683,7 +682,9 @@ TEST(ServerProtocol, ANodeIsListenedToForEveryKindOfChangeOrNotAtAll) {
         }), 0u);
         // Written again and again until heard: the first writes may come before the stream is open.
         for (int i = 0; i < 500 && heard.empty(); ++i) {
-            if (i % 20 == 0) ASSERT_FALSE(db.Set(op, node + "/a", 2 + i));
+            if (i % 20 == 0) {
+                ASSERT_FALSE(db.Set(op, node + "/a", 2 + i));
+            }
             client->Pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/TempFolder.h"
+
 inline std::string TestPostgresUrl() {
     const char* url = std::getenv("REDOUBT_TEST_POSTGRES");
     return url ? url : "";
@@ -66,20 +68,23 @@ inline std::string ThrowawayCluster(const std::string& what, const std::filesyst
     return out;
 }
 
-/// A cluster of a test's own in the folder "pg" below `dir`, started at once (`url` is what the start printed:
-/// its URL, or its complaint) and stopped and removed when it goes; `Run` kills or resumes it.
+/// A cluster of a test's own in a fresh folder, started at once (`url` is what the start printed: its URL, or
+/// its complaint; `Started` tells which) and stopped and removed with its folder when it goes; `Run` kills or
+/// resumes it.
 struct OwnCluster {
-    std::filesystem::path folder;
+    TempFolder dir;
+    std::filesystem::path folder = dir / "pg";
     std::string url;
-    explicit OwnCluster(const std::filesystem::path& dir) : folder(dir / "pg") {
+    OwnCluster() {
         // The cluster's own user (when the tests run as root) reaches its folder through this one.
-        std::filesystem::permissions(dir, std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
-                                              std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+        std::filesystem::permissions(dir.path(), std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                                                     std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
                                      std::filesystem::perm_options::add);
         url = ThrowawayCluster("start", folder);
     }
     ~OwnCluster() { ThrowawayCluster("stop", folder); }
     OwnCluster(const OwnCluster&) = delete;
     OwnCluster& operator=(const OwnCluster&) = delete;
+    bool Started() const { return url.rfind("postgresql://", 0) == 0; }
     std::string Run(const std::string& what) const { return ThrowawayCluster(what, folder); }
 };
