@@ -197,12 +197,16 @@ engine::RoutineId Downloader::Download(std::string url, std::function<void(float
 engine::Routine Downloader::IEDownload(std::string url, std::function<void(float)> onProcess,
                                        std::function<void(std::shared_ptr<DownloadHandler>)> callBack) {
     platform::Task<platform::HttpResponse> task = platform::Http::Get(url);
+    bool told = false;
     while (!task.IsDone()) {
         if (onProcess) onProcess(task.Progress());
+        told = true;
         co_await engine::NextFrame();
     }
-    // A download that finished before its first frame still tells its progress once, so a bar ends full.
+    // A download that ended before its first frame still tells its progress once: full when it arrived, as far
+    // as it got when it failed.
     if (onProcess && task.IsCompleted()) onProcess(1.0f);
+    else if (onProcess && !told) onProcess(task.Progress());
     std::shared_ptr<DownloadHandler> result;
     if (task.IsCompleted() && task.Result().ok()) {
         const auto& r = task.Result();

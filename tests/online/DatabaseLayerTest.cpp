@@ -309,7 +309,7 @@ TEST_F(OnlineTest, TheDownloaderRefusesErrorsAndPages) {
     }
     EXPECT_TRUE(answered);
     EXPECT_FALSE(got);
-    EXPECT_FALSE(progress.empty()) << "progress is reported while it runs";
+    EXPECT_FALSE(progress.empty()) << "progress is told at least once, even of a request refused at once";
 }
 
 // The manager and the downloader are each one lasting object: a second copy destroys itself, and a request
