@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -40,6 +41,9 @@ int StatusOf(Code code) {
 
 namespace {
 
+// What a request is told of a token that would hold but for its time; a stream opened with it ends with the same.
+constexpr const char* kTokenExpired = "the token is more than 10 minutes away from the server's clock";
+
 // Tokens already verified, by their text, with the player they name and the time they were made. A token's
 // signature and id are checked once; its time against the clock on every use, as a fresh check would, so a
 // token leaves the cache's use the moment it would fail. The cache is bounded: when full, the tokens past
@@ -52,6 +56,7 @@ public:
     struct Verdict {
         Why why;
         std::string uid;
+        std::int64_t expires = 0;  // the last second of the server's clock at which the token holds
     };
 
     Verdict Verify(const std::string& token, std::int64_t now) {
@@ -59,7 +64,7 @@ public:
             std::lock_guard lock(m_);
             auto it = known_.find(token);
             if (it != known_.end()) {
-                if (Fresh(it->second.made, now)) return {Why::ok, it->second.uid};
+                if (Fresh(it->second.made, now)) return {Why::ok, it->second.uid, it->second.made + kSkew};
                 known_.erase(it);
                 return {Why::expired, {}};
             }
@@ -70,14 +75,15 @@ public:
             auto made = MadeAt(token);
             return {made && Identity::VerifyToken(token, *made, kSkew) ? Why::expired : Why::forged, {}};
         }
-        if (capacity_ == 0) return {Why::ok, *uid};
+        std::int64_t made = *MadeAt(token);
+        if (capacity_ == 0) return {Why::ok, *uid, made + kSkew};
         std::lock_guard lock(m_);
         if (known_.size() >= capacity_) {
             std::erase_if(known_, [&](const auto& e) { return !Fresh(e.second.made, now); });
             if (known_.size() >= capacity_) known_.clear();
         }
-        known_.emplace(token, Entry{*uid, *MadeAt(token)});
-        return {Why::ok, *uid};
+        known_.emplace(token, Entry{*uid, made});
+        return {Why::ok, *uid, made + kSkew};
     }
 
 private:
@@ -178,11 +184,18 @@ void Error(FrontResponse& res, const database::Error& e) {
 // that is added or changed names a player, who is asked about again, and whose streams, when refused, end with
 //
 //   event: error          data: {"error": "revoked", "message": ...}
+//
+// A stream opened with a token lasts as long as the token would be accepted: once the server's clock passes the
+// token's expiry it ends with `event: error` and `{"error": "token_expired", ...}`, as a request with that token
+// would now be answered. The hub's tick looks at its clock, and only when it passes the soonest expiry of the
+// streams open does it look through them, so streams cost no timer of their own.
 class ListenHub {
 public:
     using Allow = std::function<bool(const std::string& uid)>;
-    ListenHub(database::Database& db, std::chrono::milliseconds keepAlive, Allow allow, const std::string& revokedBy)
-        : db_(db), keepAlive_(keepAlive), allow_(std::move(allow)) {
+    using Clock = std::function<std::int64_t()>;
+    ListenHub(database::Database& db, std::chrono::milliseconds keepAlive, Clock now, Allow allow,
+              const std::string& revokedBy)
+        : db_(db), keepAlive_(keepAlive), now_(std::move(now)), allow_(std::move(allow)) {
         if (allow_ && !revokedBy.empty()) {
             auto op = database::Auth::Operator();
             auto note = [this](const std::string& uid, const Value&) { revoked_.push_back(uid); };
@@ -207,10 +220,13 @@ public:
         topics_.clear();
     }
 
-    void Subscribe(std::string path, database::Auth auth, std::shared_ptr<EventStream> stream) {
+    static constexpr std::int64_t kNever = INT64_MAX;
+
+    /// `expires`: the last second of the server's clock at which the stream's token holds (kNever for a guest).
+    void Subscribe(std::string path, database::Auth auth, std::int64_t expires, std::shared_ptr<EventStream> stream) {
         {
             std::lock_guard lock(m_);
-            joining_.push_back({std::move(path), std::move(auth), std::move(stream)});
+            joining_.push_back({std::move(path), std::move(auth), expires, std::move(stream)});
         }
         wake_.notify_all();
     }
@@ -219,11 +235,13 @@ private:
     struct Joining {
         std::string path;
         database::Auth auth;
+        std::int64_t expires;
         std::shared_ptr<EventStream> stream;
     };
     struct Listening {
         std::shared_ptr<EventStream> stream;
         std::string uid;  // empty: a guest's
+        std::int64_t expires;
     };
     struct Topic {
         std::vector<database::ListenerId> ids;
@@ -279,9 +297,14 @@ private:
                 }
                 if (!topic.opening) topic.opening = Event("value", *now);
                 j.stream->Send(topic.opening);
-                topic.streams.push_back({std::move(j.stream), j.auth.uid});
+                soonest_ = std::min(soonest_, j.expires);
+                topic.streams.push_back({std::move(j.stream), j.auth.uid, j.expires});
             }
             RevokeBanned();
+            if (soonest_ != kNever) {
+                std::int64_t second = now_();
+                if (second > soonest_) EndExpired(second);
+            }
             auto now = std::chrono::steady_clock::now();
             if (now - lastPing >= keepAlive_) {
                 lastPing = now;
@@ -344,6 +367,24 @@ private:
         stream.Close();
     }
 
+    // The streams whose token the clock has passed end as a request with it would be answered; the soonest
+    // expiry of the others is kept for the next look.
+    void EndExpired(std::int64_t second) {
+        std::shared_ptr<const std::string> expired;
+        soonest_ = kNever;
+        for (auto& [path, t] : topics_)
+            for (auto& s : t.streams) {
+                if (s.expires == kNever || !s.stream->Open()) continue;
+                if (s.expires >= second) {
+                    soonest_ = std::min(soonest_, s.expires);
+                    continue;
+                }
+                if (!expired) expired = Event("error", {{"error", "token_expired"}, {"message", kTokenExpired}});
+                s.stream->Send(expired);
+                s.stream->Close();
+            }
+    }
+
     // The players named in the ban list since the last look, asked about again: the streams of one refused end.
     void RevokeBanned() {
         if (revoked_.empty()) return;
@@ -364,7 +405,9 @@ private:
 
     database::Database& db_;
     std::chrono::milliseconds keepAlive_;
+    Clock now_;
     Allow allow_;
+    std::int64_t soonest_ = kNever;  // no stream's token expires before this second (the hub's thread alone)
     std::vector<database::ListenerId> banIds_;
     std::vector<std::string> revoked_;  // filled by the ban list's listeners, inside Pump on the hub's thread
     std::mutex m_;
@@ -415,9 +458,11 @@ void MountDatabaseService(FrontServer& server, database::Database& db, DatabaseS
     // of a player asking faster than the player's rate.
     auto tokens = std::make_shared<TokenCache>(options.tokenCache);
     auto rate = std::make_shared<RateLimiter>(options.playerRate, options.playerBurst);
+    // `expires`, when asked for, is told the last second at which the player's token holds (a guest's never ends).
     auto identify = [now, tokens, allow = options.allowPlayer](const FrontRequest& req, FrontResponse& res,
-                                                               database::Auth& auth) {
+                                                               database::Auth& auth, std::int64_t* expires = nullptr) {
         std::string h = req.Header("authorization");
+        if (expires) *expires = ListenHub::kNever;
         if (h.empty()) {
             auth = database::Auth::Guest();
             return true;
@@ -432,7 +477,7 @@ void MountDatabaseService(FrontServer& server, database::Database& db, DatabaseS
             return false;
         }
         if (v.why == TokenCache::Why::expired) {
-            Refuse(res, 401, "token_expired", "the token is more than 10 minutes away from the server's clock");
+            Refuse(res, 401, "token_expired", kTokenExpired);
             return false;
         }
         if (allow && !allow(v.uid)) {
@@ -441,6 +486,7 @@ void MountDatabaseService(FrontServer& server, database::Database& db, DatabaseS
             return false;
         }
         auth = database::Auth::Player(v.uid);
+        if (expires) *expires = v.expires;
         return true;
     };
     auto withinRate = [rate](const database::Auth& auth, FrontResponse& res) {
@@ -449,8 +495,9 @@ void MountDatabaseService(FrontServer& server, database::Database& db, DatabaseS
         res.headers.emplace_back("Retry-After", "1");
         return false;
     };
-    auto who = [identify, withinRate](const FrontRequest& req, FrontResponse& res, database::Auth& auth) {
-        return identify(req, res, auth) && withinRate(auth, res);
+    auto who = [identify, withinRate](const FrontRequest& req, FrontResponse& res, database::Auth& auth,
+                                      std::int64_t* expires = nullptr) {
+        return identify(req, res, auth, expires) && withinRate(auth, res);
     };
     const std::size_t analyticsBytes = options.analyticsBytes;
     // An analytics post is refused before its body is read when it is too long or comes from nobody.
@@ -469,7 +516,7 @@ void MountDatabaseService(FrontServer& server, database::Database& db, DatabaseS
     });
     server.SetAnswerHook([](FrontResponse& res) { res.headers.emplace_back("Date", HttpDate()); });
 
-    auto hub = std::make_shared<ListenHub>(db, server.limits().keepAlive, options.allowPlayer, options.revokedBy);
+    auto hub = std::make_shared<ListenHub>(db, server.limits().keepAlive, now, options.allowPlayer, options.revokedBy);
     server.AtEnd([hub] { hub->Stop(); });
     auto counts = std::make_shared<StreamCounts>();
 
@@ -479,7 +526,8 @@ void MountDatabaseService(FrontServer& server, database::Database& db, DatabaseS
     const char* node = "/db/*.json";
     server.Route("GET", node, [&db, who, hub, counts, options](const FrontRequest& req, FrontResponse& res) {
         database::Auth auth;
-        if (!who(req, res, auth)) return;
+        std::int64_t expires;
+        if (!who(req, res, auth, &expires)) return;
         std::string path = req.matches[0];
         if (req.HasParam("orderBy")) {
             auto q = DbQuery::FromParams([&](const std::string& n) -> std::optional<std::string> {
@@ -501,9 +549,9 @@ void MountDatabaseService(FrontServer& server, database::Database& db, DatabaseS
                 res.headers.emplace_back("Retry-After", "5");
                 return;
             }
-            res.open = [hub, counts, path, auth, address = req.address](std::shared_ptr<EventStream> stream) {
+            res.open = [hub, counts, path, auth, expires, address = req.address](std::shared_ptr<EventStream> stream) {
                 stream->OnClose([counts, uid = auth.uid, address] { counts->Give(uid, address); });
-                hub->Subscribe(path, auth, std::move(stream));
+                hub->Subscribe(path, auth, expires, std::move(stream));
             };
             return;
         }

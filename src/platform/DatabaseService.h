@@ -15,7 +15,8 @@
 namespace platform {
 
 struct DatabaseServiceOptions {
-    /// Seconds since 1970 that tokens are checked against; the system clock when unset.
+    /// Seconds since 1970 that tokens are checked against, and by which the event streams opened with them end
+    /// when the tokens expire; the system clock when unset.
     std::function<std::int64_t()> now;
     /// Whether a player is served at all (a banned player is not); asked on every request that carries a
     /// valid token, the sign-in included. Everyone when unset.

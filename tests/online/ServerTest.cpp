@@ -9,7 +9,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <list>
 #include <thread>
 
@@ -526,6 +528,78 @@ TEST(ServerProtocol, ABanRefusesEveryRequestOfThePlayer) {
     ASSERT_FALSE(server.db->Remove(op, "PlayerBanned/" + id->id()));
     EXPECT_EQ(raw.Get(mine.c_str(), as)->status, 200);
     listen(token);  // listens again once the ban is gone
+}
+
+// An event stream lasts as long as its token: on the second the server's clock passes the token's 10 minutes it
+// ends with the same code and words as a request with that token now gets, while a stream whose token is younger
+// ends only at its own expiry, and a guest's stream never does.
+TEST(ServerProtocol, AStreamEndsWhenItsTokenExpires) {
+    const std::int64_t start = std::time(nullptr);
+    std::atomic<std::int64_t> clock{start};
+    platform::DatabaseServiceOptions so;
+    so.now = [&] { return clock.load(); };
+    TestServer server({}, so);
+    auto id = platform::Identity::LoadOrCreate(server.dir / "player");
+    auto other = platform::Identity::LoadOrCreate(server.dir / "other");
+    ASSERT_TRUE(id && other);
+    std::string oldToken = id->Token(start), youngToken = other->Token(start + 300);
+    auto listen = [&](const std::string& bearer) {
+        auto c = std::make_unique<RawConnection>(server.port);
+        c->Send("GET /db/RemoteConfig.json HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\n" +
+                (bearer.empty() ? std::string() : "Authorization: Bearer " + bearer + "\r\n") + "\r\n");
+        std::string opened;
+        for (int i = 0; i < 50 && opened.find("event: value") == std::string::npos; ++i) opened += c->Read(100);
+        EXPECT_NE(opened.find("event: value"), std::string::npos) << opened;
+        return c;
+    };
+    // A node everyone may read, so that a guest listens to it too.
+    auto old = listen(oldToken), young = listen(youngToken), guest = listen("");
+    auto op = database::Auth::Operator();
+    int written = 0;
+    // A message written now: each stream named hears it, and stays open.
+    auto heardBy = [&](std::initializer_list<RawConnection*> streams) {
+        std::string text = "message " + std::to_string(++written);
+        ASSERT_FALSE(server.db->Set(op, "RemoteConfig/m" + std::to_string(written), text));
+        for (RawConnection* c : streams) {
+            std::string got;
+            bool closed = false;
+            for (int i = 0; i < 50 && !closed && got.find(text) == std::string::npos; ++i) got += c->Read(100, &closed);
+            EXPECT_NE(got.find(text), std::string::npos) << got;
+            EXPECT_FALSE(closed) << got;
+        }
+    };
+    // What ends the stream: its last event's data, once the server has closed it.
+    auto endOf = [](RawConnection& c) {
+        std::string got;
+        bool closed = false;
+        for (int i = 0; i < 50 && !closed; ++i) got += c.Read(100, &closed);
+        EXPECT_TRUE(closed) << "the stream stays open: " << got;
+        std::size_t at = got.rfind("event: error\ndata: ");
+        if (at == std::string::npos) return json(got);
+        std::size_t from = at + std::strlen("event: error\ndata: ");
+        return json::parse(got.substr(from, got.find('\n', from) - from), nullptr, false);
+    };
+    httplib::Client raw(server.url());
+    auto answerTo = [&](const std::string& token) {
+        auto res = raw.Get("/db/Version.json", {{"Authorization", "Bearer " + token}});
+        EXPECT_TRUE(res);
+        return res ? std::make_pair(res->status, json::parse(res->body, nullptr, false)) : std::make_pair(-1, json());
+    };
+
+    clock = start + 600;  // the old token's last second
+    heardBy({old.get(), young.get(), guest.get()});
+    clock = start + 601;
+    auto refused = answerTo(oldToken);
+    EXPECT_EQ(refused.first, 401);
+    EXPECT_EQ(refused.second.value("error", ""), "token_expired") << refused.second;
+    EXPECT_EQ(endOf(*old), refused.second) << "the stream ends as the request is answered";
+    heardBy({young.get(), guest.get()});
+
+    clock = start + 901;
+    EXPECT_EQ(endOf(*young), refused.second);
+    clock = start + 100000;
+    heardBy({guest.get()});
+    EXPECT_EQ(server.http.Streams(), 1u) << "the streams that ended are gone from the server";
 }
 
 // While its store is away a server answers every request `unavailable` and tells the client nothing of the
