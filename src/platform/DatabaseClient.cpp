@@ -213,7 +213,8 @@ struct Watches {
 // node's whole value as the stream opens and then every child that changes; the watch keeps the children it knows
 // and queues those that differ, as its kind of event. While the connection is cut or the server is away it waits
 // and connects again, and the first value after tells what changed meanwhile (one change per child, not each
-// step between).
+// step between). A stream lasts as long as the token it was opened with: when the server ends it for the
+// token's expiry, the watch asks again with a fresh one.
 struct Watch {
     using Children = std::map<std::string, Value>;
 
@@ -222,11 +223,12 @@ struct Watch {
     database::ChildEvent kind = database::ChildEvent::added;
     std::atomic<bool> stop{false};
 
+    enum class Ended { no, refused, expired };
+
     static void Run(Watch& w, Watches& shared) {
         std::optional<Children> known;
         int failures = 0;
-        bool refused = false;
-        while (!w.stop && !refused) {
+        while (!w.stop) {
             if (!Network::Reachable()) {
                 Pause(w, 250);
                 continue;
@@ -239,20 +241,35 @@ struct Watch {
             r.timeoutSeconds = 40;  // the server says something at least every 15 s
             std::string pending;    // what has arrived of an event not yet whole
             bool heard = false;
+            Ended ended = Ended::no;
             HttpResponse res;
             std::string error;
+            auto opened = std::chrono::steady_clock::now();
             bool answered = Http::Stream(r, res, error, [&](std::string_view data) {
                 if (w.stop) return false;
                 pending.append(data);
                 for (std::size_t end; (end = pending.find("\n\n")) != std::string::npos;) {
                     std::string event = pending.substr(0, end);
                     pending.erase(0, end + 2);
-                    if (!Take(w, shared, event, known, refused)) return false;
+                    if (!Take(w, shared, event, known, ended)) return false;
                     heard = true;
                 }
                 return pending.size() < (64u << 20);
             });
-            if (w.stop || refused) return;
+            if (w.stop || ended == Ended::refused) return;
+            if (ended == Ended::expired) {
+                // The token made for this stream ran out: the next is made now, so the watch asks again at once.
+                // A stream that lasted less than a minute had a token the server's clock already found old (this
+                // machine's clock behind it by nearly the whole 10 minutes), and so would the next one: the watch
+                // then waits longer each time, as after any failure, rather than ask again every second.
+                if (std::chrono::steady_clock::now() - opened >= std::chrono::minutes(1)) {
+                    failures = 0;
+                    continue;
+                }
+                if (++failures == 1) spdlog::info("Database: listening to {}: the token ran out as it was used", w.path);
+                Pause(w, std::min(5000, 250 * failures));
+                continue;
+            }
             if (answered && (res.status == 400 || res.status == 401 || res.status == 403 || res.status == 404)) {
                 // Asking again would be refused again.
                 spdlog::warn("Database: cannot listen to {}: {}", w.path, ErrorOf(res));
@@ -266,7 +283,7 @@ struct Watch {
     }
 
     // One event of the stream; false when the stream should end.
-    static bool Take(Watch& w, Watches& shared, const std::string& event, std::optional<Children>& known, bool& refused) {
+    static bool Take(Watch& w, Watches& shared, const std::string& event, std::optional<Children>& known, Ended& ended) {
         std::string kind, data;
         std::stringstream in(event);
         for (std::string line; std::getline(in, line);) {
@@ -279,13 +296,18 @@ struct Watch {
         if (kind == "error") {
             std::string code = value->value("error", std::string("error"));
             // A store away for a moment passes: the stream ends and the listener connects again, as when the
-            // connection is cut. Any other error (the read refused, the player banned) would be met again.
+            // connection is cut; so does the stream's token running out, with a fresh one. Any other error (the
+            // read refused, the player banned) would be met again.
             if (code == "unavailable") {
                 spdlog::info("Database: listening to {}: {}", w.path, value->value("message", std::string()));
                 return false;
             }
+            if (code == "token_expired") {
+                ended = Ended::expired;
+                return false;
+            }
             spdlog::warn("Database: cannot listen to {}: {}: {}", w.path, code, value->value("message", std::string()));
-            refused = true;
+            ended = Ended::refused;
             return false;
         }
         if (kind == "value") {

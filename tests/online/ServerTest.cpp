@@ -602,6 +602,58 @@ TEST(ServerProtocol, AStreamEndsWhenItsTokenExpires) {
     EXPECT_EQ(server.http.Streams(), 1u) << "the streams that ended are gone from the server";
 }
 
+// The game's listener across its token's expiry: the stream the server ends is asked for again at once with a
+// fresh token (one, not a token each second), the new stream's first value tells the child written in between,
+// and changes after it are heard, each child once. The first token is made nearly 10 minutes before the
+// server's clock, as a listener that opens just before its token runs out.
+TEST(ServerProtocol, TheGamesListenerGoesOnAcrossItsTokensExpiry) {
+    std::atomic<std::int64_t> clock{std::time(nullptr)};
+    platform::DatabaseServiceOptions so;
+    so.now = [&] { return clock.load(); };
+    TestServer server({}, so);
+    auto id = platform::Identity::LoadOrCreate(server.dir / "player");
+    ASSERT_TRUE(id);
+    auto op = database::Auth::Operator();
+    auto message = [](const std::string& text) { return json{{"message", text}, {"sender", "u1"}}; };
+    std::atomic<int> tokens{0};
+    auto client = platform::DatabaseClient::Remote(server.url());
+    client->SetCredentials({[&] { return id->id(); }, [&] {
+                                if (++tokens == 1) return id->Token(clock - 599);
+                                // Asked again: the old stream has ended, and the new one is not open yet.
+                                EXPECT_FALSE(server.db->Set(op, "Chat/lobby/between", message("between")));
+                                return id->Token(clock);
+                            }});
+    std::vector<std::string> heard;
+    ASSERT_TRUE(client->OnChildAdded("Chat/lobby", [&](const std::string& key, const json&) { heard.push_back(key); }));
+    auto until = [&](const std::string& key) {
+        for (int i = 0; i < 1000 && std::find(heard.begin(), heard.end(), key) == heard.end(); ++i) {
+            client->Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return std::find(heard.begin(), heard.end(), key) != heard.end();
+    };
+    // The stream is open once a child written after it is heard.
+    int probes = 0;
+    for (; probes < 200 && heard.empty(); ++probes) {
+        ASSERT_FALSE(server.db->Set(op, "Chat/lobby/probe" + std::to_string(probes), message("probe")));
+        client->Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(until("probe" + std::to_string(probes - 1)));
+
+    clock += 2;  // the first token's time is past
+    ASSERT_TRUE(until("between")) << "the listener asked again: " << tokens << " tokens";
+    ASSERT_FALSE(server.db->Set(op, "Chat/lobby/after", message("after")));
+    ASSERT_TRUE(until("after"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    client->Pump();
+    EXPECT_EQ(tokens, 2) << "one fresh token for the new stream";
+    std::vector<std::string> once = heard;
+    std::sort(once.begin(), once.end());
+    EXPECT_EQ(std::adjacent_find(once.begin(), once.end()), once.end()) << "a child heard twice";
+    EXPECT_EQ(heard.back(), "after");
+}
+
 // While its store is away a server answers every request `unavailable` and tells the client nothing of the
 // store's own account (its database's socket, folder and user, the database's own words), and it serves again
 // by itself once the store is back.
