@@ -5,8 +5,10 @@
 #   throwaway-postgres.sh stop DIR      stops it and removes DIR
 #   throwaway-postgres.sh kill DIR      stops it at once, as a crash would (nothing flushed)
 #   throwaway-postgres.sh resume DIR    starts it again after kill or stop -k
+#   throwaway-postgres.sh freeze DIR    stops its processes where they stand (SIGSTOP), as a hung server would be
+#   throwaway-postgres.sh thaw DIR      lets them run again (SIGCONT)
 set -euo pipefail
-what="${1:?start, stop, kill or resume}"
+what="${1:?start, stop, kill, resume, freeze or thaw}"
 dir="$(realpath -m "${2:?a folder}")"
 bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)"
 [ -x "$bin/initdb" ] || { echo "no PostgreSQL server installed" >&2; exit 2; }
@@ -15,6 +17,15 @@ as=()
 port=5432
 ctl() { "${as[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/log" "$@" >/dev/null; }
 start() { ctl -w -t 60 -o "-k $dir -c listen_addresses= -p $port -c max_connections=400" start; }
+# The postmaster of the cluster and every process it started, the postmaster first (it starts no more once
+# stopped); nothing when it is not running.
+procs() {
+  local pm
+  pm="$(head -1 "$dir/data/postmaster.pid" 2>/dev/null)" || return 0
+  [ -n "$pm" ] && kill -0 "$pm" 2>/dev/null || return 0
+  echo "$pm" $(pgrep -P "$pm" || true)
+}
+signal() { local p; p="$(procs)"; [ -z "$p" ] || kill "-$1" $p; }
 case "$what" in
   start)
     mkdir -p "$dir"
@@ -25,8 +36,10 @@ case "$what" in
     "${as[@]}" "$bin/createdb" -h "$dir" -p "$port" -U redoubt redoubt
     echo "postgresql:///redoubt?host=$dir&port=$port&user=redoubt"
     ;;
-  stop) ctl -m fast stop || true; rm -rf "$dir" ;;
+  stop) signal CONT; ctl -m fast stop || true; rm -rf "$dir" ;;
   kill) ctl -m immediate stop ;;
   resume) start ;;
+  freeze) signal STOP ;;
+  thaw) signal CONT ;;
   *) echo "unknown: $what" >&2; exit 2 ;;
 esac

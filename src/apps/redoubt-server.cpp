@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     std::string store;
     app.add_option("--store", store,
                    "A PostgreSQL database to keep the tree in (postgresql://...), shared with other servers on it; "
+                   "?answer_timeout=SECONDS sets how long an answer of it is waited for (30); "
                    "without it, db.sqlite in the data folder")
         ->check([](const std::string& url) {
             return database::PgStore::IsUrl(url) ? std::string() : std::string("a store is named postgresql://...");

@@ -98,16 +98,12 @@ bool ParsePuts(std::string_view text, Puts& out) {
     return true;
 }
 
-// Runs one statement of text with text parameters; answers its result, or nothing with the reason in `why`.
-ResultPtr Query(PGconn* c, const char* sql, std::vector<std::string> params, std::string& why) {
-    std::vector<const char*> values;
-    for (auto& p : params) values.push_back(p.c_str());
-    ResultPtr r(PQexecParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
-    ExecStatusType st = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
-    if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) return r;
-    why = r ? PQresultErrorMessage(r.get()) : PQerrorMessage(c);
-    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
-    return nullptr;
+// Runs one statement of text with text parameters on `c`; answers its result, or nothing with the reason in
+// `why` (a database that does not answer in time is a connection lost).
+ResultPtr Query(Connection& c, const char* sql, const std::vector<std::string>& params, std::string& why) {
+    ResultPtr r = c.Ask(sql, params);
+    if (!r) why = c.error;
+    return r;
 }
 }  // namespace
 
@@ -122,7 +118,8 @@ std::string CounterRow(std::string_view key) { return "seq/" + std::string(key);
 constexpr const char* kCounters = "SELECT substr(key, 5), value::bigint FROM meta WHERE key >= 'seq/' AND key < 'seq0'";
 
 struct PgStore::Impl {
-    std::string url;
+    std::string url;  // as libpq takes it: without the store's own parameters
+    int answerMs = postgres::kAnswerMs;  // how long an answer of the database is waited for (`answer_timeout`)
     std::string channel;  // NOTIFY's channel: one per schema, as one schema holds one tree
     std::string flushedRow;  // "flushed/<a number of this process's own>": see kFlushed
 
@@ -200,11 +197,12 @@ struct PgStore::Impl {
     std::string Ready(Connection& c) {
         if (!c.Broken()) return {};
         values.Clear();
-        if (std::string why = c.Open(url); !why.empty()) return why;
+        if (std::string why = c.Open(url, answerMs); !why.empty()) return why;
         return c.Prepare();
     }
     // Begins a transaction (with a statement of its own or of text); a connection found dropped is made again
-    // once, as nothing was sent on it yet.
+    // once, as nothing was sent on it yet (not one dropped for an answer that did not come in time: the
+    // database is then not answering, not gone).
     template <class Text>
     Status Begin(Connection& c, Text begin, std::string_view doing) {
         for (int attempt = 0;; ++attempt) {
@@ -215,7 +213,7 @@ struct PgStore::Impl {
                 s = c.Exec(begin, doing);
             else
                 s = c.Run(begin, doing);
-            if (!s || !c.Broken() || attempt > 0) return s;
+            if (!s || !c.Broken() || c.timedOut || attempt > 0) return s;
             spdlog::warn("Database: the connection to the database was lost; connecting again");
         }
     }
@@ -828,8 +826,8 @@ struct PgStore::Impl {
             toTrim.erase(toTrim.begin());
             lock.unlock();
             std::string why;
-            if (c.Broken()) why = c.Open(url);
-            if (why.empty() && !Query(c.conn.get(), cut.c_str(), {key}, why))
+            if (c.Broken()) why = c.Open(url, answerMs);
+            if (why.empty() && !Query(c, cut.c_str(), {key}, why))
                 spdlog::warn("Database: the old commits of {} stay in the feed for now ({})", key, why);
             lock.lock();
         }
@@ -883,7 +881,7 @@ struct PgStore::Impl {
             // A connection found dropped before anything was sent on it, or made to the database before it last
             // started, is made again once.
             if (f->c.Broken() || f->c.started != d.started)
-                if (std::string why = f->c.Open(url); !why.empty() || !(why = f->c.Prepare()).empty()) {
+                if (std::string why = f->c.Open(url, answerMs); !why.empty() || !(why = f->c.Prepare()).empty()) {
                     result = Fail(Code::unavailable, fmt::format("committing: the database cannot be reached ({})", why));
                     break;
                 }
@@ -895,7 +893,7 @@ struct PgStore::Impl {
             bool sent = SendFlush(f->c, d.keys, f->row);
             result = f->c.Settle("committing");
             if (!result && !sent) result = f->c.Fault(0, "committing");
-            if (!result || !f->c.Broken() || attempt > 0) break;
+            if (!result || !f->c.Broken() || f->c.timedOut || attempt > 0) break;
         }
         {
             std::lock_guard lock(flushersMutex);
@@ -956,7 +954,7 @@ struct PgStore::Impl {
     using Lease = ReaderPool<Connection>::Lease;
 
     // Every key's counter as `c` sees it.
-    static Result<std::map<std::string, std::uint64_t>> Counters(PGconn* c) {
+    static Result<std::map<std::string, std::uint64_t>> Counters(Connection& c) {
         std::string why;
         ResultPtr r = Query(c, kCounters, {}, why);
         if (!r) return Fail(Code::unavailable, fmt::format("reading the commits: {}", why));
@@ -969,11 +967,11 @@ struct PgStore::Impl {
     // Reports the commits that `c` can see and that were not reported: of the keys named, or of every key when
     // none is. Locks are taken in one order: the feed's, then the database's listeners' (inside `feed`), then a
     // reader connection.
-    Status Deliver(PGconn* c, const std::set<std::string>* keys = nullptr) {
+    Status Deliver(Connection& c, const std::set<std::string>* keys = nullptr) {
         std::lock_guard lock(feedMutex);
         return DeliverLocked(c, keys);
     }
-    Status DeliverLocked(PGconn* c, const std::set<std::string>* keys) {
+    Status DeliverLocked(Connection& c, const std::set<std::string>* keys) {
         if (!feed) return {};
         if (!started) {
             // Following began while the database was away: reports start from the current commits.
@@ -994,7 +992,7 @@ struct PgStore::Impl {
                 if (Status s = DeliverKey(c, key)) return s;
         return {};
     }
-    Status DeliverKey(PGconn* c, const std::string& key) {
+    Status DeliverKey(Connection& c, const std::string& key) {
         std::uint64_t& last = reported[key];
         // With nothing that heeds the key's writes, the values kept need only the paths written: the commits are
         // reported without their writes, and their values are neither read nor parsed.
@@ -1044,7 +1042,7 @@ struct PgStore::Impl {
     // After the database was lost: what was heard or kept just before may not have reached its disk, so the
     // values kept are forgotten, reports go on from each key's commit as the database has it now, and every
     // listener reads its node again and hears what differs from what it held.
-    void Resync(PGconn* c) {
+    void Resync(Connection& c) {
         std::lock_guard lock(feedMutex);
         values.Clear();
         if (!feed) return;
@@ -1071,7 +1069,7 @@ struct PgStore::Impl {
                 // Cut off, the other servers' commits are not heard: the values kept could be ones they
                 // changed, so reads go to the database until the feed is followed again and caught up.
                 if (listened) values.Deaf();
-                std::string why = listen.Open(url);
+                std::string why = listen.Open(url, answerMs);
                 if (why.empty()) {
                     std::unique_ptr<char, decltype(&PQfreemem)> id(
                         PQescapeIdentifier(listen.conn.get(), channel.c_str(), channel.size()), PQfreemem);
@@ -1084,11 +1082,11 @@ struct PgStore::Impl {
                     Sleep(500);
                     continue;
                 }
-                if (listened) Resync(listen.conn.get());
+                if (listened) Resync(listen);
                 listened = true;
                 all = true;  // whatever was committed while we were not listening is read first
             }
-            Status s = Deliver(listen.conn.get(), all ? nullptr : &keys);
+            Status s = Deliver(listen, all ? nullptr : &keys);
             if (s)
                 values.Deaf();
             else if (all)
@@ -1149,14 +1147,17 @@ PgStore::~PgStore() = default;
 
 Result<std::unique_ptr<PgStore>> PgStore::Open(const std::string& url, int readers) {
     auto impl = std::make_unique<Impl>();
-    impl->url = url;
     auto fail = [&](std::string_view why) { return Fail(Code::unavailable, fmt::format("cannot use the database: {}", why)); };
+    postgres::StoreUrl parted = postgres::ParseStoreUrl(url);
+    if (!parted.error.empty()) return Fail(Code::invalid_value, fmt::format("cannot use the database: {}", parted.error));
+    impl->url = parted.url;
+    impl->answerMs = parted.answerMs;
     Connection& w = impl->writer;
-    if (std::string why = w.Open(url); !why.empty()) return fail(why);
+    if (std::string why = w.Open(impl->url, impl->answerMs); !why.empty()) return fail(why);
     std::string why;
     // Two servers starting at once make the tables once: the first takes the lock, the second finds them.
     if (Status s = w.Run("BEGIN", "opening")) return fail(s.message);
-    ResultPtr r = Query(w.conn.get(),
+    ResultPtr r = Query(w,
                         "SELECT pg_advisory_xact_lock(hashtext('redoubt:' || current_schema())), current_schema(),"
                         " to_regclass('node') IS NOT NULL, to_regclass('meta') IS NOT NULL,"
                         " to_regclass('feed') IS NOT NULL",
@@ -1169,12 +1170,12 @@ Result<std::unique_ptr<PgStore>> PgStore::Open(const std::string& url, int reade
         if (Status s = w.Run(postgres::kCreateSchema, "making the tables")) return fail(s.message);
         spdlog::info("Database: made the tables of a new store in schema {}", schema);
     } else {
-        ResultPtr ours = tables == 3 ? Query(w.conn.get(), "SELECT value FROM meta WHERE key = 'seq'", {}, why) : nullptr;
+        ResultPtr ours = tables == 3 ? Query(w, "SELECT value FROM meta WHERE key = 'seq'", {}, why) : nullptr;
         if (!ours || PQntuples(ours.get()) != 1)
             return fail(fmt::format("schema {} holds tables that are not a store of the game", schema));
         // A store made when one counter ordered every commit: its feed (commits of the last minutes) gives way
         // to one by key, and version numbers go on above every version there is.
-        ResultPtr layout = Query(w.conn.get(),
+        ResultPtr layout = Query(w,
                                  "SELECT EXISTS (SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema()"
                                  " AND table_name = 'feed' AND column_name = 'key'), to_regclass('node_version') IS NOT NULL,"
                                  " EXISTS (SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema()"
@@ -1207,7 +1208,7 @@ Result<std::unique_ptr<PgStore>> PgStore::Open(const std::string& url, int reade
         return fail(s.message);
     for (int i = 0; i < std::max(readers, 1); ++i) {
         auto c = std::make_unique<Connection>();
-        if (std::string bad = c->Open(url); !bad.empty()) return fail(bad);
+        if (std::string bad = c->Open(impl->url, impl->answerMs); !bad.empty()) return fail(bad);
         if (std::string bad = c->Prepare(); !bad.empty()) return fail(bad);
         impl->readers.Add(std::move(c));
     }
@@ -1309,7 +1310,7 @@ void PgStore::Follow(Feed feed, Heeds heeds) {
     impl_->reported.clear();
     impl_->started = false;
     if (impl_->Ready(*lease.c).empty()) {
-        if (auto now = Impl::Counters(lease.c->conn.get())) {
+        if (auto now = Impl::Counters(*lease.c)) {
             impl_->reported = std::move(*now);
             impl_->started = true;
         }
@@ -1335,7 +1336,7 @@ Status PgStore::CatchUp() {
     Impl::Lease lease(impl_->readers);
     if (std::string why = impl_->Ready(*lease.c); !why.empty())
         return Fail(Code::unavailable, fmt::format("reading the commits: {}", why));
-    return impl_->DeliverLocked(lease.c->conn.get(), &behind);
+    return impl_->DeliverLocked(*lease.c, &behind);
 }
 
 }  // namespace database

@@ -21,6 +21,7 @@
 #include "database/DatabaseFixture.h"
 #include "database/PgStore.h"
 #include "database/SqliteStore.h"
+#include "database/postgres/Connection.h"
 
 using database::Auth;
 using database::Status;
@@ -397,6 +398,113 @@ TEST(SharedStore, ADatabaseLostAndRestoredMidLoadCostsNoCommittedWrite) {
     }));
     std::lock_guard lock(m);
     for (const auto& key : acked) EXPECT_EQ(heard[key], 1) << key;
+}
+
+// The database's processes stop where they stand in the middle of a stream of writes (hung: its socket takes
+// what is sent, and nothing comes back). With an answer timeout of 2 s a read and a write answer `unavailable`
+// instead of waiting for it; once the processes run again the store writes and reads again by itself, its
+// listener hears a write made after, and every write answered ok, before or during, is there.
+TEST(SharedStore, ADatabaseThatStopsAnsweringIsGivenUpOnAndServedAgainOnceItRuns) {
+    if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
+    OwnCluster cluster;
+    ASSERT_TRUE(cluster.Started()) << cluster.url;
+    auto db = OpenOn(cluster.url + "&answer_timeout=2");
+    ASSERT_TRUE(db);
+    const Auth op = Auth::Operator();
+    std::mutex m;
+    std::map<std::string, int> heard;
+    ASSERT_TRUE(db->OnChildAdded(op, "H", [&](const std::string& k, const Value&) {
+        std::lock_guard lock(m);
+        ++heard[k];
+    }));
+    auto heardOf = [&](const std::string& key) {
+        std::lock_guard lock(m);
+        return heard.count(key) > 0;
+    };
+    ASSERT_FALSE(db->Set(op, "H/before", 1));
+    ASSERT_TRUE(PumpUntil({db.get()}, [&] { return heardOf("before"); }));
+
+    std::atomic<bool> thawed{false};
+    std::vector<std::string> acked{"before"};
+    std::mutex ackedMutex;
+    std::thread writer([&] {
+        for (int i = 0; !thawed; ++i) {
+            std::string key = "w" + std::to_string(i);
+            if (db->Set(op, "H/" + key, i)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
+            std::lock_guard lock(ackedMutex);
+            acked.push_back(key);
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(cluster.Run("freeze"), "");
+    auto start = std::chrono::steady_clock::now();
+    auto write = std::async(std::launch::async, [&] { return db->Set(op, "H/during", 2); });
+    auto read = std::async(std::launch::async, [&] { return db->Get(op, "Never/read"); });
+    // Does not hang: generous, for a loaded machine.
+    bool wrote = write.wait_until(start + std::chrono::seconds(20)) == std::future_status::ready;
+    bool readIt = read.wait_until(start + std::chrono::seconds(20)) == std::future_status::ready;
+    EXPECT_EQ(cluster.Run("thaw"), "");  // whatever they did, so that nothing below waits for good
+    EXPECT_TRUE(wrote) << "a write still waits for the stopped database after 20 s";
+    EXPECT_TRUE(readIt) << "a read still waits for the stopped database after 20 s";
+    Status w = write.get();
+    auto r = read.get();
+    EXPECT_EQ(w.code, database::Code::unavailable) << w.Text();
+    EXPECT_FALSE(r) << "read " << r->dump() << " of a stopped database";
+    if (!r) {
+        EXPECT_EQ(r.error().code, database::Code::unavailable) << r.error().Text();
+    }
+
+    // Running again, it is served again unaided.
+    EXPECT_TRUE(PumpUntil({db.get()}, [&] { return !db->Set(op, "H/after", 3); })) << "no write succeeds again";
+    thawed = true;
+    writer.join();
+    EXPECT_TRUE(PumpUntil({db.get()}, [&] { return heardOf("after"); })) << "the listener did not hear a write made after";
+    auto all = db->Get(op, "H");
+    ASSERT_TRUE(all) << all.error().Text();
+    EXPECT_TRUE(all->contains("after"));
+    for (const auto& key : acked) EXPECT_TRUE(all->contains(key)) << key << " was answered ok and is gone";
+    ASSERT_TRUE(PumpUntil({db.get()}, [&] {
+        std::lock_guard lock(m);
+        for (const auto& key : acked)
+            if (!heard.count(key)) return false;
+        return true;
+    }));
+    std::lock_guard lock(m);
+    for (const auto& key : acked) EXPECT_EQ(heard[key], 1) << key;
+}
+
+// `answer_timeout` is the store's own parameter of its URL: taken out before libpq reads the rest, which stays
+// as it was; a value that is not a number of seconds is refused.
+TEST(SharedStore, TheAnswerTimeoutIsTheStoresOwnParameterOfItsUrl) {
+    struct Case {
+        const char* url;
+        const char* libpq;
+        int ms;
+    };
+    const Case cases[] = {
+        {"postgresql:///redoubt", "postgresql:///redoubt", 30000},
+        {"postgresql:///redoubt?answer_timeout=2", "postgresql:///redoubt", 2000},
+        {"postgresql:///r?host=/tmp/x&answer_timeout=0.5&port=5432", "postgresql:///r?host=/tmp/x&port=5432", 500},
+        {"postgresql://h/r?user=u&answer_timeout=0", "postgresql://h/r?user=u", 0},
+        {"postgresql://h/r?options=-cx%3D1&my_answer_timeout=3", "postgresql://h/r?options=-cx%3D1&my_answer_timeout=3",
+         30000},
+    };
+    for (const Case& c : cases) {
+        auto parted = database::postgres::ParseStoreUrl(c.url);
+        EXPECT_EQ(parted.error, "") << c.url;
+        EXPECT_EQ(parted.url, c.libpq) << c.url;
+        EXPECT_EQ(parted.answerMs, c.ms) << c.url;
+    }
+    for (const char* bad : {"postgresql:///r?answer_timeout=", "postgresql:///r?answer_timeout=2s",
+                            "postgresql:///r?answer_timeout=-1", "postgresql:///r?answer_timeout=nan"}) {
+        EXPECT_NE(database::postgres::ParseStoreUrl(bad).error, "") << bad;
+        auto store = database::PgStore::Open(bad, 1);
+        ASSERT_FALSE(store) << bad;
+        EXPECT_EQ(store.error().code, database::Code::invalid_value) << store.error().Text();
+    }
 }
 
 // Writes that wait at once on one server are committed together: one that fails after writing part of itself

@@ -53,8 +53,8 @@ struct PostgresSchema {
     }
 };
 
-/// Runs tools/throwaway-postgres.sh on a cluster of a test's own in `dir` (start, stop, kill, resume); what it
-/// printed (the URL, for start), or its complaint.
+/// Runs tools/throwaway-postgres.sh on a cluster of a test's own in `dir` (start, stop, kill, resume, freeze,
+/// thaw); what it printed (the URL, for start), or its complaint.
 inline std::string ThrowawayCluster(const std::string& what, const std::filesystem::path& dir) {
     auto script = std::filesystem::path(__FILE__).parent_path() / "../../tools/throwaway-postgres.sh";
     std::string cmd = script.string() + " " + what + " " + dir.string() + " 2>&1";
@@ -70,7 +70,7 @@ inline std::string ThrowawayCluster(const std::string& what, const std::filesyst
 
 /// A cluster of a test's own in a fresh folder, started at once (`url` is what the start printed: its URL, or
 /// its complaint; `Started` tells which) and stopped and removed with its folder when it goes; `Run` kills or
-/// resumes it.
+/// resumes it, or freezes its processes where they stand and thaws them.
 struct OwnCluster {
     TempFolder dir;
     std::filesystem::path folder = dir / "pg";

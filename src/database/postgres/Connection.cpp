@@ -1,8 +1,14 @@
 #include "database/postgres/Connection.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 
 namespace database::postgres {
 
@@ -105,14 +111,21 @@ int Use::Step() {
             sent_ = true;
             return SQLITE_DONE;
         }
-        r_.reset(PQexecPrepared(c_.conn.get(), name.c_str(), static_cast<int>(values.size()), values.data(),
-                                lengths.data(), nullptr, 0));
-        ExecStatusType st = r_ ? PQresultStatus(r_.get()) : PGRES_FATAL_ERROR;
-        if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
-            c_.error = Reason(c_.conn.get(), r_.get());
-            r_.reset();
+        if (c_.Broken()) {
+            if (!c_.timedOut) c_.error = "the connection to the database is lost";
             return SQLITE_ERROR;
         }
+        if (PQpipelineStatus(c_.conn.get()) != PQ_PIPELINE_OFF) {
+            c_.error = "statements sent before are still unanswered";
+            return SQLITE_ERROR;
+        }
+        if (!PQsendQueryPrepared(c_.conn.get(), name.c_str(), static_cast<int>(values.size()), values.data(),
+                                 lengths.data(), nullptr, 0)) {
+            c_.error = Reason(c_.conn.get(), nullptr);
+            return SQLITE_ERROR;
+        }
+        r_ = c_.Answer();
+        if (!r_) return SQLITE_ERROR;
         rows_ = PQntuples(r_.get());
     }
     if (row_ + 1 < rows_) {
@@ -285,11 +298,12 @@ Status Connection::Settle(std::string_view doing, std::vector<ResultPtr>* kept, 
     std::string first;
     failedAt = -1;
     if (!PQpipelineSync(c)) first = Reason(c, nullptr);
-    // Each statement's answer, then the end of its answers; then the sync's own.
+    // Each statement's answer, then the end of its answers; then the sync's own. A database that stops
+    // answering drops the connection (Next), and `c` with it.
     for (int i = 0; i < pending && first.empty(); ++i) {
-        ResultPtr r(PQgetResult(c));
+        ResultPtr r(Next());
         if (!r) {
-            first = Reason(c, nullptr);
+            first = conn ? Reason(c, nullptr) : error;
             break;
         }
         ExecStatusType st = PQresultStatus(r.get());
@@ -298,13 +312,14 @@ Status Connection::Settle(std::string_view doing, std::vector<ResultPtr>* kept, 
             failedAt = st == PGRES_FATAL_ERROR ? i : -1;
         }
         if (kept && i >= pending - keep) kept->push_back(std::move(r));
-        while (PGresult* more = PQgetResult(c)) PQclear(more);
+        while (PGresult* more = Next()) PQclear(more);
+        if (!conn) first = error;
     }
     if (kept && !first.empty()) kept->clear();
     // What is left after a failure, up to and with the sync: each statement's answer (the database skipped
     // those after the failure) ends with a null, the sync's does not.
-    for (int nulls = 0; nulls <= pending + 1 && PQstatus(c) == CONNECTION_OK;) {
-        PGresult* r = PQgetResult(c);
+    for (int nulls = 0; nulls <= pending + 1 && conn && PQstatus(c) == CONNECTION_OK;) {
+        PGresult* r = Next();
         if (!r) {
             ++nulls;
             continue;
@@ -315,7 +330,11 @@ Status Connection::Settle(std::string_view doing, std::vector<ResultPtr>* kept, 
     }
     pending = 0;
     mayFail.clear();
-    if (!PQexitPipelineMode(c) && first.empty()) first = Reason(c, nullptr);
+    if (!conn) {
+        if (first.empty()) first = error;
+    } else if (!PQexitPipelineMode(c) && first.empty()) {
+        first = Reason(c, nullptr);
+    }
     if (first.empty()) return {};
     error = first;
     pipelineFailed = true;
@@ -344,7 +363,9 @@ bool Connection::SendAhead(const char* sql, const std::vector<std::string>& para
     return false;
 }
 
-std::string Connection::Open(const std::string& url) {
+std::string Connection::Open(const std::string& url, int answer) {
+    answerMs = answer;
+    timedOut = false;
     hold = false;
     held.clear();
     gathered.clear();
@@ -366,9 +387,15 @@ std::string Connection::Open(const std::string& url) {
         conn.reset();
         return why.empty() ? "cannot connect" : why;
     }
-    ResultPtr r(PQexec(conn.get(), "SELECT pg_postmaster_start_time()::text"));
-    if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) {
-        std::string why = Reason(conn.get(), r.get());
+    // Nothing waits on the socket but Await, which waits no longer than an answer may take.
+    if (PQsetnonblocking(conn.get(), 1) != 0) {
+        std::string why = Reason(conn.get(), nullptr);
+        conn.reset();
+        return why.empty() ? "cannot connect" : why;
+    }
+    ResultPtr r = Ask("SELECT pg_postmaster_start_time()::text");
+    if (!r || PQntuples(r.get()) != 1) {
+        std::string why = r ? "the database did not say when it started" : error;
         conn.reset();
         return why.empty() ? "cannot connect" : why;
     }
@@ -383,9 +410,13 @@ std::string Connection::Prepare() {
     for (const auto& f : kGathered) all.emplace_back("g" + StatementName(f.s), f.sql);
     for (std::size_t i = 0; i < std::size(kPreparedText); ++i) all.emplace_back("x" + std::to_string(i), kPreparedText[i]);
     for (const auto& [name, sql] : all) {
-        ResultPtr r(PQprepare(conn.get(), name.c_str(), sql, 0, nullptr));
-        if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
-            std::string why = Reason(conn.get(), r.get());
+        ResultPtr r;
+        if (conn && PQsendPrepare(conn.get(), name.c_str(), sql, 0, nullptr))
+            r = Answer();
+        else
+            error = Reason(conn.get(), nullptr);
+        if (!r) {
+            std::string why = error.empty() ? "the connection to the database is lost" : error;
             conn.reset();
             return why;
         }
@@ -406,13 +437,127 @@ Status Connection::Run(const char* sql, std::string_view doing) {
         return Fault(0, doing);
     }
     if (Status s = Settle(doing)) return s;
-    ResultPtr r(PQexec(conn.get(), sql));
-    ExecStatusType st = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
-    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
-        error = Reason(conn.get(), r.get());
+    if (Broken()) {
+        if (!timedOut) error = "the connection to the database is lost";
         return Fault(0, doing);
     }
+    if (!PQsendQuery(conn.get(), sql)) {
+        error = Reason(conn.get(), nullptr);
+        return Fault(0, doing);
+    }
+    if (!Answer()) return Fault(0, doing);
     return {};
+}
+
+bool Connection::Drop(std::string why) {
+    error = std::move(why);
+    // The socket is shut first, so that libpq's goodbye is not waited for either, and the database's process,
+    // once it runs again, finds its client gone and undoes what it held.
+    if (conn && PQsocket(conn.get()) >= 0) ::shutdown(PQsocket(conn.get()), SHUT_RDWR);
+    conn.reset();
+    return false;
+}
+
+bool Connection::Await() {
+    PGconn* c = conn.get();
+    if (!c) {
+        error = "the connection to the database is lost";
+        return false;
+    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(answerMs);
+    while (true) {
+        int unsent = PQflush(c);  // 0: all sent; 1: the socket takes no more for now
+        if (unsent < 0) return Drop(Reason(c, nullptr));
+        if (unsent == 0 && !PQisBusy(c)) return true;
+        int wait = -1;
+        if (answerMs > 0) {
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) {
+                timedOut = true;
+                return Drop(fmt::format("the database did not answer within {:g} s", answerMs / 1000.0));
+            }
+            wait = int(left);
+        }
+        pollfd fd{PQsocket(c), short(POLLIN | (unsent ? POLLOUT : 0)), 0};
+        int ready = ::poll(&fd, 1, wait);
+        if (ready < 0 && errno != EINTR) return Drop(std::strerror(errno));
+        // What came in is read (libpq reads what it can, so a database writing its answers while we still send
+        // is never left blocked on us); a failure here is the connection's end.
+        if (ready > 0 && (fd.revents & ~POLLOUT) && !PQconsumeInput(c)) {
+            std::string why = Reason(c, nullptr);
+            return Drop(why.empty() ? "the connection to the database is lost" : why);
+        }
+    }
+}
+
+PGresult* Connection::Next() { return Await() ? PQgetResult(conn.get()) : nullptr; }
+
+ResultPtr Connection::Answer() {
+    ResultPtr last, failed;
+    while (PGresult* r = Next()) {
+        ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK)
+            last.reset(r);
+        else if (!failed)
+            failed.reset(r);
+        else
+            PQclear(r);
+    }
+    if (!conn) return nullptr;  // lost waiting: `error` tells why
+    if (failed) {
+        error = Reason(conn.get(), failed.get());
+        return nullptr;
+    }
+    if (!last) error = Reason(conn.get(), nullptr);
+    return last;
+}
+
+ResultPtr Connection::Ask(const char* sql, const std::vector<std::string>& params) {
+    if (Broken()) {
+        error = "the connection to the database is lost";
+        return nullptr;
+    }
+    std::vector<const char*> values;
+    for (const auto& p : params) values.push_back(p.c_str());
+    if (!PQsendQueryParams(conn.get(), sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0)) {
+        error = Reason(conn.get(), nullptr);
+        return nullptr;
+    }
+    return Answer();
+}
+
+StoreUrl ParseStoreUrl(std::string_view url) {
+    StoreUrl out;
+    std::size_t query = url.find('?');
+    if (query == std::string_view::npos) {
+        out.url = std::string(url);
+        return out;
+    }
+    out.url = std::string(url.substr(0, query));
+    std::string kept;
+    std::string_view rest = url.substr(query + 1);
+    while (true) {
+        std::size_t cut = std::min(rest.find('&'), rest.size());
+        std::string_view part = rest.substr(0, cut);
+        constexpr std::string_view kName = "answer_timeout=";
+        if (part.starts_with(kName)) {
+            std::string_view text = part.substr(kName.size());
+            double seconds = -1;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+            if (ec != std::errc() || end != text.data() + text.size() || !(seconds >= 0) || seconds > 86400) {
+                out.error = fmt::format("answer_timeout is a number of seconds, not \"{}\"", text);
+                return out;
+            }
+            out.answerMs = seconds == 0 ? 0 : std::max(1, int(std::lround(seconds * 1000)));
+        } else if (!part.empty()) {
+            kept += (kept.empty() ? "" : "&") + std::string(part);
+        }
+        if (cut == rest.size()) break;
+        rest.remove_prefix(cut + 1);
+    }
+    if (!kept.empty()) out.url += "?" + kept;
+    return out;
 }
 
 }  // namespace database::postgres

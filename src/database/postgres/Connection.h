@@ -168,6 +168,19 @@ inline constexpr const char* kFlushed =
 inline constexpr const char* kPreparedText[] = {kTakeKey, kShareRoot, kVersions, kCommits, kFlushed,
                                                 kTheirsSince, kTheirsSinceVersioned};
 
+/// How long the store waits for an answer of the database, in milliseconds, unless its URL says otherwise.
+inline constexpr int kAnswerMs = 30000;
+
+/// A `--store` URL parted into what libpq is given and the store's own parameter, which libpq would refuse:
+/// `answer_timeout`, the seconds (a decimal number; 0 for ever) an answer of the database is waited for before
+/// its connection is given up on as lost. `error` tells why the URL cannot be used, when it cannot.
+struct StoreUrl {
+    std::string url;
+    int answerMs = kAnswerMs;
+    std::string error;
+};
+StoreUrl ParseStoreUrl(std::string_view url);
+
 struct ConnCloser {
     void operator()(PGconn* c) const { PQfinish(c); }
 };
@@ -241,6 +254,28 @@ struct Connection {
     Conn conn;
     std::string error;  // the last statement's failure
 
+    /// How long an answer is waited for (milliseconds; 0: for ever), set by Open. Every wait for the database
+    /// is one with nothing sent back for this long at most: past it the database is taken as lost (its process
+    /// stopped or hung, say) and the connection is dropped, as one the database dropped is.
+    int answerMs = kAnswerMs;
+    /// The connection was dropped because the database did not answer in time: trying again at once would only
+    /// wait as long again.
+    bool timedOut = false;
+    /// Sends what libpq holds still unsent and waits until it holds the next answer whole, so that PQgetResult
+    /// does not wait; false when the connection failed or the database said nothing for `answerMs` (the
+    /// connection is then dropped, the reason in `error`).
+    bool Await();
+    /// The next answer of what was sent (PQgetResult once it is there); null at the end of a statement's
+    /// answers, and when the connection was lost waiting (then `conn` is null).
+    PGresult* Next();
+    /// Drops the connection at once, without a word to the database (which may not be reading); answers false.
+    bool Drop(std::string why);
+    /// The answers of the statement (or statements of text) just sent, read to their end: the first failure's
+    /// reason goes to `error` and nothing is answered; else the last result.
+    ResultPtr Answer();
+    /// Runs one statement of text with text parameters; answers its result, or nothing (the reason in `error`).
+    ResultPtr Ask(const char* sql, const std::vector<std::string>& params = {});
+
     /// While set, statements that only write (no rows come back) are sent without waiting for their answers
     /// (libpq's pipeline): their answers are read together when a statement that reads comes next, or at
     /// Settle, so that a write of many rows costs one round trip to the database instead of one a row. A
@@ -305,8 +340,8 @@ struct Connection {
     // Stands where SQLite's store hands out a prepared statement: `Use u(c[sSelf])`.
     StatementRef operator[](S s) { return {*this, s}; }
 
-    /// Connects; answers why not, or nothing.
-    std::string Open(const std::string& url);
+    /// Connects, to wait up to `answerMs` for each answer; answers why not, or nothing.
+    std::string Open(const std::string& url, int answerMs = kAnswerMs);
     /// When the database's server it is connected to started: a server started again since a commit lost
     /// what that commit had not yet written to the disk, and a connection to it cannot make that commit durable.
     std::string started;
