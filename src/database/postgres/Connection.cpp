@@ -1,6 +1,7 @@
 #include "database/postgres/Connection.h"
 
 #include <poll.h>
+#include <spdlog/spdlog.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -475,6 +476,8 @@ bool Connection::Await() {
             auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) {
                 timedOut = true;
+                spdlog::warn("Database: no answer from the database for {:g} s; its connection is given up on",
+                             answerMs / 1000.0);
                 return Drop(fmt::format("the database did not answer within {:g} s", answerMs / 1000.0));
             }
             wait = int(left);
