@@ -19,7 +19,9 @@ namespace database {
 /// connection of its own while the writer goes on, waits for the flush before anyone is answered or told. Writes
 /// that need nothing from the database make their rows before their keys' rows are taken, and commit in one
 /// exchange. A connection the server dropped is made again on its next use, so a store whose database
-/// went away serves again as soon as it is back; the requests made meanwhile fail with `unavailable`.
+/// went away serves again as soon as it is back; the requests made meanwhile fail with `unavailable`. A database
+/// that says nothing for the URL's `answer_timeout` (30 s) while an answer is awaited is taken as gone: its
+/// connection is dropped and made again on its next use, so that a stopped or hung database holds no request.
 class PgStore final : public Store {
 public:
     /// Whether `url` names a PostgreSQL database ("postgresql://..." or "postgres://...").
