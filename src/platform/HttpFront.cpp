@@ -222,7 +222,13 @@ public:
         if (!open_) return;
         asio::post(socket_.get_executor(), [self = shared_from_this(), text = std::move(text)] { self->Queue(text); });
     }
+    // What the stream was sent before it is closed still goes out (the event that tells why it ends comes last);
+    // nothing sent after does.
     void Close() override {
+        asio::post(socket_.get_executor(), [self = shared_from_this()] { self->Finish(); });
+    }
+    /// Closes at once, whatever is still on its way out (the server stopping).
+    void Cut() {
         asio::post(socket_.get_executor(), [self = shared_from_this()] { self->Shut(); });
     }
     bool Open() const override { return open_; }
@@ -247,7 +253,7 @@ private:
     std::string address_;
     FrontRequest request_;
     int served_ = 0;
-    bool shut_ = false, streaming_ = false, writing_ = false;
+    bool shut_ = false, streaming_ = false, writing_ = false, closing_ = false;
     std::atomic<bool> open_{false};
     std::deque<std::shared_ptr<const std::string>> out_;
     std::size_t waiting_ = 0;
@@ -496,7 +502,7 @@ private:
         });
     }
     void Queue(const std::shared_ptr<const std::string>& text) {
-        if (shut_) return;
+        if (shut_ || closing_) return;
         if (uncounted_ > 0) {
             --uncounted_;
             opening_ += text->size();
@@ -515,11 +521,20 @@ private:
             self->waiting_ -= size - fromOpening;
             self->out_.pop_front();
             if (ec) return self->Shut();
-            if (self->out_.empty()) self->writing_ = false;
-            else self->WriteNext();
+            if (!self->out_.empty()) return self->WriteNext();
+            self->writing_ = false;
+            if (self->closing_) self->Shut();
         });
     }
 
+    // A stream closed by the server: once what it was sent is out, or after a few seconds of a client that does
+    // not read it.
+    void Finish() {
+        if (shut_ || closing_) return;
+        if (!writing_) return Shut();
+        closing_ = true;
+        Deadline(std::chrono::seconds(5));
+    }
     void Shut() {
         if (shut_) return;
         shut_ = true;
@@ -682,7 +697,7 @@ void FrontServer::Stop() {
             for (auto& [p, w] : self->sessions)
                 if (auto s = w.lock()) open.push_back(std::move(s));
         }
-        for (auto& s : open) s->Close();
+        for (auto& s : open) s->Cut();
     });
     self->stopped.notify_all();
 }
