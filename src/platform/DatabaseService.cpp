@@ -9,6 +9,7 @@
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -277,12 +278,23 @@ private:
                     j.stream.reset();
                 }
             db_.Pump();  // the changes so far, to the streams already there
-            // A player banned since the stream's request was let in is refused now, before anything is sent.
-            for (auto& j : joining)
-                if (j.stream && !j.auth.uid.empty() && allow_ && !allow_(j.auth.uid)) {
+            // A player banned since the stream's request was let in is refused now, before anything is sent; so
+            // is a token that has run out since (let in at its last second, it may have passed by now).
+            std::optional<std::int64_t> second;
+            for (auto& j : joining) {
+                if (!j.stream || j.auth.uid.empty()) continue;
+                if (allow_ && !allow_(j.auth.uid)) {
                     Revoke(*j.stream);
                     j.stream.reset();
+                    continue;
                 }
+                if (j.expires == kNever) continue;
+                if (!second) second = now_();
+                if (*second > j.expires) {
+                    Expire(*j.stream);
+                    j.stream.reset();
+                }
+            }
             for (auto& j : joining) {
                 if (!j.stream) continue;
                 // The node as it is now, if the stream's player may read it (a read of its first child, when the
@@ -367,10 +379,16 @@ private:
         stream.Close();
     }
 
-    // The streams whose token the clock has passed end as a request with it would be answered; the soonest
-    // expiry of the others is kept for the next look.
+    // A stream whose token has run out ends as a request with the token would now be answered.
+    static void Expire(EventStream& stream) {
+        static const auto expired = Event("error", {{"error", "token_expired"}, {"message", kTokenExpired}});
+        stream.Send(expired);
+        stream.Close();
+    }
+
+    // The streams whose token the clock has passed end; the soonest expiry of the others is kept for the next
+    // look.
     void EndExpired(std::int64_t second) {
-        std::shared_ptr<const std::string> expired;
         soonest_ = kNever;
         for (auto& [path, t] : topics_)
             for (auto& s : t.streams) {
@@ -379,9 +397,7 @@ private:
                     soonest_ = std::min(soonest_, s.expires);
                     continue;
                 }
-                if (!expired) expired = Event("error", {{"error", "token_expired"}, {"message", kTokenExpired}});
-                s.stream->Send(expired);
-                s.stream->Close();
+                Expire(*s.stream);
             }
     }
 

@@ -602,6 +602,29 @@ TEST(ServerProtocol, AStreamEndsWhenItsTokenExpires) {
     EXPECT_EQ(server.http.Streams(), 1u) << "the streams that ended are gone from the server";
 }
 
+// A token checked in its last second may have run out by the time its stream opens: the stream is then sent
+// nothing of the node, only the end a request with that token now gets, as a player banned in between is.
+TEST(ServerProtocol, AStreamWhoseTokenRunsOutAsItOpensIsSentNothing) {
+    const std::int64_t start = std::time(nullptr);
+    std::atomic<int> asked{0};
+    platform::DatabaseServiceOptions so;
+    // The request's check reads the token's last second; every later look, the second after.
+    so.now = [&] { return asked++ == 0 ? start + 600 : start + 601; };
+    TestServer server({}, so);
+    auto id = platform::Identity::LoadOrCreate(server.dir / "player");
+    ASSERT_TRUE(id);
+    RawConnection c(server.port);
+    c.Send("GET /db/RemoteConfig.json HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\nAuthorization: Bearer " +
+           id->Token(start) + "\r\n\r\n");
+    std::string got;
+    bool closed = false;
+    for (int i = 0; i < 50 && !closed; ++i) got += c.Read(100, &closed);
+    EXPECT_TRUE(closed) << got;
+    EXPECT_NE(got.find("200 OK"), std::string::npos) << "the request was let in: " << got;
+    EXPECT_EQ(got.find("event: value"), std::string::npos) << got;
+    EXPECT_NE(got.find("event: error\ndata: {\"error\":\"token_expired\""), std::string::npos) << got;
+}
+
 // The game's listener across its token's expiry: the stream the server ends is asked for again at once with a
 // fresh token (one, not a token each second), the new stream's first value tells the child written in between,
 // and changes after it are heard, each child once. The first token is made nearly 10 minutes before the
@@ -695,6 +718,38 @@ TEST(ServerProtocol, AStoreAwayIsAnsweredUnavailableAndNoMore) {
         if (status != 200) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_EQ(status, 200) << "the server did not serve again once its store was back";
+}
+
+// A stream closed by its server sends what it was sent before closing: the event that says why it ends comes
+// last, after events still on their way out, rather than being lost with the connection.
+TEST(ServerProtocol, AStreamClosedAfterEventsSendsThemAllFirst) {
+    platform::FrontServer http;
+    http.Route("GET", "/s", [](const platform::FrontRequest&, platform::FrontResponse& res) {
+        res.open = [](std::shared_ptr<platform::EventStream> s) {
+            auto text = [](std::string t) { return std::make_shared<const std::string>(std::move(t)); };
+            s->Send(text("event: value\ndata: {\"a\":1}\n\n"));
+            s->Send(text("event: child\ndata: {\"key\":\"b\",\"value\":2}\n\n"));
+            s->Send(text("event: error\ndata: {\"error\":\"token_expired\",\"message\":\"...\"}\n\n"));
+            s->Close();
+            s->Send(text("event: child\ndata: {\"key\":\"late\",\"value\":3}\n\n"));
+        };
+    });
+    int port = http.BindAnyPort("127.0.0.1");
+    std::thread serving([&] { http.Run(); });
+    RawConnection c(port);
+    c.Send("GET /s HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\n\r\n");
+    std::string got;
+    bool closed = false;
+    for (int i = 0; i < 50 && !closed; ++i) got += c.Read(100, &closed);
+    EXPECT_TRUE(closed) << got;
+    std::size_t value = got.find("event: value"), child = got.find("\"key\":\"b\""), error = got.find("event: error");
+    EXPECT_NE(value, std::string::npos) << got;
+    EXPECT_NE(child, std::string::npos) << got;
+    EXPECT_NE(error, std::string::npos) << got;
+    EXPECT_TRUE(value < child && child < error) << got;
+    EXPECT_EQ(got.find("late"), std::string::npos) << "sent after the close: " << got;
+    http.Stop();
+    serving.join();
 }
 
 // A listener whose stream ends with an error that passes (the store away for a moment) connects again and goes
