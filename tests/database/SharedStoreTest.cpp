@@ -491,6 +491,15 @@ TEST(SharedStore, TheAnswerTimeoutIsTheStoresOwnParameterOfItsUrl) {
         {"postgresql://h/r?user=u&answer_timeout=0", "postgresql://h/r?user=u", 0},
         {"postgresql://h/r?options=-cx%3D1&my_answer_timeout=3", "postgresql://h/r?options=-cx%3D1&my_answer_timeout=3",
          30000},
+        // Escaped as libpq unescapes the names and values of its query.
+        {"postgresql:///r?answer%5Ftimeout=1%2E5&port=5432", "postgresql:///r?port=5432", 1500},
+        // The later of two wins, as with libpq's own.
+        {"postgresql:///r?answer_timeout=1&answer_timeout=3", "postgresql:///r", 3000},
+        // A password may hold '?' and '&' unescaped (libpq ends it at the '@'), and the parameter's name.
+        {"postgresql://u:pa?answer_timeout=1@h/r?port=1", "postgresql://u:pa?answer_timeout=1@h/r?port=1", 30000},
+        {"postgresql://u:a?b&&c@h/r", "postgresql://u:a?b&&c@h/r", 30000},
+        // Keywords and values are libpq's alone, whatever their values hold.
+        {"host=/tmp/x dbname=r password=a?answer_timeout=1", "host=/tmp/x dbname=r password=a?answer_timeout=1", 30000},
     };
     for (const Case& c : cases) {
         auto parted = database::postgres::ParseStoreUrl(c.url);
@@ -499,7 +508,8 @@ TEST(SharedStore, TheAnswerTimeoutIsTheStoresOwnParameterOfItsUrl) {
         EXPECT_EQ(parted.answerMs, c.ms) << c.url;
     }
     for (const char* bad : {"postgresql:///r?answer_timeout=", "postgresql:///r?answer_timeout=2s",
-                            "postgresql:///r?answer_timeout=-1", "postgresql:///r?answer_timeout=nan"}) {
+                            "postgresql:///r?answer_timeout=-1", "postgresql:///r?answer_timeout=nan",
+                            "postgresql:///r?answer_timeout=%3", "postgresql:///r?answer_timeout"}) {
         EXPECT_NE(database::postgres::ParseStoreUrl(bad).error, "") << bad;
         auto store = database::PgStore::Open(bad, 1);
         ASSERT_FALSE(store) << bad;

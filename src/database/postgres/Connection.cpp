@@ -530,26 +530,60 @@ ResultPtr Connection::Ask(const char* sql, const std::vector<std::string>& param
     return Answer();
 }
 
+namespace {
+// A part of a URL with its %XX escapes undone, as libpq reads the names and values of its query; nothing when
+// an escape is cut short or not hexadecimal.
+std::optional<std::string> Unescape(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        int byte = 0;
+        if (i + 2 >= text.size()) return std::nullopt;
+        auto [end, ec] = std::from_chars(text.data() + i + 1, text.data() + i + 3, byte, 16);
+        if (ec != std::errc() || end != text.data() + i + 3) return std::nullopt;
+        out += char(byte);
+        i += 2;
+    }
+    return out;
+}
+}  // namespace
+
 StoreUrl ParseStoreUrl(std::string_view url) {
     StoreUrl out;
-    std::size_t query = url.find('?');
-    if (query == std::string_view::npos) {
-        out.url = std::string(url);
-        return out;
-    }
+    out.url = std::string(url);
+    // Only a URL holds the store's parameter: a string of keywords and values goes to libpq as it is.
+    if (!url.starts_with("postgresql://") && !url.starts_with("postgres://")) return out;
+    // The query begins at the first '?' after the user's name and password, which may hold one unescaped, as
+    // libpq reads them: they end at the first '@' before any '/'.
+    std::size_t from = url.find("://") + 3;
+    std::size_t at = url.find_first_of("@/", from);
+    if (at != std::string_view::npos && url[at] == '@') from = at + 1;
+    std::size_t query = url.find('?', from);
+    if (query == std::string_view::npos) return out;
     out.url = std::string(url.substr(0, query));
     std::string kept;
     std::string_view rest = url.substr(query + 1);
     while (true) {
         std::size_t cut = std::min(rest.find('&'), rest.size());
         std::string_view part = rest.substr(0, cut);
-        constexpr std::string_view kName = "answer_timeout=";
-        if (part.starts_with(kName)) {
-            std::string_view text = part.substr(kName.size());
+        std::size_t eq = part.find('=');
+        std::optional<std::string> name = Unescape(part.substr(0, eq));
+        if (name == "answer_timeout") {
+            std::optional<std::string> text = Unescape(eq == std::string_view::npos ? "" : part.substr(eq + 1));
             double seconds = -1;
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-            if (ec != std::errc() || end != text.data() + text.size() || !(seconds >= 0) || seconds > 86400) {
-                out.error = fmt::format("answer_timeout is a number of seconds, not \"{}\"", text);
+            const char* end = nullptr;
+            std::errc ec = std::errc::invalid_argument;
+            if (text) {
+                auto parsed = std::from_chars(text->data(), text->data() + text->size(), seconds);
+                end = parsed.ptr;
+                ec = parsed.ec;
+            }
+            if (ec != std::errc() || end != text->data() + text->size() || !(seconds >= 0) || seconds > 86400) {
+                out.error = fmt::format("answer_timeout is a number of seconds, not \"{}\"",
+                                        eq == std::string_view::npos ? "" : part.substr(eq + 1));
                 return out;
             }
             out.answerMs = seconds == 0 ? 0 : std::max(1, int(std::lround(seconds * 1000)));
