@@ -1244,8 +1244,10 @@ Status PgStore::Write(const std::function<Status(Writer&)>& fn) {
         q.unlock();
         std::vector<Impl::Job*> again;
         std::optional<Impl::Durable> committed;
+        std::string gaveUp;  // why the writer's database is given up on, when it is
         {
             std::lock_guard writer(m.mutex);
+            const bool wasUp = !m.writer.Broken();
             try {
                 again = m.RunBatch(batch);
             } catch (...) {
@@ -1259,6 +1261,13 @@ Status PgStore::Write(const std::function<Status(Writer&)>& fn) {
             }
             committed = std::move(m.durable);
             m.durable.reset();
+            // It said nothing for the answer timeout, or it could not be connected to again: the writes waiting
+            // now would each wait as long again for the same answer.
+            if (m.writer.Broken() && (m.writer.timedOut || !wasUp)) {
+                const Status& first = batch.front()->result;
+                gaveUp = first ? first.message : m.writer.error;
+                if (gaveUp.empty()) gaveUp = "the connection to the database is lost";
+            }
         }
         auto flushing = [&](Impl::Job* j) {
             return committed && std::find(committed->jobs.begin(), committed->jobs.end(), j) != committed->jobs.end();
@@ -1269,6 +1278,16 @@ Status PgStore::Write(const std::function<Status(Writer&)>& fn) {
             j->done = std::find(again.begin(), again.end(), j) == again.end() && !j->flushing;
         }
         m.jobs.insert(m.jobs.begin(), again.begin(), again.end());
+        if (!gaveUp.empty()) {
+            // Nothing of theirs was sent: they answer at once, and the next write tries the database again.
+            Status lost = Fail(Code::unavailable, fmt::format("the database cannot be reached: {}", gaveUp));
+            for (Impl::Job* j : m.jobs) {
+                j->result = lost;
+                j->done = true;
+                j->wake.notify_one();
+            }
+            m.jobs.clear();
+        }
         // The writer is free for the next transaction while this one's flush is under way.
         m.leading = false;
         for (Impl::Job* j : batch)

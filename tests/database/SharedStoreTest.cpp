@@ -476,6 +476,48 @@ TEST(SharedStore, ADatabaseThatStopsAnsweringIsGivenUpOnAndServedAgainOnceItRuns
     for (const auto& key : acked) EXPECT_EQ(heard[key], 1) << key;
 }
 
+// Writes queued behind one whose database stops answering are not each given a connection attempt of their
+// own against it, one after another (a stopped database takes the connection and says nothing, for up to
+// connect_timeout, 10 s): they answer `unavailable` with the write that met the silence, and the store writes
+// again once the database runs.
+TEST(SharedStore, WritesQueuedBehindOneGivenUpOnAnswerWithIt) {
+    if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
+    OwnCluster cluster;
+    ASSERT_TRUE(cluster.Started()) << cluster.url;
+    auto db = OpenOn(cluster.url + "&answer_timeout=2&connect_timeout=10");
+    ASSERT_TRUE(db);
+    const Auth op = Auth::Operator();
+    ASSERT_FALSE(db->Set(op, "Q/before", 1));
+    EXPECT_EQ(cluster.Run("freeze"), "");
+    using Clock = std::chrono::steady_clock;
+    auto timed = [&](const std::string& path) {
+        return std::async(std::launch::async, [&db, &op, path] {
+            Status s = db->Set(op, path, 1);
+            return std::make_pair(s, Clock::now());
+        });
+    };
+    auto start = Clock::now();
+    auto first = timed("Q/first");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // it holds the writer, waiting
+    std::vector<std::future<std::pair<Status, Clock::time_point>>> queued;
+    for (int i = 0; i < 3; ++i) queued.push_back(timed("Q/queued" + std::to_string(i)));
+    bool answered = true;
+    for (auto& f : queued) answered = f.wait_until(start + std::chrono::seconds(30)) == std::future_status::ready && answered;
+    answered = first.wait_until(start + std::chrono::seconds(30)) == std::future_status::ready && answered;
+    EXPECT_EQ(cluster.Run("thaw"), "");
+    ASSERT_TRUE(answered) << "a write still waits for the stopped database after 30 s";
+    auto [firstStatus, firstAt] = first.get();
+    EXPECT_EQ(firstStatus.code, database::Code::unavailable) << firstStatus.Text();
+    for (auto& f : queued) {
+        auto [s, at] = f.get();
+        EXPECT_EQ(s.code, database::Code::unavailable) << s.Text();
+        // With the first, not a connection attempt later (generous, for a loaded machine).
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(at - firstAt).count(), 5000)
+            << "ms after the first: a queued write waited for a connection of its own";
+    }
+    EXPECT_TRUE(PumpUntil({db.get()}, [&] { return !db->Set(op, "Q/after", 3); })) << "no write succeeds again";
+}
+
 // `answer_timeout` is the store's own parameter of its URL: taken out before libpq reads the rest, which stays
 // as it was; a value that is not a number of seconds is refused.
 TEST(SharedStore, TheAnswerTimeoutIsTheStoresOwnParameterOfItsUrl) {
