@@ -197,7 +197,10 @@ struct PgStore::Impl {
     std::string Ready(Connection& c) {
         if (!c.Broken()) return {};
         values.Clear();
-        if (std::string why = c.Open(url, answerMs); !why.empty()) return why;
+        if (std::string why = c.Open(url, answerMs); !why.empty()) {
+            if (c.givenUp) c.givenUp();
+            return why;
+        }
         return c.Prepare();
     }
     // Begins a transaction (with a statement of its own or of text); a connection found dropped is made again
@@ -1210,6 +1213,7 @@ Result<std::unique_ptr<PgStore>> PgStore::Open(const std::string& url, int reade
         auto c = std::make_unique<Connection>();
         if (std::string bad = c->Open(impl->url, impl->answerMs); !bad.empty()) return fail(bad);
         if (std::string bad = c->Prepare(); !bad.empty()) return fail(bad);
+        c->givenUp = [pool = &impl->readers] { pool->TurnAwayWaiting(); };
         impl->readers.Add(std::move(c));
     }
     impl->wake = ::eventfd(0, EFD_CLOEXEC);
@@ -1328,7 +1332,7 @@ void PgStore::Follow(Feed feed, Heeds heeds) {
     Impl::Lease lease(impl_->readers);
     impl_->reported.clear();
     impl_->started = false;
-    if (impl_->Ready(*lease.c).empty()) {
+    if (lease.c && impl_->Ready(*lease.c).empty()) {
         if (auto now = Impl::Counters(*lease.c)) {
             impl_->reported = std::move(*now);
             impl_->started = true;
@@ -1353,6 +1357,7 @@ Status PgStore::CatchUp() {
     }
     if (behind.empty()) return {};
     Impl::Lease lease(impl_->readers);
+    if (!lease.c) return Fail(Code::unavailable, "reading the commits: the database cannot be reached");
     if (std::string why = impl_->Ready(*lease.c); !why.empty())
         return Fail(Code::unavailable, fmt::format("reading the commits: {}", why));
     return impl_->DeliverLocked(*lease.c, &behind);

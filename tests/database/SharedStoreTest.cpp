@@ -518,6 +518,39 @@ TEST(SharedStore, WritesQueuedBehindOneGivenUpOnAnswerWithIt) {
     EXPECT_TRUE(PumpUntil({db.get()}, [&] { return !db->Set(op, "Q/after", 3); })) << "no write succeeds again";
 }
 
+// Reads waiting for a reader connection while the database stops answering answer `unavailable` with the
+// reads that met its silence, not each after a connection attempt of its own on a reader, a few at a time.
+TEST(SharedStore, ReadsWaitingForAReaderOfADatabaseGivenUpOnAnswerWithIt) {
+    if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
+    OwnCluster cluster;
+    ASSERT_TRUE(cluster.Started()) << cluster.url;
+    auto db = OpenOn(cluster.url + "&answer_timeout=2&connect_timeout=10");  // two readers
+    ASSERT_TRUE(db);
+    const Auth op = Auth::Operator();
+    ASSERT_FALSE(db->Set(op, "R/before", 1));
+    EXPECT_EQ(cluster.Run("freeze"), "");
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
+    std::vector<std::future<std::pair<bool, Clock::time_point>>> reads;
+    for (int i = 0; i < 6; ++i)
+        reads.push_back(std::async(std::launch::async, [&db, &op, i] {
+            auto r = db->Get(op, "R/never" + std::to_string(i));
+            return std::make_pair(!r && r.error().code == database::Code::unavailable, Clock::now());
+        }));
+    bool answered = true;
+    for (auto& f : reads) answered = f.wait_until(start + std::chrono::seconds(40)) == std::future_status::ready && answered;
+    EXPECT_EQ(cluster.Run("thaw"), "");
+    ASSERT_TRUE(answered) << "a read still waits for the stopped database after 40 s";
+    for (auto& f : reads) {
+        auto [unavailable, at] = f.get();
+        EXPECT_TRUE(unavailable);
+        // Generous, for a loaded machine: the answer timeout is 2 s, a connection attempt 10 s.
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(at - start).count(), 8000)
+            << "ms: a read waited for a reader's connection attempt of its own";
+    }
+    EXPECT_TRUE(PumpUntil({db.get()}, [&] { return bool(db->Get(op, "R/before")); })) << "no read succeeds again";
+}
+
 // `answer_timeout` is the store's own parameter of its URL: taken out before libpq reads the rest, which stays
 // as it was; a value that is not a number of seconds is refused.
 TEST(SharedStore, TheAnswerTimeoutIsTheStoresOwnParameterOfItsUrl) {

@@ -478,7 +478,9 @@ bool Connection::Await() {
                 timedOut = true;
                 spdlog::warn("Database: no answer from the database for {:g} s; its connection is given up on",
                              answerMs / 1000.0);
-                return Drop(fmt::format("the database did not answer within {:g} s", answerMs / 1000.0));
+                Drop(fmt::format("the database did not answer within {:g} s", answerMs / 1000.0));
+                if (givenUp) givenUp();
+                return false;
             }
             wait = int(left);
         }

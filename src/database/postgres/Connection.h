@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -261,6 +262,9 @@ struct Connection {
     /// The connection was dropped because the database did not answer in time: trying again at once would only
     /// wait as long again.
     bool timedOut = false;
+    /// Called when the connection is given up on for the database's silence, or cannot be made (Ready): a
+    /// reader's turns away the reads waiting for a reader, which would each wait as long again.
+    std::function<void()> givenUp;
     /// Sends what libpq holds still unsent and waits until it holds the next answer whole, so that PQgetResult
     /// does not wait; false when the connection failed or the database said nothing for `answerMs` (the
     /// connection is then dropped, the reason in `error`).

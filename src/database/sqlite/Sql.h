@@ -460,7 +460,18 @@ public:
         indexes_ = std::make_shared<IndexSet>(wanted);
     }
 
-    /// An idle connection for one read, waited for when all are busy, and handed back when the lease goes.
+    /// Those waiting for a connection now are handed none (`Lease::c` is null: their reads answer at once), as
+    /// the database was just given up on; those that come after wait as before.
+    void TurnAwayWaiting() {
+        {
+            std::lock_guard lock(m_);
+            ++turnedAway_;
+        }
+        freed_.notify_all();
+    }
+
+    /// An idle connection for one read, waited for when all are busy, and handed back when the lease goes; none
+    /// when the wait was turned away.
     class Lease {
     public:
         explicit Lease(ReaderPool& pool) : pool_(pool), c(pool.Take()) {}
@@ -478,12 +489,15 @@ public:
 private:
     C* Take() {
         std::unique_lock lock(m_);
-        freed_.wait(lock, [&] { return !idle_.empty(); });
+        const std::uint64_t round = turnedAway_;
+        freed_.wait(lock, [&] { return !idle_.empty() || turnedAway_ != round; });
+        if (turnedAway_ != round) return nullptr;
         C* c = idle_.back();
         idle_.pop_back();
         return c;
     }
     void GiveBack(C* c) {
+        if (!c) return;
         {
             std::lock_guard lock(m_);
             idle_.push_back(c);
@@ -494,6 +508,7 @@ private:
     std::vector<C*> idle_;
     std::mutex m_;
     std::condition_variable freed_;
+    std::uint64_t turnedAway_ = 0;  // how many times the waiting were turned away
     std::shared_ptr<const IndexSet> indexes_ = std::make_shared<IndexSet>();
 };
 

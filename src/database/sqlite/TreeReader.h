@@ -209,6 +209,10 @@ Status ReadKept(ReadCache& cache, ReaderPool<C>& pool, Begin begin, const std::f
     std::optional<SqlReader<C>> reader;
     auto open = [&]() -> Result<Reader*> {
         lease.emplace(pool);
+        if (!lease->c) {
+            lease.reset();
+            return Fail(Code::unavailable, "reading: the database cannot be reached");
+        }
         indexes = pool.Indexes();
         if (Status s = begin(*lease->c)) {
             lease.reset();
