@@ -49,6 +49,22 @@ bool PumpUntil(const std::vector<database::Database*>& dbs, F done) {
     return false;
 }
 
+// Every write answered ok is under `path`, and the listener that counts into `heard` hears each of them once.
+void ExpectKeptAndHeardOnce(database::Database& db, const std::string& path, const std::vector<std::string>& acked,
+                            std::mutex& m, std::map<std::string, int>& heard) {
+    auto all = db.Get(Auth::Operator(), path);
+    ASSERT_TRUE(all) << all.error().Text();
+    for (const auto& key : acked) EXPECT_TRUE(all->contains(key)) << key << " was answered ok and is gone";
+    ASSERT_TRUE(PumpUntil({&db}, [&] {
+        std::lock_guard lock(m);
+        for (const auto& key : acked)
+            if (!heard.count(key)) return false;
+        return true;
+    }));
+    std::lock_guard lock(m);
+    for (const auto& key : acked) EXPECT_EQ(heard[key], 1) << key;
+}
+
 // Pumps until `done` holds, then a little longer, so that a change reported twice would show.
 template <class F>
 bool HearAll(const std::vector<database::Database*>& dbs, F done) {
@@ -387,17 +403,7 @@ TEST(SharedStore, ADatabaseLostAndRestoredMidLoadCostsNoCommittedWrite) {
     EXPECT_GE(afterRestore.load(), 50) << "the store did not write again after the database came back";
     EXPECT_GT(failures.load(), 0) << "the database was not away at all";
 
-    auto all = db->Get(op, "R");
-    ASSERT_TRUE(all) << all.error().Text();
-    for (const auto& key : acked) EXPECT_TRUE(all->contains(key)) << key << " was answered ok and is gone";
-    ASSERT_TRUE(PumpUntil({db.get()}, [&] {
-        std::lock_guard lock(m);
-        for (const auto& key : acked)
-            if (!heard.count(key)) return false;
-        return true;
-    }));
-    std::lock_guard lock(m);
-    for (const auto& key : acked) EXPECT_EQ(heard[key], 1) << key;
+    ExpectKeptAndHeardOnce(*db, "R", acked, m, heard);
 }
 
 // The database's processes stop where they stand in the middle of a stream of writes (hung: its socket takes
@@ -462,18 +468,8 @@ TEST(SharedStore, ADatabaseThatStopsAnsweringIsGivenUpOnAndServedAgainOnceItRuns
     thawed = true;
     writer.join();
     EXPECT_TRUE(PumpUntil({db.get()}, [&] { return heardOf("after"); })) << "the listener did not hear a write made after";
-    auto all = db->Get(op, "H");
-    ASSERT_TRUE(all) << all.error().Text();
-    EXPECT_TRUE(all->contains("after"));
-    for (const auto& key : acked) EXPECT_TRUE(all->contains(key)) << key << " was answered ok and is gone";
-    ASSERT_TRUE(PumpUntil({db.get()}, [&] {
-        std::lock_guard lock(m);
-        for (const auto& key : acked)
-            if (!heard.count(key)) return false;
-        return true;
-    }));
-    std::lock_guard lock(m);
-    for (const auto& key : acked) EXPECT_EQ(heard[key], 1) << key;
+    acked.push_back("after");
+    ExpectKeptAndHeardOnce(*db, "H", acked, m, heard);
 }
 
 // Writes queued behind one whose database stops answering are not each given a connection attempt of their
