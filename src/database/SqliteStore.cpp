@@ -19,6 +19,8 @@ using namespace sqlite;
 
 namespace {
 constexpr int kCheckpointPages = 8000;
+// The most a server's log holds before its writes wait for the copy: about 56 MB, under its file's 64 MB.
+constexpr int kServerLogPages = 14000;
 
 // A write's view that notes the paths it puts, so that the values kept there can be dropped once it commits.
 class NotedWrites final : public Writer {
@@ -166,7 +168,7 @@ Result<std::unique_ptr<SqliteStore>> SqliteStore::Open(const fs::path& file, std
         if (sqlite3_exec(k.db.get(), "SELECT 1 FROM meta LIMIT 1", nullptr, nullptr, nullptr) != SQLITE_OK)
             return Fail(Code::unavailable,
                         fmt::format("cannot open {} to copy its log: {}", file.string(), sqlite3_errmsg(k.db.get())));
-        impl->checkpointer = std::make_unique<Checkpointer>(std::move(k.db), impl->turns, kCheckpointPages);
+        impl->checkpointer = std::make_unique<Checkpointer>(std::move(k.db), impl->turns, kCheckpointPages, kServerLogPages);
         impl->checkpointer->Watch(impl->writer.db.get());
     }
     return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(impl)));

@@ -2,6 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <chrono>
+
 namespace database::sqlite {
 
 namespace {
@@ -12,10 +14,17 @@ namespace {
 constexpr int kFewPages = 64;
 // Copies without the writer before that turn is taken anyway.
 constexpr int kMostCopies = 16;
+// The longest the last copy waits for the reads still in the log.
+constexpr int kReadersWaitMs = 100;
+// The longest a writer that found the log at its limit waits for the copy under way to end.
+constexpr int kCatchUpMs = 5000;
 }  // namespace
 
-Checkpointer::Checkpointer(Db db, Turns& turns, int pages)
-    : db_(std::move(db)), turns_(turns), pages_(pages), due_(pages), thread_([this] { Run(); }) {}
+Checkpointer::Checkpointer(Db db, Turns& turns, int pages, int mostPages)
+    : db_(std::move(db)), turns_(turns), pages_(pages), mostPages_(mostPages), due_(pages) {
+    sqlite3_busy_timeout(db_.get(), kReadersWaitMs);
+    thread_ = std::thread([this] { Run(); });
+}
 
 Checkpointer::~Checkpointer() {
     {
@@ -29,10 +38,25 @@ Checkpointer::~Checkpointer() {
 void Checkpointer::Watch(sqlite3* writer) { sqlite3_wal_hook(writer, &Checkpointer::Committed, this); }
 
 // On the writer's thread, in its turn, after each commit.
-int Checkpointer::Committed(void* self, sqlite3*, const char*, int frames) {
+int Checkpointer::Committed(void* self, sqlite3* writer, const char*, int frames) {
     auto& k = *static_cast<Checkpointer*>(self);
     if (frames < k.lastFrames_) k.due_ = k.pages_;  // the log started again
     k.lastFrames_ = frames;
+    if (frames >= k.mostPages_) {
+        // The writes came faster than the copies could keep up with (the syncs they wait for are slower than the
+        // writes), and the log is at its limit: this writer copies what is left itself, in its turn, so that the
+        // write after it starts the log again. While a copy of the thread's runs, SQLite refuses a second at once
+        // (busy, whatever the wait allowed), so it asks again until that copy has ended, up to kCatchUpMs.
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCatchUpMs);
+        int rc;
+        while ((rc = sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr)) ==
+                   SQLITE_BUSY &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+            spdlog::warn("Database: copying the log into the file: {}", sqlite3_errmsg(writer));
+        return SQLITE_OK;
+    }
     if (frames >= k.due_) {
         // Asked again a quarter of the way further, should the log not start again (a reader still in it).
         k.due_ = frames + k.pages_ / 4;
@@ -82,13 +106,17 @@ void Checkpointer::Copy() {
     if (sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
         file->pMethods)
         file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
-    // The last pages, with the writer waiting: the write after this starts the log again.
+    // The last pages, with the writer waiting: the write after this starts the log again. It can only if no read
+    // is still in the log (one begun before this copy ended), so the copy waits for those, up to kReadersWaitMs;
+    // reads begun after it read the file alone. Busy is what it answers when they outlast that: the copy is made
+    // all the same, and the log starts again a little later instead.
     turns_.LockFirst();
     struct Release {
         Turns& t;
         ~Release() { t.unlock(); }
     } release{turns_};
-    if (sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done) != SQLITE_OK)
+    int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_RESTART, &log, &done);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
         spdlog::warn("Database: copying the log into the file: {}", sqlite3_errmsg(db_.get()));
 }
 

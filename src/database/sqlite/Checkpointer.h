@@ -16,12 +16,15 @@ namespace database::sqlite {
 /// SQLite starts the log again from its beginning only in a write that begins once every page of the log is
 /// in the file; under a steady queue of writes there is always a commit newer than the copy, so the log would
 /// grow for as long as the queue lasts. So the copy runs without the writer until what is left is a few
-/// pages, and then copies those in a turn of the writer's own (`turns`), taken before the writes waiting: the
-/// write after it starts the log again.
+/// pages, and then copies those in a turn of the writer's own (`turns`), taken before the writes waiting, and
+/// waits there for the reads still in the log: the write after it starts the log again. Should the writes come
+/// faster than the copies (a sync is slower than the writes it waits for) and the log reach `mostPages`, the
+/// commit that finds it so makes the last copy itself, in its turn, and the writes behind it wait for that.
 class Checkpointer {
 public:
-    /// `db` is a connection to the store's file that writes nothing else; `turns` is the writer's.
-    Checkpointer(Db db, Turns& turns, int pages);
+    /// `db` is a connection to the store's file that writes nothing else; `turns` is the writer's. The log is
+    /// kept under `mostPages`, should its writes come faster than they are copied.
+    Checkpointer(Db db, Turns& turns, int pages, int mostPages);
     ~Checkpointer();
     Checkpointer(const Checkpointer&) = delete;
     Checkpointer& operator=(const Checkpointer&) = delete;
@@ -36,7 +39,7 @@ private:
 
     Db db_;
     Turns& turns_;
-    const int pages_;
+    const int pages_, mostPages_;
     // The writer's own, set in its commits: the log's length after the last one, and when to ask again.
     int lastFrames_ = 0, due_;
 
