@@ -188,6 +188,12 @@ std::string ErrorOf(const HttpResponse& r) {
     return "unavailable: the server answered " + std::to_string(r.status);
 }
 
+// The error body's code alone, or nothing when the body is not the protocol's.
+std::string CodeOf(const HttpResponse& r) {
+    auto j = nlohmann::json::parse(r.body, nullptr, false);
+    return j.is_object() && j.contains("error") && j["error"].is_string() ? j["error"].get<std::string>() : std::string();
+}
+
 // What the listeners of one client share with their threads: the callbacks and the queue Pump empties.
 struct Watches {
     /// The client's token, while the client lives: the listeners' threads may outlast it.
@@ -257,6 +263,10 @@ struct Watch {
                 return pending.size() < (64u << 20);
             });
             if (w.stop || ended == Ended::refused) return;
+            // A token refused as it was sent is one this machine's clock made more than 10 minutes away from the
+            // server's: it is met again until that clock is set right, and then the watch goes on by itself.
+            bool skewed = answered && res.status == 401 && CodeOf(res) == "token_expired";
+            if (skewed) ended = Ended::expired;
             if (ended == Ended::expired) {
                 // The token made for this stream ran out: the next is made now, so the watch asks again at once.
                 // A stream that lasted less than a minute had a token the server's clock already found old (this
@@ -266,8 +276,10 @@ struct Watch {
                     failures = 0;
                     continue;
                 }
-                if (++failures == 1) spdlog::info("Database: listening to {}: the token ran out as it was used", w.path);
-                Pause(w, std::min(5000, 250 * failures));
+                if (++failures == 1)
+                    spdlog::info("Database: listening to {}: {}", w.path,
+                                 skewed ? ErrorOf(res) : std::string("the token ran out as it was used"));
+                Pause(w, Backoff(failures));
                 continue;
             }
             if (answered && (res.status == 400 || res.status == 401 || res.status == 403 || res.status == 404)) {
@@ -278,7 +290,7 @@ struct Watch {
             if (heard) failures = 0;
             if (++failures == 1 && !heard)
                 spdlog::info("Database: listening to {}: {}", w.path, error.empty() ? ErrorOf(res) : error);
-            Pause(w, std::min(5000, 250 * failures));
+            Pause(w, Backoff(failures));
         }
     }
 
@@ -325,6 +337,14 @@ struct Watch {
             else (*known)[key] = std::move(child);
         }
         return true;
+    }
+
+    // The wait before the next try: longer after each failure, up to 5 s, and drawn from the later half of that,
+    // so that the listeners of many games cut off together (a server restarted) do not all ask again together,
+    // nor, since each stream's token is made as it opens, all reach their tokens' end together 10 minutes on.
+    static int Backoff(int failures) {
+        auto ms = std::uint32_t(std::min(5000, 250 * failures));
+        return int(ms / 2 + randombytes_uniform(ms / 2 + 1));
     }
 
     static void Pause(const Watch& w, int ms) {

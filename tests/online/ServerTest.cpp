@@ -677,6 +677,40 @@ TEST(ServerProtocol, TheGamesListenerGoesOnAcrossItsTokensExpiry) {
     EXPECT_EQ(heard.back(), "after");
 }
 
+// A game whose clock is more than 10 minutes from the server's has every token refused as it is sent. Its
+// listener keeps asking, each time a little later, and once the clock is set right it is heard again.
+TEST(ServerProtocol, AListenerRefusedForItsClocksSakeGoesOnOnceTheClockIsRight) {
+    std::atomic<std::int64_t> skew{3600};
+    platform::DatabaseServiceOptions so;
+    so.now = [&] { return std::int64_t(std::time(nullptr)) + skew; };
+    TestServer server({}, so);
+    auto id = platform::Identity::LoadOrCreate(server.dir / "player");
+    ASSERT_TRUE(id);
+    std::atomic<int> tokens{0};
+    auto client = platform::DatabaseClient::Remote(server.url());
+    client->SetCredentials({[&] { return id->id(); }, [&] {
+                                ++tokens;
+                                return id->Token(std::time(nullptr));
+                            }});
+    std::vector<std::string> heard;
+    ASSERT_TRUE(client->OnChildAdded("Chat/lobby", [&](const std::string& key, const json&) { heard.push_back(key); }));
+    for (int i = 0; i < 200 && tokens < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_GE(tokens, 3) << "the listener gave up once refused";
+    client->Pump();
+    EXPECT_TRUE(heard.empty());
+
+    skew = 0;
+    auto op = database::Auth::Operator();
+    bool got = false;
+    for (int i = 0; i < 400 && !got; ++i) {
+        ASSERT_FALSE(server.db->Set(op, "Chat/lobby/m" + std::to_string(i), json{{"message", "hi"}, {"sender", "u1"}}));
+        client->Pump();
+        got = !heard.empty();
+        if (!got) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_TRUE(got) << "not heard once the clock was right, after " << tokens << " tokens";
+}
+
 // While its store is away a server answers every request `unavailable` and tells the client nothing of the
 // store's own account (its database's socket, folder and user, the database's own words), and it serves again
 // by itself once the store is back.
