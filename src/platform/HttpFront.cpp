@@ -7,6 +7,8 @@
 #include <boost/beast/http.hpp>
 #include <spdlog/spdlog.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -91,6 +93,9 @@ std::size_t RateLimiter::Size() const {
 // ---- the server ----
 
 namespace {
+
+// A request body at least this large is given back to the system once it is answered (see the worker below).
+constexpr std::size_t kLargeBody = 1 << 20;
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -402,6 +407,14 @@ private:
                 res = FrontResponse();
                 res.status = 500;
                 res.body = ErrorBody("internal", "the server failed to answer");
+            }
+            // A large body (and what was parsed of it) goes back to the system now. Once the allocator has seen a
+            // block that large freed it keeps later ones, and what was parsed of them, for the thread that freed
+            // them: each thread of the server would hold on to the largest bodies it last answered. The trim
+            // takes about a millisecond, beside the many a body of a megabyte or more takes to read and parse.
+            if (self->request_.body.capacity() >= kLargeBody) {
+                std::string().swap(self->request_.body);
+                malloc_trim(0);
             }
             asio::post(self->socket_.get_executor(), [self, res = std::move(res)]() mutable { self->Answer(std::move(res)); });
         });
