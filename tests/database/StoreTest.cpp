@@ -7,6 +7,8 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "database/DatabaseFixture.h"
@@ -210,6 +212,64 @@ TEST_F(SqliteTest, AServersLogStartsAgainUnderSteadyWritesAndAKillLosesNothingAn
             << "writer " << t << ": " << n << " stored, " << answered[std::size_t(t)] << " answered";
         EXPECT_EQ(got, record(t, n)) << "writer " << t;
     }
+}
+
+// A read of a server's store that lasts while the log passes its limit keeps the log from starting again. The
+// writes go on beside it, none held back for long, and once the read ends the log starts again.
+TEST_F(SqliteTest, AServersWritesGoOnBesideAReadThatOutlastsItsLogsLimit) {
+    database::Database::Options o;
+    o.file = File();
+    o.readers = 2;
+    Open(o);
+    ASSERT_FALSE(db->Set(op, "T/held", 1));
+    std::mutex m;
+    std::condition_variable cv;
+    bool reading = false, done = false;
+    std::thread reader([&] {
+        db->store().Read([&](database::Reader& r) {
+            auto v = r.Version(*database::Path::Parse("T/held"));  // not kept in memory: its transaction begins
+            EXPECT_TRUE(v);
+            std::unique_lock l(m);
+            reading = true;
+            cv.notify_all();
+            cv.wait(l, [&] { return done; });
+            return database::Status{};
+        });
+    });
+    {
+        std::unique_lock l(m);
+        cv.wait(l, [&] { return reading; });
+    }
+    auto write = [&](int n) {
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(db->Set(op, "T/p" + std::to_string(n % 50),
+                             database::Value{{"n", n}, {"pad", std::string(12000, char('a' + n % 26))}}));
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    };
+    // About four pages a write: past 14,000 pages, where the writer copies the log itself, and 2,000 further.
+    std::int64_t longest = 0;  // ms
+    for (int n = 0; n < 4500 && longest < 1000; ++n) longest = std::max<std::int64_t>(longest, write(n));
+    std::error_code ec;
+    EXPECT_GT(std::filesystem::file_size(File().string() + "-wal", ec), std::uintmax_t(14000) * 4096)
+        << "the log did not reach its limit beside the read";
+    {
+        std::lock_guard l(m);
+        done = true;
+    }
+    cv.notify_all();
+    reader.join();
+    EXPECT_LT(longest, 1000) << "a write waited that many milliseconds for the read";
+
+    for (int n = 0; n < 1000; ++n) write(n);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(File().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    // How long the log is now, asked of a copy (which needs its connection to have read first).
+    ASSERT_EQ(sqlite3_exec(raw, "SELECT 1 FROM meta LIMIT 1", nullptr, nullptr, nullptr), SQLITE_OK);
+    int log = -1, copied = -1;
+    EXPECT_EQ(sqlite3_wal_checkpoint_v2(raw, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied), SQLITE_OK);
+    sqlite3_close(raw);
+    EXPECT_GE(log, 0);
+    EXPECT_LT(log, 8000) << "the log did not start again once the read ended";
 }
 
 // The records a writer keeps: a write drops what lies at, above and below its path and nothing beside it (a

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "database/sqlite/File.h"
+
 namespace database::sqlite {
 
 namespace {
@@ -21,7 +23,7 @@ constexpr int kCatchUpMs = 5000;
 }  // namespace
 
 Checkpointer::Checkpointer(Db db, Turns& turns, int pages, int mostPages)
-    : db_(std::move(db)), turns_(turns), pages_(pages), mostPages_(mostPages), due_(pages) {
+    : db_(std::move(db)), turns_(turns), pages_(pages), mostPages_(mostPages), due_(pages), mostDue_(mostPages) {
     sqlite3_busy_timeout(db_.get(), kReadersWaitMs);
     thread_ = std::thread([this] { Run(); });
 }
@@ -40,21 +42,34 @@ void Checkpointer::Watch(sqlite3* writer) { sqlite3_wal_hook(writer, &Checkpoint
 // On the writer's thread, in its turn, after each commit.
 int Checkpointer::Committed(void* self, sqlite3* writer, const char*, int frames) {
     auto& k = *static_cast<Checkpointer*>(self);
-    if (frames < k.lastFrames_) k.due_ = k.pages_;  // the log started again
+    if (frames < k.lastFrames_) {  // the log started again
+        k.due_ = k.pages_;
+        k.mostDue_ = k.mostPages_;
+    }
     k.lastFrames_ = frames;
-    if (frames >= k.mostPages_) {
+    if (frames >= k.mostDue_) {
         // The writes came faster than the copies could keep up with (the syncs they wait for are slower than the
         // writes), and the log is at its limit: this writer copies what is left itself, in its turn, so that the
         // write after it starts the log again. While a copy of the thread's runs, SQLite refuses a second at once
-        // (busy, whatever the wait allowed), so it asks again until that copy has ended, up to kCatchUpMs.
+        // (busy, and no length of the log told), so it asks again until that copy has ended, up to kCatchUpMs.
+        // The reads still in the log it waits for as the thread's last copy does, up to kReadersWaitMs (not the
+        // writer's own wait of seconds): while one outlasts that, the log cannot start again, and a commit that
+        // waited seconds for it, and the next, and the next, would hold every write back as long.
+        sqlite3_busy_timeout(writer, kReadersWaitMs);
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCatchUpMs);
-        int rc;
-        while ((rc = sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr)) ==
+        int rc, log, done;
+        while ((rc = sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_RESTART, &log, &done)) ==
                    SQLITE_BUSY &&
-               std::chrono::steady_clock::now() < until)
+               log < 0 && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        sqlite3_busy_timeout(writer, kBusyMs);
+        if (rc == SQLITE_BUSY) {
+            // The thread's copy still under way, or a read still in the log: the writes go on, and this is tried
+            // again a quarter of the way further.
+            k.mostDue_ = frames + k.pages_ / 4;
+        } else if (rc != SQLITE_OK) {
             spdlog::warn("Database: copying the log into the file: {}", sqlite3_errmsg(writer));
+        }
         return SQLITE_OK;
     }
     if (frames >= k.due_) {
@@ -86,6 +101,7 @@ void Checkpointer::Copy() {
     int log = 0, done = 0, before = 0;
     for (int copies = 0; copies < kMostCopies; ++copies) {
         int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done);
+        if (rc == SQLITE_BUSY) return;  // a writer that found the log at its limit is copying it (Committed)
         if (rc != SQLITE_OK) {
             spdlog::warn("Database: copying the log into the file: {}", sqlite3_errmsg(db_.get()));
             return;

@@ -19,7 +19,8 @@ namespace database::sqlite {
 /// pages, and then copies those in a turn of the writer's own (`turns`), taken before the writes waiting, and
 /// waits there for the reads still in the log: the write after it starts the log again. Should the writes come
 /// faster than the copies (a sync is slower than the writes it waits for) and the log reach `mostPages`, the
-/// commit that finds it so makes the last copy itself, in its turn, and the writes behind it wait for that.
+/// commit that finds it so makes the last copy itself, in its turn, and the writes behind it wait for that (for
+/// a read still in the log, briefly: one that lasts longer lets the log grow a little further before the next).
 class Checkpointer {
 public:
     /// `db` is a connection to the store's file that writes nothing else; `turns` is the writer's. The log is
@@ -40,8 +41,9 @@ private:
     Db db_;
     Turns& turns_;
     const int pages_, mostPages_;
-    // The writer's own, set in its commits: the log's length after the last one, and when to ask again.
-    int lastFrames_ = 0, due_;
+    // The writer's own, set in its commits: the log's length after the last one, when to ask again, and when
+    // to copy in the commit itself.
+    int lastFrames_ = 0, due_, mostDue_;
 
     std::mutex m_;
     std::condition_variable wake_;

@@ -64,7 +64,7 @@ Attempt Connect(const fs::path& file, int flags) {
     Db db(raw);
     if (rc != SQLITE_OK) return FailFrom(raw, rc, "opening");
     sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, 5000);
+    sqlite3_busy_timeout(raw, kBusyMs);
     return Attempt{Attempt::kReady, std::move(db), {}};
 }
 

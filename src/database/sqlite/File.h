@@ -15,6 +15,9 @@ struct Attempt {
     std::string why;
 };
 
+/// How long a connection waits for a lock that another holds before it answers busy.
+constexpr int kBusyMs = 5000;
+
 /// Opens a connection with the store's settings.
 Attempt Connect(const std::filesystem::path& file, int flags);
 /// Opens `file` for the store, checking an existing file first (nothing is written to one that fails) and
