@@ -3,10 +3,12 @@
 #include <sodium.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -343,8 +345,9 @@ struct Watch {
     // so that the listeners of many games cut off together (a server restarted) do not all ask again together,
     // nor, since each stream's token is made as it opens, all reach their tokens' end together 10 minutes on.
     static int Backoff(int failures) {
-        auto ms = std::uint32_t(std::min(5000, 250 * failures));
-        return int(ms / 2 + randombytes_uniform(ms / 2 + 1));
+        int ms = 250 * std::clamp(failures, 1, 20);
+        thread_local std::minstd_rand spread{std::random_device{}()};
+        return std::uniform_int_distribution<int>(ms / 2, ms)(spread);
     }
 
     static void Pause(const Watch& w, int ms) {
