@@ -16,6 +16,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "database/DatabaseFixture.h"
@@ -64,6 +65,23 @@ void ExpectKeptAndHeardOnce(database::Database& db, const std::string& path, con
     std::lock_guard lock(m);
     for (const auto& key : acked) EXPECT_EQ(heard[key], 1) << key;
 }
+
+// A store on a PostgreSQL cluster of the test's own, which the test may kill, freeze and start again.
+class LostDatabase : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
+        cluster.emplace();
+        ASSERT_TRUE(cluster->Started()) << cluster->url;
+    }
+    // The store on the cluster, with `parameters` added to its URL.
+    std::unique_ptr<database::Database> Open(const std::string& parameters = "") {
+        return OpenOn(cluster->url + parameters);
+    }
+
+    std::optional<OwnCluster> cluster;
+    const Auth op = Auth::Operator();
+};
 
 // Pumps until `done` holds, then a little longer, so that a change reported twice would show.
 template <class F>
@@ -358,15 +376,9 @@ TEST_F(TwoServers, ValuesKeptFollowCommitsUnderAKeyNoOneListensTo) {
 
 // The database is stopped as by a crash in the middle of a stream of writes and started again: every write
 // that was answered ok is there, the store writes again by itself, and its listener heard every one of them.
-TEST(SharedStore, ADatabaseLostAndRestoredMidLoadCostsNoCommittedWrite) {
-    if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
-    OwnCluster cluster;
-    ASSERT_TRUE(cluster.Started()) << cluster.url;
-    const std::string& url = cluster.url;
-
-    auto db = OpenOn(url);
+TEST_F(LostDatabase, ADatabaseLostAndRestoredMidLoadCostsNoCommittedWrite) {
+    auto db = Open();
     ASSERT_TRUE(db);
-    const Auth op = Auth::Operator();
     std::mutex m;
     std::map<std::string, int> heard;
     ASSERT_TRUE(db->OnChildAdded(op, "R", [&](const std::string& k, const Value&) {
@@ -395,9 +407,9 @@ TEST(SharedStore, ADatabaseLostAndRestoredMidLoadCostsNoCommittedWrite) {
             }
         });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(cluster.Run("kill"), "");
+    EXPECT_EQ(cluster->Run("kill"), "");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(cluster.Run("resume"), "");
+    EXPECT_EQ(cluster->Run("resume"), "");
     restored = true;
     for (auto& w : writers) w.join();
     EXPECT_GE(afterRestore.load(), 50) << "the store did not write again after the database came back";
@@ -410,13 +422,9 @@ TEST(SharedStore, ADatabaseLostAndRestoredMidLoadCostsNoCommittedWrite) {
 // what is sent, and nothing comes back). With an answer timeout of 2 s a read and a write answer `unavailable`
 // instead of waiting for it; once the processes run again the store writes and reads again by itself, its
 // listener hears a write made after, and every write answered ok, before or during, is there.
-TEST(SharedStore, ADatabaseThatStopsAnsweringIsGivenUpOnAndServedAgainOnceItRuns) {
-    if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
-    OwnCluster cluster;
-    ASSERT_TRUE(cluster.Started()) << cluster.url;
-    auto db = OpenOn(cluster.url + "&answer_timeout=2");
+TEST_F(LostDatabase, ADatabaseThatStopsAnsweringIsGivenUpOnAndServedAgainOnceItRuns) {
+    auto db = Open("&answer_timeout=2");
     ASSERT_TRUE(db);
-    const Auth op = Auth::Operator();
     std::mutex m;
     std::map<std::string, int> heard;
     ASSERT_TRUE(db->OnChildAdded(op, "H", [&](const std::string& k, const Value&) {
@@ -445,14 +453,14 @@ TEST(SharedStore, ADatabaseThatStopsAnsweringIsGivenUpOnAndServedAgainOnceItRuns
         }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(cluster.Run("freeze"), "");
+    EXPECT_EQ(cluster->Run("freeze"), "");
     auto start = std::chrono::steady_clock::now();
     auto write = std::async(std::launch::async, [&] { return db->Set(op, "H/during", 2); });
     auto read = std::async(std::launch::async, [&] { return db->Get(op, "Never/read"); });
     // Does not hang: generous, for a loaded machine.
     bool wrote = write.wait_until(start + std::chrono::seconds(20)) == std::future_status::ready;
     bool readIt = read.wait_until(start + std::chrono::seconds(20)) == std::future_status::ready;
-    EXPECT_EQ(cluster.Run("thaw"), "");  // whatever they did, so that nothing below waits for good
+    EXPECT_EQ(cluster->Run("thaw"), "");  // whatever they did, so that nothing below waits for good
     EXPECT_TRUE(wrote) << "a write still waits for the stopped database after 20 s";
     EXPECT_TRUE(readIt) << "a read still waits for the stopped database after 20 s";
     Status w = write.get();
@@ -476,18 +484,14 @@ TEST(SharedStore, ADatabaseThatStopsAnsweringIsGivenUpOnAndServedAgainOnceItRuns
 // own against it, one after another (a stopped database takes the connection and says nothing, for up to
 // connect_timeout, 10 s): they answer `unavailable` with the write that met the silence, and the store writes
 // again once the database runs.
-TEST(SharedStore, WritesQueuedBehindOneGivenUpOnAnswerWithIt) {
-    if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
-    OwnCluster cluster;
-    ASSERT_TRUE(cluster.Started()) << cluster.url;
-    auto db = OpenOn(cluster.url + "&answer_timeout=2&connect_timeout=10");
+TEST_F(LostDatabase, WritesQueuedBehindOneGivenUpOnAnswerWithIt) {
+    auto db = Open("&answer_timeout=2&connect_timeout=10");
     ASSERT_TRUE(db);
-    const Auth op = Auth::Operator();
     ASSERT_FALSE(db->Set(op, "Q/before", 1));
-    EXPECT_EQ(cluster.Run("freeze"), "");
+    EXPECT_EQ(cluster->Run("freeze"), "");
     using Clock = std::chrono::steady_clock;
     auto timed = [&](const std::string& path) {
-        return std::async(std::launch::async, [&db, &op, path] {
+        return std::async(std::launch::async, [this, &db, path] {
             Status s = db->Set(op, path, 1);
             return std::make_pair(s, Clock::now());
         });
@@ -500,7 +504,7 @@ TEST(SharedStore, WritesQueuedBehindOneGivenUpOnAnswerWithIt) {
     bool answered = true;
     for (auto& f : queued) answered = f.wait_until(start + std::chrono::seconds(30)) == std::future_status::ready && answered;
     answered = first.wait_until(start + std::chrono::seconds(30)) == std::future_status::ready && answered;
-    EXPECT_EQ(cluster.Run("thaw"), "");
+    EXPECT_EQ(cluster->Run("thaw"), "");
     ASSERT_TRUE(answered) << "a write still waits for the stopped database after 30 s";
     auto [firstStatus, firstAt] = first.get();
     EXPECT_EQ(firstStatus.code, database::Code::unavailable) << firstStatus.Text();
@@ -516,26 +520,22 @@ TEST(SharedStore, WritesQueuedBehindOneGivenUpOnAnswerWithIt) {
 
 // Reads waiting for a reader connection while the database stops answering answer `unavailable` with the
 // reads that met its silence, not each after a connection attempt of its own on a reader, a few at a time.
-TEST(SharedStore, ReadsWaitingForAReaderOfADatabaseGivenUpOnAnswerWithIt) {
-    if (TestPostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL database for the tests (REDOUBT_TEST_POSTGRES)";
-    OwnCluster cluster;
-    ASSERT_TRUE(cluster.Started()) << cluster.url;
-    auto db = OpenOn(cluster.url + "&answer_timeout=2&connect_timeout=10");  // two readers
+TEST_F(LostDatabase, ReadsWaitingForAReaderOfADatabaseGivenUpOnAnswerWithIt) {
+    auto db = Open("&answer_timeout=2&connect_timeout=10");  // two readers
     ASSERT_TRUE(db);
-    const Auth op = Auth::Operator();
     ASSERT_FALSE(db->Set(op, "R/before", 1));
-    EXPECT_EQ(cluster.Run("freeze"), "");
+    EXPECT_EQ(cluster->Run("freeze"), "");
     using Clock = std::chrono::steady_clock;
     auto start = Clock::now();
     std::vector<std::future<std::pair<bool, Clock::time_point>>> reads;
     for (int i = 0; i < 6; ++i)
-        reads.push_back(std::async(std::launch::async, [&db, &op, i] {
+        reads.push_back(std::async(std::launch::async, [this, &db, i] {
             auto r = db->Get(op, "R/never" + std::to_string(i));
             return std::make_pair(!r && r.error().code == database::Code::unavailable, Clock::now());
         }));
     bool answered = true;
     for (auto& f : reads) answered = f.wait_until(start + std::chrono::seconds(40)) == std::future_status::ready && answered;
-    EXPECT_EQ(cluster.Run("thaw"), "");
+    EXPECT_EQ(cluster->Run("thaw"), "");
     ASSERT_TRUE(answered) << "a read still waits for the stopped database after 40 s";
     for (auto& f : reads) {
         auto [unavailable, at] = f.get();
